@@ -1,0 +1,31 @@
+# Every third-party package the project uses, found in one place. The set-up
+# script installs them all from Debian's registry.
+find_package(Threads REQUIRED)
+
+if(LUDO_BUILD_FUZZ)
+  find_package(msgpack-cxx REQUIRED)
+  find_package(Boost REQUIRED)
+  return()
+endif()
+
+find_package(SQLite3 REQUIRED)            # SQLite::SQLite3
+find_package(nlohmann_json REQUIRED)      # nlohmann_json::nlohmann_json
+find_package(CLI11 REQUIRED)              # CLI11::CLI11
+find_package(spdlog REQUIRED)             # spdlog::spdlog
+find_package(fmt REQUIRED)                # fmt::fmt
+find_package(Boost REQUIRED)              # Boost::headers (Beast, Asio)
+find_package(msgpack-cxx REQUIRED)        # msgpackc-cxx
+find_package(CURL REQUIRED)               # CURL::libcurl
+find_package(OpenAL REQUIRED)             # OpenAL::OpenAL
+if(LUDO_BUILD_SDL)
+  find_package(SDL2 REQUIRED)             # SDL2::SDL2
+  find_package(SDL2_image REQUIRED)       # no version: its version file is broken here
+  find_package(SDL2_ttf REQUIRED)
+endif()
+if(LUDO_BUILD_TESTS)
+  find_package(GTest REQUIRED)            # GTest::gtest_main, GTest::gmock
+  include(GoogleTest)
+endif()
+if(LUDO_BUILD_BENCH)
+  find_package(benchmark REQUIRED)        # benchmark::benchmark
+endif()
