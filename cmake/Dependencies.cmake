@@ -3,7 +3,7 @@
 find_package(Threads REQUIRED)
 
 if(LUDO_BUILD_FUZZ)
-  find_package(msgpack-cxx REQUIRED)
+  find_package(msgpack REQUIRED)
   find_package(Boost REQUIRED)
   return()
 endif()
@@ -14,7 +14,7 @@ find_package(CLI11 REQUIRED)              # CLI11::CLI11
 find_package(spdlog REQUIRED)             # spdlog::spdlog
 find_package(fmt REQUIRED)                # fmt::fmt
 find_package(Boost REQUIRED)              # Boost::headers (Beast, Asio)
-find_package(msgpack-cxx REQUIRED)        # msgpackc-cxx
+find_package(msgpack REQUIRED)            # msgpackc-cxx (config lives in cmake/msgpackc-cxx)
 find_package(CURL REQUIRED)               # CURL::libcurl
 find_package(OpenAL REQUIRED)             # OpenAL::OpenAL
 if(LUDO_BUILD_SDL)

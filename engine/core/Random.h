@@ -1,0 +1,24 @@
+#pragma once
+// The one random source. Integer draws go from the lower bound up to the
+// upper bound less one (the lower bound when they are equal); float draws
+// lie within the closed range.
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+class Random {
+ public:
+  explicit Random(uint64_t seed = 0x5eed) { setSeed(seed); }
+  void setSeed(uint64_t seed) { m_engine.seed(seed); m_seed = seed; }
+  uint64_t seed() const { return m_seed; }
+  int range(int low, int high);
+  float range(float low, float high);
+  double value01();  // [0, 1]
+
+ private:
+  std::mt19937_64 m_engine;
+  uint64_t m_seed = 0;
+};
+
+}  // namespace engine
