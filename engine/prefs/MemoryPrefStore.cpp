@@ -1,0 +1,67 @@
+#include "engine/prefs/PrefStore.h"
+
+namespace engine::prefs {
+
+namespace {
+template <class T>
+T valueOr(const T* value, T absent) {
+  return value ? *value : absent;
+}
+}  // namespace
+
+const MemoryPrefStore::Value* MemoryPrefStore::find(std::string_view key) const {
+  auto it = m_values.find(key);
+  return it == m_values.end() ? nullptr : &it->second;
+}
+
+void MemoryPrefStore::put(std::string_view key, Value value) {
+  auto it = m_values.find(key);
+  if (it == m_values.end()) {
+    m_values.emplace(std::string(key), std::move(value));
+  } else {
+    it->second = std::move(value);
+  }
+}
+
+int32_t MemoryPrefStore::getInt(std::string_view key) const {
+  const Value* v = find(key);
+  return valueOr(v ? std::get_if<int32_t>(v) : nullptr, 0);
+}
+
+float MemoryPrefStore::getFloat(std::string_view key) const {
+  const Value* v = find(key);
+  return valueOr(v ? std::get_if<float>(v) : nullptr, 0.0f);
+}
+
+std::string MemoryPrefStore::getString(std::string_view key) const {
+  const Value* v = find(key);
+  return valueOr(v ? std::get_if<std::string>(v) : nullptr, std::string());
+}
+
+void MemoryPrefStore::setInt(std::string_view key, int32_t v) { put(key, v); }
+void MemoryPrefStore::setFloat(std::string_view key, float v) { put(key, v); }
+void MemoryPrefStore::setString(std::string_view key, std::string_view v) {
+  put(key, std::string(v));
+}
+
+bool MemoryPrefStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
+
+void MemoryPrefStore::deleteKey(std::string_view key) {
+  auto it = m_values.find(key);
+  if (it != m_values.end()) m_values.erase(it);
+}
+
+std::optional<PrefType> MemoryPrefStore::typeOf(std::string_view key) const {
+  const Value* v = find(key);
+  if (!v) return std::nullopt;
+  return static_cast<PrefType>(v->index());
+}
+
+std::vector<std::string> MemoryPrefStore::keys() const {
+  std::vector<std::string> result;
+  result.reserve(m_values.size());
+  for (const auto& [key, value] : m_values) result.push_back(key);
+  return result;
+}
+
+}  // namespace engine::prefs
