@@ -466,9 +466,13 @@ bool World::resumeRoutine(RoutineEntry& e) {
     e.owner.reset();
     return false;
   }
-  e.frame = m_clock.frameCount;
+  e.frame = m_stepSerial;
   if (e.routine.wait().kind == RoutineWait::Kind::Seconds) e.resumeAt = m_clock.time + e.routine.wait().seconds;
   return true;
+}
+
+size_t World::routineCount() const {
+  return static_cast<size_t>(std::count_if(m_routines.begin(), m_routines.end(), [](auto& e) { return bool(e->owner); }));
 }
 
 void World::stopRoutine(const Behaviour& owner, int id) {
@@ -488,7 +492,7 @@ void World::runRoutines() {
     Behaviour* owner = e.owner.get();
     if (!owner) continue;
     if (!owner->gameObject().activeInHierarchy()) { e.owner.reset(); continue; }
-    if (m_clock.frameCount <= e.frame) continue;  // never twice in the frame that set the wait
+    if (m_stepSerial <= e.frame) continue;  // never in the frame that set the wait
     const RoutineWait& w = e.routine.wait();
     bool ready = true;
     if (w.kind == RoutineWait::Kind::Seconds) ready = m_clock.time + kTimeSlack >= e.resumeAt;
@@ -592,6 +596,7 @@ void World::runAnimators() {
 void World::step(double dt) {
   if (dt < 0) dt = 0;
   m_inFrame = true;
+  ++m_stepSerial;
   flushCreated();
   m_clock.unscaledDeltaTime = dt;
   m_clock.unscaledTime += dt;

@@ -135,7 +135,7 @@ class World {
   int startRoutine(Behaviour& owner, Routine routine);
   void stopRoutine(const Behaviour& owner, int id);
   void stopRoutines(const Behaviour& owner);
-  size_t routineCount() const { return m_routines.size(); }
+  size_t routineCount() const;
 
   // ----- input. Screen points are pixels, origin top-left.
   void pointerDown(Vec2 screen);
@@ -264,6 +264,7 @@ class World {
 
   std::vector<std::unique_ptr<RoutineEntry>> m_routines;
   int m_nextRoutineId = 1;
+  uint64_t m_stepSerial = 0;  // steps begun; a routine never resumes twice in one
 
   struct PairState { Ref<TriggerArea> a, b; uint64_t order; };
   std::unordered_map<uint64_t, PairState> m_pairs;  // by the two area handles
