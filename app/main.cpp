@@ -1,0 +1,98 @@
+// The `ludo` executable: a window by default, or a console on standard
+// input and output with --headless.
+#include <CLI/CLI.hpp>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/GameCommands.h"
+#include "engine/backends/headless/Console.h"
+#include "engine/core/World.h"
+#include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/scenes/Scenes.h"
+
+#ifdef LUDO_HAVE_SDL
+#include "engine/backends/sdl/SdlApp.h"
+#endif
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Ludo: offline and online Ludo, Snake and Ladder"};
+  bool headless = false;
+  std::string profile;
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  double fps = 60;
+  std::string assets = LUDO_ASSETS_DIR;
+  std::string screenshot;
+  int screenshotFrames = 30;
+  int width = 540, height = 960;
+  cli.add_flag("--headless", headless, "run without a window: a console on standard input and output");
+  cli.add_option("--profile", profile, "folder for the player's stored data (default: the user's data folder)");
+  auto* seedOpt = cli.add_option("--seed", seed, "seed of the random source, for repeatable runs");
+  cli.add_option("--fps", fps, "frames per second (headless: the size of a time step)")->check(CLI::Range(1.0, 1000.0));
+  cli.add_option("--assets", assets, "folder of the game's pictures and sounds");
+  cli.add_option("--screenshot", screenshot, "write a PNG of the window after --frames frames, then quit");
+  cli.add_option("--frames", screenshotFrames, "frames before the screenshot")->check(CLI::Range(1, 100000));
+  cli.add_option("--width", width, "window width")->check(CLI::Range(200, 8000));
+  cli.add_option("--height", height, "window height")->check(CLI::Range(200, 8000));
+  CLI11_PARSE(cli, argc, argv);
+  seedGiven = seedOpt->count() > 0;
+
+  // Logs go to standard error: in headless mode standard output is the console's.
+  auto logger = spdlog::stderr_color_mt("ludo");
+  spdlog::set_default_logger(logger);
+
+  fs::path dataFolder = profile.empty() ? engine::prefs::defaultDataFolder() : fs::path(profile);
+  std::error_code ec;
+  fs::create_directories(dataFolder, ec);
+  if (ec) spdlog::warn("cannot create the data folder {}: {}", dataFolder.string(), ec.message());
+  auto store = engine::prefs::SqlitePrefStore::open(dataFolder / "prefs.sqlite");
+  for (auto& m : store->messages()) spdlog::warn("{}", m);
+  game::PlayerPrefs::install(store.get());
+
+  engine::World world;
+  world.setLogger([](const std::string& line) { spdlog::debug("{}", line); });
+  if (seedGiven) world.random().setSeed(seed);
+  world.setScreenSize({float(width), float(height)});
+  game::registerScenes(world);
+
+  if (headless) {
+    engine::platform::HeadlessPlatform platform(dataFolder);
+    world.setService<engine::platform::PlatformServices>(&platform);
+    world.loadScene(game::kMenuScene);
+    world.processPendingSceneLoad();
+    engine::headless::Console console(world, *store, fps);
+    app::addGameCommands(console);
+    int code = console.run(std::cin, std::cout);
+    world.notifyQuit();
+    return code;
+  }
+
+#ifdef LUDO_HAVE_SDL
+  engine::platform::DesktopPlatform platform(dataFolder, {}, engine::sdl::clipboardSetter());
+  world.setService<engine::platform::PlatformServices>(&platform);
+  world.loadScene(game::kMenuScene);
+  world.processPendingSceneLoad();
+  engine::sdl::WindowOptions options;
+  options.width = width;
+  options.height = height;
+  options.fps = static_cast<int>(fps);
+  options.assetsDir = assets;
+  if (!screenshot.empty()) {
+    options.screenshot = fs::path(screenshot);
+    options.screenshotAfterFrames = screenshotFrames;
+  }
+  return engine::sdl::runWindow(world, platform, options);
+#else
+  std::cerr << "ludo: this build has no window backend; run with --headless\n";
+  return 2;
+#endif
+}

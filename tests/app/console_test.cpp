@@ -1,0 +1,126 @@
+// Runs the real `ludo --headless` with a script on its standard input and
+// reads one JSON answer per line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Session {
+  fs::path dir;
+  Session() {
+    dir = fs::temp_directory_path() / ("ludo-console-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+  }
+  ~Session() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::vector<json> run(const std::string& script, const std::string& flags = "") {
+    fs::path in = dir / "script.txt";
+    std::ofstream(in) << script;
+    std::string cmd = std::string(LUDO_EXE) + " --headless --profile '" + (dir / "profile").string() + "' " + flags + " < '" + in.string() + "' 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::vector<json> answers;
+    if (!p) return answers;
+    std::string line;
+    char buf[65536];
+    while (fgets(buf, sizeof buf, p)) {
+      line += buf;
+      if (!line.empty() && line.back() == '\n') {
+        answers.push_back(json::parse(line));
+        line.clear();
+      }
+    }
+    m_status = pclose(p);
+    return answers;
+  }
+  int status() const { return m_status; }
+  int m_status = -1;
+};
+
+}  // namespace
+
+TEST(Console, ScriptedSessionAnswersEveryLineAndGoesOnAfterErrors) {
+  Session s;
+  auto a = s.run(
+      "time\n"
+      "# a comment line is skipped\n"
+      "nonsense here\n"
+      "pref set coin 250\n"
+      "pref get coin\n"
+      "pref set ratio 0.5\n"
+      "pref set code 12 string\n"
+      "pref get code\n"
+      "pref has nothing\n"
+      "pref get nothing\n"
+      "game set totalPlayer 4\n"
+      "game get totalPlayer\n"
+      "game set totalPlayer four\n"
+      "game get nosuchfield\n"
+      "wait 1\n"
+      "frames 3\n"
+      "load 42\n"
+      "snapshot No/Such/Thing\n"
+      "tap \"unclosed\n"
+      "quit\n"
+      "time\n");  // never reached
+  ASSERT_EQ(a.size(), 19u);
+  for (auto& j : a) ASSERT_TRUE(j.contains("ok")) << j;
+  EXPECT_TRUE(a[0]["ok"]);
+  EXPECT_EQ(a[0]["result"]["scene"], 0);
+  EXPECT_FALSE(a[1]["ok"]);
+  EXPECT_EQ(a[3]["result"]["value"], 250);
+  EXPECT_EQ(a[4]["result"]["type"], "float");
+  EXPECT_EQ(a[5]["result"]["type"], "string");
+  EXPECT_EQ(a[6]["result"]["value"], "12");
+  EXPECT_EQ(a[7]["result"], false);
+  EXPECT_EQ(a[8]["result"]["present"], false);
+  EXPECT_EQ(a[8]["result"]["int"], 0);
+  EXPECT_EQ(a[10]["result"], 4);
+  EXPECT_FALSE(a[11]["ok"]);
+  EXPECT_NE(a[11]["error"].get<std::string>().find("four"), std::string::npos);
+  EXPECT_FALSE(a[12]["ok"]);
+  EXPECT_EQ(a[13]["result"]["frame"], 60);
+  EXPECT_EQ(a[14]["result"]["frame"], 63);
+  EXPECT_FALSE(a[15]["ok"]);
+  EXPECT_FALSE(a[16]["ok"]);
+  EXPECT_FALSE(a[17]["ok"]);  // unclosed quote
+  EXPECT_EQ(a[18]["result"], "bye");
+  EXPECT_EQ(s.status(), 0);
+}
+
+TEST(Console, StoredValuesOutliveTheProcessAndScenesLoad) {
+  Session s;
+  auto first = s.run("pref set coin 1000\nload 1\nquit\n");
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[1]["result"]["scene"], 1);
+  auto second = s.run("pref get coin\nsnapshot\n");
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0]["result"]["value"], 1000);
+  EXPECT_EQ(second[1]["result"]["scene"], 0);  // a new run opens on the menu
+  EXPECT_TRUE(second[1]["result"]["roots"].is_array());
+}
+
+TEST(Console, SeedMakesRunsRepeatable) {
+  Session s;
+  auto snapshotAfter = [&](const char* seed) {
+    return s.run("load 0\nwait 2\nsnapshot\n", std::string("--seed ") + seed).back()["result"].dump();
+  };
+  EXPECT_EQ(snapshotAfter("5"), snapshotAfter("5"));
+}
+
+TEST(Console, BadFlagsAreRefusedWithAMessage) {
+  Session s;
+  s.run("", "--fps 0");
+  EXPECT_NE(s.status(), 0);
+}
