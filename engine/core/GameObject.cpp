@@ -193,6 +193,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   c->m_gameObject = this;
   Component* raw = c.get();
   m_components.push_back(std::move(c));
+  m_world->registerComponent(*raw);
   m_world->m_created.emplace_back(raw);
   m_world->markDirty();
 }

@@ -12,19 +12,19 @@ namespace engine {
 
 Camera* World::mainCamera() const {
   Camera* first = nullptr;
-  Camera* tagged = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (tagged || !o.activeInHierarchy()) return;
-    if (auto* c = o.getComponent<Camera>()) {
-      if (!first) first = c;
-      if (o.tag() == "MainCamera") tagged = c;
-    }
-  });
-  return tagged ? tagged : first;
+  for (auto& r : m_cameras) {
+    Camera* c = r.get();
+    if (!c || !c->gameObject().activeInHierarchy()) continue;
+    if (c->gameObject().tag() == "MainCamera") return c;
+    if (!first) first = c;
+  }
+  return first;
 }
 
 std::vector<Canvas*> World::canvasesInDrawOrder() const {
-  std::vector<Canvas*> out = findObjectsOfType<Canvas>();
+  std::vector<Canvas*> out;
+  for (auto& r : m_canvases)
+    if (Canvas* c = r.get(); c && c->gameObject().activeInHierarchy()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   // a canvas covers the whole screen: its rectangle is what anchors refer to
   for (Canvas* c : out) c->transform().setSize(c->canvasSize(m_screenSize));
@@ -82,10 +82,13 @@ World::PointerTarget World::hitTest(Vec2 screen) const {
   GameObject* best = nullptr;
   float bestDepth = 0;
   int bestOrder = 0;
-  forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy() || o.isDestroyRequested()) return;
-    for (auto* area : o.getComponents<TriggerArea>()) {
-      if (!area->enabled || !area->containsPoint(wp.xy())) continue;
+  for (auto& r : m_areas) {
+    TriggerArea* area = r.get();
+    if (!area || !area->enabled) continue;
+    GameObject& o = area->gameObject();
+    if (!o.activeInHierarchy() || o.isDestroyRequested()) continue;
+    {
+      if (!area->containsPoint(wp.xy())) continue;
       float depth = o.transform().position().z;
       auto* sr = o.getComponent<SpriteRenderer>();
       int order = sr ? sr->sortingOrder : 0;
@@ -96,7 +99,7 @@ World::PointerTarget World::hitTest(Vec2 screen) const {
         bestOrder = order;
       }
     }
-  });
+  }
   return {best, false};
 }
 

@@ -56,8 +56,20 @@ struct Affine2 {
   float tz = 0, sz = 1;
 
   static Affine2 trs(Vec3 t, float rotDeg, Vec3 s) {
-    float r = degToRad(rotDeg);
-    float cs = std::cos(r), sn = std::sin(r);
+    float cs = 1, sn = 0;
+    // quarter turns are exact: a board turned by 90 degrees keeps its squares on the grid
+    float q = rotDeg / 90.0f;
+    if (q == std::floor(q)) {
+      int k = static_cast<int>(std::fmod(q, 4.0f));
+      if (k < 0) k += 4;
+      const float c4[4] = {1, 0, -1, 0}, s4[4] = {0, 1, 0, -1};
+      cs = c4[k];
+      sn = s4[k];
+    } else {
+      float r = degToRad(rotDeg);
+      cs = std::cos(r);
+      sn = std::sin(r);
+    }
     Affine2 m;
     m.a = cs * s.x; m.b = sn * s.x;
     m.c = -sn * s.y; m.d = cs * s.y;

@@ -116,13 +116,14 @@ void World::runPhysicsStep() {
     uint64_t order;
   };
   std::vector<Item> items;
-  forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy() || o.isDestroyRequested()) return;
-    uint64_t k = 0;
-    for (auto& c : o.components())
-      if (auto* a = dynamic_cast<TriggerArea*>(c.get()); a && a->enabled && a->m_awoken)
-        items.push_back({a, a->worldShape(), (o.serial() << 8) | (k++ & 0xff)});
-  });
+  items.reserve(m_areas.size());
+  for (size_t i = 0; i < m_areas.size(); ++i) {
+    TriggerArea* a = m_areas[i].get();
+    if (!a || !a->enabled || !a->m_awoken) continue;
+    GameObject& o = a->gameObject();
+    if (!o.activeInHierarchy() || o.isDestroyRequested()) continue;
+    items.push_back({a, a->worldShape(), (o.serial() << 16) | (i & 0xffff)});
+  }
   // sweep along x: only areas whose x ranges meet are tested
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.shape.minX < b.shape.minX; });
 

@@ -207,6 +207,34 @@ std::string World::pathOf(const GameObject& obj) const {
   return out;
 }
 
+// =============================================================== registries
+
+void World::registerComponent(Component& c) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) m_behaviours.emplace_back(b);
+  if (auto* a = dynamic_cast<TriggerArea*>(&c)) m_areas.emplace_back(a);
+  if (dynamic_cast<Animator*>(&c) || dynamic_cast<TrailRenderer*>(&c) || dynamic_cast<ParticleEffect*>(&c)) m_animated.emplace_back(&c);
+  if (auto* cv = dynamic_cast<Canvas*>(&c)) m_canvases.emplace_back(cv);
+  if (auto* cam = dynamic_cast<Camera*>(&c)) m_cameras.emplace_back(cam);
+}
+
+void World::compactRegistries() {
+  auto sweep = [](auto& list) { list.erase(std::remove_if(list.begin(), list.end(), [](auto& r) { return !r; }), list.end()); };
+  sweep(m_behaviours);
+  sweep(m_areas);
+  sweep(m_animated);
+  sweep(m_canvases);
+  sweep(m_cameras);
+  m_registryDeaths = 0;
+}
+
+template <class Fn>
+void World::forEachLiveBehaviour(Fn&& fn) {
+  // Behaviours added while this runs are not visited: they start next frame.
+  size_t n = m_behaviours.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Behaviour* b = m_behaviours[i].get(); b && b->m_started && b->isActiveAndEnabled()) callback([&] { fn(*b); });
+}
+
 // =============================================================== lifecycle
 
 void World::wakeComponent(Component& c) {
@@ -308,6 +336,7 @@ void World::deliverDestroy(GameObject& obj) {
 
 void World::deleteObject(GameObject& obj) {
   m_survivors.erase(&obj);
+  m_registryDeaths += obj.components().size() + obj.childCount();
   auto& list = obj.parent() ? obj.parent()->m_children : m_roots;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == &obj) {
@@ -510,18 +539,6 @@ void World::runRoutines() {
 
 // =============================================================== frame
 
-std::vector<Behaviour*> World::behavioursInTreeOrder() const {
-  std::vector<Behaviour*> out;
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.activeSelf()) return;
-    for (auto& c : o.m_components)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
-    for (auto& ch : o.m_children) walk(*ch);
-  };
-  for (auto& r : m_roots) walk(*r);
-  return out;
-}
-
 void World::runStarts() {
   auto pending = std::move(m_toStart);
   m_toStart.clear();
@@ -540,57 +557,38 @@ void World::runStarts() {
 void World::runFixedSteps() {
   while (m_clock.fixedTime + Clock::fixedDeltaTime <= m_clock.time + kTimeSlack) {
     m_clock.fixedTime += Clock::fixedDeltaTime;
-    std::vector<Ref<Behaviour>> all;
-    for (auto* b : behavioursInTreeOrder()) all.emplace_back(b);
-    for (auto& r : all) {
-      Behaviour* b = r.get();
-      if (b && b->m_started && b->isActiveAndEnabled()) callback([&] { b->fixedUpdate(); });
-    }
+    forEachLiveBehaviour([](Behaviour& b) { b.fixedUpdate(); });
     runPhysicsStep();
   }
 }
 
 void World::runUpdates() {
-  std::vector<Ref<Behaviour>> all;
-  for (auto* b : behavioursInTreeOrder()) all.emplace_back(b);
-  for (auto& r : all) {
-    Behaviour* b = r.get();
-    if (b && b->m_started && b->isActiveAndEnabled()) callback([&] { b->update(); });
-  }
+  forEachLiveBehaviour([](Behaviour& b) { b.update(); });
 }
 
 void World::runAnimators() {
   float dt = static_cast<float>(m_clock.deltaTime);
-  std::vector<Ref<Component>> animated;
-  forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& c : o.m_components) {
-      if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->enabled) animated.emplace_back(a);
-      if (auto* t = dynamic_cast<TrailRenderer*>(c.get())) {
-        Vec3 p = o.transform().position();
-        if (t->points.empty() || !(t->points.back().position == p)) t->points.push_back({p, m_clock.time});
-        while (!t->points.empty() && t->points.front().time < m_clock.time - t->time) t->points.erase(t->points.begin());
-      }
-      if (auto* fx = dynamic_cast<ParticleEffect*>(c.get())) {
-        if (fx->m_pendingPlay) { fx->m_pendingPlay = false; fx->play(); }
-        if (fx->m_playing && !fx->loop && m_clock.time - fx->m_startedAt >= fx->duration) fx->m_playing = false;
-        if (fx->m_playing) markDirty();
-      }
-    }
-  });
-  for (auto& r : animated) {
-    auto* a = static_cast<Animator*>(r.get());
-    if (a && a->gameObject().activeInHierarchy()) {
+  size_t n = m_animated.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = m_animated[i].get();
+    if (!c || !c->m_awoken || !c->gameObject().activeInHierarchy()) continue;
+    GameObject& o = c->gameObject();
+    if (auto* a = dynamic_cast<Animator*>(c)) {
+      if (!a->enabled) continue;
       callback([&] { a->advance(dt); });
       markDirty();
+    } else if (auto* t = dynamic_cast<TrailRenderer*>(c)) {
+      Vec3 p = o.transform().position();
+      if (t->points.empty() || !(t->points.back().position == p)) t->points.push_back({p, m_clock.time});
+      while (!t->points.empty() && t->points.front().time < m_clock.time - t->time) t->points.erase(t->points.begin());
+      if (!t->points.empty()) markDirty();
+    } else if (auto* fx = dynamic_cast<ParticleEffect*>(c)) {
+      if (fx->m_pendingPlay) { fx->m_pendingPlay = false; fx->play(); }
+      if (fx->m_playing && !fx->loop && m_clock.time - fx->m_startedAt >= fx->duration) fx->m_playing = false;
+      if (fx->m_playing) markDirty();
     }
   }
-  std::vector<Ref<Behaviour>> all;
-  for (auto* b : behavioursInTreeOrder()) all.emplace_back(b);
-  for (auto& r : all) {
-    Behaviour* b = r.get();
-    if (b && b->m_started && b->isActiveAndEnabled()) callback([&] { b->lateUpdate(); });
-  }
+  forEachLiveBehaviour([](Behaviour& b) { b.lateUpdate(); });
 }
 
 void World::step(double dt) {
@@ -623,23 +621,22 @@ void World::step(double dt) {
   }
   finishDestroy();
   if (m_pendingScene) processPendingSceneLoad();
+  if (m_registryDeaths > 64) compactRegistries();
   ++m_clock.frameCount;
   m_backThisFrame = false;
   m_inFrame = false;
 }
 
 void World::notifyFocus(bool focused) {
-  std::vector<Ref<Behaviour>> all;
-  for (auto* b : behavioursInTreeOrder()) all.emplace_back(b);
-  for (auto& r : all)
-    if (Behaviour* b = r.get(); b && b->isActiveAndEnabled()) callback([&] { b->onApplicationFocus(focused); });
+  size_t n = m_behaviours.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Behaviour* b = m_behaviours[i].get(); b && b->isActiveAndEnabled()) callback([&] { b->onApplicationFocus(focused); });
 }
 
 void World::notifyQuit() {
-  std::vector<Ref<Behaviour>> all;
-  for (auto* b : behavioursInTreeOrder()) all.emplace_back(b);
-  for (auto& r : all)
-    if (Behaviour* b = r.get(); b && b->isActiveAndEnabled()) callback([&] { b->onApplicationQuit(); });
+  size_t n = m_behaviours.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Behaviour* b = m_behaviours[i].get(); b && b->isActiveAndEnabled()) callback([&] { b->onApplicationQuit(); });
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 //   2. game time advances by dt x timeScale; the fixed physics step (0.02 s)
 //      runs as often as game time needs: fixedUpdate, then overlap events
 //   3. queued pointer presses and releases and the back key are delivered
-//   4. update of every started, active and enabled behaviour, in tree order
+//   4. update of every started, active and enabled behaviour, in creation order
 //   5. delayed and repeating calls that fell due, in time order
 //   6. routines whose wait is over resume
 //   7. animators advance; lateUpdate
@@ -207,7 +207,8 @@ class World {
     uint64_t frame = 0;
   };
 
-  void registerCreated(GameObject& obj);
+  void registerComponent(Component& c);
+  void compactRegistries();
   void onObjectActivated(GameObject& obj);
   void onObjectDeactivated(GameObject& obj);
   void wakeComponent(Component& c);
@@ -229,7 +230,8 @@ class World {
     fn();
     if (!m_created.empty()) flushCreated();
   }
-  std::vector<Behaviour*> behavioursInTreeOrder() const;
+  template <class Fn>
+  void forEachLiveBehaviour(Fn&& fn);
   void collectUiTargets(GameObject& obj, std::vector<GameObject*>& out) const;
   GameObject* pointerHandlerFor(GameObject* hit) const;
   void pointerRelease(Vec2 screen);
@@ -243,6 +245,15 @@ class World {
   int m_sceneHandle = 0;
   std::optional<int> m_pendingScene;
   uint64_t m_nextSerial = 1;
+
+  // Components the frame visits, in creation order; entries of destroyed
+  // ones read empty and are swept out now and then.
+  std::vector<Ref<Behaviour>> m_behaviours;
+  std::vector<Ref<TriggerArea>> m_areas;
+  std::vector<Ref<Component>> m_animated;  // animators, trails, particle effects
+  std::vector<Ref<Canvas>> m_canvases;
+  std::vector<Ref<Camera>> m_cameras;
+  size_t m_registryDeaths = 0;
 
   std::vector<Ref<Component>> m_created;
   std::vector<Ref<Behaviour>> m_toStart;
