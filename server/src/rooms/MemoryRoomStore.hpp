@@ -1,0 +1,26 @@
+#pragma once
+// Rooms kept in this process's memory. Used from the rooms service's one
+// thread, so it needs no locks.
+
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "rooms/RoomStore.hpp"
+
+namespace ludo::server {
+
+class MemoryRoomStore final : public RoomStore {
+public:
+    bool insert(const RoomKey& key, RoomState room) override;
+    bool update(const RoomKey& key, const std::function<void(RoomState&)>& change) override;
+    std::optional<wire::rooms::RoomListEntry> listing(const RoomKey& key) const override;
+    std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby, std::size_t limit) const override;
+    std::size_t roomCount() const override { return m_rooms.size(); }
+
+private:
+    std::unordered_map<RoomKey, RoomState, RoomKeyHash> m_rooms;
+    std::map<LobbyKey, std::set<std::string>> m_lobbies;  // room names by lobby, for the lists
+};
+
+}  // namespace ludo::server
