@@ -53,42 +53,49 @@ AudioSource::AudioSource(const AudioSource& o)
     : Component(o), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake), mute(o.mute), m_volume(o.m_volume), m_pitch(o.m_pitch) {}
 
 AudioSource::~AudioSource() {
-  if (m_backend && m_voice) m_backend->destroyVoice(m_voice);
+  // only the world's current backend is known to be alive
+  if (m_backend && m_voice && isAttached() && m_backend == &world().audio()) m_backend->destroyVoice(m_voice);
 }
 
-AudioBackend* AudioSource::backend() const {
+AudioBackend* AudioSource::backend() {
+  if (!isAttached()) return nullptr;
+  AudioBackend* current = &world().audio();
+  if (current != m_backend) {  // first use, or the world changed its backend: a voice on the new one
+    m_backend = current;
+    m_voice = m_backend->createVoice();
+    m_backend->setVolume(m_voice, mute ? 0.0f : m_volume);
+    m_backend->setPitch(m_voice, m_pitch);
+  }
   return m_backend;
 }
 
 void AudioSource::onAttach() {
-  m_backend = &world().audio();
-  m_voice = m_backend->createVoice();
+  backend();
   if (playOnAwake) play();
 }
 
 void AudioSource::play() {
-  if (!m_backend && isAttached()) {  // played before its object was first active
-    m_backend = &world().audio();
-    m_voice = m_backend->createVoice();
-  }
-  if (!m_backend || clip.empty()) return;
-  m_backend->play(m_voice, clip, mute ? 0.0f : m_volume, m_pitch, loop);
+  AudioBackend* b = backend();
+  if (!b || clip.empty()) return;
+  b->play(m_voice, clip, mute ? 0.0f : m_volume, m_pitch, loop);
 }
 
 void AudioSource::stop() {
-  if (m_backend) m_backend->stop(m_voice);
+  if (AudioBackend* b = backend()) b->stop(m_voice);
 }
 
-bool AudioSource::isPlaying() const { return m_backend && m_backend->isPlaying(m_voice); }
+bool AudioSource::isPlaying() const {
+  return m_backend && isAttached() && m_backend == &world().audio() && m_backend->isPlaying(m_voice);
+}
 
 void AudioSource::setVolume(float v) {
   m_volume = v < 0 ? 0 : (v > 1 ? 1 : v);
-  if (m_backend) m_backend->setVolume(m_voice, mute ? 0.0f : m_volume);
+  if (AudioBackend* b = backend()) b->setVolume(m_voice, mute ? 0.0f : m_volume);
 }
 
 void AudioSource::setPitch(float p) {
   m_pitch = p;
-  if (m_backend) m_backend->setPitch(m_voice, p);
+  if (AudioBackend* b = backend()) b->setPitch(m_voice, p);
 }
 
 void AudioSource::exposeFields(FieldSink& s) const {

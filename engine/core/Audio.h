@@ -1,6 +1,7 @@
 #pragma once
 // Sound sources on objects, played through a backend: a real device in the
-// game, a recorder in tests.
+// game, a recorder in tests. The world's backend must outlive the world, or
+// be unset (setAudioBackend(nullptr)) before it goes.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -85,7 +86,7 @@ class AudioSource : public Component {
   void onAttach() override;
 
  private:
-  AudioBackend* backend() const;
+  AudioBackend* backend();
   float m_volume = 1;
   float m_pitch = 1;
   AudioBackend::Voice m_voice = 0;
