@@ -1,0 +1,23 @@
+#pragma once
+// Background music on the source of its own object: plays while the stored
+// "music" switch is 1 and the sound player is not muted.
+#include "engine/core/Component.h"
+
+namespace engine { class Scrollbar; class AudioSource; }
+
+namespace game {
+
+class backGroundMusic : public engine::Behaviour {
+  ENGINE_COMPONENT(backGroundMusic)
+ public:
+  void start() override;
+  void update() override;
+  // Bound to a volume slider; the volume is not stored.
+  void onChange(engine::Scrollbar& bar);
+
+ private:
+  engine::AudioSource* source() const;
+  static bool musicOn();
+};
+
+}  // namespace game

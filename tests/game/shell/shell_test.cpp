@@ -1,0 +1,247 @@
+// The sound player's gating, the music switch, and the notices.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Animator.h"
+#include "engine/core/Audio.h"
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/shell/PopUP.h"
+#include "game/shell/Toast.h"
+#include "game/shell/backGroundMusic.h"
+#include "game/shell/erroText.h"
+#include "game/shell/soundManager.h"
+#include "game/shell/versionText.h"
+
+namespace {
+
+using game::PlayerPrefs;
+namespace keys = game::keys;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Shell : ::testing::Test {
+  // the world goes first: its sources give their voices back to the recorder
+  engine::RecordingAudioBackend audio;
+  engine::prefs::MemoryPrefStore store;
+  engine::World world;
+
+  void SetUp() override {
+    world.setAudioBackend(&audio);
+    PlayerPrefs::install(&store);
+  }
+  void TearDown() override { PlayerPrefs::install(nullptr); }
+
+  void run(double seconds) {
+    int frames = static_cast<int>(seconds / kFrame + 0.5);
+    for (int i = 0; i < frames; ++i) world.step(kFrame);
+  }
+
+  // A sound player whose every source plays a clip named after its field.
+  game::soundManager& makePlayer() {
+    auto& obj = world.createObject("SoundManager");
+    auto& sm = obj.addComponent<game::soundManager>();
+    auto source = [&](const char* name) {
+      auto& child = world.createObject(name, &obj);
+      auto& src = child.addComponent<engine::AudioSource>();
+      src.clip = std::string("sounds/") + name;
+      return engine::Ref<engine::AudioSource>(src);
+    };
+    sm.moveSound = source("step");
+    sm.Dice = source("dice");
+    sm.MessageSound = source("message");
+    sm.click = source("click");
+    sm.sweap = source("sweep");
+    sm.Home = source("home");
+    sm.Cut = source("cut");
+    sm.coinCol = source("coins");
+    sm.Win = source("win");
+    sm.spin = source("spin");
+    sm.crowd = source("crowd");
+    world.flushCreated();
+    return sm;
+  }
+};
+
+// Every operation and the clip it should play.
+struct Op { void (game::soundManager::*fn)(); const char* clip; bool gated; };
+const Op kOps[] = {
+    {&game::soundManager::soundMove, "sounds/step", true},
+    {&game::soundManager::movebleTrue, "sounds/step", true},
+    {&game::soundManager::DiceSound, "sounds/dice", true},
+    {&game::soundManager::Message, "sounds/message", true},
+    {&game::soundManager::soundHome, "sounds/home", false},
+    {&game::soundManager::soundCut, "sounds/cut", false},
+    {&game::soundManager::soundSweap, "sounds/sweep", false},
+    {&game::soundManager::clicksound, "sounds/click", false},
+    {&game::soundManager::coinCollsound, "sounds/coins", false},
+    {&game::soundManager::WinSound, "sounds/win", false},
+    {&game::soundManager::crowdsound, "sounds/crowd", false},
+    {&game::soundManager::Spinning, "sounds/spin", false},
+};
+
+TEST_F(Shell, GatedSoundsNeedTheSwitchAtExactlyOneAndNoMute) {
+  auto& sm = makePlayer();
+  struct Case { bool stored; int sound; bool mute; bool gatedPlays; };
+  const Case cases[] = {{true, 1, false, true}, {true, 0, false, false}, {true, 2, false, false},
+                        {false, 0, false, false}, {true, 1, true, false}};
+  for (const Case& c : cases) {
+    if (c.stored) store.setInt(keys::sound, c.sound); else store.deleteKey(keys::sound);
+    sm.mute = c.mute;
+    for (const Op& op : kOps) {
+      audio.clear();
+      (sm.*op.fn)();
+      bool expected = op.gated ? c.gatedPlays : true;
+      EXPECT_EQ(audio.playCount(op.clip), expected ? 1u : 0u)
+          << op.clip << " sound=" << c.sound << " mute=" << c.mute << " stored=" << c.stored;
+    }
+  }
+}
+
+TEST_F(Shell, TurnSignalAndMuteToggle) {
+  auto& sm = makePlayer();
+  store.setInt(keys::sound, 1);
+  store.setInt(keys::vibration, 1);
+  sm.trn();
+  EXPECT_TRUE(audio.events.empty());
+  sm.MuteManage();
+  EXPECT_TRUE(sm.mute);
+  sm.MuteManage();
+  EXPECT_FALSE(sm.mute);
+}
+
+TEST_F(Shell, TwoQuickStepsRestartTheSameSource) {
+  auto& sm = makePlayer();
+  store.setInt(keys::sound, 1);
+  sm.soundMove();
+  sm.soundMove();
+  ASSERT_EQ(audio.playCount("sounds/step"), 2u);
+  EXPECT_EQ(audio.events[0].voice, audio.events[1].voice);  // one voice: restarted, not layered
+}
+
+TEST_F(Shell, LookupFindsTheCurrentPlayerAndNothingWithoutOne) {
+  EXPECT_EQ(game::soundManager::SoundManager(world), nullptr);
+  auto& first = makePlayer();
+  EXPECT_EQ(game::soundManager::SoundManager(world), &first);
+  world.destroy(first.gameObject());
+  EXPECT_EQ(game::soundManager::SoundManager(world), nullptr);
+  auto& second = makePlayer();
+  EXPECT_EQ(game::soundManager::SoundManager(world), &second);
+}
+
+TEST_F(Shell, MusicFollowsTheSwitchAndTheMuteFlag) {
+  auto& sm = makePlayer();
+  store.setInt(keys::music, 1);
+  auto& obj = world.createObject("Music");
+  auto& src = obj.addComponent<engine::AudioSource>();
+  src.clip = "sounds/music";
+  src.loop = true;
+  obj.addComponent<game::backGroundMusic>();
+  run(kFrame);
+  EXPECT_TRUE(src.isPlaying());
+  size_t plays = audio.playCount("sounds/music");
+
+  store.setInt(keys::music, 0);
+  run(kFrame);
+  EXPECT_FALSE(src.isPlaying());
+  store.setInt(keys::music, 1);
+  run(kFrame);
+  EXPECT_TRUE(src.isPlaying());
+  EXPECT_EQ(audio.playCount("sounds/music"), plays + 1);  // restarted from the beginning
+
+  sm.mute = true;
+  run(kFrame);
+  EXPECT_FALSE(src.isPlaying());
+  sm.mute = false;
+  run(kFrame);
+  EXPECT_TRUE(src.isPlaying());
+
+  engine::Scrollbar bar;
+  bar.setValueWithoutNotify(0.25f);
+  obj.getComponent<game::backGroundMusic>()->onChange(bar);
+  EXPECT_FLOAT_EQ(src.volume(), 0.25f);
+}
+
+TEST_F(Shell, MusicStaysOffWhenTheSwitchIsOffAtStart) {
+  makePlayer();
+  auto& obj = world.createObject("Music");
+  auto& src = obj.addComponent<engine::AudioSource>();
+  src.clip = "sounds/music";
+  src.loop = true;
+  obj.addComponent<game::backGroundMusic>();
+  run(0.5);
+  EXPECT_EQ(audio.playCount("sounds/music"), 0u);
+}
+
+// The notice object as a scene lays it out: notice > box (animated) > label.
+engine::GameObject& makeNotice(engine::World& world) {
+  auto& notice = world.createObject("PopUp");
+  notice.addComponent<game::PopUP>();
+  auto& box = world.createObject("Box", &notice);
+  auto& anim = box.addComponent<engine::Animator>();
+  engine::AnimationClip clip;
+  clip.length = 1;
+  anim.addState("Show", clip);
+  auto& label = world.createObject("Label", &box);
+  label.addComponent<engine::Text>();
+  world.flushCreated();
+  return notice;
+}
+
+TEST_F(Shell, BoardNoticeSaysReadyThenTheLatestTextWithItsAnimationRestarted) {
+  auto& notice = makeNotice(world);
+  run(kFrame);
+  auto* popup = game::PopUP::Instance.get();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->currentText(), "Ready!");
+  auto* anim = notice.child(0)->getComponent<engine::Animator>();
+  run(0.5);
+  EXPECT_GT(anim->normalizedTime(), 0.4f);
+  game::showNotice("CUT!");
+  game::showNotice("HOME!");
+  EXPECT_EQ(popup->currentText(), "HOME!");
+  EXPECT_FLOAT_EQ(anim->normalizedTime(), 0.0f);
+  EXPECT_TRUE(notice.child(0)->activeSelf());
+}
+
+TEST_F(Shell, ToastGoesThroughThePlatformAndIsQuietWithout) {
+  custom::Toast::message(world, "Congratulations! You've earned 1000 coins!");  // no platform: nothing
+  engine::platform::HeadlessPlatform platform(std::filesystem::temp_directory_path() / "ludo-shell-test");
+  world.setService<engine::platform::PlatformServices>(&platform);
+  custom::Toast::message(world, "Congratulations! You've earned 1000 coins!");
+  ASSERT_EQ(platform.toasts.size(), 1u);
+  EXPECT_EQ(platform.toasts[0], "Congratulations! You've earned 1000 coins!");
+}
+
+TEST_F(Shell, ErrorLabelHidesTwoSecondsAfterEachActivation) {
+  auto& label = world.createObject("Error");
+  label.addComponent<game::erroText>();
+  world.flushCreated();
+  run(1.9);
+  EXPECT_TRUE(label.activeSelf());
+  run(0.2);
+  EXPECT_FALSE(label.activeSelf());
+  label.setActive(true);
+  run(1.0);
+  EXPECT_TRUE(label.activeSelf());
+  run(1.1);
+  EXPECT_FALSE(label.activeSelf());
+}
+
+TEST_F(Shell, VersionLabelIsVFollowedByTheVersion) {
+  engine::platform::HeadlessPlatform platform(std::filesystem::temp_directory_path() / "ludo-shell-test");
+  platform.setAppVersion("2.0.1");
+  world.setService<engine::platform::PlatformServices>(&platform);
+  auto& obj = world.createObject("Version");
+  auto& text = obj.addComponent<engine::Text>();
+  obj.addComponent<game::versionText>();
+  run(kFrame);
+  EXPECT_EQ(text.text, "v2.0.1");
+}
+
+}  // namespace
