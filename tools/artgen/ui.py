@@ -105,20 +105,19 @@ def switch(on):
     track = ("#2fb84f", "#1b7d33") if on else ("#b3bacb", "#7c8499")
     svg.rect(8, 18, 184, 84, r=42, fill="#000000", opacity=0.15)
     svg.rect(6, 10, 188, 86, r=43, fill=track[0], stroke=INK, stroke_width=5)
-    svg.rect(14, 18, 172, 30, r=15, fill="#000000", opacity=0.12)
+    svg.rect(18, 16, 164, 12, r=6, fill="#000000", opacity=0.12)
     kx = 151 if on else 49
     svg.circle(kx + 1, 58, 36, fill="#000000", opacity=0.2)
     knob = svg.linear([(0, "#ffffff"), (1, "#dfe4ee")], 0, 0, 0, 1)
     svg.circle(kx, 53, 35, fill=knob, stroke=INK, stroke_width=5)
+    svg.ellipse(kx - 8, 38, 14, 6, fill="#ffffff", opacity=0.9)
+    # the mark sits on the free side of the track
     if on:
         svg.path("M32 53 L45 66 L68 40", fill="none", stroke="#ffffff", stroke_width=9, stroke_linecap="round",
                  stroke_linejoin="round")
-        svg.path(f"M{kx - 14} 53 L{kx - 4} 63 L{kx + 14} 43", fill="none", stroke=track[0], stroke_width=7,
-                 stroke_linecap="round", stroke_linejoin="round")
     else:
         svg.path("M136 40 L162 66 M162 40 L136 66", fill="none", stroke="#ffffff", stroke_width=9,
                  stroke_linecap="round")
-        svg.circle(kx, 53, 12, fill="none", stroke="#b3bacb", stroke_width=6)
     return svg
 
 
