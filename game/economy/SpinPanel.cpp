@@ -1,0 +1,118 @@
+#include "game/economy/SpinPanel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Audio.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/economy/SpinerTimer.h"
+#include "game/economy/Wallet.h"
+#include "game/shell/soundManager.h"
+
+namespace game {
+
+namespace {
+constexpr double kTick = 0.033333335;  // 30 ticks a second
+constexpr float kStartSpeed = -180;    // degrees a second: -6 a tick
+
+engine::AudioSource* spinSound(const engine::World& world) {
+  soundManager* sm = soundManager::SoundManager(world);
+  return sm ? sm->spin.get() : nullptr;
+}
+engine::AudioSource* crowdSound(const engine::World& world) {
+  soundManager* sm = soundManager::SoundManager(world);
+  return sm ? sm->crowd.get() : nullptr;
+}
+bool startsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
+}  // namespace
+
+SpinPanel::SpinPanel() {
+  defineMethod("OnstartSpin", &SpinPanel::OnstartSpin);
+  defineMethod("spin", &SpinPanel::spin);
+  defineMethod("stop", &SpinPanel::stop);
+}
+
+void SpinPanel::onEnable() {
+  if (engine::GameObject* back = backButton.get()) back->setActive(true);
+  if (engine::GameObject* reward = RewardedPanel.get()) reward->setActive(false);
+}
+
+void SpinPanel::onDisable() {
+  if (engine::AudioSource* crowd = crowdSound(world())) crowd->stop();
+}
+
+void SpinPanel::OnstartSpin() {
+  if (isInvoking("spin")) return;
+  std::time_t now = std::chrono::system_clock::to_time_t(world().now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  PlayerPrefs::SetInt(keys::Date, local.tm_mday);
+  PlayerPrefs::SetInt(keys::Month, local.tm_mon + 1);
+  PlayerPrefs::SetInt(keys::Year, local.tm_year + 1900);
+  if (SpinerTimer* timer = spinerTimer.get()) timer->CheckSpinDay();
+  if (engine::GameObject* back = backButton.get()) back->setActive(false);
+  stoped = false;
+  Angle = kStartSpeed;
+  invokeRepeating("spin", 0, kTick);
+  invoke("stop", world().random().range(5, 14));
+  if (engine::AudioSource* sound = spinSound(world())) {
+    sound->setPitch(1);
+    sound->play();
+  }
+}
+
+void SpinPanel::stop() { stoped = true; }
+
+void SpinPanel::spin() {
+  if (stoped) {
+    Angle += (0 - Angle) * std::clamp(stopDrag, 0.0f, 1.0f);
+    // the speed is negative; the sound slows down with its size
+    if (engine::AudioSource* sound = spinSound(world())) sound->setPitch(std::abs(Angle) / 180);
+    if (std::nearbyint(Angle) >= -5) {
+      Angle = 0;
+      if (engine::AudioSource* crowd = crowdSound(world())) crowd->play();
+      cancelInvoke("spin");
+      if (engine::GameObject* reward = RewardedPanel.get()) reward->setActive(true);
+      payout();
+    }
+  }
+  if (engine::GameObject* wheel = spinner.get()) wheel->transform().rotate(Angle / 30);
+}
+
+void SpinPanel::payout() {
+  engine::GameObject* sector = Rewarded.get();
+  if (!sector) {
+    world().log("The spin wheel stopped with no sector under its pointer; nothing is paid");
+    return;
+  }
+  engine::GameObject* box = gameObject().child(4);
+  engine::GameObject* textObj = box ? box->child(3) : nullptr;
+  engine::Text* text = textObj ? textObj->getComponent<engine::Text>() : nullptr;
+  const std::string& name = sector->name();
+  if (startsWith(name, "BETTER LUCK")) {
+    if (text) text->text = name;
+    return;
+  }
+  int amount = 0;
+  auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), amount);
+  if (ec != std::errc() || end != name.data() + name.size()) {
+    world().log("The spin wheel's sector \"" + name + "\" names no amount; nothing is paid");
+    return;
+  }
+  if (text) text->text = "YOU GOT\n$" + name;
+  wallet::add(amount);
+}
+
+void SpinPanel::exposeFields(engine::FieldSink& s) const {
+  s.field("Angle", Angle);
+  s.field("stoped", engine::FieldValue(stoped));
+  s.fieldObject("Rewarded", Rewarded.get());
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#pragma once
+// The daily spin wheel: it turns at 180 degrees a second for 5 to 12 whole
+// seconds, then slows down and stops; the sector last under the pointer pays
+// the coins in its name, or nothing for a "BETTER LUCK" sector. Child 4 of
+// the panel holds the reward text as its child 3.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine { class GameObject; }
+
+namespace game {
+
+class SpinerTimer;
+
+class SpinPanel : public engine::Behaviour {
+  ENGINE_COMPONENT(SpinPanel)
+ public:
+  engine::Ref<SpinerTimer> spinerTimer;
+  engine::Ref<engine::GameObject> spinner;        // the wheel, turned about its z axis
+  engine::Ref<engine::GameObject> Rewarded;       // the sector last seen entering the pointer
+  engine::Ref<engine::GameObject> RewardedPanel;  // shown when the wheel stops
+  engine::Ref<engine::GameObject> backButton;     // hidden while the wheel turns
+  float stopDrag = 0.02f;  // share of the speed taken off at each tick of the slow-down
+  bool stoped = false;
+
+  SpinPanel();
+
+  void onEnable() override;
+  void onDisable() override;
+  void OnstartSpin();
+  void spin();
+  void stop();
+  void exposeFields(engine::FieldSink& s) const override;
+
+  float angle() const { return Angle; }
+
+ private:
+  void payout();
+  float Angle = 0;  // degrees a second; negative while turning
+};
+
+}  // namespace game

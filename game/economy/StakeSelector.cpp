@@ -1,0 +1,51 @@
+#include "game/economy/StakeSelector.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "game/core/calculation.h"
+#include "game/economy/Wallet.h"
+
+namespace game {
+
+namespace {
+std::optional<int> parse(const std::string& text) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+// The scene gives the stake text a number to start from; anything else is its fault.
+std::optional<int> stakeOf(engine::Text& price) {
+  auto stake = parse(price.text);
+  if (!stake && price.isAttached())
+    price.world().log("The stake text \"" + price.text + "\" is not a number; the stake is left as it is");
+  return stake;
+}
+}  // namespace
+
+void IncreaseStake(engine::Text& Price) {
+  auto stake = stakeOf(Price);
+  if (!stake) return;
+  int n = *stake + 100;
+  Price.text = std::to_string(n);
+  // never above the balance rounded down to a hundred (0 with under 100 coins)
+  int coins = wallet::balance();
+  if (coins < n) Price.text = std::to_string(coins / 100 * 100);
+  calculation::Price = *parse(Price.text);
+}
+
+void DecreaseStake(engine::Text& Price) {
+  auto stake = stakeOf(Price);
+  if (!stake) return;
+  int n = *stake - 100;
+  Price.text = std::to_string(n);
+  if (n < 1) Price.text = "100";
+  calculation::Price = *parse(Price.text);
+}
+
+}  // namespace game
