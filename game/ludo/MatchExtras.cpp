@@ -1,0 +1,108 @@
+#include "game/ludo/MatchExtras.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Renderers.h"
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/calculation.h"
+#include "game/ludo/GameManager.h"
+#include "game/ludo/Seats.h"
+#include "game/shell/soundManager.h"
+
+namespace game {
+
+using namespace ludo;
+
+namespace {
+// A sprite named after a colour: its file name, "tokens/pawn/blue" for "Blue".
+bool namedLike(const std::string& sprite, const std::string& colour) {
+  std::string file = sprite.substr(sprite.find_last_of('/') + 1);
+  if (file.size() != colour.size()) return false;
+  return std::equal(file.begin(), file.end(), colour.begin(),
+                    [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+}
+
+std::string upper(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+}  // namespace
+
+void BotCustomized::refresh() {
+  if (calculation::GameMode != "Bot") {
+    gameObject().setActive(false);  // a stake match presents its opponent elsewhere
+    return;
+  }
+  const std::string main = calculation::mainPlyer_colour.value_or("");
+  const std::string bot = calculation::Bot_colour.value_or("");
+  for (const std::string& sprite : Toten) {
+    if (namedLike(sprite, main))
+      if (auto* p = Player.get()) p->sprite = sprite;
+    if (namedLike(sprite, bot))
+      if (auto* b = Bot.get()) b->sprite = sprite;
+  }
+}
+
+void winerRankText::onEnable() {
+  if (auto* bg = Background.get()) bg->setActive(true);
+  if (auto* c = canvas.get()) c->sortingOrder = 100;
+  if (soundManager* sm = soundManager::SoundManager(world())) sm->soundHome();
+  if (auto* c = center.get()) c->setActive(false);
+  if (Token[0])
+    for (auto& t : Token)
+      if (auto* g = t.get()) g->setActive(false);
+
+  GameManager* gm = GameManager::GameController.get();
+  engine::GameObject* first = gm ? gm->rank_[0].get() : nullptr;
+  if (first) {
+    const std::string winner = groupOf(*first);
+    if (isComputerMatch()) {
+      const auto key = calculation::mainPlyer_colour == winner ? keys::wins : keys::loss;
+      PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + 1);
+    }
+    if (auto* title = rank_[0].get()) title->text = "PLAYER " + upper(winner) + " WINS";
+  }
+  for (auto& d : Dice)
+    if (auto* g = d.get()) g->setActive(false);
+  if (auto* ad = GameAdPanel.get()) ad->setActive(true);
+}
+
+void winParticles::onEnable() {
+  if (gameObject().name() == "winZon") {
+    for (auto& child : gameObject().children()) child->setActive(true);
+    return;
+  }
+  invokeRepeating("moveEffect", 1.0, 1.0);
+}
+
+void winParticles::moveEffect() {
+  engine::Camera* cam = world().mainCamera();
+  if (!cam) return;
+  engine::Vec2 screen = world().screenSize();
+  engine::Vec3 bottomRight = cam->screenToWorld({screen.x, screen.y}, screen);
+  engine::Vec3 topLeft = cam->screenToWorld({0, 0}, screen);
+  auto& rnd = world().random();
+  transform().setPosition({rnd.range(0.0f, bottomRight.x), rnd.range(0.0f, topLeft.y), 0});
+}
+
+void winPanelEnable::start() {
+  if (!calculation::isWin) return;
+  if (auto* p = winPanel.get()) p->setActive(true);
+  calculation::isWin = false;
+}
+
+void TrailMark::start() { m_born = world().time(); }
+
+void TrailMark::update() {
+  double age = world().time() - m_born;
+  if (auto* sr = gameObject().getComponent<engine::SpriteRenderer>())
+    sr->color.a = static_cast<float>(std::max(0.0, 1.0 - age / lifetime));
+  if (age >= lifetime) world().destroy(gameObject());
+}
+
+}  // namespace game

@@ -1,0 +1,82 @@
+#include "game/ludo/Seats.h"
+
+#include "engine/core/Animator.h"
+#include "engine/core/GameObject.h"
+#include "game/core/calculation.h"
+
+namespace game::ludo {
+
+int seatOfColour(std::string_view colour) {
+  for (int s = 1; s <= 4; ++s)
+    if (colour == kColours[s - 1]) return s;
+  return 0;
+}
+
+int startSquare(std::string_view colour) {
+  if (colour == "Yellow") return 1;
+  if (colour == "Green") return 14;
+  if (colour == "Red") return 27;
+  if (colour == "Blue") return 40;
+  return 0;
+}
+
+bool inOwnHomeColumn(std::string_view colour, int square) {
+  if (colour == "Yellow") return square >= 53 && square <= 58;
+  if (colour == "Green") return square >= 59 && square <= 64;
+  if (colour == "Red") return square >= 65 && square <= 70;
+  if (colour == "Blue") return square >= 71 && square <= 76;
+  return false;
+}
+
+int mainSeat() { return calculation::mainPlyer_colour ? seatOfColour(*calculation::mainPlyer_colour) : 0; }
+
+namespace {
+// Two seats are always opposite colours: Blue with Green, or Yellow with Red.
+bool blueGreenPair() {
+  const auto& main = calculation::mainPlyer_colour;
+  return main && (*main == "Blue" || *main == "Green");
+}
+bool yellowRedPair() {
+  const auto& main = calculation::mainPlyer_colour;
+  return main && (*main == "Yellow" || *main == "Red");
+}
+}  // namespace
+
+bool seatInPlay(int seat) {
+  switch (calculation::totalPlayer) {
+    case 2:
+      if (blueGreenPair()) return seat == 1 || seat == 3;
+      if (yellowRedPair()) return seat == 2 || seat == 4;
+      return false;
+    case 3: return seat == 1 || seat == 3 || seat == 4;
+    case 4: return seat >= 1 && seat <= 4;
+    default: return false;
+  }
+}
+
+int nextSeat(int seat) {
+  switch (calculation::totalPlayer) {
+    case 2:
+      if (blueGreenPair()) return seat == 1 ? 3 : seat == 3 ? 1 : seat;
+      if (yellowRedPair()) return seat == 2 ? 4 : seat == 4 ? 2 : seat;
+      return seat;
+    case 3: return seat == 1 ? 3 : seat == 3 ? 4 : seat == 4 ? 1 : seat;
+    case 4: return seat >= 1 && seat <= 3 ? seat + 1 : seat == 4 ? 1 : seat;
+    default: return seat;
+  }
+}
+
+bool isComputerMatch() { return calculation::GameMode == "Bot" || calculation::GameMode == "challange"; }
+
+std::string groupOf(const engine::GameObject& token) { return token.parent() ? token.parent()->name() : std::string(); }
+
+int markOf(const engine::GameObject& token) {
+  auto* anim = token.getComponent<engine::Animator>();
+  return anim ? anim->getInteger("k") : 0;
+}
+
+void setMark(engine::GameObject& token, int k) {
+  if (auto* anim = token.getComponent<engine::Animator>()) anim->setInteger("k", k);
+}
+
+}  // namespace game::ludo

@@ -1,0 +1,36 @@
+#pragma once
+// A safe square: tokens on it cannot be captured; several are spread along
+// its offset (its name, read as a number, along x for tag "x", y for "y").
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace engine { class GameObject; class TriggerArea; }
+
+namespace game {
+
+class star : public engine::Behaviour {
+  ENGINE_COMPONENT(star)
+ public:
+  int p = 0;
+  std::vector<engine::Ref<engine::GameObject>> Token;  // tokens resting here, in arrival order
+  engine::Ref<engine::GameObject> thisgameObject;
+  engine::Vec3 pos{};   // the offset between two spread tokens
+  engine::Vec3 thisPos{};
+  bool Stay = false;
+
+  void start() override;
+  void onTriggerEnter(engine::TriggerArea& other) override;
+  void onTriggerExit(engine::TriggerArea& other) override;
+  // The current seat's tokens here come to the front (drawn and tapped first).
+  void UpPlayerToken();
+  void exposeFields(engine::FieldSink& s) const override;
+
+ private:
+  void readOffset();
+  bool m_offsetRead = false;
+};
+
+}  // namespace game

@@ -1,0 +1,177 @@
+#pragma once
+// Drives the real match scene headlessly: a world with an in-memory store and
+// a recording platform, the shared state set as the menu would, frames of
+// 1/60 s, taps through the screen, and rolls fixed through the scene's own
+// fixed-roll buttons.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Audio.h"
+#include "engine/core/Renderers.h"
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/calculation.h"
+#include "game/ludo/GameManager.h"
+#include "game/ludo/Seats.h"
+#include "game/ludo/coinScript.h"
+#include "game/ludo/onDsabledButton.h"
+#include "game/ludo/set.h"
+#include "game/scenes/BoardGeometry.h"
+#include "game/scenes/Scenes.h"
+#include "game/shell/PopUP.h"
+
+namespace test {
+
+namespace board = game::board;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Match {
+  std::string mode = "Local";
+  int seats = 2;
+  std::string colour = "Blue";
+  bool advanced = false;
+  int price = 100;
+};
+
+class MatchFixture : public ::testing::Test {
+ protected:
+  engine::RecordingAudioBackend audio;
+  engine::prefs::MemoryPrefStore store;
+  std::unique_ptr<engine::platform::HeadlessPlatform> platform;
+  std::unique_ptr<engine::World> world;
+
+  void SetUp() override {
+    world.reset();  // a table of cases starts each case afresh
+    game::calculation::resetForTests();
+    game::calculationON::resetForTests();
+    game::PlayerPrefs::install(&store);
+    // what the first start of the menu stores
+    for (auto key : {game::keys::sound, game::keys::music, game::keys::LUDO, game::keys::DICE, game::keys::TOKEN})
+      store.setInt(key, 1);
+    platform = std::make_unique<engine::platform::HeadlessPlatform>(std::filesystem::temp_directory_path() / "ludo-match-test");
+    world = std::make_unique<engine::World>();
+    world->setAudioBackend(&audio);
+    world->setService<engine::platform::PlatformServices>(platform.get());
+    world->registerScene(game::kMenuScene, "Menu", [](engine::World&) {});
+    world->registerScene(game::kMatchScene, "Multiplayer 1", game::buildMatchScene);
+  }
+  void TearDown() override {
+    world.reset();
+    game::PlayerPrefs::install(nullptr);
+  }
+
+  // The menu's hand-over, then the match scene loaded and set up.
+  void load(const Match& m) {
+    auto& c = game::calculation::GameMode;
+    c = m.mode;
+    game::calculation::totalPlayer = m.seats;
+    game::calculation::mainPlyer_colour = m.colour;
+    game::calculation::BotAdvanced = m.advanced;
+    game::calculation::Price = m.price;
+    game::calculation::Player = 0;
+    world->loadScene(game::kMatchScene);
+    world->processPendingSceneLoad();
+  }
+  void start(const Match& m) {
+    load(m);
+    run(0.05);
+    ASSERT_TRUE(setup().setupDone());
+  }
+
+  void run(double seconds) {
+    int frames = static_cast<int>(seconds / kFrame + 0.5);
+    for (int i = 0; i < frames; ++i) world->step(kFrame);
+  }
+  // Steps until the condition holds; false when it did not within the time.
+  bool runUntil(const std::function<bool()>& done, double seconds = 30) {
+    for (double t = 0; t < seconds; t += kFrame) {
+      if (done()) return true;
+      world->step(kFrame);
+    }
+    return done();
+  }
+
+  game::GameManager& gm() { return *game::GameManager::GameController; }
+  game::set& setup() { return *game::set::setInstance; }
+  engine::GameObject& group(const std::string& colour) { return *world->findByPath(colour); }
+  engine::GameObject& token(const std::string& colour, int i) { return *group(colour).child(i); }
+  game::coinScript& coin(const std::string& colour, int i) { return *token(colour, i).getComponent<game::coinScript>(); }
+  engine::GameObject& diceObject(int seat) { return *gm().upPlayerDics[seat - 1]; }
+  game::onDsabledButton& dice(int seat) { return *diceObject(seat).getComponent<game::onDsabledButton>(); }
+  game::Dics& body(int seat) { return *gm().diceBodyOf(seat); }
+  std::string notice() { return game::PopUP::Instance ? game::PopUP::Instance->currentText() : std::string(); }
+  int player() const { return game::calculation::Player; }
+
+  // No seat gets the forced six of its third roll (for tests about other things).
+  void noForcedSix() {
+    for (int s = 1; s <= 4; ++s)
+      if (gm().upPlayerDics[s - 1]) dice(s).Frist6 = true;
+  }
+
+  void tap(const engine::GameObject& obj) {
+    auto at = world->screenPointOf(obj);
+    ASSERT_TRUE(at.has_value());
+    world->pointerDown(*at);
+    world->pointerUp(*at);
+    world->step(kFrame);
+  }
+  void click(const std::string& path) {
+    engine::GameObject* obj = world->findByPath(path);
+    ASSERT_NE(obj, nullptr) << path;
+    obj->getComponent<engine::Button>()->click();
+  }
+  // The scene's hidden fixed-roll button: the active dice gives n from now on.
+  void fixRoll(int n) { click("Canvas/FixedRoll/" + std::to_string(n)); }
+
+  bool diceWaiting(int seat) {
+    return gm().upPlayerDics[seat - 1] && diceObject(seat).activeInHierarchy() && body(seat).Button;
+  }
+  // The current seat rolls n: a person taps the dice, the computer rolls it itself.
+  void roll(int n) {
+    const int seat = player();
+    ASSERT_TRUE(runUntil([&] { return diceWaiting(seat) || (gm().isComputerSeat(seat) && gm().isInvoking("TapBot")); }, 5))
+        << "seat " << seat << "'s dice never got ready";
+    fixRoll(n);
+    if (!gm().isComputerSeat(seat)) tap(*diceObject(seat).child(0));
+    run(0.85);  // the roll is handed on 0.8 s later
+  }
+  // Waits until nothing walks and no turn change is pending.
+  void settle(double seconds = 10) {
+    runUntil([&] { return game::calculation::moveValue == 0 && !gm().isInvoking("movef") && !gm().isInvoking("PlayerChange") &&
+                          !gm().isInvoking("AutoMave"); }, seconds);
+  }
+
+  // Puts a token on a square as if it had walked there.
+  void place(const std::string& colour, int i, int square) {
+    auto& c = coin(colour, i);
+    c.moveble = true;
+    c.InitialGround_Pos = game::ludo::startSquare(colour);
+    c.moveValueFrom = square;
+    int home = homeColumnStart(colour);
+    c.moveToHome = square >= home && square <= home + 5 ? 5 - (square - home) : 6;
+    token(colour, i).transform().setPosition(board::squarePosition(square));
+  }
+  // Counts a token as finished and leaves it on its centre.
+  void finished(const std::string& colour, int i) {
+    place(colour, i, homeColumnStart(colour) + 5);
+    coin(colour, i).moveToHome = -1;
+  }
+  static int homeColumnStart(const std::string& colour) {
+    if (colour == "Yellow") return 53;
+    if (colour == "Green") return 59;
+    if (colour == "Red") return 65;
+    return 71;
+  }
+};
+
+}  // namespace test

@@ -1,0 +1,199 @@
+// The board's geometry against the art, and the match set-up.
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "MatchFixture.h"
+#include "game/ludo/MatchExtras.h"
+#include "game/ludo/star.h"
+
+namespace test {
+namespace {
+
+using game::calculation;
+
+TEST(LudoBoard, SquaresAndYardSpotsMatchTheArtsGeometry) {
+  std::ifstream in(std::string(LUDO_SOURCE_DIR) + "/assets/boards/geometry.json");
+  ASSERT_TRUE(in) << "assets/boards/geometry.json is missing";
+  auto geo = nlohmann::json::parse(in);
+  for (int sq = 1; sq <= board::kSquares; ++sq) {
+    auto cells = geo["squares"][std::to_string(sq)]["cells"];
+    engine::Vec3 p = board::squarePosition(sq);
+    EXPECT_NEAR(p.x, cells[0].get<float>() * board::kCell, 1e-4) << "square " << sq;
+    EXPECT_NEAR(p.y, cells[1].get<float>() * board::kCell, 1e-4) << "square " << sq;
+  }
+  for (const char* colour : game::ludo::kColours) {
+    std::string key = colour;
+    key[0] = static_cast<char>(std::tolower(key[0]));
+    auto spots = board::yardSpots(colour);
+    for (int i = 0; i < 4; ++i) {
+      auto cells = geo["yardSpots"][key][i]["cells"];
+      engine::Vec3 p = board::toWorld(spots[i]);
+      EXPECT_NEAR(p.x, cells[0].get<float>() * board::kCell, 1e-4) << colour << " spot " << i;
+      EXPECT_NEAR(p.y, cells[1].get<float>() * board::kCell, 1e-4) << colour << " spot " << i;
+    }
+    EXPECT_EQ(geo["startSquare"][key].get<int>(), game::ludo::startSquare(colour));
+  }
+}
+
+class LudoSetup : public MatchFixture {};
+
+TEST_F(LudoSetup, SafeSquaresAreTheStartsAndTheStarsWithTheirSpreadingInTheirNames) {
+  start({});
+  std::vector<int> safe;
+  for (int sq = 1; sq <= board::kSquares; ++sq) {
+    engine::GameObject* point = gm().TargetPoint[sq].get();
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->transform().position(), board::squarePosition(sq));
+    if (point->childCount() == 0) continue;
+    engine::GameObject* s = point->child(0);
+    ASSERT_NE(s->getComponent<game::star>(), nullptr);
+    EXPECT_TRUE(s->tag() == "x" || s->tag() == "y");
+    EXPECT_EQ(s->name(), "0.035");
+    // five spread tokens stay on their square
+    EXPECT_LT(std::abs(s->getComponent<game::star>()->pos.x + s->getComponent<game::star>()->pos.y) * 5, board::kCell / 2);
+    safe.push_back(sq);
+  }
+  EXPECT_EQ(safe, (std::vector<int>{1, 9, 14, 22, 27, 35, 40, 48}));
+  EXPECT_GE(gm().TargetPoint.size(), 77u);
+}
+
+struct SetupCase {
+  Match match;
+  std::vector<std::string> shown;
+  std::vector<int> backs;
+  float angle;
+  int player;
+  std::string botColour;  // "" when unset
+};
+
+TEST_F(LudoSetup, GroupsDiceBacksViewAndFirstTurnFollowTheMenusChoice) {
+  const SetupCase cases[] = {
+      {{"Bot", 2, "Red"}, {"Yellow", "Red"}, {1, 3}, 180, 4, "Yellow"},
+      {{"Bot", 2, "Blue"}, {"Blue", "Green"}, {1, 3}, 90, 1, "Green"},
+      {{"Bot", 4, "Blue"}, {"Blue", "Yellow", "Green", "Red"}, {0, 1, 2, 3}, 90, 1, "Red"},
+      {{"Local", 3, "Green"}, {"Blue", "Green", "Red"}, {0, 1, 2}, 270, 3, ""},
+      {{"Local", 4, "Yellow"}, {"Blue", "Yellow", "Green", "Red"}, {0, 1, 2, 3}, 0, 2, ""},
+      {{"challange", 2, "Green"}, {"Blue", "Green"}, {1, 3}, 270, 3, "Blue"},
+  };
+  for (const SetupCase& c : cases) {
+    SCOPED_TRACE(c.match.mode + " " + std::to_string(c.match.seats) + " " + c.match.colour);
+    SetUp();
+    int playedBefore = store.getInt(game::keys::played);
+    start(c.match);
+    EXPECT_EQ(store.getInt(game::keys::played), playedBefore + 1);
+    EXPECT_TRUE(calculation::isPlaying);
+    for (const char* colour : game::ludo::kColours) {
+      bool expected = std::find(c.shown.begin(), c.shown.end(), colour) != c.shown.end();
+      EXPECT_EQ(group(colour).activeSelf(), expected) << colour;
+    }
+    for (int p = 0; p < 4; ++p) {
+      bool expected = std::find(c.backs.begin(), c.backs.end(), p) != c.backs.end();
+      EXPECT_EQ(setup().diceBack[p]->activeSelf(), expected) << "dice back " << p;
+    }
+    EXPECT_FLOAT_EQ(setup().mainCamera->transform().localRotation(), c.angle);
+    EXPECT_EQ(player(), c.player);
+    EXPECT_EQ(calculation::Bot_colour.value_or(""), c.botColour);
+    // seat s's dice is screen position (s - m + 1) mod 4, so the main seat has position 1
+    const int m = game::ludo::seatOfColour(c.match.colour);
+    for (int s = 1; s <= 4; ++s) EXPECT_EQ(gm().upPlayerDics[s - 1], setup().upPlayerDics[((s - m + 1) % 4 + 4) % 4]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(gm().MainToken[i].get(), &token(c.match.colour, i));
+    // tokens, pictures and badges turn with the view to stay upright
+    EXPECT_FLOAT_EQ(token("Blue", 0).transform().localRotation(), c.angle);
+    EXPECT_FLOAT_EQ(setup().Avtar[0]->transform().localRotation(), c.angle);
+    EXPECT_EQ(token("Red", 2).child(1)->activeSelf(), false);
+    // the first board picture (stored "LUDO" 1) is the one shown
+    EXPECT_TRUE(setup().Ludo[0]->activeSelf());
+    EXPECT_FALSE(setup().Ludo[1]->activeSelf());
+    // coin_Object holds a token of every colour in play
+    for (int s = 1; s <= 4; ++s) EXPECT_EQ(bool(gm().coin_Object[s - 1]), group(game::ludo::colourOfSeat(s)).activeSelf());
+  }
+}
+
+TEST_F(LudoSetup, TheMainColoursYardAndDiceAreBottomLeftOnScreenWhateverTheColour) {
+  for (const char* colour : game::ludo::kColours) {
+    SCOPED_TRACE(colour);
+    SetUp();
+    start({"Local", 4, colour});
+    engine::Vec2 screen = world->screenSize();
+    auto yard = world->screenPointOf(token(colour, 0));
+    ASSERT_TRUE(yard);
+    EXPECT_LT(yard->x, screen.x / 2);
+    EXPECT_GT(yard->y, screen.y / 2);
+    auto dicePoint = world->screenPointOf(*diceObject(player()).child(0));
+    ASSERT_TRUE(dicePoint);
+    EXPECT_LT(dicePoint->x, screen.x / 2);
+    EXPECT_GT(dicePoint->y, screen.y * 0.75f);
+  }
+}
+
+TEST_F(LudoSetup, CameraShowsTheBoardsWidthEdgeToEdge) {
+  world->setScreenSize({540, 960});
+  start({});
+  auto* cam = world->mainCamera();
+  EXPECT_NEAR(cam->orthographicSize, 2.8500695f / (540.0f / 960.0f), 1e-5);
+  engine::Vec3 left = cam->screenToWorld({0, 480}, {540, 960});
+  engine::Vec3 right = cam->screenToWorld({540, 480}, {540, 960});
+  EXPECT_NEAR((right - left).magnitude(), 5.700139f, 1e-4);
+}
+
+TEST_F(LudoSetup, SetUpWaitsForALateControllerAndEndsTheSame) {
+  load({"Bot", 2, "Red"});
+  world->findByPath("GameManager")->setActive(false);  // its start-up has not run
+  run(0.35);
+  EXPECT_FALSE(setup().setupDone());
+  EXPECT_FALSE(calculation::isEndGame);
+  world->findByPath("GameManager")->setActive(true);
+  run(0.2);
+  ASSERT_TRUE(setup().setupDone());
+  EXPECT_EQ(player(), 4);
+  EXPECT_EQ(calculation::Bot_colour, "Yellow");
+  EXPECT_FLOAT_EQ(setup().mainCamera->transform().localRotation(), 180);
+}
+
+TEST_F(LudoSetup, BannerShowsThisMatchsColoursEvenWhenAnEarlierMatchLeftAnother) {
+  calculation::Bot_colour = "Yellow";  // left over from the previous match
+  start({"Bot", 2, "Blue"});
+  auto* banner = world->findByPath("Main Camera/Banner")->getComponent<game::BotCustomized>();
+  EXPECT_TRUE(banner->gameObject().activeSelf());
+  EXPECT_EQ(banner->Player->sprite, "tokens/pin/blue");
+  EXPECT_EQ(banner->Bot->sprite, "tokens/pin/green");
+}
+
+TEST_F(LudoSetup, BannerHidesOutsideBotMatches) {
+  start({"challange", 2, "Blue"});
+  EXPECT_FALSE(world->findByPath("Main Camera/Banner")->activeSelf());
+}
+
+TEST_F(LudoSetup, FirstTurnShowsTheMainSeatsDiceAndReadyNotice) {
+  start({"Local", 2, "Green"});
+  EXPECT_EQ(notice(), "Ready!");
+  run(0.6);
+  EXPECT_TRUE(diceObject(3).activeSelf());
+  EXPECT_FALSE(diceObject(1).activeSelf());
+  run(0.1);
+  EXPECT_TRUE(gm().GreenBlink->activeSelf());            // the seat's highlight
+  EXPECT_TRUE(diceObject(3).child(0)->child(1)->activeSelf());  // the dice's ready ring
+  EXPECT_EQ(calculation::DicsAwakeText, "1");
+}
+
+TEST_F(LudoSetup, BoardSkinOutsideTheThreeFallsBackToTheFirst) {
+  store.setInt(game::keys::LUDO, 7);
+  start({});
+  EXPECT_TRUE(setup().Ludo[0]->activeSelf());
+  store.setInt(game::keys::LUDO, 3);
+  SetUp();
+  store.setInt(game::keys::LUDO, 3);
+  start({});
+  EXPECT_TRUE(setup().Ludo[2]->activeSelf());
+  EXPECT_FALSE(setup().Ludo[0]->activeSelf());
+}
+
+TEST_F(LudoSetup, TokensWearTheStoredSkin) {
+  store.setInt(game::keys::TOKEN, 3);
+  start({});
+  EXPECT_EQ(token("Green", 1).getComponent<engine::SpriteRenderer>()->sprite, "tokens/puck/green");
+}
+
+}  // namespace
+}  // namespace test
