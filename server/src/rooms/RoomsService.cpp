@@ -252,8 +252,9 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
     if (mode == EntryMode::Create && name.empty()) {
         do name = madeUpName("room");
         while (m_store->listing(RoomKey{c.realm, name}));
+    } else if (badName(c, reqId, op, checkName("room name", name, maxName))) {
+        return;
     }
-    if (badName(c, reqId, op, checkName("room name", name, maxName))) return;
     if (expectedUsers.size() >= limits.maxPlayersPerRoom) {
         c.peer.sendError(reqId, opByte(op), ErrorCode::LimitExceeded, "more expected users than a room holds");
         return;

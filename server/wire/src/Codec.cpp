@@ -152,7 +152,8 @@ const char* typeName(object_type t)
 // Enums are sent as their number; only the numbers the protocol names are accepted.
 bool isKnown(ErrorCode c) { return c >= ErrorCode::BadMessage && c <= ErrorCode::ServerBusy; }
 bool isKnown(RpcTarget t) { return t == RpcTarget::All || t == RpcTarget::Others; }
-bool isKnown(LobbyType t) { return t == LobbyType::Default; }
+// Any lobby type reads; the rooms service answers the ones it lacks.
+bool isKnown(LobbyType) { return true; }
 bool isKnown(LeaveReason r) { return r <= LeaveReason::TimedOut; }
 
 Value readValue(const msgpack::object& o, std::size_t depth)
