@@ -1,17 +1,68 @@
 #include "game/profile/ImageGeter.h"
 
+#include <cstdlib>
+#include <mutex>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "game/profile/WebRequest.h"
+
 namespace game {
+
+namespace {
+std::mutex& addressLock() {
+  static std::mutex m;
+  return m;
+}
+std::string& address() {
+  static std::string value = [] {
+    const char* fromEnvironment = std::getenv("LUDO_TEST_SERVER");
+    return std::string(fromEnvironment && *fromEnvironment ? fromEnvironment : "http://127.0.0.1:8080");
+  }();
+  return value;
+}
+}  // namespace
+
+std::string ImageGeter::serverAddress() {
+  std::lock_guard lock(addressLock());
+  return address();
+}
+
+void ImageGeter::setServerAddress(std::string value) {
+  while (!value.empty() && value.back() == '/') value.pop_back();
+  std::lock_guard lock(addressLock());
+  address() = std::move(value);
+}
 
 ImageGeter::ImageGeter() {
   defineMethod("Get", &ImageGeter::Get);
   defineMethod("Post", &ImageGeter::Post);
 }
 
-std::string ImageGeter::serverAddress() { return "http://127.0.0.1:8080"; }
-void ImageGeter::setServerAddress(std::string) {}
-void ImageGeter::Get() {}
-void ImageGeter::Post() {}
-engine::Routine ImageGeter::fetch() { co_return; }
-engine::Routine ImageGeter::upload() { co_return; }
+// each tap waits on its own request
+void ImageGeter::Get() { startRoutine(fetch()); }
+void ImageGeter::Post() { startRoutine(upload()); }
+
+engine::Routine ImageGeter::fetch() {
+  auto request = WebRequest::get(serverAddress() + "/user.json");
+  co_await engine::WaitUntil{[r = request.get()] { return r->poll(); }};
+  const WebRequest::Result& result = request->result();
+  // an error status still has a body worth showing; no answer at all leaves the field alone
+  if (result.networkError) co_return;
+  if (auto* field = gameObject().getComponent<engine::InputField>()) field->setText(result.body);
+}
+
+engine::Routine ImageGeter::upload() {
+  // the request is released with the routine, also when it is abandoned
+  auto request = WebRequest::postForm(serverAddress() + "/user.json", {{"Name", "Quillon"}, {"wt", "Quillon"}},
+                                      {"content-type: application/json", "Accept: application/json"});
+  co_await engine::WaitUntil{[r = request.get()] { return r->poll(); }};
+  const WebRequest::Result& result = request->result();
+  if (result.networkError || result.httpError())
+    world().log(result.error);
+  else
+    world().log("Upload complete!");
+}
 
 }  // namespace game
