@@ -1,20 +1,311 @@
-// Placeholder until the real snakeladder scene is built: a camera and a title.
+// The Snake-and-Ladder scene (build index 3): the board of 100 squares laid
+// over the picture "snakeladder/board", its ladders and snakes, two dice,
+// two tokens, the lives widget with its advert panel, the life-used notice,
+// the win panel, the sound button and the four sound sources.
+#include <string>
+
+#include "engine/core/Animator.h"
+#include "engine/core/Audio.h"
+#include "engine/core/Physics.h"
 #include "engine/core/Renderers.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/scenes/Scenes.h"
+#include "game/snakeladder/BoardGrid.h"
+#include "game/snakeladder/LifeUsedPopup.h"
+#include "game/snakeladder/Objects.h"
+#include "game/snakeladder/SL_Dice.h"
+#include "game/snakeladder/SL_DiceChild.h"
+#include "game/snakeladder/SL_GameManager.h"
+#include "game/snakeladder/SL_Point.h"
+#include "game/snakeladder/SL_Token.h"
+#include "game/snakeladder/SL_sound.h"
+#include "game/snakeladder/SL_winPanel.h"
 
 namespace game {
 
-void buildSnakeLadderScene(engine::World& world) {
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+using engine::World;
+
+// The ladders and snakes drawn on the board picture, as GotoIndex values.
+// The snake from 66 ends on 42, the foot of the ladder to 63: a chain.
+struct Jump {
+  int from, to;
+};
+constexpr Jump kJumps[] = {
+    {4, 25},  {13, 46}, {27, 5},  {33, 49}, {40, 3},  {42, 63}, {50, 69},
+    {54, 31}, {62, 81}, {66, 42}, {74, 92}, {76, 58}, {89, 53}, {99, 78},
+};
+
+// The board fills the 5.7-unit-wide view: one cell is 0.57 units.
+constexpr float kViewWidth = 5.700139f;
+constexpr float kBoardWorld = 5.7f;
+constexpr float kUnitsPerPx = kBoardWorld / snakeladder::kBoardPx;
+constexpr Vec3 kBoardCentre{0, 0.5f, 0};
+
+// Fast enough that a walk of six and a chain of two jumps end well within
+// the 1 s before the same token may roll again (the test measures it).
+constexpr float kTokenSpeed = 6;
+constexpr Vec3 kBlueStart{-2.35f, -3.55f, 0};
+constexpr Vec3 kYellowStart{2.35f, -3.55f, 0};
+constexpr Vec3 kBlueDice{-1.2f, -3.55f, 0};
+constexpr Vec3 kYellowDice{1.2f, -3.55f, 0};
+
+constexpr float kRollFrame = 0.06f;
+constexpr int kRollFrames = 8;  // twice through the four tumbling pictures
+
+const char* const kDiceSkin = "dice/classic/";
+
+engine::SpriteRenderer& sprite(GameObject& obj, std::string name, Vec2 size, int order) {
+  auto& sr = obj.addComponent<engine::SpriteRenderer>();
+  sr.sprite = std::move(name);
+  sr.size = size;
+  sr.sortingOrder = order;
+  return sr;
+}
+
+void buildCamera(World& world) {
   auto& cam = world.createObject("Main Camera");
   cam.setTag("MainCamera");
-  cam.addComponent<engine::Camera>();
+  cam.transform().setLocalPosition({0, 0, -10});
+  auto& camera = cam.addComponent<engine::Camera>();
+  Vec2 screen = world.screenSize();
+  float aspect = screen.x > 0 && screen.y > 0 ? screen.x / screen.y : 0.5625f;
+  camera.orthographicSize = kViewWidth * 0.5f / aspect;
+}
+
+Vec3 squareLocal(int n) {
+  Vec2 px = snakeladder::squareCentrePx(n);
+  return {(px.x - snakeladder::kBoardPx / 2) * kUnitsPerPx, (snakeladder::kBoardPx / 2 - px.y) * kUnitsPerPx, 0};
+}
+
+void buildBoard(World& world, Objects& objects) {
+  auto& backdrop = world.createObject("Background");
+  backdrop.transform().setLocalPosition({0, 0, 5});
+  sprite(backdrop, "ui/background_match", {kViewWidth, kViewWidth * 1920.0f / 1080.0f}, -10);
+
+  auto& board = world.createObject("Board");
+  board.transform().setLocalPosition(kBoardCentre);
+  auto& picture = world.createObject("BoardImage", &board);
+  picture.transform().setLocalPosition({0, 0, 1});
+  sprite(picture, "snakeladder/board", {kBoardWorld, kBoardWorld}, 0);
+
+  int gotoIndex[snakeladder::kSquareCount + 1] = {};
+  for (const Jump& j : kJumps) gotoIndex[j.from] = j.to;
+  for (int n = 1; n <= snakeladder::kSquareCount; ++n) {
+    auto& square = world.createObject("Point (" + std::to_string(n) + ")", &board);
+    square.transform().setLocalPosition(squareLocal(n));
+    square.addComponent<SL_Point>().GotoIndex = gotoIndex[n];
+    objects.Point.emplace_back(square);
+  }
+}
+
+GameObject& buildToken(World& world, const char* name, const char* picture, Vec3 start, int order) {
+  auto& token = world.createObject(name);
+  token.transform().setLocalPosition(start);
+  sprite(token, picture, {0.5f, 0.5f}, order);
+  auto& t = token.addComponent<SL_Token>();
+  t.Index = 1;
+  t.speed = kTokenSpeed;
+  t.isMovable = false;
+  return token;
+}
+
+engine::AnimationClip rollClip() {
+  engine::AnimationClip clip;
+  clip.length = kRollFrame * kRollFrames;
+  engine::AnimationTrack frames;
+  frames.property = engine::AnimationTrack::Property::Sprite;
+  for (int i = 1; i <= 4; ++i) frames.sprites.push_back(std::string(kDiceSkin) + "roll" + std::to_string(i));
+  for (int k = 0; k < kRollFrames; ++k) frames.keys.push_back({kRollFrame * k, {static_cast<float>(k % 4), 0, 0, 0}});
+  clip.tracks.push_back(std::move(frames));
+  clip.endEvents.push_back("OnAnimFinished");  // the last frame hands the roll over
+  return clip;
+}
+
+SL_Dice& buildDice(World& world, const char* name, const char* back, Vec3 at, GameObject& token, bool active) {
+  auto& obj = world.createObject(name);
+  obj.transform().setLocalPosition(at);
+  sprite(obj, back, {1.05f, 1.05f}, 2);
+  engine::TriggerArea::box(obj, {1.05f, 1.05f});
+  auto& dice = obj.addComponent<SL_Dice>();
+
+  auto& face = world.createObject("FrntImage", &obj);
+  face.transform().setLocalPosition({0, 0, -0.1f});
+  sprite(face, std::string(kDiceSkin) + "1", {0.75f, 0.75f}, 3);
+
+  auto& rolling = world.createObject("Dice", &obj);
+  rolling.transform().setLocalPosition({0, 0, -0.1f});
+  sprite(rolling, std::string(kDiceSkin) + "roll1", {0.75f, 0.75f}, 3);
+  rolling.addComponent<engine::Animator>().addState(SL_DiceChild::kRollState, rollClip());
+  rolling.addComponent<SL_DiceChild>().dice = engine::Ref<SL_Dice>(dice);
+  rolling.setActive(false);
+
+  dice.Dice = engine::Ref<GameObject>(rolling);
+  dice.FrntImage = engine::Ref<GameObject>(face);
+  dice.Token = engine::Ref<GameObject>(token);
+  obj.setActive(active);
+  return dice;
+}
+
+void buildSounds(World& world, SL_sound& sound) {
+  auto source = [&](const char* name, const char* clip) {
+    auto& obj = world.createObject(name, &sound.gameObject());
+    auto& src = obj.addComponent<engine::AudioSource>();
+    src.clip = clip;
+    return engine::Ref<engine::AudioSource>(src);
+  };
+  sound.Dice = source("Dice", "sounds/dice");
+  sound.Move = source("Move", "sounds/step");
+  sound.cut = source("cut", "sounds/cut");
+  sound.step = source("step", "sounds/sweep");
+}
+
+// ----- UI, in canvas units of a 1080 x 1920 portrait screen
+
+GameObject& uiObject(World& world, std::string name, GameObject& parent, Vec2 at, Vec2 size, Vec2 anchor = {0.5f, 0.5f}) {
+  auto& obj = world.createObject(std::move(name), &parent);
+  obj.transform().setAnchor(anchor);
+  obj.transform().setLocalPosition({at.x, at.y, 0});
+  obj.transform().setSize(size);
+  return obj;
+}
+
+engine::Image& image(GameObject& obj, std::string name) {
+  auto& img = obj.addComponent<engine::Image>();
+  img.sprite = std::move(name);
+  return img;
+}
+
+engine::Text& label(World& world, GameObject& parent, std::string name, std::string text, Vec2 size, float fontSize) {
+  auto& obj = uiObject(world, std::move(name), parent, {0, 0}, size);
+  auto& t = obj.addComponent<engine::Text>();
+  t.text = std::move(text);
+  t.fontSize = fontSize;
+  t.bold = true;
+  return t;
+}
+
+GameObject& button(World& world, GameObject& parent, std::string name, const char* picture, Vec2 at, Vec2 size,
+                   std::function<void()> onClick) {
+  auto& obj = uiObject(world, std::move(name), parent, at, size);
+  image(obj, picture);
+  obj.addComponent<engine::Button>().addListener(std::move(onClick));
+  return obj;
+}
+
+// A plain dark veil over the whole screen, so a panel takes every tap.
+GameObject& modalShade(World& world, GameObject& canvas, std::string name) {
+  auto& shade = uiObject(world, std::move(name), canvas, {0, 0}, {4000, 4000});
+  image(shade, "").color = {0, 0, 0, 0.6f};
+  return shade;
+}
+
+// Calls a method of a scene behaviour by name when the button is tapped.
+template <class T>
+std::function<void()> callOn(T& behaviour, const char* method) {
+  engine::Ref<T> target(behaviour);
+  return [target, method] {
+    if (T* b = target.get()) b->callMethod(method);
+  };
+}
+
+void buildLives(World& world, GameObject& canvas, Objects& objects, SL_GameManager& manager) {
+  auto& widget = uiObject(world, "Lives", canvas, {200, -120}, {320, 160}, {0, 1});
+  auto& heart = uiObject(world, "Heart", widget, {-70, 0}, {140, 140});
+  image(heart, "ui/icon_heart");
+  objects.PlusIconText = engine::Ref<engine::Text>(label(world, heart, "PlusIconText", "0", {140, 140}, 52));
+  button(world, widget, "PlusIcon", "ui/icon_plus", {80, 0}, {120, 120}, callOn(manager, "OnclickPlusIcon"));
+
+  auto& panelRoot = modalShade(world, canvas, "AddPlusIcon");
+  auto& panel = uiObject(world, "Panel", panelRoot, {0, 0}, {900, 620});
+  image(panel, "ui/panel_small");
+  auto& header = uiObject(world, "Header", panel, {0, 290}, {760, 170});
+  image(header, "ui/panel_header");
+  label(world, header, "Title", "EXTRA LIFE", {620, 112}, 64);
+  auto& body = label(world, panel, "Message", "A life keeps you off a snake.", {800, 200}, 48);
+  body.gameObject().transform().setLocalPosition({0, 60, 0});
+  body.color = {0.25f, 0.18f, 0.1f, 1};
+  auto& watch = button(world, panel, "WatchButton", "ui/button_primary", {0, -170}, {460, 160}, callOn(manager, "OnclickWatchAdd"));
+  label(world, watch, "Label", "WATCH", {400, 130}, 56);
+  // watching grants nothing, so the panel needs its own way out
+  engine::Ref<GameObject> root(panelRoot);
+  button(world, panel, "CloseButton", "ui/close", {400, 280}, {150, 160}, [root] {
+    if (GameObject* o = root.get()) o->setActive(false);
+  });
+  panelRoot.setActive(false);
+  objects.AddPlusIcon = root;
+}
+
+void buildLifeUsedNotice(World& world, GameObject& canvas, Objects& objects) {
+  auto& notice = uiObject(world, "LifeUsedPopup", canvas, {0, 520}, {700, 180});
+  image(notice, "ui/notice").raycastTarget = false;  // informs only: the dice stay tappable
+  label(world, notice, "Text", "", {620, 150}, 54);
+  notice.addComponent<LifeUsedPopup>();
+  notice.setActive(false);
+  objects.LifeUsedPopup = engine::Ref<GameObject>(notice);
+}
+
+void buildWinPanel(World& world, GameObject& canvas, Objects& objects, SL_GameManager& manager) {
+  auto& root = modalShade(world, canvas, "WinPanel");
+  auto& panel = uiObject(world, "Panel", root, {0, 0}, {900, 620});
+  image(panel, "ui/panel_small");
+  auto& title = label(world, panel, "WinText", "", {820, 200}, 64);
+  title.gameObject().transform().setLocalPosition({0, 130, 0});
+  title.color = {0.25f, 0.18f, 0.1f, 1};
+  root.addComponent<SL_winPanel>().Text = engine::Ref<engine::Text>(title);
+  auto& again = button(world, panel, "NewGame", "ui/button_primary", {-220, -150}, {400, 140}, callOn(manager, "OnClickNewGame"));
+  label(world, again, "Label", "NEW GAME", {360, 120}, 48);
+  auto& exit = button(world, panel, "Exit", "ui/button_danger", {220, -150}, {400, 140}, callOn(manager, "OnAppExit"));
+  label(world, exit, "Label", "EXIT", {360, 120}, 48);
+  root.setActive(false);
+  objects.WinPanel = engine::Ref<GameObject>(root);
+}
+
+void buildSoundButton(World& world, GameObject& canvas, SL_sound& sound) {
+  auto& b = button(world, canvas, "SoundButton", "ui/button_round_blue", {-120, -120}, {150, 160}, callOn(sound, "OnclickSoundMute"));
+  b.transform().setAnchor({1, 1});
+  auto face = [&](const char* name, const char* picture) {
+    auto& obj = uiObject(world, name, b, {0, 6}, {110, 110});
+    image(obj, picture).raycastTarget = false;
+    return engine::Ref<GameObject>(obj);
+  };
+  sound.On = face("On", "ui/icon_sound");
+  sound.Off = face("Off", "ui/icon_sound_off");
+}
+
+}  // namespace
+
+void buildSnakeLadderScene(World& world) {
+  buildCamera(world);
+  auto& objectsObj = world.createObject("Objects");
+  auto& objects = objectsObj.addComponent<Objects>();
+  for (int pips = 1; pips <= 6; ++pips) objects.Dice.push_back(std::string(kDiceSkin) + std::to_string(pips));
+
+  buildBoard(world, objects);
+  auto& blueToken = buildToken(world, "1", "snakeladder/token1", kBlueStart, 10);
+  auto& yellowToken = buildToken(world, "2", "snakeladder/token2", kYellowStart, 11);
+  objects.m_Dice.emplace_back(buildDice(world, "BlueDice", "dice/back/blue", kBlueDice, blueToken, true));
+  objects.m_Dice.emplace_back(buildDice(world, "YellowDice", "dice/back/yellow", kYellowDice, yellowToken, false));
+
+  auto& manager = world.createObject("SL_GameManager").addComponent<SL_GameManager>();
+  auto& sound = world.createObject("SL_sound").addComponent<SL_sound>();
+  buildSounds(world, sound);
+
   auto& canvas = world.createObject("Canvas");
   canvas.addComponent<engine::Canvas>();
-  auto& title = world.createObject("Title", &canvas);
-  title.transform().setSize({900, 200});
-  title.addComponent<engine::Text>().text = "SnakeLadder";
+  auto& title = label(world, canvas, "Text3D", "SNAKE AND LADDER", {700, 120}, 60);
+  title.gameObject().transform().setAnchor({0.5f, 1});
+  title.gameObject().transform().setLocalPosition({0, -260, 0});
+  objects.Text3D = engine::Ref<GameObject>(title.gameObject());
+  buildLives(world, canvas, objects, manager);
+  buildSoundButton(world, canvas, sound);
+  buildLifeUsedNotice(world, canvas, objects);
+  buildWinPanel(world, canvas, objects, manager);
 }
 
 }  // namespace game

@@ -1,0 +1,208 @@
+// Turns, entering, walking, jumps, the computer's roll and the win, played
+// through the real scene.
+#include "SnakeLadderFixture.h"
+#include "engine/core/Renderers.h"
+#include "game/snakeladder/SL_winPanel.h"
+
+namespace sltest {
+namespace {
+
+TEST_F(SnakeLadder, GameBeginsWithBlueToRoll) {
+  game::SL_GameManager::PlayerIndex = 2;  // left over from a game Yellow won
+  load(false);
+  EXPECT_EQ(turn(), 1);
+  EXPECT_TRUE(dice(1).gameObject().activeSelf());
+  EXPECT_TRUE(dice(1).IsActive);
+  EXPECT_FALSE(dice(2).gameObject().activeSelf());
+  EXPECT_FALSE(token(1).isMovable);
+  EXPECT_FALSE(token(2).isMovable);
+}
+
+TEST_F(SnakeLadder, OnlyAOneEntersAndTheOtherRollsPassTheTurnAfterOneSecond) {
+  for (int face = 2; face <= 6; ++face) {
+    SCOPED_TRACE(face);
+    load(false);
+    engine::Vec3 start = token(1).transform().position();
+    double t0 = roll(1, face);
+    EXPECT_EQ(objects().Dice[static_cast<size_t>(face - 1)], dice(1).FrntImage->getComponent<engine::SpriteRenderer>()->sprite);
+    runUntil(t0 + 1.0 - kMargin);
+    EXPECT_EQ(turn(), 1);
+    runUntil(t0 + 1.0 + kMargin);
+    EXPECT_EQ(turn(), 2);
+    EXPECT_FALSE(token(1).isMovable);
+    EXPECT_EQ(token(1).transform().position(), start);
+    EXPECT_EQ(logged("PlayeChanged."), 1u);
+    EXPECT_TRUE(dice(2).IsActive);
+    EXPECT_FALSE(dice(1).gameObject().activeSelf());
+  }
+}
+
+TEST_F(SnakeLadder, AOneEntersOntoSquareOneSilentlyAndRollsAgain) {
+  store.setInt(game::keys::sound, 1);
+  load(false);
+  double t0 = roll(1, 1);
+  EXPECT_TRUE(token(1).isMovable);
+  ASSERT_TRUE(settle(1));
+  EXPECT_EQ(token(1).Index, 1);
+  EXPECT_EQ(plays("sounds/step"), 0u);
+  runUntil(t0 + 1.0 - kMargin);
+  EXPECT_FALSE(dice(1).IsActive);
+  runUntil(t0 + 1.0 + kMargin);
+  EXPECT_EQ(turn(), 1);
+  EXPECT_TRUE(dice(1).IsActive);
+  EXPECT_EQ(logged("No Changed."), 1u);
+  EXPECT_EQ(logged("PlayeChanged."), 0u);
+}
+
+TEST_F(SnakeLadder, TurnOnTheBoardDependsOnTheRoll) {
+  struct Case { int from, face, lands; double delay; int next; };
+  const Case cases[] = {
+      {5, 6, 11, 1.0, 1},   // a six rolls again
+      {5, 2, 7, 1.4, 2},    // any other roll passes the turn
+      {97, 4, 97, 1.0, 2},  // past 100: nothing moves, the roll is lost
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from * 10 + c.face);
+    load(false);
+    place(1, c.from);
+    double t0 = roll(1, c.face);
+    ASSERT_TRUE(settle(1));
+    EXPECT_EQ(token(1).Index, c.lands);
+    runUntil(t0 + c.delay - kMargin);
+    EXPECT_EQ(turn(), 1);
+    EXPECT_FALSE(dice(1).IsActive);
+    runUntil(t0 + c.delay + kMargin);
+    EXPECT_EQ(turn(), c.next);
+    EXPECT_TRUE(dice(c.next).IsActive);
+    EXPECT_EQ(token(1).Index, c.lands);
+  }
+}
+
+TEST_F(SnakeLadder, ExactHundredWinsAndShowsThePanelAfterOneSecond) {
+  struct Case { int player, from, face; const char* text; };
+  const Case cases[] = {{1, 97, 3, "PLAYER BLUE WINS!"}, {2, 94, 6, "PLAYER YELLOW WINS!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    load(false);
+    place(c.player, c.from);
+    if (c.player == 2) giveTurnToYellow();
+    double t0 = roll(c.player, c.face);
+    runUntil(t0 + 1.0 - kMargin);
+    EXPECT_FALSE(objects().WinPanel->activeSelf());
+    runUntil(t0 + 1.0 + kMargin);
+    ASSERT_TRUE(objects().WinPanel->activeSelf());
+    EXPECT_EQ(world.findByPath("Canvas/WinPanel/Panel/WinText")->getComponent<engine::Text>()->text, c.text);
+    EXPECT_EQ(game::SL_winPanel::WinIndex, c.player);
+    run(3);
+    EXPECT_EQ(token(c.player).Index, 100);
+    EXPECT_TRUE(token(c.player).isResting());
+    EXPECT_EQ(turn(), c.player) << "a win changes no turn, a six gives no extra roll";
+    EXPECT_FALSE(dice(c.player).IsActive);
+    EXPECT_FALSE(dice(3 - c.player).gameObject().activeSelf());
+  }
+  load(false);  // the next game begins with Blue again
+  EXPECT_EQ(turn(), 1);
+  EXPECT_FALSE(objects().WinPanel->activeSelf());
+}
+
+TEST_F(SnakeLadder, WinPanelButtonsLeadToTheMenu) {
+  for (const char* b : {"Canvas/WinPanel/Panel/NewGame", "Canvas/WinPanel/Panel/Exit"}) {
+    SCOPED_TRACE(b);
+    load(false);
+    place(1, 99);  // kept on the snake's head by a life earlier
+    roll(1, 1);
+    run(1.1);
+    ASSERT_TRUE(objects().WinPanel->activeSelf());
+    tapButton(b);
+    EXPECT_EQ(world.activeSceneIndex(), game::kMenuScene);
+  }
+}
+
+TEST_F(SnakeLadder, LaddersAndSnakesAreTakenOnlyWhenStoppedOn) {
+  struct Case { int from, face, end; };
+  const Case cases[] = {
+      {2, 2, 25},  // the foot of the ladder 4 -> 25
+      {2, 3, 5},   // over it
+      {25, 2, 5},  // the head of the snake 27 -> 5
+      {25, 3, 28}, // over it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from * 10 + c.face);
+    load(false);
+    place(1, c.from);
+    roll(1, c.face);
+    bool jumped = false;
+    ASSERT_TRUE(runUntilTrue([&] { jumped = jumped || token(1).isJumping(); return token(1).isResting(); }));
+    EXPECT_EQ(token(1).Index, c.end);
+    EXPECT_EQ(jumped, c.end != c.from + c.face);
+    EXPECT_EQ(token(1).transform().position(), square(c.end).transform().position());
+  }
+}
+
+TEST_F(SnakeLadder, ChainedJumpEndsLongBeforeTheTokenMayMoveAgain) {
+  store.setInt(game::keys::sound, 1);
+  load(false);
+  place(1, 60);
+  double t0 = roll(1, 6);  // 66, down the snake to 42, up the ladder to 63
+  ASSERT_TRUE(settle(1));
+  double walked = world.time() - t0;
+  EXPECT_EQ(token(1).Index, 63);
+  EXPECT_LT(walked, 1.0) << "a six lets the same token roll again 1 s after its move";
+  EXPECT_EQ(plays("sounds/step"), 8u);  // six squares and two landings
+  EXPECT_EQ(plays("sounds/cut"), 1u);
+  EXPECT_EQ(plays("sounds/sweep"), 1u);
+  EXPECT_EQ(logged("efsdf"), 2u);
+  EXPECT_EQ(logged("playsound."), 8u);
+}
+
+TEST_F(SnakeLadder, ComputerRollsHalfASecondAfterEachOfItsTurnsBegins) {
+  store.setInt(game::keys::sound, 1);
+  load(true);
+  double begins = giveTurnToYellow(1);
+  runUntil(begins + 0.5 - kMargin);
+  EXPECT_TRUE(dice(2).IsActive);
+  EXPECT_EQ(plays("sounds/dice"), 1u);  // Blue's roll only
+  runUntil(begins + 0.5 + kMargin);
+  EXPECT_FALSE(dice(2).IsActive);
+  EXPECT_EQ(plays("sounds/dice"), 2u);
+  // its entering 1 gives it another roll, which it takes by itself too
+  double t1 = waitForMove(2);
+  EXPECT_TRUE(token(2).isMovable);
+  forceNextRoll(3);
+  runUntil(t1 + 1.0 + 0.5 + kMargin);
+  EXPECT_EQ(plays("sounds/dice"), 3u);
+  double t2 = waitForMove(2);
+  ASSERT_TRUE(settle(2));
+  EXPECT_EQ(token(2).Index, 25);  // 1 + 3 = 4, the foot of the ladder to 25
+  runUntil(t2 + 1.4 + kMargin);
+  EXPECT_EQ(turn(), 1);
+  run(2);
+  EXPECT_TRUE(dice(1).IsActive) << "Blue's dice waits for the person";
+}
+
+TEST_F(SnakeLadder, PersonsTapOnTheComputersDiceLeavesItsDelayedTapNothingToDo) {
+  store.setInt(game::keys::sound, 1);
+  load(true);
+  double begins = giveTurnToYellow();
+  runUntil(begins + 0.2);
+  forceNextRoll(2);
+  tap(dice(2).gameObject());
+  runUntil(begins + 0.5 + kMargin);
+  EXPECT_EQ(plays("sounds/dice"), 2u) << "Blue's roll and the person's; the delayed tap rolls nothing";
+  double t0 = waitForMove(2);
+  runUntil(t0 + 1.0 + kMargin);
+  EXPECT_EQ(turn(), 1);
+  EXPECT_EQ(plays("sounds/dice"), 2u);
+}
+
+TEST_F(SnakeLadder, InATwoPersonGameYellowsDiceWaitsForATap) {
+  load(false);
+  double begins = giveTurnToYellow();
+  runUntil(begins + 3);
+  EXPECT_TRUE(dice(2).IsActive);
+  EXPECT_TRUE(dice(2).FrntImage->activeSelf());
+  EXPECT_FALSE(dice(2).Dice->activeSelf());
+}
+
+}  // namespace
+}  // namespace sltest
