@@ -55,7 +55,7 @@ Levels measure(const std::vector<std::int16_t>& s) {
 TEST(SoundRecipes, EverySoundTheGamePlaysHasARecipe) {
   std::set<std::string> have;
   for (const fs::path& p : recipeFiles()) have.insert(p.stem().string());
-  for (const char* name : {"dice", "step", "movable", "home", "capture", "click", "sweep", "coins", "win", "message",
+  for (const char* name : {"dice", "step", "moveble", "home", "cut", "click", "sweep", "coins", "win", "message",
                            "spin", "crowd", "music"})
     EXPECT_TRUE(have.count(name)) << "missing recipe assets/sounds/" << name << ".json";
 }
