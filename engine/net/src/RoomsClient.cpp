@@ -120,10 +120,30 @@ void RoomsClient::Impl::handle(const wire::Error& m)
     case Op::LeaveRoom:
         if (state == ClientState::LeavingRoom) state = ClientState::InRoom;
         break;
+    case Op::SetRoomProperties:
+        if (pendingProperties.count(m.reqId)) {
+            finishProperties(m.reqId, false);
+            return;
+        }
+        break;
     default: break;
     }
     ServerError error{op, m.code, m.message};
     notify([&](RoomsListener& l) { l.onServerError(error); });
+}
+
+void RoomsClient::Impl::handle(const wire::Ack& m)
+{
+    if (static_cast<Op>(m.requestOp) == Op::SetRoomProperties) finishProperties(m.reqId, true);
+}
+
+void RoomsClient::Impl::finishProperties(wire::RequestId reqId, bool applied)
+{
+    auto it = pendingProperties.find(reqId);
+    if (it == pendingProperties.end()) return;
+    RoomsClient::PropertiesDone done = std::move(it->second);
+    pendingProperties.erase(it);
+    if (done) done(applied);
 }
 
 void RoomsClient::Impl::handle(const JoinedLobby& m)
@@ -335,6 +355,12 @@ void RoomsClient::Impl::handle(const Closed& m)
 
 void RoomsClient::Impl::forgetRoom()
 {
+    // Changes still waiting for an answer will not get one.
+    auto pending = std::move(pendingProperties);
+    pendingProperties.clear();
+    for (auto& [reqId, done] : pending)
+        if (done) done(false);
+
     for (auto& [id, object] : objectsById) object->client = nullptr;
     objectsById.clear();
     room.reset();
@@ -377,7 +403,11 @@ void RoomsClient::Impl::writeStreams(Clock::time_point now)
 
 RoomsClient::RoomsClient(ClientSettings settings) : m_impl(std::make_unique<Impl>(std::move(settings))) {}
 
-RoomsClient::~RoomsClient() { m_impl->forgetRoom(); }
+RoomsClient::~RoomsClient()
+{
+    m_impl->pendingProperties.clear();  // no callbacks from a client being destroyed
+    m_impl->forgetRoom();
+}
 
 void RoomsClient::addListener(RoomsListener* listener)
 {
@@ -509,11 +539,13 @@ bool RoomsClient::leaveRoom(bool becomeInactive)
     return true;
 }
 
-bool RoomsClient::setRoomProperties(const PropertyMap& changed, const PropertyMap& expected)
+bool RoomsClient::setRoomProperties(const PropertyMap& changed, const PropertyMap& expected, PropertiesDone done)
 {
     Impl& d = *m_impl;
     if (d.state != ClientState::InRoom) return false;
-    d.send(SetRoomProperties{d.nextRequest(), changed, expected});
+    wire::RequestId reqId = d.nextRequest();
+    if (done) d.pendingProperties.emplace(reqId, std::move(done));
+    d.send(SetRoomProperties{reqId, changed, expected});
     return true;
 }
 

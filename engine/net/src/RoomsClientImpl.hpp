@@ -56,7 +56,7 @@ struct RoomsClient::Impl {
     void deliver(Pending& pending);
     void handle(const wire::Welcome& m);
     void handle(const wire::Error& m);
-    void handle(const wire::Ack&) {}
+    void handle(const wire::Ack& m);
     void handle(const wire::rooms::JoinedLobby& m);
     void handle(const wire::rooms::LeftLobby& m);
     void handle(const wire::rooms::RoomList& m);
@@ -79,6 +79,7 @@ struct RoomsClient::Impl {
     void runRemoteCall(const std::shared_ptr<NetObjectState>& object, const RemoteCall& call);
     void writeStreams(Clock::time_point now);
     void forgetRoom();
+    void finishProperties(wire::RequestId reqId, bool applied);
     std::shared_ptr<NetObjectState> addObject(const wire::rooms::ObjectInfo& info);
 
     // Calls `f` on every listener, also if one removes itself or another meanwhile.
@@ -114,6 +115,7 @@ struct RoomsClient::Impl {
     std::map<std::uint32_t, std::shared_ptr<NetObjectState>> objectsById;
     std::uint32_t nextObjectSeq = 1;
     std::vector<RoomInfo> roomList;
+    std::map<wire::RequestId, RoomsClient::PropertiesDone> pendingProperties;
 };
 
 }  // namespace ludo::net

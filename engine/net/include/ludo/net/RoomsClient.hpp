@@ -3,6 +3,7 @@
 // delivers every callback inside service(), which the game calls once per
 // frame tick on its main thread; nothing runs on another thread.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,12 +102,18 @@ public:
     // the same as leaving.
     bool leaveRoom(bool becomeInactive = false);
 
+    // Whether the service applied a property change; on false the room's
+    // properties already show the values that made it fail.
+    using PropertiesDone = std::function<void(bool applied)>;
+
     // Sends only the given keys (nil removes one). With `expected`, the
     // service applies them only if those keys hold those values (nil: unset)
-    // at that moment; otherwise onServerError reports ExpectedValuesDiffer.
-    // The local copy changes when the service's PropertiesChanged arrives,
-    // in the same order on every member.
-    bool setRoomProperties(const PropertyMap& changed, const PropertyMap& expected = {});
+    // at that moment, which makes a read-add-write safe: read, write with
+    // the read value expected, and on failure read again and retry. The
+    // local copy changes when the service's PropertiesChanged arrives, in the
+    // same order on every member. Without `done`, a refusal goes to
+    // onServerError; `done` also hears false when the room is left first.
+    bool setRoomProperties(const PropertyMap& changed, const PropertyMap& expected = {}, PropertiesDone done = {});
     bool setRoomOpen(bool open);
     bool setRoomVisible(bool visible);
     // On the master: the room loads `level` (onLevelLoad here and on every
