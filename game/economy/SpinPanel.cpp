@@ -60,7 +60,7 @@ void SpinPanel::OnstartSpin() {
   stoped = false;
   Angle = kStartSpeed;
   invokeRepeating("spin", 0, kTick);
-  invoke("stop", world().random().range(5, 14));
+  invoke("stop", world().random().range(5, 13));  // 5 to 12 whole seconds
   if (engine::AudioSource* sound = spinSound(world())) {
     sound->setPitch(1);
     sound->play();

@@ -1,0 +1,267 @@
+// The spin wheel with a fixed random source: its motion, payout and sounds,
+// once a day, and the countdown's values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "engine/core/Physics.h"
+#include "game/economy/SpinPanel.h"
+#include "game/economy/SpinerTimer.h"
+#include "game/economy/spinner_col.h"
+#include "tests/game/profile/MenuTestWorld.h"
+
+namespace {
+
+namespace keys = game::keys;
+using menutest::localTime;
+
+const std::vector<std::string> kSectors = {"100", "500", "50", "BETTER LUCK", "250", "1000", "150", "BETTER LUCK"};
+
+struct Spin : menutest::MenuTestWorld {
+  engine::GameObject* panelObj = nullptr;
+  game::SpinPanel* panel = nullptr;
+  engine::GameObject* wheel = nullptr;
+  engine::GameObject* pointer = nullptr;
+  engine::GameObject* countdown = nullptr;
+  engine::GameObject* back = nullptr;
+  engine::GameObject* reward = nullptr;
+  engine::Text* rewardText = nullptr;
+
+  void SetUp() override {
+    MenuTestWorld::SetUp();
+    makeMenuBasics();
+  }
+
+  // The panel's shape: 0 wheel, 1 pointer, 2 countdown (its child 1 the text), 3 back
+  // button, 4 reward panel (its child 3 the reward text). Sectors lie on a ring of
+  // radius 3, sector k centred k x 45 degrees clockwise from the top.
+  void makeWheel(const std::vector<std::string>& names) {
+    auto& p = world.createObject("SpinPanel");
+    panel = &p.addComponent<game::SpinPanel>();
+    panel->stopDrag = 0.05f;
+    wheel = &world.createObject("Wheel", &p);
+    for (size_t k = 0; k < names.size(); ++k) {
+      auto& sector = world.createObject(names[k], wheel);
+      float a = static_cast<float>(k) * 45.0f * 3.14159265f / 180.0f;
+      sector.transform().setLocalPosition({3 * std::sin(a), 3 * std::cos(a), 0});
+      sector.setTag("Rewarded");
+      engine::TriggerArea::circle(sector, 1.2f);  // neighbours overlap: some sector is always under the pointer
+    }
+    pointer = &world.createObject("Pointer", &p);
+    pointer->transform().setLocalPosition({0, 3, 0});
+    engine::TriggerArea::circle(*pointer, 0.1f);
+    pointer->addComponent<game::spinner_col>();
+    countdown = &world.createObject("Countdown", &p);
+    countdown->addComponent<game::SpinerTimer>();
+    world.createObject("Cover", countdown);
+    world.createObject("Time", countdown).addComponent<engine::Text>();
+    back = &world.createObject("Back", &p);
+    reward = &world.createObject("Reward", &p);
+    for (int i = 0; i < 3; ++i) world.createObject("Deco", reward);
+    rewardText = &world.createObject("RewardText", reward).addComponent<engine::Text>();
+    panel->spinner = engine::Ref<engine::GameObject>(*wheel);
+    panel->spinerTimer = engine::Ref<game::SpinerTimer>(countdown->getComponent<game::SpinerTimer>());
+    panel->backButton = engine::Ref<engine::GameObject>(*back);
+    panel->RewardedPanel = engine::Ref<engine::GameObject>(*reward);
+    signIn->SpinPanel = engine::Ref<engine::GameObject>(p);
+    panelObj = &p;
+    frame();
+  }
+
+  // Spins and runs until the wheel has stopped; returns the seconds until "stop".
+  double spinToTheEnd() {
+    panel->OnstartSpin();
+    double started = world.time(), stopAt = -1;
+    for (int i = 0; i < 60 * 40 && panel->isInvoking("spin"); ++i) {
+      frame();
+      if (stopAt < 0 && panel->stoped) stopAt = world.time() - started;
+    }
+    EXPECT_FALSE(panel->isInvoking("spin")) << "the wheel never stopped";
+    return stopAt;
+  }
+  bool overlapsPointer(const engine::GameObject& sector) const {
+    return engine::TriggerArea::overlaps(sector.getComponent<engine::TriggerArea>()->worldShape(),
+                                         pointer->getComponent<engine::TriggerArea>()->worldShape());
+  }
+};
+
+TEST_F(Spin, NeverSpunShowsNoCountdown) {
+  makeWheel(kSectors);
+  EXPECT_FALSE(countdown->activeSelf());
+  EXPECT_TRUE(back->activeSelf());
+  EXPECT_FALSE(reward->activeSelf());
+}
+
+TEST_F(Spin, TurnsAtSixDegreesATickThenSlowsAndPaysTheSectorUnderThePointer) {
+  for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+    store = {};
+    world.random().setSeed(seed);
+    makeWheel(kSectors);
+    audio.clear();
+    panel->OnstartSpin();
+    EXPECT_FALSE(back->activeSelf());
+    auto* spinSource = sounds->spin.get();
+    EXPECT_FLOAT_EQ(spinSource->pitch(), 1);
+    EXPECT_EQ(plays("sounds/spin"), 1u);
+    run(1.0);
+    EXPECT_NEAR(wheel->transform().localRotation(), -180, 6.5) << "180 degrees a second";
+    panel->OnstartSpin();  // a second tap while it turns does nothing
+    EXPECT_EQ(plays("sounds/spin"), 1u);
+
+    float lastPitch = 1;
+    bool pitchFalls = true;
+    for (int i = 0; i < 60 * 40 && panel->isInvoking("spin"); ++i) {
+      frame();
+      if (panel->stoped) {
+        pitchFalls = pitchFalls && spinSource->pitch() <= lastPitch && spinSource->pitch() >= 0;
+        lastPitch = spinSource->pitch();
+      }
+    }
+    ASSERT_FALSE(panel->isInvoking("spin"));
+    EXPECT_TRUE(pitchFalls);
+    EXPECT_FLOAT_EQ(panel->angle(), 0);
+    EXPECT_TRUE(reward->activeSelf());
+    EXPECT_EQ(plays("sounds/crowd"), 1u);
+
+    engine::GameObject* paid = panel->Rewarded.get();
+    ASSERT_NE(paid, nullptr);
+    EXPECT_TRUE(overlapsPointer(*paid)) << paid->name();
+    if (paid->name() == "BETTER LUCK") {
+      EXPECT_EQ(rewardText->text, "BETTER LUCK");
+      EXPECT_EQ(coins(), 0);
+    } else {
+      EXPECT_EQ(rewardText->text, "YOU GOT\n$" + paid->name());
+      EXPECT_EQ(coins(), std::stoi(paid->name()));
+    }
+    EXPECT_EQ(store.getInt(keys::Date), 14);
+    EXPECT_EQ(store.getInt(keys::Month), 3);
+    EXPECT_EQ(store.getInt(keys::Year), 2024);
+    EXPECT_TRUE(countdown->activeSelf()) << "the countdown covers the spin control";
+
+    panelObj->setActive(false);
+    EXPECT_FALSE(sounds->crowd->isPlaying());
+    world.destroy(*panelObj);
+    frame();
+  }
+}
+
+TEST_F(Spin, StopComesAfterAWholeNumberOfSecondsFromFiveToTwelve) {
+  std::set<int> seen;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    store = {};
+    world.random().setSeed(seed);
+    makeWheel(kSectors);
+    panel->OnstartSpin();
+    double started = world.time();
+    while (!panel->stoped) frame();
+    double after = world.time() - started;
+    int whole = static_cast<int>(std::lround(after));
+    EXPECT_NEAR(after, whole, 0.02);
+    seen.insert(whole);
+    panel->cancelInvoke();
+    world.destroy(*panelObj);
+    frame();
+  }
+  EXPECT_EQ(*seen.begin(), 5);
+  EXPECT_EQ(*seen.rbegin(), 12);
+}
+
+TEST_F(Spin, BetterLuckPaysNothingAndANumberPaysItsAmount) {
+  struct Case { const char* name; int coins; const char* text; };
+  for (const Case& c : {Case{"BETTER LUCK", 0, "BETTER LUCK"}, Case{"BETTER LUCK 2", 0, "BETTER LUCK 2"},
+                        Case{"250", 250, "YOU GOT\n$250"}}) {
+    store = {};
+    makeWheel(std::vector<std::string>(8, c.name));
+    spinToTheEnd();
+    EXPECT_EQ(coins(), c.coins) << c.name;
+    EXPECT_EQ(rewardText->text, c.text);
+    world.destroy(*panelObj);
+    frame();
+  }
+}
+
+TEST_F(Spin, BackKeyDoesNothingWhileThePanelIsOpen) {
+  makeWheel(kSectors);
+  panel->OnstartSpin();
+  backKey();
+  EXPECT_TRUE(panelObj->activeSelf());
+  EXPECT_FALSE(quitPanel->activeSelf());
+}
+
+struct Countdown : menutest::MenuTestWorld {
+  engine::GameObject* obj = nullptr;
+  game::SpinerTimer* timer = nullptr;
+  engine::Text* text = nullptr;
+
+  void makeCountdown() {
+    obj = &world.createObject("Countdown");
+    timer = &obj->addComponent<game::SpinerTimer>();
+    world.createObject("Cover", obj);
+    text = &world.createObject("Time", obj).addComponent<engine::Text>();
+    frame();
+  }
+  void spunOn(int year, int month, int day) {
+    store.setInt(keys::Year, year);
+    store.setInt(keys::Month, month);
+    store.setInt(keys::Date, day);
+  }
+};
+
+TEST_F(Countdown, ShownOnTheDayOfTheSpinOnly) {
+  struct Case { int y, m, d; int ty, tm, td; bool shown; };
+  const Case cases[] = {
+      {2024, 3, 14, 2024, 3, 14, true},
+      {2024, 3, 14, 2024, 3, 15, false},
+      {2024, 1, 31, 2024, 2, 1, false},  // the month test fails although the day is later
+      {0, 0, 0, 2024, 3, 14, false},
+  };
+  for (const Case& c : cases) {
+    store = {};
+    if (c.y) spunOn(c.y, c.m, c.d);
+    wallClock = localTime(c.ty, c.tm, c.td, 10, 0, 0);
+    makeCountdown();
+    EXPECT_EQ(obj->activeSelf(), c.shown) << c.y << "-" << c.m << "-" << c.d << " seen " << c.tm << "-" << c.td;
+    EXPECT_EQ(timer->isInvoking("Timer"), c.shown);
+    world.destroy(*obj);
+    frame();
+  }
+}
+
+TEST_F(Countdown, FirstValuesAfterASpinEarlierThatDay) {
+  struct Case { int h, m, s; std::vector<std::string> shown; };
+  const Case cases[] = {
+      {10, 0, 0, {"14:60:59", "14:60:58"}},
+      {10, 0, 59, {"14:60:00", "14:59:59"}},
+      {10, 55, 0, {"14:05:59", "14:05:58"}},
+      {20, 0, 0, {"04:60:59", "04:60:58"}},
+  };
+  for (const Case& c : cases) {
+    store = {};
+    spunOn(2024, 3, 14);
+    wallClock = localTime(2024, 3, 14, c.h, c.m, c.s);
+    makeCountdown();  // its first tick comes at once
+    EXPECT_EQ(text->text, c.shown[0]);
+    run(1.0);
+    EXPECT_EQ(text->text, c.shown[1]);
+    world.destroy(*obj);
+    frame();
+  }
+}
+
+TEST_F(Countdown, AtZeroTheDayIsCheckedAgain) {
+  spunOn(2024, 3, 14);
+  makeCountdown();
+  timer->HourDiff = 0;
+  timer->MinuteDiff = 0;
+  timer->SecondDiff = 2;
+  wallClock = localTime(2024, 3, 15, 1, 1, 0);
+  run(1.5);
+  EXPECT_TRUE(obj->activeSelf());
+  EXPECT_EQ(text->text, "00:00:01");
+  run(1.0);
+  EXPECT_FALSE(obj->activeSelf()) << "a new day: the wheel is ready";
+  EXPECT_FALSE(timer->isInvoking("Timer"));
+}
+
+}  // namespace

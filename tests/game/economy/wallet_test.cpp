@@ -1,0 +1,262 @@
+// The wallet's start work and bonuses, the balance display and gate, the
+// statistics panel, play time and the long press.
+#include <gtest/gtest.h>
+
+#include "game/economy/AnalysisPanel.h"
+#include "game/economy/LongPressChitCodes.h"
+#include "game/economy/RobotcoinManager.h"
+#include "game/economy/TotalTime.h"
+#include "game/economy/coinText.h"
+#include "game/economy/setInUIScene.h"
+#include "tests/game/profile/MenuTestWorld.h"
+
+namespace {
+
+namespace keys = game::keys;
+
+struct Wallet : menutest::MenuTestWorld {
+  void SetUp() override {
+    MenuTestWorld::SetUp();
+    makeMenuBasics();
+  }
+  game::setInUIScene& menuStart(engine::GameObject** hand = nullptr) {
+    auto& obj = uiObject("UIScene", canvas);
+    auto& s = obj.addComponent<game::setInUIScene>();
+    auto& h = uiObject("hand", canvas);
+    h.setActive(false);
+    s.hand_Animation = engine::Ref<engine::GameObject>(h);
+    if (hand) *hand = &h;
+    return s;
+  }
+};
+
+TEST_F(Wallet, FirstStartWritesTheDefaultsAndPaysNothing) {
+  engine::GameObject* hand = nullptr;
+  menuStart(&hand);
+  frame();
+  for (auto key : {keys::sound, keys::vibration, keys::music, keys::LUDO, keys::DICE, keys::TOKEN})
+    EXPECT_EQ(store.getInt(key), 1) << key;
+  EXPECT_EQ(coins(), 0);
+  EXPECT_FALSE(store.hasKey(keys::coin));
+  EXPECT_EQ(store.getInt(keys::Is_Update), 1);
+  EXPECT_TRUE(hand->activeSelf());
+  EXPECT_TRUE(platform.toasts.empty());
+  EXPECT_EQ(game::calculation::totalPlayer, 2);
+  EXPECT_EQ(game::calculation::mainPlyer_colour, "Blue");
+  EXPECT_GE(game::calculation::currentRomcode, 1111);
+  EXPECT_LE(game::calculation::currentRomcode, 9998);
+}
+
+TEST_F(Wallet, DefaultsComeBackAtEveryStartUntilTheGuestBonusIsTaken) {
+  store.setInt(keys::sound, 0);
+  store.setInt(keys::TOKEN, 3);
+  menuStart();
+  frame();
+  EXPECT_EQ(store.getInt(keys::sound), 1);
+  EXPECT_EQ(store.getInt(keys::TOKEN), 1);
+
+  store.setInt(keys::FirstTime, 1);
+  store.setInt(keys::TOKEN, 3);
+  menuStart();
+  frame();
+  EXPECT_EQ(store.getInt(keys::TOKEN), 3);
+}
+
+TEST_F(Wallet, GuestBonusArrivesOneSecondAfterTheFirstTapOnly) {
+  auto& start = menuStart();
+  auto& guest = uiObject("PlayAsGuest", canvas);
+  guest.addComponent<engine::Button>().addListener(
+      [ref = engine::Ref<game::setInUIScene>(start)] { ref->PlayAsGuestcoin(); });
+  frame();
+  tap(guest);
+  EXPECT_EQ(store.getInt(keys::FirstTime), 1);
+  run(0.9);
+  EXPECT_EQ(coins(), 0);
+  run(0.15);
+  EXPECT_EQ(coins(), 1000);
+  EXPECT_EQ(plays("sounds/coins"), 1u);
+  EXPECT_EQ(platform.toasts, std::vector<std::string>{"Congratulations! You've earned 1000 coins!"});
+  tap(guest);
+  run(2);
+  EXPECT_EQ(coins(), 1000);
+  EXPECT_EQ(platform.toasts.size(), 1u);
+}
+
+TEST_F(Wallet, UpdateBonusIsPaidOnceToAPhoneFromAnEarlierVersion) {
+  store.setInt(keys::FirstTime, 1);
+  store.setInt(keys::coin, 250);
+  for (int start = 0; start < 3; ++start) {
+    menuStart();
+    frame();
+  }
+  EXPECT_EQ(coins(), 1250);
+  EXPECT_EQ(platform.toasts,
+            std::vector<std::string>{"Thanks! For Update, You've earned 1000 coins! Please Rate This Game"});
+  EXPECT_EQ(plays("sounds/coins"), 1u);
+}
+
+TEST_F(Wallet, ARewardClaimGrantsNoCoins) {
+  auto& start = menuStart();
+  frame();
+  start.Get100COin();
+  EXPECT_TRUE(game::calculation::isRewardedget);
+  EXPECT_EQ(coins(), 0);
+}
+
+TEST_F(Wallet, BalanceDisplayFollowsTheStoreIncludingBelowZero) {
+  auto& text = label("Coins", canvas, "?");
+  text.gameObject().addComponent<game::coinText>();
+  frame();
+  EXPECT_EQ(text.text, "0");
+  store.setInt(keys::coin, -300);
+  frame();
+  EXPECT_EQ(text.text, "-300");
+}
+
+TEST_F(Wallet, ComputerGameNeedsAHundredCoins) {
+  auto& obj = uiObject("Robot", canvas);
+  auto& check = obj.addComponent<game::RobotcoinManager>();
+  auto& menu = uiObject("Modes", canvas);
+  auto& computer = uiObject("ComputerPanel", canvas);
+  auto& error = uiObject("Error", canvas);
+  computer.setActive(false);
+  error.setActive(false);
+  check.coin = engine::Ref<engine::GameObject>(menu);
+  check.computer = engine::Ref<engine::GameObject>(computer);
+  check.Error = engine::Ref<engine::GameObject>(error);
+  frame();
+
+  store.setInt(keys::coin, 99);
+  check.CheckCoin();
+  EXPECT_TRUE(error.activeSelf());
+  EXPECT_FALSE(computer.activeSelf());
+  run(1.95);
+  EXPECT_TRUE(error.activeSelf());
+  run(0.1);
+  EXPECT_FALSE(error.activeSelf());
+
+  store.setInt(keys::coin, 100);
+  check.CheckCoin();
+  EXPECT_FALSE(error.activeSelf());
+  EXPECT_FALSE(menu.activeSelf());
+  EXPECT_TRUE(computer.activeSelf());
+}
+
+TEST_F(Wallet, StatisticsPanelShowsTheFourLinesAndHoldsTheSlot) {
+  store.setInt(keys::played, 10);
+  store.setInt(keys::wins, 3);
+  store.setInt(keys::loss, 2);
+  auto& panel = uiObject("Statistics", canvas);
+  auto& stats = panel.addComponent<game::AnalysisPanel>();
+  stats.played = engine::Ref<engine::Text>(label("played", &panel));
+  stats.wins = engine::Ref<engine::Text>(label("wins", &panel));
+  stats.loss = engine::Ref<engine::Text>(label("loss", &panel));
+  stats.notCompleted = engine::Ref<engine::Text>(label("notCompleted", &panel));
+  panel.setActive(false);
+  frame();
+  panel.setActive(true);
+  EXPECT_EQ(stats.played->text, "MATCHES PLAYED = 10");
+  EXPECT_EQ(stats.wins->text, "MATCHES WINS = 3");
+  EXPECT_EQ(stats.loss->text, "MATCHES LOSS = 2");
+  EXPECT_EQ(stats.notCompleted->text, "NOT COMPLETED = 5");
+  EXPECT_EQ(signIn->ONPanel.get(), &panel);
+  EXPECT_EQ(plays("sounds/sweep"), 1u);
+  backKey();
+  EXPECT_FALSE(panel.activeSelf());
+  EXPECT_TRUE(signIn->ONPanel.empty());
+  EXPECT_EQ(plays("sounds/sweep"), 2u);
+}
+
+struct PlayTime : menutest::MenuTestWorld {
+  void SetUp() override {
+    MenuTestWorld::SetUp();
+    world.registerScene(0, "Menu", [](engine::World& w) {
+      w.createObject("TotalTime").addComponent<game::TotalTime>();
+    });
+    world.loadScene(0);
+    world.processPendingSceneLoad();
+  }
+  std::vector<game::TotalTime*> counters() { return world.findObjectsOfType<game::TotalTime>(true); }
+};
+
+TEST_F(PlayTime, BadgesFillAtTheirMinutesExactly) {
+  struct Case { int before; const char* key; bool filled; float fill; };
+  // the first call comes at once, so one frame brings the count to before + 1
+  const Case cases[] = {{299, "Rank_1", true, 1.0f}, {599, "Rank_2", true, 0.8f}, {8399, "Rank_4", true, 1.0f},
+                        {17999, "Rank_5", true, 1.0f}, {300, "Rank_1", false, 0}, {298, "Rank_1", false, 0}};
+  for (const Case& c : cases) {
+    for (auto* t : counters()) world.destroy(t->gameObject());
+    frame();
+    store = {};
+    store.setInt(keys::TotalTime, c.before);
+    world.createObject("TotalTime").addComponent<game::TotalTime>();
+    frame();
+    EXPECT_EQ(store.getInt(keys::TotalTime), c.before + 1);
+    EXPECT_EQ(store.hasKey(c.key), c.filled) << c.before;
+    if (c.filled) EXPECT_FLOAT_EQ(store.getFloat(c.key), c.fill) << c.key;
+  }
+}
+
+TEST_F(PlayTime, OneCounterPerProcessSurvivingMenuLoadsAndStoredOnQuit) {
+  frame();
+  ASSERT_EQ(counters().size(), 1u);
+  run(2.0);
+  for (int load = 0; load < 2; ++load) {
+    world.loadScene(0);
+    frame();
+    frame();
+  }
+  run(0.5);
+  ASSERT_EQ(counters().size(), 1u) << "the menu's own copy stepped aside";
+  int seconds = counters()[0]->seconds();
+  EXPECT_GE(seconds, 3);
+  store.setInt(keys::TotalTime, 0);
+  world.notifyQuit();
+  EXPECT_EQ(store.getInt(keys::TotalTime), seconds);
+}
+
+struct LongPress : Wallet {
+  engine::GameObject* control = nullptr;
+  std::vector<engine::GameObject*> hidden;
+  void SetUp() override {
+    Wallet::SetUp();
+    auto& c = uiObject("Logo", canvas, {300, 300});
+    c.addComponent<engine::Image>();
+    auto& lp = c.addComponent<game::LongPressChitCodes>();
+    for (const char* name : {"CheatA", "CheatB"}) {
+      auto& h = uiObject(name, canvas);
+      h.setActive(false);
+      hidden.push_back(&h);
+      lp.chitCodes.emplace_back(h);
+    }
+    control = &c;
+    frame();
+  }
+  void hold(double seconds) {
+    press(*control);
+    run(seconds);
+    release(*control);
+    frame();
+  }
+};
+
+TEST_F(LongPress, EarlyReleasesRevealNothingAndEachPressStartsFromZero) {
+  hold(3.5);
+  hold(3.5);
+  EXPECT_FALSE(hidden[0]->activeSelf());
+  EXPECT_FALSE(hidden[1]->activeSelf());
+  EXPECT_NE(world.findByPath("Canvas/Logo"), nullptr);
+}
+
+TEST_F(LongPress, FourSecondsRevealOnceAndTheControlGoes) {
+  press(*control);
+  run(3.9);
+  EXPECT_FALSE(hidden[0]->activeSelf());
+  run(0.15);
+  EXPECT_TRUE(hidden[0]->activeSelf());
+  EXPECT_TRUE(hidden[1]->activeSelf());
+  frame();
+  EXPECT_EQ(world.findByPath("Canvas/Logo"), nullptr);
+}
+
+}  // namespace
