@@ -7,6 +7,7 @@
 #include "game/ludo/Seats.h"
 #include "game/ludo/coinScript.h"
 #include "game/ludo/onDsabledButton.h"
+#include "game/ludo/star.h"
 #include "game/shell/PopUP.h"
 #include "game/shell/soundManager.h"
 
@@ -67,6 +68,7 @@ void GameManager::movef() {
   }
   if (soundManager* sm = soundManager::SoundManager(world())) sm->soundMove();
   if (calculation::moveValue == 0) {
+    star::tokenStopped(world(), *token);
     if (wait) {
       wait = false;
       bonusRoll(world());  // a six: the same seat rolls again

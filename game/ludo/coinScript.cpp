@@ -10,6 +10,7 @@
 #include "game/ludo/GameManager.h"
 #include "game/ludo/Seats.h"
 #include "game/ludo/onDsabledButton.h"
+#include "game/ludo/star.h"
 #include "game/shell/PopUP.h"
 #include "game/shell/soundManager.h"
 
@@ -98,6 +99,7 @@ void coinScript::movef() {
   if ((transform().position() - Target).sqrMagnitude() < kArrived) {
     cancelInvoke("movef");
     moveble = true;
+    star::tokenStopped(world(), gameObject());  // its start square may hold others
   }
 }
 
@@ -149,6 +151,9 @@ void coinScript::GobackAnim() {
 
 void coinScript::stack(engine::TriggerArea& other) {
   if (other.tag() != "coin") return;
+  // a safe square orders its own tokens
+  auto* theirScript = other.gameObject().getComponent<coinScript>();
+  if (onStar || (theirScript && theirScript->onStar)) return;
   engine::GameObject* top = world().find("Top");
   auto* mine = gameObject().getComponent<engine::SpriteRenderer>();
   auto* theirs = other.gameObject().getComponent<engine::SpriteRenderer>();

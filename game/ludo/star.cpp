@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Physics.h"
 #include "engine/core/Renderers.h"
+#include "engine/core/World.h"
 #include "game/core/calculation.h"
 #include "game/ludo/Seats.h"
 #include "game/ludo/coinScript.h"
@@ -43,17 +44,25 @@ void star::onTriggerEnter(engine::TriggerArea& other) {
   if (calculation::moveValue == 0 || calculation::moveValue == 1) {
     bool listed = std::any_of(Token.begin(), Token.end(), [&](auto& t) { return t.get() == &token; });
     if (!listed) Token.emplace_back(token);
-    if (Token.size() >= 2) {
-      const engine::Vec3 here = transform().position();
-      for (size_t i = 0; i < Token.size(); ++i) {
-        engine::GameObject* t = Token[i].get();
-        if (!t) continue;
-        t->transform().setPosition(here + pos * static_cast<float>(i + 1));
-        if (auto* sr = t->getComponent<engine::SpriteRenderer>()) sr->sortingOrder = i == 0 ? 11 : 10 / static_cast<int>(i);
-      }
-    }
+    spread();
   }
   c->onStar = true;  // safe while inside, passing through or not
+}
+
+void star::spread() {
+  if (Token.size() < 2) return;
+  const engine::Vec3 here = transform().position();
+  for (size_t i = 0; i < Token.size(); ++i) {
+    engine::GameObject* t = Token[i].get();
+    if (!t) continue;
+    t->transform().setPosition(here + pos * static_cast<float>(i + 1));
+    if (auto* sr = t->getComponent<engine::SpriteRenderer>()) sr->sortingOrder = i == 0 ? 11 : 10 / static_cast<int>(i);
+  }
+}
+
+void star::tokenStopped(const engine::World& world, const engine::GameObject& token) {
+  for (star* s : world.findObjectsOfType<star>())
+    if (std::any_of(s->Token.begin(), s->Token.end(), [&](auto& t) { return t.get() == &token; })) s->spread();
 }
 
 void star::onTriggerExit(engine::TriggerArea& other) {

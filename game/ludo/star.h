@@ -7,7 +7,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
-namespace engine { class GameObject; class TriggerArea; }
+namespace engine { class GameObject; class TriggerArea; class World; }
 
 namespace game {
 
@@ -26,6 +26,11 @@ class star : public engine::Behaviour {
   void onTriggerExit(engine::TriggerArea& other) override;
   // The current seat's tokens here come to the front (drawn and tapped first).
   void UpPlayerToken();
+  // Places the listed tokens on their spread spots again.
+  void spread();
+  // A token that has just stopped on a safe square takes its spread spot there:
+  // its own walk had carried it on to the square's centre.
+  static void tokenStopped(const engine::World& world, const engine::GameObject& token);
   void exposeFields(engine::FieldSink& s) const override;
 
  private:

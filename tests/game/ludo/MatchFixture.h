@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ class MatchFixture : public ::testing::Test {
   }
   void start(const Match& m) {
     load(m);
-    run(0.05);
+    run(0.45);  // past the tokens' second look at their yard spots
     ASSERT_TRUE(setup().setupDone());
   }
 

@@ -1,0 +1,179 @@
+// Captures, safe squares, spreading and drawing order.
+#include "MatchFixture.h"
+#include "game/ludo/star.h"
+
+namespace test {
+namespace {
+
+using game::calculation;
+
+class LudoCaptures : public MatchFixture {
+ protected:
+  game::star& starOn(int square) { return *gm().TargetPoint[square]->child(0)->getComponent<game::star>(); }
+  void moveOver() {
+    runUntil([&] { return !gm().isInvoking("AutoMave") && !gm().isInvoking("movef") && calculation::moveValue == 0; }, 10);
+  }
+};
+
+TEST_F(LudoCaptures, LandingOnAnOpponentSendsItHomeAndRollsAgain) {
+  for (bool justTapped : {false, true}) {
+    SCOPED_TRACE(justTapped ? "victim still protected by its own tap" : "plain");
+    SetUp();
+    start({"Local", 4, "Red"});
+    noForcedSix();
+    place("Blue", 1, 45);
+    if (justTapped) coin("Blue", 1).DestroyThis = false;  // costs one physics step, no more
+    place("Red", 0, 42);
+    const engine::Vec3 yardSpot = coin("Blue", 1).InitialPosition;
+    roll(3);
+    moveOver();
+    std::vector<int> back;
+    auto record = [&] {
+      int sq = coin("Blue", 1).moveValueFrom;
+      if (back.empty() || back.back() != sq) back.push_back(sq);
+    };
+    for (int i = 0; i < 6; ++i) {
+      record();
+      world->step(kFrame);
+    }
+    EXPECT_EQ(notice(), "CUT!");
+    EXPECT_FALSE(coin("Blue", 1).moveble);
+    EXPECT_FALSE(gm().isInvoking("PlayerChange"));  // the turn change of the move is cancelled
+    EXPECT_GE(audio.playCount("sounds/cut"), 1u);
+    runUntil([&] {
+      record();
+      return !coin("Blue", 1).isInvoking("GobackAnim");
+    }, 5);
+    record();
+    EXPECT_EQ(back, (std::vector<int>{45, 44, 43, 42, 41, 40, 39}));
+    EXPECT_EQ(token("Blue", 1).transform().localPosition().xy(), yardSpot.xy());
+    EXPECT_EQ(player(), 4);  // Red rolls again
+    EXPECT_TRUE(diceWaiting(4));
+    EXPECT_EQ(coin("Red", 0).moveValueFrom, 45);
+  }
+}
+
+TEST_F(LudoCaptures, NoCaptureOnASafeSquareTheTokensSpreadInstead) {
+  start({"Local", 4, "Red"});
+  noForcedSix();
+  place("Blue", 1, 48);
+  place("Red", 0, 45);
+  run(0.1);
+  roll(3);
+  moveOver();
+  run(0.7);
+  EXPECT_TRUE(coin("Blue", 1).moveble);
+  EXPECT_EQ(player(), 1);  // an ordinary move: the turn passes
+  game::star& safe = starOn(48);
+  ASSERT_EQ(safe.Token.size(), 2u);
+  EXPECT_EQ(safe.Token[0].get(), &token("Blue", 1));  // in arrival order
+  const engine::Vec3 at = board::squarePosition(48);
+  EXPECT_EQ(token("Blue", 1).transform().position().xy(), (at + safe.pos * 1).xy());
+  EXPECT_EQ(token("Red", 0).transform().position().xy(), (at + safe.pos * 2).xy());
+  EXPECT_EQ(token("Blue", 1).getComponent<engine::SpriteRenderer>()->sortingOrder, 11);
+  EXPECT_EQ(token("Red", 0).getComponent<engine::SpriteRenderer>()->sortingOrder, 10);
+  EXPECT_TRUE(coin("Blue", 1).onStar);
+  EXPECT_TRUE(coin("Red", 0).onStar);
+}
+
+TEST_F(LudoCaptures, SpreadOrderAndLeavingASafeSquare) {
+  start({"Local", 4, "Yellow"});
+  noForcedSix();
+  for (int i = 0; i < 4; ++i) place("Blue", i, 22);
+  run(0.1);
+  game::star& safe = starOn(22);
+  ASSERT_EQ(safe.Token.size(), 4u);
+  std::vector<int> orders;
+  for (int i = 0; i < 4; ++i) orders.push_back(token("Blue", i).getComponent<engine::SpriteRenderer>()->sortingOrder);
+  EXPECT_EQ(orders, (std::vector<int>{11, 10, 5, 3}));
+  const engine::Vec3 at = board::squarePosition(22);
+  for (int i = 0; i < 4; ++i) {
+    engine::Vec2 p = token("Blue", i).transform().position().xy();
+    EXPECT_EQ(p, (at + safe.pos * static_cast<float>(i + 1)).xy());
+    EXPECT_LT((p - at.xy()).length(), board::kCell / 2);  // still on the square
+  }
+  // one leaves: the rest close up from the square's centre
+  token("Blue", 0).transform().setPosition(board::squarePosition(30));
+  run(0.1);
+  ASSERT_EQ(safe.Token.size(), 3u);
+  EXPECT_FALSE(coin("Blue", 0).onStar);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(token("Blue", i + 1).transform().position().xy(), (at + safe.pos * static_cast<float>(i)).xy());
+}
+
+TEST_F(LudoCaptures, PassingOverAnOpponentCapturesNothing) {
+  start({"Local", 4, "Red"});
+  noForcedSix();
+  place("Blue", 1, 44);
+  place("Red", 0, 42);
+  roll(4);
+  moveOver();
+  run(0.7);
+  EXPECT_TRUE(coin("Blue", 1).moveble);
+  EXPECT_EQ(coin("Blue", 1).moveValueFrom, 44);
+  EXPECT_EQ(player(), 1);
+}
+
+TEST_F(LudoCaptures, TokensOfTheSameColourShareASquare) {
+  start({"Local", 4, "Red"});
+  noForcedSix();
+  place("Red", 1, 45);
+  place("Red", 0, 42);
+  roll(3);
+  tap(token("Red", 0));
+  moveOver();
+  run(0.7);
+  EXPECT_TRUE(coin("Red", 1).moveble);
+  EXPECT_EQ(coin("Red", 1).moveValueFrom, 45);
+  EXPECT_EQ(coin("Red", 0).moveValueFrom, 45);
+  EXPECT_EQ(player(), 1);
+}
+
+TEST_F(LudoCaptures, ARollBringsTheCurrentSeatsTokensOnSafeSquaresToTheFront) {
+  start({"Local", 4, "Blue"});
+  noForcedSix();
+  place("Blue", 0, 9);
+  place("Green", 0, 9);
+  place("Red", 0, 35);
+  run(0.1);
+  roll(5);
+  EXPECT_FLOAT_EQ(token("Blue", 0).transform().localPosition().z, -0.1f);
+  EXPECT_FLOAT_EQ(token("Green", 0).transform().localPosition().z, 0.0f);
+  EXPECT_FLOAT_EQ(token("Red", 0).transform().localPosition().z, 0.0f);  // alone, but listed all the same
+}
+
+TEST_F(LudoCaptures, TheTokenLowerOnTheBoardIsDrawnInFront) {
+  start({"Local", 4, "Yellow"});  // the view is not turned: "Top" is straight up
+  place("Blue", 0, 20);
+  place("Green", 0, 20);
+  token("Green", 0).transform().setPosition(board::squarePosition(20) - engine::Vec3{0, 0.05f, 0});
+  run(0.1);
+  int blue = token("Blue", 0).getComponent<engine::SpriteRenderer>()->sortingOrder;
+  int green = token("Green", 0).getComponent<engine::SpriteRenderer>()->sortingOrder;
+  EXPECT_EQ(green, blue + 1);
+  EXPECT_TRUE(coin("Blue", 0).moveble);  // neither is the current seat's: no capture
+  EXPECT_TRUE(coin("Green", 0).moveble);
+}
+
+TEST_F(LudoCaptures, SquareOneIsSafeAndAWalkBackFromItGoesRoundTheRing) {
+  start({"Local", 4, "Green"});
+  noForcedSix();
+  place("Yellow", 0, 1);
+  place("Green", 0, 50);
+  roll(3);
+  moveOver();
+  run(0.7);
+  EXPECT_TRUE(coin("Yellow", 0).moveble);  // no capture on square 1
+  EXPECT_EQ(coin("Green", 0).moveValueFrom, 1);
+  // sent back from square 1 all the same, a token walks on from 52, never to square 0
+  const engine::Vec3 yardSpot = coin("Yellow", 0).InitialPosition;
+  coin("Yellow", 0).Goback();
+  EXPECT_EQ(coin("Yellow", 0).moveValueFrom, 52);
+  runUntil([&] { return !coin("Yellow", 0).isInvoking("GobackAnim"); }, 10);
+  EXPECT_EQ(token("Yellow", 0).transform().localPosition().xy(), yardSpot.xy());
+  EXPECT_EQ(coin("Yellow", 0).moveValueFrom, 52);
+  EXPECT_FALSE(coin("Yellow", 0).moveble);
+}
+
+}  // namespace
+}  // namespace test
