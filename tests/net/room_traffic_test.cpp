@@ -55,7 +55,7 @@ TEST_F(RoomTraffic, PropertiesCallsAndStreamsArriveInOrder)
     dice.call("RunAnim", RpcTarget::Others);
     dice.call("MoveNotIsMineToken", RpcTarget::Others, 5, "Blue_1", true, 0.25, net::ValueList{1, 2});
     a.client.setRoomProperties({{"Player", 1}});
-    ASSERT_TRUE(pumpUntil([&] { return b.log.count("properties Player=1") == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return b.log.has("properties Player=1") && a.log.has("properties Player=1"); }));
 
     // B saw A's traffic in A's order; only the changed key was sent.
     std::vector<std::string> expected{"properties Player=3", "call:RunAnim", "call:MoveNotIsMineToken 5 \"Blue_1\" true 0.25 [1, 2]",
