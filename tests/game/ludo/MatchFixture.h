@@ -55,6 +55,7 @@ class MatchFixture : public ::testing::Test {
     world.reset();  // a table of cases starts each case afresh
     game::calculation::resetForTests();
     game::calculationON::resetForTests();
+    for (const auto& key : store.keys()) store.deleteKey(key);
     game::PlayerPrefs::install(&store);
     // what the first start of the menu stores
     for (auto key : {game::keys::sound, game::keys::music, game::keys::LUDO, game::keys::DICE, game::keys::TOKEN})

@@ -1,0 +1,204 @@
+// Finishing: places, badges and the result panel for each mode and seat
+// count; leaving the match and the stake; the rating panel.
+#include "MatchFixture.h"
+#include "engine/core/Ui.h"
+#include "game/core/rank.h"
+#include "game/ludo/MatchExtras.h"
+
+namespace test {
+namespace {
+
+using game::calculation;
+
+class LudoEnd : public MatchFixture {
+ protected:
+  int& homeCount(const std::string& colour) {
+    if (colour == "Blue") return gm().blueHomeCoin;
+    if (colour == "Yellow") return gm().yellowHomeCoin;
+    if (colour == "Green") return gm().greenHomeCoin;
+    return gm().redHomeCoin;
+  }
+  // The colour's last token walks into its centre on its seat's turn.
+  void finishColour(const std::string& colour) {
+    settle();
+    calculation::Player = game::ludo::seatOfColour(colour);
+    gm().change();
+    homeCount(colour) = 3;
+    place(colour, 3, homeColumnStart(colour) + 4);  // one step from the centre
+    roll(1);
+    ASSERT_TRUE(runUntil([&] { return coin(colour, 3).moveToHome == -1; }, 5)) << colour << " never finished";
+    run(0.1);
+  }
+  bool panelShown() { return gm().winPanel->activeSelf(); }
+  std::string badgeOf(const std::string& colour) {
+    auto* b = setup().RankRenderer[game::ludo::seatOfColour(colour) - 1].get();
+    return b && b->enabled ? b->sprite : std::string();
+  }
+  std::string title() { return world->findByPath("WinPanel/Rank 1")->getComponent<engine::Text>()->text; }
+};
+
+struct EndCase {
+  Match match;
+  std::vector<std::string> finishers;
+  std::vector<bool> panelAfter;       // the result panel up after each finisher
+  std::vector<std::string> places;    // the colours of rank_, first place first
+  std::vector<std::pair<std::string, int>> badges;  // colour and the place its corner shows
+  int wins, loss;
+  bool endGame;
+};
+
+TEST_F(LudoEnd, PlacesBadgesAndTheResultByModeAndSeatCount) {
+  const EndCase cases[] = {
+      {{"Local", 2, "Blue"}, {"Blue"}, {true}, {"Blue", "Green"}, {{"Blue", 1}, {"Green", 2}}, 0, 0, false},
+      {{"Local", 4, "Blue"}, {"Green", "Blue", "Red"}, {false, false, true}, {"Green", "Blue", "Red", "Yellow"},
+       {{"Green", 1}, {"Blue", 2}, {"Red", 3}, {"Yellow", 4}}, 0, 0, false},
+      {{"Local", 3, "Blue"}, {"Red", "Green"}, {false, true}, {"Red", "Green", "Blue"}, {{"Red", 1}, {"Green", 2}, {"Blue", 3}}, 0, 0, false},
+      {{"Bot", 4, "Blue"}, {"Blue"}, {true}, {"Blue", "Yellow"}, {{"Blue", 1}}, 1, 0, true},
+      {{"Bot", 4, "Blue"}, {"Yellow"}, {true}, {"Yellow", "Blue"}, {{"Yellow", 1}}, 0, 1, false},
+      {{"Bot", 3, "Blue"}, {"Green"}, {true}, {"Green", "Blue", "Red"}, {{"Green", 1}}, 0, 1, false},
+      {{"Bot", 2, "Blue"}, {"Green"}, {true}, {"Green", "Blue"}, {{"Green", 1}}, 0, 1, false},
+      {{"challange", 2, "Green"}, {"Green"}, {true}, {"Green", "Blue"}, {{"Green", 1}, {"Blue", 2}}, 1, 0, true},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.match.mode + " " + std::to_string(c.match.seats) + " first " + c.finishers[0]);
+    SetUp();
+    start(c.match);
+    noForcedSix();
+    for (size_t i = 0; i < c.finishers.size(); ++i) {
+      finishColour(c.finishers[i]);
+      EXPECT_EQ(panelShown(), c.panelAfter[i]) << "after " << c.finishers[i];
+      EXPECT_TRUE(gm().seatFinished(game::ludo::seatOfColour(c.finishers[i])));
+    }
+    std::vector<std::string> places;
+    for (auto& r : gm().rank_)
+      if (r) places.push_back(game::ludo::groupOf(*r));
+    EXPECT_EQ(places, c.places);
+    for (auto& [colour, place] : c.badges) EXPECT_EQ(badgeOf(colour), "badges/" + std::to_string(place)) << colour;
+    EXPECT_EQ(title(), "PLAYER " + [&] { std::string u = c.finishers[0]; for (char& ch : u) ch = static_cast<char>(std::toupper(ch)); return u; }() + " WINS");
+    EXPECT_EQ(store.getInt(game::keys::wins), c.wins);
+    EXPECT_EQ(store.getInt(game::keys::loss), c.loss);
+    EXPECT_EQ(calculation::isEndGame, c.endGame);
+  }
+}
+
+TEST_F(LudoEnd, ResultPanelCoversTheBoard) {
+  start({"Local", 2, "Blue"});
+  noForcedSix();
+  audio.clear();
+  finishColour("Blue");
+  ASSERT_TRUE(panelShown());
+  auto* result = gm().winPanel->getComponent<game::winerRankText>();
+  EXPECT_TRUE(result->Background->activeSelf());
+  EXPECT_EQ(result->canvas->sortingOrder, 100);
+  EXPECT_FALSE(result->center->activeSelf());
+  EXPECT_TRUE(result->GameAdPanel->activeSelf());
+  for (auto& t : result->Token) EXPECT_FALSE(t->activeSelf());
+  EXPECT_GE(audio.playCount("sounds/home"), 2u);  // the token's and the panel's
+  // the celebration: "winZon" shows its pieces, the other effects wander the screen
+  engine::GameObject* zone = world->findByPath("WinPanel/winZon");
+  for (auto& piece : zone->children()) EXPECT_TRUE(piece->activeSelf());
+  engine::GameObject* effect = world->findByPath("WinPanel/Effect 1");
+  run(1.1);
+  engine::Vec3 p = effect->transform().position();
+  EXPECT_FALSE(p.x == 0 && p.y == 0);
+}
+
+TEST_F(LudoEnd, SeatsPlayingOnBehindTheResultEndWithoutLoopingOrOverflow) {
+  // After a computer match is decided the other seat plays on behind the panel;
+  // when it finishes too, no seat is left to take the turn.
+  start({"Bot", 2, "Blue"});
+  noForcedSix();
+  finishColour("Blue");
+  ASSERT_TRUE(panelShown());
+  ASSERT_EQ(player(), 3);
+  finishColour("Green");
+  EXPECT_TRUE(gm().notPlayer_1);
+  EXPECT_TRUE(gm().notPlayer_3);
+  run(2);
+  EXPECT_EQ(player(), 3);
+  EXPECT_LE(gm().Rank, 4);
+  EXPECT_EQ(store.getInt(game::keys::wins), 1);  // the result is counted once
+}
+
+struct LeaveCase {
+  std::string mode;
+  bool decided;
+  int coins, price, after;
+};
+
+TEST_F(LudoEnd, LeavingSettlesTheStakeOfAComputerMatchOnce) {
+  const LeaveCase cases[] = {
+      {"Bot", true, 500, 100, 600},
+      {"Bot", false, 500, 100, 400},
+      {"challange", false, 50, 100, -50},  // a lost stake can leave the wallet below zero
+      {"challange", true, 50, 250, 300},
+      {"Local", false, 500, 100, 500},
+      {"Local", true, 500, 100, 500},
+  };
+  for (const LeaveCase& c : cases) {
+    SCOPED_TRACE(c.mode + (c.decided ? " won" : " not won"));
+    SetUp();
+    store.setInt(game::keys::coin, c.coins);
+    store.setInt(game::keys::rate, 1);  // already rated: the back button asks about leaving
+    start({c.mode, 2, "Blue", true, c.price});
+    calculation::isEndGame = c.decided;
+    click("Canvas/BackButton");
+    EXPECT_TRUE(setup().BackPanel->activeSelf());
+    click("Canvas/BackPanel/Yes");
+    world->notifyQuit();  // quitting as the scene goes settles nothing more
+    world->step(kFrame);
+    EXPECT_EQ(store.getInt(game::keys::coin), c.after);
+    EXPECT_EQ(world->activeSceneIndex(), game::kMenuScene);
+  }
+}
+
+TEST_F(LudoEnd, QuittingMidMatchCostsTheStake) {
+  store.setInt(game::keys::coin, 300);
+  start({"Bot", 4, "Blue", true, 100});
+  run(1);
+  world->notifyQuit();
+  EXPECT_EQ(store.getInt(game::keys::coin), 200);
+}
+
+TEST_F(LudoEnd, RatingOpensTheStorePageAndThenAsksAboutLeaving) {
+  start({});
+  click("Canvas/BackButton");
+  EXPECT_TRUE(setup().RatePanel->activeSelf());  // not rated yet
+  click("Canvas/RatePanel/Rate");
+  ASSERT_EQ(platform->links.size(), 1u);
+  EXPECT_EQ(platform->links[0], game::set::kStorePage);
+  EXPECT_EQ(store.getInt(game::keys::rate), 1);
+  EXPECT_FALSE(setup().RatePanel->activeSelf());
+  EXPECT_TRUE(setup().BackPanel->activeSelf());
+}
+
+TEST_F(LudoEnd, WinFlagShowsThePanelOnceAtStart) {
+  start({});
+  EXPECT_FALSE(panelShown());  // nothing sets the flag in play
+  SetUp();
+  calculation::isWin = true;
+  load({});
+  run(0.1);
+  calculation::isWin = false;
+  EXPECT_TRUE(world->findByPath("WinPanel")->activeSelf());
+}
+
+TEST(LudoPlayTimeBadge, FillFollowsItsStoredKey) {
+  engine::prefs::MemoryPrefStore store;
+  game::PlayerPrefs::install(&store);
+  engine::World world;
+  auto& badge = world.createObject("3");
+  auto& image = badge.addComponent<engine::Image>();
+  badge.addComponent<game::rank>();
+  store.setFloat("Rank_3", 0.4f);
+  store.setFloat("Rank_2", 0.9f);
+  world.step(kFrame);
+  EXPECT_FLOAT_EQ(image.fillAmount, 0.4f);
+  store.setFloat("Rank_3", 1.0f);
+  world.step(kFrame);
+  EXPECT_FLOAT_EQ(image.fillAmount, 1.0f);
+  game::PlayerPrefs::install(nullptr);
+}
+
+}  // namespace
+}  // namespace test
