@@ -144,7 +144,9 @@ class MatchFixture : public ::testing::Test {
     ASSERT_TRUE(runUntil([&] { return diceWaiting(seat) || (gm().isComputerSeat(seat) && gm().isInvoking("TapBot")); }, 5))
         << "seat " << seat << "'s dice never got ready";
     fixRoll(n);
+    const int rolls = dice(seat).chance;
     if (!gm().isComputerSeat(seat)) tap(*diceObject(seat).child(0));
+    ASSERT_TRUE(runUntil([&] { return dice(seat).chance > rolls; }, 2)) << "seat " << seat << " did not roll";
     run(0.85);  // the roll is handed on 0.8 s later
   }
   // Waits until nothing walks and no turn change is pending.

@@ -1,0 +1,106 @@
+// The computer's choice among several candidates, and its pauses.
+#include "MatchFixture.h"
+
+namespace test {
+namespace {
+
+using game::calculation;
+
+class LudoBot : public MatchFixture {
+ protected:
+  // Green, the computer, is to roll; tokens: 0 yard, -1 finished, else a square.
+  void greensTurn(const std::vector<int>& green, const std::vector<int>& blue) {
+    for (int i = 0; i < 4; ++i) {
+      if (green[i] == -1) finished("Green", i);
+      else if (green[i] > 0) place("Green", i, green[i]);
+      if (blue[i] > 0) place("Blue", i, blue[i]);
+    }
+    run(0.1);  // safe squares see who stands on them
+    calculation::Player = 3;
+    gm().change();
+  }
+  // The Green token that moved, or -1.
+  int movedAfter(int n) {
+    std::vector<int> before;
+    for (int i = 0; i < 4; ++i) before.push_back(coin("Green", i).moveValueFrom);
+    roll(n);
+    settle();
+    for (int i = 0; i < 4; ++i)
+      if (coin("Green", i).moveValueFrom != before[i]) return i;
+    return -1;
+  }
+};
+
+struct ChoiceCase {
+  const char* name;
+  int roll;
+  std::vector<int> green, blue;
+  int chosen;
+};
+
+TEST_F(LudoBot, PriorityChoiceCapturesThenLeavesTheYardThenLeavesSafeTokensSafe) {
+  const ChoiceCase cases[] = {
+      {"the capture sum meets a main-player token", 5, {10, 20, 0, 0}, {25, 0, 0, 0}, 1},
+      {"no wrap in the sum: the next rules apply", 5, {9, 50, 0, 0}, {3, 0, 0, 0}, 1},
+      {"a six brings one out of the yard", 6, {30, 0, 0, 0}, {0, 0, 0, 0}, 1},
+      {"all safe: the last candidate", 4, {9, 22, -1, -1}, {0, 0, 0, 0}, 1},
+      {"first one not safe", 3, {20, 9, 30, -1}, {0, 0, 0, 0}, 0},
+  };
+  for (const ChoiceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    start({"Bot", 2, "Blue", true});
+    noForcedSix();
+    greensTurn(c.green, c.blue);
+    EXPECT_EQ(movedAfter(c.roll), c.chosen);
+  }
+}
+
+TEST_F(LudoBot, PlainChoiceFollowsTheRandomDrawAndReachesEveryCandidate) {
+  std::set<int> chosen;
+  for (uint64_t seed = 1; seed <= 16; ++seed) {
+    SetUp();
+    start({"Bot", 2, "Blue", false});
+    world->random().setSeed(seed);
+    noForcedSix();
+    greensTurn({10, 20, 30, -1}, {0, 0, 0, 0});
+    chosen.insert(movedAfter(2));
+  }
+  EXPECT_EQ(chosen, (std::set<int>{0, 1, 2}));
+}
+
+TEST_F(LudoBot, ChallengeWaitsAtRandomBeforeMovingAChoiceAndNotForALoneCandidate) {
+  for (bool several : {true, false}) {
+    SCOPED_TRACE(several ? "several candidates" : "one candidate");
+    SetUp();
+    start({"challange", 2, "Blue", true});
+    noForcedSix();
+    greensTurn(several ? std::vector<int>{20, 30, 0, 0} : std::vector<int>{20, 0, 0, 0}, {0, 0, 0, 0});
+    ASSERT_TRUE(runUntil([&] { return gm().isInvoking("TapBot"); }, 2));
+    fixRoll(2);
+    ASSERT_TRUE(runUntil([&] { return dice(3).chance == 1; }, 2));
+    ASSERT_TRUE(runUntil([&] { return calculation::moveValue == 2; }, 2));  // handed on
+    const double handedOn = world->time();
+    ASSERT_TRUE(runUntil([&] { return gm().isInvoking("movef"); }, 3));
+    const double waited = world->time() - handedOn;
+    if (several) {
+      EXPECT_GE(waited, 0.5 - kFrame);
+      EXPECT_LE(waited, 1.0 + 2 * kFrame);
+    } else {
+      EXPECT_NEAR(waited, 0.4, 2 * kFrame);
+    }
+  }
+}
+
+TEST_F(LudoBot, AWholeMatchAgainstTheComputerPlaysToItsResult) {
+  start({"Bot", 2, "Blue", true});
+  gm().allSeatsByComputer = true;  // the person's seat too, as in a soak run
+  gm().scrollbar->setValue(1.0f);
+  ASSERT_TRUE(runUntil([&] { return gm().winPanel->activeSelf(); }, 3600)) << "no result after an hour of play";
+  EXPECT_EQ(gm().Rank, 2);
+  EXPECT_EQ(store.getInt(game::keys::wins) + store.getInt(game::keys::loss), 1);
+  EXPECT_EQ(calculation::isEndGame, game::ludo::groupOf(*gm().rank_[0]) == "Blue");
+}
+
+}  // namespace
+}  // namespace test
