@@ -76,6 +76,8 @@ void SpinPanel::spin() {
     if (engine::AudioSource* sound = spinSound(world())) sound->setPitch(std::abs(Angle) / 180);
     if (std::nearbyint(Angle) >= -5) {
       Angle = 0;
+      // a looping wheel sound must not outlast the wheel
+      if (engine::AudioSource* sound = spinSound(world())) sound->stop();
       if (engine::AudioSource* crowd = crowdSound(world())) crowd->play();
       cancelInvoke("spin");
       if (engine::GameObject* reward = RewardedPanel.get()) reward->setActive(true);

@@ -123,6 +123,7 @@ TEST_F(Spin, TurnsAtSixDegreesATickThenSlowsAndPaysTheSectorUnderThePointer) {
     EXPECT_FLOAT_EQ(panel->angle(), 0);
     EXPECT_TRUE(reward->activeSelf());
     EXPECT_EQ(plays("sounds/crowd"), 1u);
+    EXPECT_FALSE(spinSource->isPlaying());
 
     engine::GameObject* paid = panel->Rewarded.get();
     ASSERT_NE(paid, nullptr);

@@ -104,6 +104,7 @@ struct MenuTestWorld : ::testing::Test {
     sm.click = source("click");
     sm.coinCol = source("coins");
     sm.spin = source("spin");
+    sm.spin->loop = true;  // as the menu plays it
     sm.crowd = source("crowd");
     sounds = &sm;
     return sm;
