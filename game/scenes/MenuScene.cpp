@@ -1,20 +1,144 @@
-// Placeholder until the real menu scene is built: a camera and a title.
+// The menu scene (build index 0): a loading panel that hands over to the
+// log-in panel or the main menu; the main menu with its top bar, mode strip,
+// side buttons and bottom tabs; the mode, reward, profile and settings
+// panels; the language and quit panels, the message line and the advert.
+#include "engine/core/Audio.h"
 #include "engine/core/Renderers.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/economy/TotalTime.h"
+#include "game/economy/setInUIScene.h"
+#include "game/profile/PLAYFAB_LOG_IN.h"
 #include "game/scenes/Scenes.h"
+#include "game/scenes/menu/MenuGlue.h"
+#include "game/scenes/menu/MenuParts.h"
+#include "game/shell/backGroundMusic.h"
+#include "game/shell/menu/LocalizationManager.h"
+#include "game/shell/menu/Promotion.h"
+#include "game/shell/menu/anim_SpeedManager.h"
+#include "game/shell/menu/buttonManager.h"
+#include "game/shell/menu/sceneManager.h"
+#include "game/shell/soundManager.h"
 
 namespace game {
 
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+
+void buildSoundPlayer(engine::World& world) {
+  auto& obj = world.createObject("SoundManager");
+  auto& sm = obj.addComponent<soundManager>();
+  auto source = [&](const char* name, const char* clip, bool loop = false) {
+    auto& child = world.createObject(name, &obj);
+    auto& src = child.addComponent<engine::AudioSource>();
+    src.clip = std::string("sounds/") + clip;
+    src.loop = loop;
+    return Ref<engine::AudioSource>(src);
+  };
+  sm.moveSound = source("moveSound", "step");
+  sm.Dice = source("Dice", "dice");
+  sm.click = source("click", "click");
+  sm.sweap = source("sweap", "sweep");
+  sm.Home = source("Home", "home");
+  sm.Cut = source("Cut", "capture");
+  sm.coinCol = source("coinCol", "coins");
+  sm.Win = source("Win", "win");
+  sm.MessageSound = source("MessageSound", "message");
+  sm.spin = source("spin", "spin", /*loop=*/true);
+  sm.crowd = source("crowd", "crowd");
+
+  auto& music = world.createObject("BackGroundMusic");
+  auto& src = music.addComponent<engine::AudioSource>();
+  src.clip = "sounds/music";
+  src.loop = true;
+  src.setVolume(0.6f);
+  music.addComponent<backGroundMusic>();
+}
+
+// One play-time counter per process: it survives scene loads, so a later
+// load of the menu finds it and makes none.
+void ensurePlayTimeCounter(engine::World& world) {
+  if (!world.findObjectsOfType<TotalTime>(/*includeInactive=*/true).empty()) return;
+  world.createObject("TotalTime").addComponent<TotalTime>();
+}
+
+// The advert follows each offline match once: unless the match already
+// showed it, the menu shows it on the way back.
+struct AdvertCue {
+  int playedSeen = -1;  // the stored match count at the last menu load of this run
+  uint64_t showingsSeen = 0;
+};
+bool advertDue(AdvertCue& cue) {
+  const int played = PlayerPrefs::GetInt(keys::played);
+  const bool matchSince = cue.playedSeen >= 0 && played > cue.playedSeen;
+  const bool shownSince = GameAd::Showings != cue.showingsSeen;
+  cue.playedSeen = played;
+  return matchSince && !shownSince;
+}
+
+}  // namespace
+
 void buildMenuScene(engine::World& world) {
+  static AdvertCue advertCue;
+  for (const std::string& problem : LocalizationManager::problems()) world.log("string tables: " + problem);
+
   auto& cam = world.createObject("Main Camera");
   cam.setTag("MainCamera");
   cam.addComponent<engine::Camera>();
+  ensurePlayTimeCounter(world);
+  buildSoundPlayer(world);
+
+  auto refs = std::make_shared<menu::MenuRefs>();
+  // the controllers every panel reaches
+  auto& controller = world.createObject("MenuController");
+  refs->controller = Ref<GameObject>(controller);
+  refs->login = Ref<PLAYFAB_LOG_IN>(controller.addComponent<PLAYFAB_LOG_IN>());
+  auto& buttons = controller.addComponent<buttonManager>();
+  refs->buttons = Ref<buttonManager>(buttons);
+  refs->scenes = Ref<sceneManager>(controller.addComponent<sceneManager>());
+  refs->startWork = Ref<setInUIScene>(controller.addComponent<setInUIScene>());
+  refs->panelAnimator = Ref<anim_SpeedManager>(controller.addComponent<anim_SpeedManager>());
+  controller.addComponent<AdPanel>();
+  controller.addComponent<Analytics>();
+
+  // the switch faces and flags start as the stored switches say, so the first
+  // press of a switch turns it the other way
+  buttons.On = "ui/switch_on";
+  buttons.Off = "ui/switch_off";
+  buttons.sound = PlayerPrefs::GetInt(keys::sound) != 1;
+  buttons.music = PlayerPrefs::GetInt(keys::music) != 1;
+  buttons.vibration = PlayerPrefs::GetInt(keys::vibration) != 1;
+
   auto& canvas = world.createObject("Canvas");
   canvas.addComponent<engine::Canvas>();
-  auto& title = world.createObject("Title", &canvas);
-  title.transform().setSize({900, 200});
-  title.addComponent<engine::Text>().text = "Menu";
+  refs->canvas = Ref<GameObject>(canvas);
+  menu::Kit kit(world, refs->buttons);
+
+  // drawn in this order: the menu under its overlays, the start screens over
+  // the menu, then the language and quit panels, the message line, the advert
+  kit.picture(canvas, "Background", "ui/background_menu", {0, 0}, {1080, 1920}, menu::kCentre, false)
+      .getComponent<engine::Image>()->preserveAspect = false;
+  menu::buildMainMenu(kit, refs);
+  menu::buildModePanels(kit, refs);
+  menu::buildRewardPanels(kit, refs);
+  menu::buildProfilePanels(kit, refs);
+  menu::buildSettingsPanels(kit, refs);
+  menu::buildStartScreens(kit, refs);
+  menu::buildTopLayers(kit, refs);
+  // the bars slide back when a panel closes without its back button
+  auto& keeper = refs->mainMenu->addComponent<menu::MenuBarsKeeper>();
+  keeper.Top = refs->top;
+  keeper.Modes = refs->modes;
+  keeper.panels = refs->coveringPanels();
+  keeper.bottomBar = refs->bottomBar;
+  keeper.homeTab = refs->homeTab;
+
+  GameObject& advert = menu::buildGameAdvert(kit, canvas);
+  if (advertDue(advertCue)) advert.setActive(true);
 }
 
 }  // namespace game

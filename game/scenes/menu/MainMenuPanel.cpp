@@ -1,0 +1,188 @@
+// The main menu: the top bar (icon, name, coins), the logo, the mode strip,
+// the row of side buttons and the bottom tabs.
+#include "engine/core/Animator.h"
+#include "engine/core/World.h"
+#include "game/economy/LongPressChitCodes.h"
+#include "game/economy/RobotcoinManager.h"
+#include "game/economy/coinText.h"
+#include "game/profile/PLAYFAB_LOG_IN.h"
+#include "game/profile/UserIDText.h"
+#include "game/scenes/menu/MenuParts.h"
+#include "game/shell/menu/anim_SpeedManager.h"
+#include "game/shell/menu/buttonManager.h"
+#include "game/shell/menu/home.h"
+
+namespace game::menu {
+
+namespace {
+
+using Property = engine::AnimationTrack::Property;
+using engine::Ref;
+
+void buildTopBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
+  auto& top = kit.node(menuRoot, "Top", {0, -130}, {1080, 220}, kTop);
+  auto& anim = top.addComponent<engine::Animator>();
+  // entering first: the bar slides in whenever the menu appears
+  anim.addState("TopEnter", tween("TopEnter", Property::Position, {0, 200, 0}, {0, -130, 0}, 0.3f));
+  anim.addState("TopExit", tween("TopExit", Property::Position, {0, -130, 0}, {0, 200, 0}, 0.3f));
+  refs->top = Ref<engine::Animator>(anim);
+
+  kit.picture(top, "Bar", "ui/toast", {0, 0}, {1050, 190}, kCentre, false).getComponent<engine::Image>()->preserveAspect = false;
+  auto& icon = kit.button(top, "ProfileIcon", "icons/1", {-425, 0}, {160, 160}, "", [refs] { openPanel(refs, refs->profilePanel); });
+  refs->iconPlaces.emplace_back(icon.gameObject());
+  auto& name = kit.text(top, "UserName", "", {-150, 28}, {380, 70}, 46, colours::kLight);
+  name.align = engine::Text::Align::Left;
+  name.gameObject().addComponent<UserIDText>();
+  kit.label(top, "Greeting", "menu.welcome", {-150, -36}, {380, 50}, 32, colours::kGold).align = engine::Text::Align::Left;
+
+  auto& box = kit.picture(top, "CoinBox", "ui/button_secondary", {270, 0}, {400, 130}, kCentre, false);
+  box.getComponent<engine::Image>()->preserveAspect = false;
+  kit.picture(box, "Coin", "ui/coin", {-145, 4}, {90, 90}, kCentre, false);
+  auto& coins = kit.text(box, "Coins", "0", {15, 4}, {220, 80}, 54, colours::kLight);
+  coins.gameObject().addComponent<coinText>();
+  kit.button(box, "AddCoins", "ui/icon_plus", {160, 4}, {80, 80}, "", [refs] { openPanel(refs, refs->shopPanel); });
+}
+
+engine::Button& modeCard(const Kit& kit, GameObject& strip, std::string name, std::string sprite, Vec2 at, std::string key,
+                         std::function<void()> onClick) {
+  auto& card = kit.button(strip, std::move(name), std::move(sprite), at, {440, 325}, "", std::move(onClick));
+  card.gameObject().getComponent<engine::Image>()->preserveAspect = true;
+  // the card's lower band carries its name
+  kit.label(card.gameObject(), "Caption", std::move(key), {0, -104}, {400, 78}, 50, colours::kLight);
+  return card;
+}
+
+void buildModeStrip(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
+  auto& strip = kit.node(menuRoot, "Modes", {0, -70}, {1080, 1050});
+  auto& anim = strip.addComponent<engine::Animator>();
+  anim.addState("ModeEnter", tween("ModeEnter", Property::Scale, {0.85f, 0.85f, 1}, {1, 1, 1}, 0.25f));
+  anim.addState("ModeExit", tween("ModeExit", Property::Scale, {1, 1, 1}, {0.85f, 0.85f, 1}, 0.25f));
+  refs->modes = Ref<engine::Animator>(anim);
+
+  modeCard(kit, strip, "LocalMode", "menu/local", {-240, 345}, "mode.local", [refs] { openPanel(refs, refs->localPanel); });
+  modeCard(kit, strip, "ComputerMode", "menu/bot", {240, 345}, "mode.computer", [refs] {
+    if (buttonManager* b = refs->buttons.get(); b && refs->computerPanel) b->ONClickAI(*refs->computerPanel);
+  });
+  auto& challenge = modeCard(kit, strip, "ChallengeMode", "menu/challenge", {-240, -5}, "mode.challenge", nullptr);
+  auto& gate = challenge.gameObject().addComponent<RobotcoinManager>();
+  refs->challengeGate = Ref<RobotcoinManager>(gate);
+  challenge.addListener([refs] {
+    if (RobotcoinManager* g = refs->challengeGate.get()) g->CheckCoin();
+  });
+  auto& hint = kit.picture(challenge.gameObject(), "ChallengeHint", "ui/button_danger", {0, 118}, {250, 74}, kCentre, false);
+  kit.label(hint, "Text", "challenge.hint", {0, 3}, {230, 60}, 34, colours::kLight);
+  modeCard(kit, strip, "OnlineMode", "menu/online", {240, -5}, "mode.online", [refs] {
+    if (buttonManager* b = refs->buttons.get(); b && refs->onlinePanel) b->ONClickOnline(*refs->onlinePanel);
+  });
+  modeCard(kit, strip, "SnakeLadderMode", "menu/snakeladder", {0, -355}, "mode.snakeladder", [refs] {
+    GameObject* popup = refs->snakePanel.get();
+    anim_SpeedManager* animator = refs->panelAnimator.get();
+    if (!popup || !animator) return;
+    popup->setActive(true);
+    animator->speedChanger(*popup);
+  });
+  // the gate's message and the hint it hides once the player gets in
+  gate.coin = Ref<GameObject>(hint);
+  auto& error = kit.picture(menuRoot, "ChallengeError", "ui/toast", {0, 470}, {900, 110}, kCentre, false);
+  error.getComponent<engine::Image>()->preserveAspect = false;
+  kit.label(error, "Text", "challenge.error", {0, 0}, {860, 80}, 40, colours::kLight);
+  error.setActive(false);
+  gate.Error = Ref<GameObject>(error);
+  refs->challengeError = Ref<GameObject>(error);
+}
+
+void sideButton(const Kit& kit, GameObject& parent, std::string name, std::string icon, float x, std::string key,
+                std::function<void()> onClick) {
+  auto& b = kit.button(parent, std::move(name), "ui/button_round", {x, -690}, {140, 150}, "", std::move(onClick));
+  kit.picture(b.gameObject(), "Icon", std::move(icon), {0, 6}, {88, 88}, kCentre, false);
+  kit.label(b.gameObject(), "Caption", std::move(key), {0, -96}, {210, 46}, 32, colours::kLight);
+}
+
+void buildSideButtons(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
+  sideButton(kit, menuRoot, "SpinButton", "ui/icon_wheel", -420, "side.spin", [refs] { openPanel(refs, refs->spinPanel); });
+  sideButton(kit, menuRoot, "StatsButton", "ui/icon_trophy", -210, "side.stats", [refs] { openPanel(refs, refs->statisticsPanel); });
+  sideButton(kit, menuRoot, "ShareButton", "ui/icon_share", 0, "side.share", [refs] {
+    if (PLAYFAB_LOG_IN* login = refs->login.get()) login->ShareText();
+  });
+  sideButton(kit, menuRoot, "RateButton", "ui/icon_rate", 210, "side.rate", [refs] {
+    if (buttonManager* b = refs->buttons.get()) b->OpenUrl();
+  });
+  sideButton(kit, menuRoot, "MoreGamesButton", "ui/icon_gift", 420, "side.more", [refs] { openPanel(refs, refs->moreGamesPanel); });
+}
+
+GameObject& tab(const Kit& kit, const Refs& refs, GameObject& bar, std::string name, std::string icon, float x, std::string key,
+                std::function<void(const Refs&)> action) {
+  auto& b = kit.button(bar, std::move(name), "ui/button_round_blue", {x, 22}, {150, 160}, "", nullptr);
+  GameObject& obj = b.gameObject();
+  kit.picture(obj, "Icon", std::move(icon), {0, 6}, {95, 95}, kCentre, false);
+  kit.label(obj, "Caption", std::move(key), {0, -92}, {230, 44}, 30, colours::kLight);
+  // the lit tab stands out a little
+  auto& anim = obj.addComponent<engine::Animator>();
+  anim.addState("Plain", tween("Plain", Property::Scale, {1.15f, 1.15f, 1}, {1, 1, 1}, 0.15f));
+  anim.addState("Lit", tween("Lit", Property::Scale, {1, 1, 1}, {1.15f, 1.15f, 1}, 0.15f));
+  anim.addTransition({"Plain", "Lit", {{engine::AnimatorCondition::Op::Equals, "k", 1}}});
+  anim.addTransition({"Lit", "Plain", {{engine::AnimatorCondition::Op::Equals, "k", 0}}});
+  Ref<GameObject> self(obj);
+  b.addListener([refs, self, action] {
+    if (home* h = refs->bottomBar.get(); h && self) h->OnEnter(*self);
+    action(refs);
+  });
+  return obj;
+}
+
+void buildBottomBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
+  auto& bar = kit.node(menuRoot, "BottomBar", {0, 105}, {1080, 210}, kBottom);
+  refs->bottomBar = Ref<home>(bar.addComponent<home>());
+  kit.picture(bar, "Bar", "ui/toast", {0, 0}, {1060, 200}, kCentre, false).getComponent<engine::Image>()->preserveAspect = false;
+  // the current tab is the one named "Home"; the others are "Button"
+  auto& homeTab = tab(kit, refs, bar, "Home", "ui/tab_home", -390, "tab.home", [](const Refs& r) {
+    PLAYFAB_LOG_IN* login = r->login.get();
+    if (GameObject* open = login ? login->ONPanel.get() : nullptr) open->setActive(false);
+  });
+  homeTab.getComponent<engine::Animator>()->setInteger("k", 1);
+  refs->homeTab = Ref<GameObject>(homeTab);
+  tab(kit, refs, bar, "Button", "ui/tab_shop", -130, "tab.shop", [](const Refs& r) { openPanel(r, r->shopPanel); });
+  tab(kit, refs, bar, "Button", "ui/tab_profile", 130, "tab.profile", [](const Refs& r) { openPanel(r, r->profilePanel); });
+  tab(kit, refs, bar, "Button", "ui/tab_settings", 390, "tab.settings", [](const Refs& r) { openPanel(r, r->settingsPanel); });
+}
+
+}  // namespace
+
+void buildMainMenu(const Kit& kit, const Refs& refs) {
+  auto& menuRoot = kit.node(*refs->canvas, "MainMenu", {0, 0}, {1080, 1920});
+  refs->mainMenu = Ref<GameObject>(menuRoot);
+  buildTopBar(kit, refs, menuRoot);
+
+  auto& logo = kit.picture(menuRoot, "Logo", "menu/logo", {0, 640}, {620, 317});
+  // holding the logo for 4 s reveals the developer's test button
+  auto& reveal = logo.addComponent<LongPressChitCodes>();
+  auto& testButton = kit.button(menuRoot, "TestButton", "ui/button_round_blue", {-440, 520}, {110, 120}, "",
+                                [refs] { openPanel(refs, refs->testPanel); });
+  kit.picture(testButton.gameObject(), "Icon", "ui/icon_info", {0, 5}, {70, 70}, kCentre, false);
+  testButton.gameObject().setActive(false);
+  reveal.chitCodes.emplace_back(testButton.gameObject());
+
+  buildModeStrip(kit, refs, menuRoot);
+  buildSideButtons(kit, refs, menuRoot);
+  buildBottomBar(kit, refs, menuRoot);
+  menuRoot.setActive(false);  // the loading panel hands over to it
+}
+
+void setActive(const engine::Ref<engine::GameObject>& obj, bool on) {
+  if (engine::GameObject* o = obj.get()) o->setActive(on);
+}
+
+void openPanel(const Refs& refs, const engine::Ref<engine::GameObject>& panel) {
+  if (buttonManager* b = refs->buttons.get(); b && panel) b->OnClickPanel(*panel);
+}
+
+void closePanel(const Refs& refs, const engine::Ref<engine::GameObject>& panel) {
+  if (buttonManager* b = refs->buttons.get(); b && panel) b->OnClickPanelBack(*panel);
+}
+
+std::vector<engine::Ref<engine::GameObject>> MenuRefs::coveringPanels() const {
+  return {localPanel, computerPanel, challengePanel, onlinePanel, statisticsPanel, settingsPanel, shopPanel,
+          spinPanel, profilePanel, avatarPanel, moreGamesPanel, testPanel};
+}
+
+}  // namespace game::menu

@@ -1,0 +1,68 @@
+#include "game/scenes/menu/MenuGlue.h"
+
+#include <string>
+
+#include "engine/core/Animator.h"
+#include "engine/core/Ui.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/calculation.h"
+#include "game/shell/menu/buttonManager.h"
+#include "game/shell/menu/home.h"
+
+namespace game::menu {
+
+void PressScale::onPointerDown() {
+  if (buttonManager* b = buttons.get()) {
+    b->GetSmaller(gameObject());
+    m_pressed = true;
+  }
+}
+
+void PressScale::onPointerUp() {
+  if (!m_pressed) return;
+  m_pressed = false;
+  if (buttonManager* b = buttons.get()) b->GetActualscale(gameObject());
+}
+
+void SelectionMark::update() {
+  engine::GameObject* m = mark.get();
+  if (!m || !chosen) return;
+  const std::string name = chosen();
+  for (auto& ref : options) {
+    engine::GameObject* option = ref.get();
+    if (!option || option->name() != name) continue;
+    m->transform().setLocalPosition(option->transform().localPosition() + offset);
+    return;
+  }
+}
+
+void MenuBarsKeeper::update() {
+  engine::Animator* top = Top.get();
+  if (!top || top->currentStateName() != "TopExit") return;
+  for (auto& p : panels)
+    if (engine::GameObject* panel = p.get(); panel && panel->activeSelf()) return;
+  top->play("TopEnter");
+  if (engine::Animator* modes = Modes.get()) modes->play("ModeEnter");
+  if (home* bar = bottomBar.get(); bar && homeTab) bar->OnEnter(*homeTab);
+}
+
+void PanelReset::onEnable() {
+  for (auto& s : show)
+    if (engine::GameObject* o = s.get()) o->setActive(true);
+  for (auto& h : hide)
+    if (engine::GameObject* o = h.get()) o->setActive(false);
+  if (resetStake) calculation::Price = 100;
+  if (engine::Text* t = stakeText.get()) t->text = std::to_string(resetStake ? 100 : calculation::Price);
+}
+
+void RoomCodeLabel::update() {
+  if (auto* label = gameObject().getComponent<engine::Text>()) label->text = std::to_string(calculation::currentRomcode);
+}
+
+void PlayTimeBadges::onEnable() {
+  for (size_t i = 0; i < badges.size(); ++i)
+    if (engine::Image* badge = badges[i].get()) badge->fillAmount = PlayerPrefs::GetFloat(keys::Rank_(int(i) + 1));
+}
+
+}  // namespace game::menu

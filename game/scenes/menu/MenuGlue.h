@@ -1,0 +1,96 @@
+#pragma once
+// Small scene-side helpers of the menu: what a scene editor would wire by
+// hand (press feedback, marks that follow a choice, panels that reopen on
+// their first page, labels fed from the shared state).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace engine { class Animator; class Image; class Text; }
+
+namespace game { class buttonManager; class home; }
+
+namespace game::menu {
+
+// Shrinks its button while pressed, through the button manager.
+class PressScale : public engine::Behaviour {
+  ENGINE_COMPONENT(PressScale)
+ public:
+  engine::Ref<buttonManager> buttons;
+
+  bool wantsPointerEvents() const override { return true; }
+  void onPointerDown() override;
+  void onPointerUp() override;
+
+ private:
+  bool m_pressed = false;  // a release without its press (after a reload) must not grow it
+};
+
+// Keeps a mark on the option whose name is the current choice.
+class SelectionMark : public engine::Behaviour {
+  ENGINE_COMPONENT(SelectionMark)
+ public:
+  std::vector<engine::Ref<engine::GameObject>> options;  // siblings of the mark
+  engine::Ref<engine::GameObject> mark;
+  std::function<std::string()> chosen;
+  engine::Vec3 offset{};  // from the option's place
+
+  void update() override;
+};
+
+// Slides the top bar and the mode strip back in once no panel covers them
+// (a panel may also close by the back key, which plays no animation).
+class MenuBarsKeeper : public engine::Behaviour {
+  ENGINE_COMPONENT(MenuBarsKeeper)
+ public:
+  engine::Ref<engine::Animator> Top;
+  engine::Ref<engine::Animator> Modes;
+  std::vector<engine::Ref<engine::GameObject>> panels;
+  engine::Ref<home> bottomBar;  // its home tab is lit again with the bars
+  engine::Ref<engine::GameObject> homeTab;
+
+  void update() override;
+};
+
+// Opens a panel on its first page, with the stake shown as it will be played.
+class PanelReset : public engine::Behaviour {
+  ENGINE_COMPONENT(PanelReset)
+ public:
+  std::vector<engine::Ref<engine::GameObject>> show;
+  std::vector<engine::Ref<engine::GameObject>> hide;
+  engine::Ref<engine::Text> stakeText;
+  bool resetStake = false;  // also set the stake itself to 100
+
+  void onEnable() override;
+};
+
+// Switches its object off once everything created with it has started: a
+// panel built open so that its parts do their start-of-scene work, then hidden.
+class StartHidden : public engine::Behaviour {
+  ENGINE_COMPONENT(StartHidden)
+ public:
+  void start() override { gameObject().setActive(false); }
+};
+
+// Shows the room code drawn at this menu start.
+class RoomCodeLabel : public engine::Behaviour {
+  ENGINE_COMPONENT(RoomCodeLabel)
+ public:
+  void update() override;
+};
+
+// The five play-time badges, filled as far as the stored ranks say.
+class PlayTimeBadges : public engine::Behaviour {
+  ENGINE_COMPONENT(PlayTimeBadges)
+ public:
+  std::vector<engine::Ref<engine::Image>> badges;  // Rank_1 .. Rank_5
+
+  void onEnable() override;
+};
+
+}  // namespace game::menu

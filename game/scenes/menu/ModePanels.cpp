@@ -1,0 +1,281 @@
+// The mode panels: local game, computer game (difficulty first, then stake,
+// colour and seats), the challenge with its pretended search, the online
+// panel with the room code, and the Snake-and-Ladder popup.
+#include <string>
+
+#include "engine/core/Animator.h"
+#include "engine/core/World.h"
+#include "game/core/calculation.h"
+#include "game/economy/RobotcoinManager.h"
+#include "game/economy/challangeMatch.h"
+#include "game/profile/PLAYFAB_LOG_IN.h"
+#include "game/profile/UserIDText.h"
+#include "game/scenes/menu/MenuGlue.h"
+#include "game/scenes/menu/MenuParts.h"
+#include "game/shell/menu/Decorations.h"
+#include "game/shell/menu/anim_SpeedManager.h"
+#include "game/shell/menu/buttonManager.h"
+#include "game/shell/menu/localSet.h"
+#include "game/shell/menu/sceneManager.h"
+
+namespace game::menu {
+
+namespace {
+
+using engine::Ref;
+using Property = engine::AnimationTrack::Property;
+
+constexpr const char* kColours[4] = {"Blue", "Yellow", "Green", "Red"};
+
+std::string tokenPicture(std::string_view colour) {
+  std::string c(colour);
+  for (char& ch : c) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return "tokens/pin/" + c;
+}
+
+// Four colour buttons named by their colour, and a tick on the chosen one.
+void colourRow(const Kit& kit, const Refs& refs, GameObject& content, float y) {
+  kit.label(content, "ColourTitle", "panel.colour", {0, y + 150}, {860, 70}, 46);
+  auto& row = kit.node(content, "Colours", {0, y}, {900, 200});
+  auto& mark = kit.picture(row, "Tick", "ui/tick", {0, 0}, {72, 72}, kCentre, false);
+  auto& follow = row.addComponent<SelectionMark>();
+  follow.mark = Ref<GameObject>(mark);
+  follow.offset = {62, -62, 0};
+  follow.chosen = [] { return calculation::mainPlyer_colour.value_or(""); };
+  for (int i = 0; i < 4; ++i) {
+    auto& b = kit.button(row, kColours[i], "ui/button_round", {-330.0f + 220 * i, 0}, {180, 190}, "", nullptr);
+    kit.picture(b.gameObject(), "Token", tokenPicture(kColours[i]), {0, 10}, {120, 120}, kCentre, false);
+    Ref<GameObject> self(b.gameObject());
+    b.addListener([refs, self] {
+      if (buttonManager* m = refs->buttons.get(); m && self) m->Player_colour(*self);
+    });
+    follow.options.emplace_back(b.gameObject());
+  }
+  mark.setAsLastSibling();  // over the buttons
+}
+
+// The + and - of a stake, around the stake's text.
+template <class Stakes>
+engine::Text& stakeRow(const Kit& kit, GameObject& content, float y, Ref<Stakes> owner) {
+  kit.label(content, "StakeTitle", "panel.stake", {0, y + 120}, {860, 70}, 46);
+  auto& box = kit.picture(content, "StakeBox", "ui/input", {0, y}, {420, 130}, kCentre, false);
+  box.getComponent<engine::Image>()->preserveAspect = false;
+  kit.picture(box, "Coin", "ui/coin", {-140, 0}, {80, 80}, kCentre, false);
+  auto& stake = kit.text(box, "Price", "100", {30, 0}, {260, 100}, 64);
+  Ref<engine::Text> text(stake);
+  kit.button(content, "Minus", "ui/button_round_blue", {-320, y}, {130, 140}, "panel.minus", [owner, text] {
+    if (owner && text) owner->DecreasePrice(*text);
+  }, kCentre, 80);
+  kit.button(content, "Plus", "ui/button_round_blue", {320, y}, {130, 140}, "panel.plus", [owner, text] {
+    if (owner && text) owner->IncreasePrice(*text);
+  }, kCentre, 80);
+  return stake;
+}
+
+void buildLocalPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
+  auto& root = kit.overlay(menuRoot, "Local Panel", "panel.local", {960, 1180});
+  refs->localPanel = Ref<GameObject>(root);
+  GameObject& panel = *root.child(0);
+  auto& content = kit.node(panel, "Content", {0, -40}, {960, 1000});
+  colourRow(kit, refs, content, 230);
+  kit.label(content, "SeatsTitle", "panel.seats", {0, -80}, {860, 70}, 46);
+  // each seat button starts the match at once with that many seats
+  const char* seats[3] = {"2", "3", "4"};
+  for (int i = 0; i < 3; ++i) {
+    auto& b = kit.button(content, seats[i], "ui/button_primary", {-300.0f + 300 * i, -230}, {280, 150},
+                         std::string("seats.") + seats[i], nullptr, kCentre, 46);
+    auto& starter = b.gameObject().addComponent<setPlayerNumber>();
+    Ref<setPlayerNumber> start(starter);
+    Ref<GameObject> self(b.gameObject());
+    b.addListener([start, self] {
+      if (start && self) start->Onclick(*self);
+    });
+  }
+  auto& set = root.addComponent<localSet>();
+  set.Panel = Ref<GameObject>(content);
+  kit.backButton(panel, [refs] { closePanel(refs, refs->localPanel); });
+  root.setActive(false);
+}
+
+void buildComputerPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
+  auto& root = kit.overlay(menuRoot, "Computer  Panel", "panel.computer", {960, 1500});
+  refs->computerPanel = Ref<GameObject>(root);
+  GameObject& panel = *root.child(0);
+  auto& set = root.addComponent<localSet>();
+  root.addComponent<computerPanel>();
+  Ref<localSet> owner(set);
+
+  // first page: how strong the computer plays
+  auto& strength = kit.node(panel, "Strength", {0, -40}, {960, 1200});
+  kit.picture(strength, "Robot", "ui/icon_robot", {0, 300}, {220, 220}, kCentre, false);
+  kit.label(strength, "Title", "panel.difficulty", {0, 120}, {860, 80}, 52);
+  kit.button(strength, "Easy", "ui/button_secondary", {0, -60}, {520, 170}, "panel.easy", [owner] {
+    if (owner) owner->BotAdvanced(false);
+  });
+  kit.button(strength, "Hard", "ui/button_danger", {0, -260}, {520, 170}, "panel.hard", [owner] {
+    if (owner) owner->BotAdvanced(true);
+  });
+
+  // second page: stake, colour, seats, play
+  auto& content = kit.node(panel, "Content", {0, -40}, {960, 1300});
+  auto& stake = stakeRow(kit, content, 430, owner);
+  colourRow(kit, refs, content, 110);
+  kit.label(content, "SeatsTitle", "panel.seats", {0, -150}, {860, 70}, 46);
+  auto& seatRow = kit.node(content, "Seats", {0, -290}, {960, 200});
+  auto& seatTick = kit.picture(seatRow, "Tick", "ui/tick", {0, 0}, {64, 64}, kCentre, false);
+  auto& follow = seatRow.addComponent<SelectionMark>();
+  follow.mark = Ref<GameObject>(seatTick);
+  follow.offset = {0, -95, 0};
+  follow.chosen = [] { return std::to_string(calculation::totalPlayer); };
+  const char* seats[3] = {"2", "3", "4"};
+  for (int i = 0; i < 3; ++i) {
+    auto& b = kit.button(seatRow, seats[i], "ui/button_secondary", {-300.0f + 300 * i, 0}, {280, 150},
+                         std::string("seats.") + seats[i], nullptr, kCentre, 46);
+    // child 0 is where the tick goes under the chosen count
+    auto& place = kit.node(b.gameObject(), "TickPlace", {0, -95}, {10, 10});
+    place.setSiblingIndex(0);
+    Ref<GameObject> self(b.gameObject()), tick(seatTick);
+    b.addListener([refs, self, tick] {
+      buttonManager* m = refs->buttons.get();
+      if (!m || !self || !tick) return;
+      m->setTicRefferenc(*tick);
+      m->TotalPlayer(*self);
+    });
+    follow.options.emplace_back(b.gameObject());
+  }
+  seatTick.setAsLastSibling();
+  kit.button(content, "Play", "ui/button_primary", {0, -500}, {460, 160}, "panel.play", [refs] {
+    if (sceneManager* s = refs->scenes.get()) s->GamePlayd();
+  });
+  content.setActive(false);
+
+  set.Panel = Ref<GameObject>(content);
+  set.ModePanel = Ref<GameObject>(strength);
+  // every opening starts from the difficulty page, with the stake at 100
+  auto& reset = root.addComponent<PanelReset>();
+  reset.show.emplace_back(strength);
+  reset.hide.emplace_back(content);
+  reset.stakeText = Ref<engine::Text>(stake);
+  reset.resetStake = true;
+  kit.backButton(panel, [refs] { closePanel(refs, refs->computerPanel); });
+  root.setActive(false);
+}
+
+void buildChallengePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
+  auto& root = kit.overlay(menuRoot, "Challenge Panel", "panel.challenge", {960, 1500});
+  refs->challengePanel = Ref<GameObject>(root);
+  GameObject& panel = *root.child(0);
+  auto& match = root.addComponent<challangeMatch>();
+  Ref<challangeMatch> owner(match);
+  for (int i = 1; i <= 12; ++i) match.FackUsers.push_back("icons/" + std::to_string(i));
+
+  // the player, "VS", and the opponent being searched for
+  auto& you = kit.picture(panel, "You", "icons/1", {-260, 420}, {230, 230}, kCentre, false);
+  refs->iconPlaces.emplace_back(you);
+  auto& name = kit.text(panel, "YourName", "", {-260, 260}, {400, 60}, 40);
+  name.gameObject().addComponent<UserIDText>();
+  kit.label(panel, "Versus", "challenge.vs", {0, 420}, {200, 120}, 96, colours::kGold);
+  kit.picture(panel, "OppFrame", "ui/button_round", {260, 420}, {250, 265}, kCentre, false);
+  auto& opp = kit.picture(panel, "OppImage", "icons/2", {260, 430}, {220, 220}, kCentre, false);
+  auto& searching = kit.picture(panel, "Searching", "ui/icon_wheel", {260, 430}, {170, 170}, kCentre, false);
+  searching.addComponent<LoadingRot>();
+  auto& caption = kit.label(panel, "Matching", "challenge.matching", {260, 260}, {400, 60}, 40);
+  match.OppImage = Ref<GameObject>(opp);
+  match.AnimationImage = Ref<GameObject>(searching);
+  match.Matching = Ref<GameObject>(caption.gameObject());
+
+  // what is at stake, then what the winner takes
+  auto& coin = kit.picture(panel, "coin", "ui/coin_stack", {0, 110}, {200, 166}, kCentre, false);
+  kit.label(coin, "Text", "challenge.stake", {0, -110}, {600, 56}, 40);
+  auto& coin20 = kit.picture(panel, "coin20", "ui/coin_stack", {0, 110}, {250, 208}, kCentre, false);
+  kit.label(coin20, "Text", "challenge.prize", {0, -130}, {600, 56}, 40, colours::kInk);
+  match.coin = Ref<GameObject>(coin);
+  match.coin20 = Ref<GameObject>(coin20);
+
+  auto& stake = stakeRow(kit, panel, -200, owner);
+  auto& play = kit.button(panel, "Play", "ui/button_primary", {0, -500}, {460, 160}, "panel.play", [refs] {
+    if (sceneManager* s = refs->scenes.get()) s->GamePlayd();
+  });
+  match.Play = Ref<engine::Button>(play);
+  // the stake shown is the stake played: 100 at every opening
+  auto& reset = root.addComponent<PanelReset>();
+  reset.stakeText = Ref<engine::Text>(stake);
+  reset.resetStake = true;
+  kit.backButton(panel, [refs] { closePanel(refs, refs->challengePanel); });
+  root.setActive(false);
+
+  if (RobotcoinManager* gate = refs->challengeGate.get()) gate->computer = Ref<GameObject>(root);
+}
+
+void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
+  auto& root = kit.overlay(menuRoot, "Online Game Panel", "panel.online", {960, 1400});
+  refs->onlinePanel = Ref<GameObject>(root);
+  GameObject& panel = *root.child(0);
+  root.addComponent<localSet>();
+  kit.picture(panel, "Players", "ui/icon_users", {0, 430}, {170, 170}, kCentre, false);
+  kit.label(panel, "CodeTitle", "online.code", {0, 300}, {860, 70}, 46);
+  auto& code = kit.text(panel, "Code", "", {0, 190}, {600, 130}, 110, colours::kInk);
+  code.gameObject().addComponent<RoomCodeLabel>();
+  auto& share = kit.button(panel, "Share", "ui/button_primary", {0, 20}, {560, 160}, "online.invite", [refs] {
+    if (PLAYFAB_LOG_IN* login = refs->login.get()) login->ShareText();
+  });
+  share.gameObject().child(0)->transform().setLocalPosition({40, 4, 0});
+  kit.picture(share.gameObject(), "Icon", "ui/icon_share", {-200, 6}, {80, 80}, kCentre, false);
+
+  kit.label(panel, "JoinTitle", "online.join_title", {0, -150}, {860, 70}, 46);
+  auto& field = kit.picture(panel, "room_code", "ui/input", {0, -270}, {760, 130});
+  field.getComponent<engine::Image>()->preserveAspect = false;
+  auto& input = field.addComponent<engine::InputField>();
+  input.characterLimit = 4;
+  input.placeholder = "0000";
+  // rooms are made and joined through the rooms service, which the online
+  // client brings; until it is connected these stay closed
+  auto& join = kit.button(panel, "Join", "ui/button_secondary", {-200, -440}, {360, 150}, "online.join", nullptr);
+  auto& create = kit.button(panel, "Create", "ui/button_gold", {200, -440}, {360, 150}, "online.create", nullptr);
+  join.interactable = false;
+  create.interactable = false;
+  kit.label(panel, "Status", "online.status", {0, -570}, {860, 56}, 34);
+  kit.backButton(panel, [refs] { closePanel(refs, refs->onlinePanel); });
+  root.setActive(false);
+}
+
+void buildSnakePopup(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
+  // opened and closed by the panel animator: child 0 plays "computerPanel"
+  auto& root = kit.node(menuRoot, "Snake Panel", {0, 0}, {1080, 1920});
+  refs->snakePanel = Ref<GameObject>(root);
+  auto& window = kit.node(root, "Window", {0, 0}, {1080, 1920});
+  auto& anim = window.addComponent<engine::Animator>();
+  anim.addState("computerPanel", tween("computerPanel", Property::Scale, {0, 0, 1}, {1, 1, 1}, 0.25f));
+  anim.speed = 0;  // still until the first press opens it
+  auto& veil = kit.picture(window, "Dim", "", {0, 0}, {4000, 4000});
+  veil.getComponent<engine::Image>()->color = colours::kDim;
+  auto& panel = kit.picture(window, "Panel", "ui/panel", {0, 0}, {960, 1200});
+  panel.getComponent<engine::Image>()->preserveAspect = false;
+  auto& ribbon = kit.picture(panel, "Header", "ui/panel_header", {0, 40}, {760, 170}, kTop, false);
+  kit.label(ribbon, "Title", "panel.snakeladder", {0, 12}, {620, 110}, 60, colours::kLight);
+  kit.picture(panel, "Board", "menu/snakeladder", {0, 220}, {560, 414}, kCentre, false);
+  kit.button(panel, "TwoPlayers", "ui/button_primary", {0, -150}, {560, 160}, "snake.two", [refs] {
+    if (buttonManager* b = refs->buttons.get()) b->OnClickSnakeAndLadder(false);
+  });
+  kit.button(panel, "VsComputer", "ui/button_secondary", {0, -350}, {560, 160}, "snake.computer", [refs] {
+    if (buttonManager* b = refs->buttons.get()) b->OnClickSnakeAndLadder(true);
+  });
+  kit.button(panel, "Close", "ui/close", {-40, -30}, {130, 140}, "", [refs] {
+    anim_SpeedManager* animator = refs->panelAnimator.get();
+    if (animator && refs->snakePanel) animator->speedChanger(*refs->snakePanel);
+  }, {1.0f, 1.0f});
+  root.setActive(false);
+}
+
+}  // namespace
+
+void buildModePanels(const Kit& kit, const Refs& refs) {
+  GameObject& menuRoot = *refs->mainMenu;
+  buildLocalPanel(kit, refs, menuRoot);
+  buildComputerPanel(kit, refs, menuRoot);
+  buildChallengePanel(kit, refs, menuRoot);
+  buildOnlinePanel(kit, refs, menuRoot);
+  buildSnakePopup(kit, refs, menuRoot);
+}
+
+}  // namespace game::menu

@@ -1,0 +1,123 @@
+// The profile panel (name, icon) and the avatar chooser.
+#include <string>
+
+#include "engine/core/World.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/profile/UserIcon.h"
+#include "game/profile/characterSelected.h"
+#include "game/profile/profilePanel.h"
+#include "game/scenes/menu/MenuParts.h"
+#include "game/shell/menu/buttonManager.h"
+
+namespace game::menu {
+
+namespace {
+
+using engine::Ref;
+
+constexpr int kIcons = 12;
+constexpr int kIconColumns = 6;
+constexpr float kIconPitchX = 150, kIconPitchY = 350;  // rows leave room for the tick 226 below an icon
+
+void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
+  // Open when the menu first shows: a new player gets a guest name to edit, a
+  // returning one is logged in and the panel closes itself.
+  auto& root = kit.overlay(menuRoot, "Profile Panel", "profile.title", {980, 1620});
+  refs->profilePanel = Ref<GameObject>(root);
+  GameObject& panel = *root.child(0);
+  auto& profile = root.addComponent<profilePanel>();
+  auto& icons = root.addComponent<UserIcon>();
+  refs->icons = Ref<UserIcon>(icons);
+  profile.userIcon = Ref<UserIcon>(icons);
+  for (int i = 1; i <= kIcons; ++i) icons.iconSprite.push_back("icons/" + std::to_string(i));
+
+  auto& big = kit.picture(panel, "Icon", "icons/1", {0, 560}, {240, 240}, kCentre, false);
+  icons._Icon.emplace_back(big);
+  for (auto& place : refs->iconPlaces) icons._Icon.push_back(place);
+  profile.Username = Ref<engine::Text>(kit.text(panel, "Username", "", {0, 400}, {800, 80}, 56));
+
+  kit.label(panel, "NameTitle", "profile.name", {0, 310}, {860, 56}, 40);
+  auto& field = kit.picture(panel, "NameField", "ui/input", {0, 210}, {820, 140});
+  field.getComponent<engine::Image>()->preserveAspect = false;
+  auto& input = field.addComponent<engine::InputField>();
+  input.characterLimit = 16;
+  input.placeholder = "Guest";
+  kit.picture(field, "Edit", "ui/icon_edit", {360, 0}, {80, 80}, kCentre, false);
+  Ref<profilePanel> owner(profile);
+  input.onValueChanged.push_back([owner](const std::string& value) {
+    if (owner) owner->OnvalueChange(value);
+  });
+  profile.inputField = Ref<engine::InputField>(input);
+
+  kit.label(panel, "IconsTitle", "profile.icons", {0, 90}, {860, 56}, 40);
+  // the icon buttons stand in the order of the icon list; the tick follows the tapped one
+  auto& grid = kit.node(panel, "Icons", {0, -210}, {960, 700});
+  std::vector<Ref<GameObject>> buttons;
+  for (int i = 0; i < kIcons; ++i) {
+    float x = (i % kIconColumns - (kIconColumns - 1) * 0.5f) * kIconPitchX;
+    float y = kIconPitchY * 0.5f - kIconPitchY * float(i / kIconColumns) + 60;
+    auto& b = kit.button(grid, "PlayerIcon", "icons/" + std::to_string(i + 1), {x, y}, {136, 136}, "", nullptr);
+    profile.icon.emplace_back(*b.gameObject().getComponent<engine::Image>());
+    buttons.emplace_back(b.gameObject());
+  }
+  const int chosen = PlayerPrefs::GetInt(keys::UserIcon);
+  engine::Vec3 under = buttons[chosen >= 0 && chosen < kIcons ? chosen : 0]->transform().localPosition();
+  auto& tick = kit.picture(grid, "IconTick", "ui/tick", {under.x, under.y - 226}, {60, 60}, kCentre, false);
+  Ref<GameObject> tickRef(tick);
+  Ref<UserIcon> holder(icons);
+  for (auto& ref : buttons) {
+    ref->getComponent<engine::Button>()->addListener([refs, holder, tickRef, ref] {
+      if (!ref) return;
+      if (holder) holder->OnSetIcon(*ref);
+      if (buttonManager* m = refs->buttons.get(); m && tickRef) {
+        m->setTicRefferenc(*tickRef);
+        m->setTicPosition(*ref);
+      }
+    });
+  }
+
+  kit.button(panel, "AvatarButton", "ui/button_gold", {250, -660}, {380, 140}, "profile.avatar", [refs] {
+    if (buttonManager* b = refs->buttons.get(); b && refs->avatarPanel) b->OnClickPanel(*refs->avatarPanel);
+  }, kCentre, 44);
+  kit.button(panel, "Done", "ui/button_primary", {-250, -660}, {380, 140}, "profile.done", [refs] {
+    closePanel(refs, refs->profilePanel);
+  }, kCentre, 44);
+  kit.backButton(panel, [refs] { closePanel(refs, refs->profilePanel); });
+}
+
+void buildAvatarPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
+  auto& root = kit.overlay(menuRoot, "Avatar Panel", "avatar.title", {960, 1300});
+  refs->avatarPanel = Ref<GameObject>(root);
+  auto& chooser = root.addComponent<characterSelected>();
+  Ref<characterSelected> owner(chooser);
+  // child 0 holds the avatar buttons, the first of them first
+  GameObject& panel = *root.child(0);
+  GameObject* header = panel.child(0);
+  for (int i = 0; i < 6; ++i) {
+    float x = -290.0f + 290 * (i % 3);
+    float y = 230.0f - 360 * (i / 3);
+    auto& b = kit.button(panel, "Avatar" + std::to_string(i + 1), "avatars/" + std::to_string(i + 1), {x, y}, {250, 250}, "", nullptr);
+    b.gameObject().setSiblingIndex(i);
+    Ref<GameObject> self(b.gameObject());
+    b.addListener([owner, self] {
+      if (owner && self) owner->scaleUpdate(*self);
+    });
+  }
+  if (header) header->setAsLastSibling();
+  kit.button(panel, "Done", "ui/button_primary", {0, -510}, {420, 150}, "profile.done", [refs] {
+    closePanel(refs, refs->avatarPanel);
+  }, kCentre, 44);
+  kit.backButton(panel, [refs] { closePanel(refs, refs->avatarPanel); });
+  root.setActive(false);
+}
+
+}  // namespace
+
+void buildProfilePanels(const Kit& kit, const Refs& refs) {
+  GameObject& menuRoot = *refs->mainMenu;
+  buildProfilePanel(kit, refs, menuRoot);
+  buildAvatarPanel(kit, refs, menuRoot);
+}
+
+}  // namespace game::menu

@@ -1,0 +1,126 @@
+// The start screens: the log-in panel with the guest button, the phone
+// sign-in form, and the loading panel that covers the scene as it loads.
+#include "engine/core/Animator.h"
+#include "engine/core/World.h"
+#include "game/economy/setInUIScene.h"
+#include "game/profile/FirebaseAuthPhone.h"
+#include "game/profile/PLAYFAB_LOG_IN.h"
+#include "game/profile/PhoneAuthPanel.h"
+#include "game/scenes/menu/MenuParts.h"
+#include "game/shell/menu/Decorations.h"
+#include "game/shell/menu/buttonManager.h"
+#include "game/shell/menu/lOADINGpANEL.h"
+
+namespace game::menu {
+
+namespace {
+
+using engine::Ref;
+using Property = engine::AnimationTrack::Property;
+
+void openLanguageForStart(const Refs& refs) {
+  // at the start screens OK and skip hand over to the log-in panel
+  if (GameObject* p = refs->languagePanel.get()) {
+    if (GameObject* start = p->findDescendant("Panel/StartButtons")) start->setActive(true);
+    if (GameObject* close = p->findDescendant("Panel/Close")) close->setActive(false);
+  }
+  if (lOADINGpANEL* loading = refs->loading.get()) loading->trueLanguage();
+}
+
+GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
+  auto& root = kit.picture(*refs->canvas, "LogIn Panel", "ui/background_menu", {0, 0}, {1080, 1920});
+  root.getComponent<engine::Image>()->preserveAspect = false;
+  refs->loginPanel = Ref<GameObject>(root);
+  kit.picture(root, "Logo", "menu/logo", {0, 480}, {860, 440}, kCentre, false);
+  kit.label(root, "Tagline", "login.tagline", {0, 200}, {900, 70}, 48, colours::kLight);
+
+  auto& guest = kit.button(root, "PlayAsGuest", "ui/button_primary", {0, -160}, {640, 200}, "login.guest", [refs] {
+    if (setInUIScene* start = refs->startWork.get()) start->PlayAsGuestcoin();
+    // the guest goes straight to the menu, where the profile panel greets a new player
+    setActive(refs->loginPanel, false);
+    setActive(refs->mainMenu, true);
+  }, kCentre, 60);
+  // the first-start hint: a gift bobbing beside the guest button until the bonus is taken
+  auto& hand = kit.picture(guest.gameObject(), "hand_Animation", "ui/icon_gift", {280, 90}, {120, 120}, kCentre, false);
+  auto& bob = hand.addComponent<engine::Animator>();
+  auto clip = tween("Bob", Property::Scale, {1, 1, 1}, {1.25f, 1.25f, 1}, 0.8f, /*pingPong=*/true);
+  bob.addState("Bob", clip);
+  kit.label(hand, "Bonus", "login.bonus", {0, -80}, {200, 50}, 36, colours::kGold);
+  hand.setActive(false);
+  if (setInUIScene* start = refs->startWork.get()) start->hand_Animation = Ref<GameObject>(hand);
+
+  kit.button(root, "PhoneLogin", "ui/button_secondary", {0, -400}, {640, 160}, "login.phone", [refs] {
+    setActive(refs->phonePanel, true);
+  }, kCentre, 48);
+  auto& lang = kit.button(root, "Language", "ui/button_round", {-430, 850}, {130, 140}, "", [refs] { openLanguageForStart(refs); });
+  kit.picture(lang.gameObject(), "Icon", "ui/icon_language", {0, 5}, {80, 80}, kCentre, false);
+  root.setActive(false);
+  return root;
+}
+
+void buildPhonePanel(const Kit& kit, const Refs& refs) {
+  auto& root = kit.overlay(*refs->canvas, "Phone Panel", "phone.title", {960, 1200});
+  refs->phonePanel = Ref<GameObject>(root);
+  root.addComponent<PhoneAuthPanel>();
+  auto& form = root.addComponent<FirebaseAuthPhone>();
+  GameObject& panel = *root.child(0);
+  auto field = [&](const char* name, float x, float y, float w, const char* placeholder) {
+    auto& box = kit.picture(panel, name, "ui/input", {x, y}, {w, 130});
+    box.getComponent<engine::Image>()->preserveAspect = false;
+    auto& input = box.addComponent<engine::InputField>();
+    input.placeholder = placeholder;
+    // there is no sign-in server: the form is shown, nothing is sent
+    input.interactable = false;
+    return Ref<engine::InputField>(input);
+  };
+  form.CuntryCode = field("CuntryCode", -300, 300, 200, "+91");
+  form.phoneNumber = field("phoneNumber", 110, 300, 560, "Phone number");
+  form.verificationCode = field("verificationCode", 0, 130, 760, "Code");
+  auto& send = kit.button(panel, "SendCode", "ui/button_primary", {0, -50}, {520, 150}, "phone.send", nullptr);
+  send.interactable = false;
+  form.button = Ref<engine::Button>(send);
+  form.statusText = Ref<engine::Text>(kit.label(panel, "Status", "phone.status", {0, -220}, {860, 120}, 38));
+  form.Message = Ref<engine::Text>(kit.text(panel, "Message", "", {0, -320}, {860, 60}, 36));
+  Ref<GameObject> self(root);
+  form.PhoneAuth = self;
+  form.LoginPanel = refs->loginPanel;
+  form.MenuPanel = refs->mainMenu;
+  kit.button(panel, "Guest", "ui/button_secondary", {0, -450}, {520, 150}, "phone.guest", [self] {
+    if (GameObject* p = self.get()) p->setActive(false);
+  }, kCentre, 44);
+  kit.backButton(panel, [self] {
+    if (GameObject* p = self.get()) p->setActive(false);
+  });
+  root.setActive(false);
+}
+
+void buildLoadingPanel(const Kit& kit, const Refs& refs) {
+  auto& root = kit.picture(*refs->canvas, "Loading Panel", "ui/background_menu", {0, 0}, {1080, 1920});
+  root.getComponent<engine::Image>()->preserveAspect = false;
+  auto& glow = kit.picture(root, "Glow", "effects/burst", {0, 0}, {900, 900}, kCentre, false);
+  glow.getComponent<engine::Image>()->color = {1, 1, 1, 0.35f};
+  glow.addComponent<GlowBk>();
+  glow.addComponent<Rotaion>();
+  kit.picture(root, "Logo", "menu/logo", {0, 300}, {860, 440}, kCentre, false);
+  auto& ring = kit.picture(root, "Spinner", "dice/ready", {0, -250}, {200, 200}, kCentre, false);
+  ring.addComponent<LoadingRot>();
+  kit.label(root, "Loading", "loading.text", {0, -420}, {600, 70}, 46, colours::kLight);
+  auto& loading = root.addComponent<lOADINGpANEL>();
+  loading.LogINPAnel = refs->loginPanel;
+  loading.mainMenu = refs->mainMenu;
+  refs->loading = Ref<lOADINGpANEL>(loading);
+}
+
+}  // namespace
+
+void buildStartScreens(const Kit& kit, const Refs& refs) {
+  GameObject& login = buildLoginPanel(kit, refs);
+  if (buttonManager* b = refs->buttons.get()) {
+    b->logINPanel = Ref<GameObject>(login);
+    b->menuPanel = refs->mainMenu;
+  }
+  buildPhonePanel(kit, refs);
+  buildLoadingPanel(kit, refs);
+}
+
+}  // namespace game::menu

@@ -1,0 +1,45 @@
+#include "game/shell/menu/Decorations.h"
+
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "game/core/calculation.h"
+
+namespace game {
+
+void GlowBk::update() {
+  if (isCollide) {
+    engine::Vec2 screen = world().screenSize();
+    ve = {float(world().random().range(0, int(screen.x))), float(world().random().range(0, int(screen.y)))};
+    isCollide = false;
+  }
+  engine::Vec3 p = transform().position();
+  // a per-frame step, not per second: the glow slows as it nears the target
+  p.x += (ve.x - p.x) * 0.01f;
+  p.y += (ve.y - p.y) * 0.01f;
+  p.z = 0;
+  transform().setPosition(p);
+}
+
+void GlowBk::exposeFields(engine::FieldSink& s) const {
+  s.field("ve.x", ve.x);
+  s.field("ve.y", ve.y);
+  s.field("isCollide", engine::FieldValue(isCollide));
+}
+
+void LoadingRot::update() { transform().rotate(float(-130.0 * world().deltaTime())); }
+
+void Rotaion::update() { transform().rotate(float(-30.0 * world().deltaTime())); }
+
+void tic1::awake() {
+  if (engine::GameObject* target = Object.get()) transform().setLocalPosition(target->transform().localPosition());
+}
+
+void tex::update() {
+  if (auto* label = gameObject().getComponent<engine::Text>()) label->text = calculationON::username.value_or("");
+}
+
+void Test::start() {
+  if (engine::GameObject* obj = world().find("dfdsfsdfsd")) obj->setName("sdf");
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#include "game/shell/menu/sceneManager.h"
+
+#include <cstdlib>
+
+#include "engine/core/World.h"
+#include "game/scenes/Scenes.h"
+#include "game/shell/menu/RoomsGateway.h"
+
+namespace game {
+
+namespace {
+// The online match's scene name; the offline match shares the scene.
+constexpr std::string_view kRoomScene = "Multiplayer 1";
+}
+
+sceneManager::sceneManager() {
+  defineMethod("Quit", &sceneManager::Quit);
+  defineMethod("Menu", &sceneManager::Menu);
+  defineMethod("GamePlay", &sceneManager::GamePlay);
+  defineMethod("GamePlayd", &sceneManager::GamePlayd);
+}
+
+void sceneManager::Quit() {
+  if (QuitApplication) {
+    QuitApplication(world());
+    return;
+  }
+  world().notifyQuit();  // the play-time counter and a running match settle first
+  std::exit(0);
+}
+
+void sceneManager::Menu() {
+  // The match scene is also the online room's scene. Only a phone that is in
+  // a room must leave it first; an offline match (not in a room) goes back at
+  // once, or it could never return to the menu.
+  auto* rooms = world().service<RoomsGateway>();
+  if (world().activeSceneName() == kRoomScene && rooms && rooms->inRoom()) {
+    if (rooms->leaveRoom(/*becomeInactive=*/true)) world().loadScene(kMenuScene);
+    return;  // refused: stay in the room
+  }
+  world().loadScene(kMenuScene);
+}
+
+void sceneManager::GamePlay() {
+  if (auto* rooms = world().service<RoomsGateway>(); rooms && rooms->inRoom()) {
+    rooms->loadSceneForRoom(kMatchScene);
+    return;
+  }
+  world().loadScene(kMatchScene);  // no room: a synchronised load is a local one
+}
+
+void sceneManager::GamePlayd() { world().loadScene(kMatchScene); }
+
+}  // namespace game
