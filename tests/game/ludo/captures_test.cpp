@@ -101,32 +101,33 @@ TEST_F(LudoCaptures, SpreadOrderAndLeavingASafeSquare) {
     EXPECT_EQ(token("Blue", i + 1).transform().position().xy(), (at + safe.pos * static_cast<float>(i)).xy());
 }
 
-TEST_F(LudoCaptures, PassingOverAnOpponentCapturesNothing) {
-  start({"Local", 4, "Red"});
-  noForcedSix();
-  place("Blue", 1, 44);
-  place("Red", 0, 42);
-  roll(4);
-  moveOver();
-  run(0.7);
-  EXPECT_TRUE(coin("Blue", 1).moveble);
-  EXPECT_EQ(coin("Blue", 1).moveValueFrom, 44);
-  EXPECT_EQ(player(), 1);
-}
+struct NoCaptureCase {
+  const char* name;
+  const char* other;  // the colour already on the board
+  int otherSquare, from, roll;
+};
 
-TEST_F(LudoCaptures, TokensOfTheSameColourShareASquare) {
-  start({"Local", 4, "Red"});
-  noForcedSix();
-  place("Red", 1, 45);
-  place("Red", 0, 42);
-  roll(3);
-  tap(token("Red", 0));
-  moveOver();
-  run(0.7);
-  EXPECT_TRUE(coin("Red", 1).moveble);
-  EXPECT_EQ(coin("Red", 1).moveValueFrom, 45);
-  EXPECT_EQ(coin("Red", 0).moveValueFrom, 45);
-  EXPECT_EQ(player(), 1);
+TEST_F(LudoCaptures, PassingOverAnOpponentOrJoiningOwnColourCapturesNothing) {
+  const NoCaptureCase cases[] = {
+      {"passing over a Blue token", "Blue", 44, 42, 4},
+      {"joining another Red token", "Red", 45, 42, 3},
+  };
+  for (const NoCaptureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    start({"Local", 4, "Red"});
+    noForcedSix();
+    place(c.other, 1, c.otherSquare);
+    place("Red", 0, c.from);
+    roll(c.roll);
+    if (game::ludo::markOf(token("Red", 0)) == 1) tap(token("Red", 0));  // two Red candidates: choose
+    moveOver();
+    run(0.7);
+    EXPECT_TRUE(coin(c.other, 1).moveble);
+    EXPECT_EQ(coin(c.other, 1).moveValueFrom, c.otherSquare);
+    EXPECT_EQ(coin("Red", 0).moveValueFrom, c.from + c.roll);
+    EXPECT_EQ(player(), 1);  // no bonus roll
+  }
 }
 
 TEST_F(LudoCaptures, ARollBringsTheCurrentSeatsTokensOnSafeSquaresToTheFront) {

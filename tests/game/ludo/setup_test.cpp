@@ -1,9 +1,12 @@
 // The board's geometry against the art, and the match set-up.
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "MatchFixture.h"
+#include "engine/core/Animator.h"
 #include "game/ludo/MatchExtras.h"
 #include "game/ludo/star.h"
 
@@ -193,6 +196,32 @@ TEST_F(LudoSetup, TokensWearTheStoredSkin) {
   store.setInt(game::keys::TOKEN, 3);
   start({});
   EXPECT_EQ(token("Green", 1).getComponent<engine::SpriteRenderer>()->sprite, "tokens/puck/green");
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(LudoSetup, EveryPictureTheSceneNamesIsInTheArt) {
+  start({"Bot", 4, "Blue"});
+  run(1.0);  // dice shown, faces set
+  std::set<std::string> names;
+  world->forEachObject([&](engine::GameObject& o) {
+    for (auto* sr : o.getComponents<engine::SpriteRenderer>()) names.insert(sr->sprite);
+    for (auto* img : o.getComponents<engine::Image>()) names.insert(img->sprite);
+    for (auto* fx : o.getComponents<engine::ParticleEffect>()) names.insert(fx->sprite);
+    for (auto* c : o.getComponents<game::coinScript>()) names.insert(c->Token.begin(), c->Token.end());
+    for (auto* a : o.getComponents<engine::Animator>())
+      for (auto& st : a->states)
+        for (auto& tr : st.clip.tracks) names.insert(tr.sprites.begin(), tr.sprites.end());
+  });
+  for (auto* list : {&setup().Dice, &setup().Dice1, &setup().Rank}) names.insert(list->begin(), list->end());
+  names.erase("");  // a picture set later in play
+  EXPECT_GT(names.size(), 60u);
+  for (const std::string& name : names)
+    EXPECT_TRUE(std::filesystem::exists(std::string(LUDO_SOURCE_DIR) + "/assets/" + name + ".svg")) << name;
 }
 
 }  // namespace
