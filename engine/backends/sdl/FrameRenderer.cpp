@@ -1,0 +1,185 @@
+#include "engine/backends/sdl/FrameRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::sdl {
+namespace {
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+SDL_Color sdlColor(const Color& c, float alpha = 1) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)}; }
+
+SDL_FPoint minus(SDL_FPoint a, SDL_FPoint b) { return {a.x - b.x, a.y - b.y}; }
+SDL_FPoint plus(SDL_FPoint a, SDL_FPoint b) { return {a.x + b.x, a.y + b.y}; }
+SDL_FPoint times(SDL_FPoint a, float s) { return {a.x * s, a.y * s}; }
+float length(SDL_FPoint a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+
+// How a quad lies on screen, from its top edge (e1) and left edge (e2).
+struct Placement {
+  SDL_FPoint c0, e1, e2;
+  float w, h;        // the sprite's own width and height in output pixels
+  float angle;       // of the top edge, degrees clockwise
+  bool rectangular;  // no shear
+  bool mirrored;
+  int turns;         // 0..3 for a straight or quarter-turned, unmirrored quad; -1 otherwise
+};
+
+Placement place(const std::array<SDL_FPoint, 4>& c) {
+  Placement p;
+  p.c0 = c[0];
+  p.e1 = minus(c[1], c[0]);
+  p.e2 = minus(c[3], c[0]);
+  p.w = length(p.e1);
+  p.h = length(p.e2);
+  p.angle = std::atan2(p.e1.y, p.e1.x) * 180.0f / kPi;
+  float dot = p.e1.x * p.e2.x + p.e1.y * p.e2.y;
+  p.rectangular = std::abs(dot) <= 1e-3f * p.w * p.h;
+  p.mirrored = p.e1.x * p.e2.y - p.e1.y * p.e2.x < 0;
+  p.turns = -1;
+  if (p.rectangular && !p.mirrored) {
+    float q = p.angle / 90.0f, r = std::round(q);
+    if (std::abs(q - r) < 1e-3f) p.turns = ((static_cast<int>(r) % 4) + 4) % 4;
+  }
+  return p;
+}
+
+// Snaps a drawn size to the texture's own when they differ by under a pixel,
+// so the copy is one to one (sharp, and the software renderer's fast path).
+float snap(float drawn, int texture) { return std::abs(drawn - static_cast<float>(texture)) < 1.0f ? static_cast<float>(texture) : drawn; }
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextRenderer& text)
+    : m_renderer(renderer), m_sprites(sprites), m_text(text) {}
+
+void FrameRenderer::draw(const draw::DrawList& list, double now) {
+  m_now = now;
+  m_sprites.beginFrame();
+  SDL_Point size = outputSize(m_renderer);
+  m_sx = list.screenSize.x > 0 ? static_cast<float>(size.x) / list.screenSize.x : 1;
+  m_sy = list.screenSize.y > 0 ? static_cast<float>(size.y) / list.screenSize.y : 1;
+  SDL_Color bg = sdlColor(list.background);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(m_renderer);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+  for (auto& item : list.items) {
+    if (auto* q = std::get_if<draw::Quad>(&item))
+      drawQuad(*q);
+    else if (auto* t = std::get_if<draw::TextBox>(&item))
+      m_text.draw(*t, m_sx, m_sy);
+    else if (auto* l = std::get_if<draw::Line>(&item))
+      drawLine(*l);
+  }
+}
+
+void FrameRenderer::drawSolid(const draw::Quad& q) {
+  std::array<SDL_FPoint, 4> c;
+  for (size_t i = 0; i < 4; ++i) c[i] = out(q.corners[i]);
+  // only the filled part shows: the right corners move toward the left ones
+  c[1] = plus(c[0], times(minus(c[1], c[0]), q.fill));
+  c[2] = plus(c[3], times(minus(c[2], c[3]), q.fill));
+  SDL_Color color = sdlColor(q.color);
+  SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+  Placement p = place(c);
+  if (p.turns >= 0) {
+    float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderFillRectF(m_renderer, &r);
+    return;
+  }
+  SDL_Vertex v[4];
+  for (size_t i = 0; i < 4; ++i) v[i] = {c[i], color, {0, 0}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(m_renderer, nullptr, v, 4, idx, 6);
+}
+
+void FrameRenderer::drawQuad(const draw::Quad& q) {
+  if (q.sprite.empty()) return drawSolid(q);
+  std::array<SDL_FPoint, 4> c;
+  for (size_t i = 0; i < 4; ++i) c[i] = out(q.corners[i]);
+  Placement p = place(c);
+  if (p.w < 0.5f || p.h < 0.5f) return;
+  int turns = std::max(p.turns, 0);
+  SpriteCache::Picture pic = m_sprites.get(q.sprite, static_cast<int>(std::lround(p.w)), static_cast<int>(std::lround(p.h)), turns, m_now);
+  if (!pic.texture) return;
+  SDL_Texture* tex = pic.texture;
+  bool blend = !pic.opaque || q.color.a < 1;
+  SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+
+  if (!p.rectangular) {
+    // sheared by a parent's uneven scale under a turn: mapped as two triangles
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_Color color = sdlColor(q.color);
+    SDL_FPoint right = times(p.e1, q.fill);
+    SDL_Vertex v[4] = {{c[0], color, {0, 0}}, {plus(c[0], right), color, {q.fill, 0}}, {plus(c[3], right), color, {q.fill, 1}}, {c[3], color, {0, 1}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_renderer, tex, v, 4, idx, 6);
+    return;
+  }
+
+  SDL_Color color = sdlColor(q.color);
+  SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(tex, color.a);
+  // the picture's own size, before it was turned
+  bool sideways = p.turns >= 0 && p.turns % 2 == 1;
+  float pw = static_cast<float>(sideways ? pic.height : pic.width), ph = static_cast<float>(sideways ? pic.width : pic.height);
+  float dw = p.w, dh = p.h;
+  if (q.preserveAspect && pw > 0 && ph > 0) {
+    float s = std::min(p.w / pw, p.h / ph);
+    dw = pw * s;
+    dh = ph * s;
+  }
+  float fill = std::clamp(q.fill, 0.0f, 1.0f);
+  // the shown part keeps to the sprite's left edge
+  SDL_FPoint center = times(plus(c[0], c[2]), 0.5f);
+  SDL_FPoint along = p.w > 0 ? times(p.e1, 1.0f / p.w) : SDL_FPoint{1, 0};
+  center = plus(center, times(along, dw * (fill - 1) * 0.5f));
+
+  if (p.turns >= 0) {
+    SDL_Rect src{0, 0, pic.width, pic.height};
+    int part = 0;
+    switch (p.turns) {  // where the picture's left part lies once turned
+      case 0: part = static_cast<int>(std::lround(pic.width * fill)); src.w = part; break;
+      case 1: part = static_cast<int>(std::lround(pic.height * fill)); src.h = part; break;
+      case 2: part = static_cast<int>(std::lround(pic.width * fill)); src.x = pic.width - part; src.w = part; break;
+      default: part = static_cast<int>(std::lround(pic.height * fill)); src.y = pic.height - part; src.h = part; break;
+    }
+    if (part <= 0) return;
+    float ow = sideways ? dh : dw * fill, oh = sideways ? dw * fill : dh;
+    ow = snap(ow, src.w);
+    oh = snap(oh, src.h);
+    SDL_FRect dst{std::round(center.x - ow * 0.5f), std::round(center.y - oh * 0.5f), ow, oh};
+    SDL_RenderCopyF(m_renderer, tex, &src, &dst);
+    return;
+  }
+  SDL_Rect src{0, 0, static_cast<int>(std::lround(pic.width * fill)), pic.height};
+  if (src.w <= 0) return;
+  SDL_FRect dst{center.x - dw * fill * 0.5f, center.y - dh * 0.5f, dw * fill, dh};
+  SDL_RenderCopyExF(m_renderer, tex, &src, &dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+void FrameRenderer::drawLine(const draw::Line& line) {
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  float half = std::max(line.width * m_sy, 1.0f) * 0.5f;
+  for (size_t i = 0; i + 1 < line.points.size(); ++i) {
+    SDL_FPoint a = out(line.points[i]), b = out(line.points[i + 1]);
+    SDL_FPoint d = minus(b, a);
+    float len = length(d);
+    if (len < 1e-3f) continue;
+    SDL_FPoint n{-d.y / len * half, d.x / len * half};
+    SDL_Color ca = sdlColor(line.color, line.alphas[i]), cb = sdlColor(line.color, line.alphas[i + 1]);
+    int base = static_cast<int>(v.size());
+    v.push_back({plus(a, n), ca, {0, 0}});
+    v.push_back({minus(a, n), ca, {0, 0}});
+    v.push_back({minus(b, n), cb, {0, 0}});
+    v.push_back({plus(b, n), cb, {0, 0}});
+    for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+  }
+  if (!v.empty()) SDL_RenderGeometry(m_renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+}  // namespace engine::sdl

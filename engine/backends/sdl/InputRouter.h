@@ -1,0 +1,49 @@
+#pragma once
+// Turns SDL events into the world's input and the platform's events:
+// mouse and touch taps (in the world's screen pixels), typing into the
+// focused input field, Escape (or Android's back) as the back key, focus
+// and quit.
+#include "engine/backends/sdl/SdlHandles.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class World;
+class InputField;
+namespace platform { class PlatformServices; }
+}
+
+namespace engine::sdl {
+
+class InputRouter {
+ public:
+  InputRouter(World& world, platform::PlatformServices& platform, SDL_Window* window);
+
+  void handle(const SDL_Event& event);
+
+  bool quitRequested() const { return m_quit; }
+  // The window was uncovered or resized since the last call.
+  bool takeExposed() { bool e = m_exposed; m_exposed = false; return e; }
+
+  // A point in window coordinates (SDL's mouse units) in the world's screen pixels.
+  Vec2 toScreen(float windowX, float windowY) const;
+
+ private:
+  void press(Vec2 screen);
+  void release(Vec2 screen);
+  InputField* editedField() const;
+  void endEditing();
+  void onKey(const SDL_KeyboardEvent& key);
+  void onWindow(const SDL_WindowEvent& e);
+  void focus(bool focused);
+
+  World& m_world;
+  platform::PlatformServices& m_platform;
+  SDL_Window* m_window;
+  bool m_quit = false;
+  bool m_exposed = false;
+  bool m_focused = true;
+  bool m_fingerDown = false;
+  SDL_FingerID m_finger = 0;  // the one finger that taps; others are ignored until it lifts
+};
+
+}  // namespace engine::sdl

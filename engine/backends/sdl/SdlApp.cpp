@@ -1,0 +1,177 @@
+#include "engine/backends/sdl/SdlApp.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/backends/headless/DrawList.h"
+#include "engine/backends/sdl/FrameRenderer.h"
+#include "engine/backends/sdl/InputRouter.h"
+#include "engine/backends/sdl/SdlHandles.h"
+
+namespace engine::sdl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// A longer gap (a debugger stop, a suspended laptop) is not played out as game time.
+constexpr double kLongestFrame = 0.25;
+
+bool writeScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file) {
+  SurfacePtr pixels = readPixels(renderer);
+  if (!pixels) {
+    spdlog::error("cannot read the window's pixels for the screenshot: {}", SDL_GetError());
+    return false;
+  }
+  if (IMG_SavePNG(pixels.get(), file.string().c_str()) != 0) {
+    spdlog::error("cannot write screenshot {}: {}", file.string(), IMG_GetError());
+    return false;
+  }
+  spdlog::info("screenshot written to {}", file.string());
+  return true;
+}
+
+class FrameLoop {
+ public:
+  FrameLoop(World& world, platform::PlatformServices& platform, const WindowOptions& options, Window& window)
+      : m_world(world),
+        m_options(options),
+        m_renderer(window.renderer.get()),
+        m_sprites(m_renderer, options.assetsDir),
+        m_text(m_renderer, findFonts(options.assetsDir)),
+        m_painter(m_renderer, m_sprites, m_text),
+        m_input(world, platform, window.window.get()),
+        m_desktop(dynamic_cast<platform::DesktopPlatform*>(&platform)),
+        m_period(1.0 / std::clamp(options.fps, 1, 1000)) {}
+
+  int run() {
+    syncScreenSize();
+    m_start = m_last = m_deadline = Clock::now();
+    int code = 0;
+    while (true) {
+      waitForNextFrame();
+      if (m_input.quitRequested()) break;
+      bool captureNow = frame();
+      if (captureNow) {
+        code = m_screenshotOk ? 0 : 1;
+        break;
+      }
+      if (m_options.afterFrame) m_options.afterFrame(m_stats.frames);
+      if (m_options.stats) *m_options.stats = m_stats;
+    }
+    if (m_options.stats) *m_options.stats = m_stats;
+    return code;
+  }
+
+ private:
+  // Sleeps until the next frame is due, handling events as they arrive.
+  void waitForNextFrame() {
+    SDL_Event e;
+    for (;;) {
+      auto now = Clock::now();
+      if (now >= m_deadline) {
+        while (SDL_PollEvent(&e)) m_input.handle(e);
+        return;
+      }
+      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - now).count() + 1;
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
+        m_input.handle(e);
+        if (m_input.quitRequested()) return;
+      }
+    }
+  }
+
+  void syncScreenSize() {
+    SDL_Point size = outputSize(m_renderer);
+    if (size.x > 0 && size.y > 0) m_world.setScreenSize({static_cast<float>(size.x), static_cast<float>(size.y)});
+  }
+
+  // One world step and, when what shows changed, one paint. True when this
+  // was the screenshot's frame.
+  bool frame() {
+    auto now = Clock::now();
+    double dt = std::min(std::chrono::duration<double>(now - m_last).count(), kLongestFrame);
+    m_last = now;
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_period));
+    m_deadline += period;
+    if (m_deadline < now) m_deadline = now + period;  // fell behind: no burst of catch-up frames
+
+    if (m_input.takeExposed()) {
+      syncScreenSize();
+      m_mustPaint = true;
+    }
+    m_world.step(dt);
+    ++m_stats.frames;
+    // The dirty flag is raised by every running animator even when nothing
+    // moves, and not by plain field writes (a label's text, a sprite's
+    // colour); comparing what would show is exact on both counts.
+    m_world.consumeDirty();
+
+    std::optional<std::string> toast;
+    if (m_desktop) toast = m_desktop->currentToast();
+    draw::DrawList list = draw::buildDrawList(m_world, toast);
+    int after = std::max(m_options.screenshotAfterFrames, 1);
+    bool capture = m_options.screenshot && m_stats.frames >= static_cast<uint64_t>(after);
+    if (m_mustPaint || capture || !m_shown || !(list == *m_shown) || m_painter.needsRedraw()) {
+      m_painter.draw(list, std::chrono::duration<double>(now - m_start).count());
+      if (capture) m_screenshotOk = writeScreenshot(m_renderer, *m_options.screenshot);
+      SDL_RenderPresent(m_renderer);
+      m_shown = std::move(list);
+      m_mustPaint = false;
+      ++m_stats.redraws;
+    }
+    return capture;
+  }
+
+  World& m_world;
+  const WindowOptions& m_options;
+  SDL_Renderer* m_renderer;
+  SpriteCache m_sprites;
+  TextRenderer m_text;
+  FrameRenderer m_painter;
+  InputRouter m_input;
+  platform::DesktopPlatform* m_desktop;
+  double m_period;
+  Clock::time_point m_start, m_last, m_deadline;
+  std::optional<draw::DrawList> m_shown;
+  bool m_mustPaint = true;
+  bool m_screenshotOk = false;
+  LoopStats m_stats;
+};
+
+}  // namespace
+
+int runWindow(World& world, platform::PlatformServices& platform, const WindowOptions& options) {
+  SdlSession session;
+  if (!session.ok()) {
+    spdlog::error("{}", session.error());
+    return 1;
+  }
+  WindowSetup setup;
+  setup.width = options.width;
+  setup.height = options.height;
+  setup.softwareRenderer = options.softwareRenderer;
+  setup.vsync = options.vsync;
+  setup.hidden = options.hiddenWindow;
+  Window window = openWindow(setup);
+  if (!window) {
+    spdlog::error("{}", window.error);
+    return 1;
+  }
+  // nothing follows the pointer between press and release: motion would only wake the loop
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
+  SDL_StartTextInput();
+  int code = FrameLoop(world, platform, options, window).run();
+  SDL_StopTextInput();
+  platform.notifyQuit();
+  world.notifyQuit();
+  return code;
+}
+
+platform::DesktopPlatform::Clipboard clipboardSetter() {
+  return [](const std::string& text) { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0; };
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,49 @@
+#pragma once
+// The game in a real window: SDL2 drawing, input, fonts and pictures. The
+// only header the program needs; it includes nothing of SDL.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "engine/core/World.h"
+#include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/PlatformServices.h"
+
+namespace engine::sdl {
+
+// What a run of the frame loop did, for tests and benchmarks.
+struct LoopStats {
+  uint64_t frames = 0;   // world steps
+  uint64_t redraws = 0;  // frames actually painted
+};
+
+struct WindowOptions {
+  int width = 540, height = 960;  // window size in points
+  int fps = 60;
+  std::filesystem::path assetsDir;
+  std::optional<std::filesystem::path> screenshot;  // written as PNG after screenshotAfterFrames, then the loop ends
+  int screenshotAfterFrames = 30;
+  bool vsync = true;
+  bool softwareRenderer = false;  // tests and benchmarks: same pixels on every machine
+  bool hiddenWindow = false;
+  // Called after every frame with the frame's number (from 1); tests push
+  // events or change the world here.
+  std::function<void(uint64_t frame)> afterFrame;
+  LoopStats* stats = nullptr;  // filled in when given
+};
+
+// Runs the frame loop until quit: pumps events into the world (taps in the
+// world's screen pixels, typing into the focused field, Escape as the back
+// key, focus and quit to the platform and the world), steps the world by
+// the real frame time and paints only when what shows has changed (or the
+// window was uncovered); between frames it sleeps in SDL_WaitEventTimeout,
+// so an idle screen costs next to nothing. The toast of a DesktopPlatform is
+// drawn over everything. Returns the exit code: 0, or 1 when the window
+// could not be opened or the screenshot not written (the reason is logged).
+int runWindow(World& world, platform::PlatformServices& platform, const WindowOptions& options);
+
+// Puts text on the system clipboard through SDL (for DesktopPlatform).
+platform::DesktopPlatform::Clipboard clipboardSetter();
+
+}  // namespace engine::sdl

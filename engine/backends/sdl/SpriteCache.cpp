@@ -1,0 +1,162 @@
+#include "engine/backends/sdl/SpriteCache.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine::sdl {
+namespace {
+
+// A sprite rasterised again within this time is animating its size.
+constexpr double kResizeWindow = 0.2;
+// Nearby pictures are reused while animating only within this size ratio.
+constexpr float kReuseLow = 0.75f, kReuseHigh = 1.4f;
+constexpr int kMaxSide = 4096;
+
+bool allOpaque(const SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 0xFF) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+SurfacePtr turnSurface(SDL_Surface* src, int quarterTurns) {
+  int q = ((quarterTurns % 4) + 4) % 4;
+  int w = src->w, h = src->h;
+  int ow = q % 2 ? h : w, oh = q % 2 ? w : h;
+  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!out) return out;
+  auto pixel = [&](int x, int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch)[x]; };
+  for (int y = 0; y < oh; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < ow; ++x) {
+      switch (q) {
+        case 0: row[x] = pixel(x, y); break;
+        case 1: row[x] = pixel(y, h - 1 - x); break;
+        case 2: row[x] = pixel(w - 1 - x, h - 1 - y); break;
+        default: row[x] = pixel(w - 1 - y, x); break;
+      }
+    }
+  }
+  return out;
+}
+
+size_t SpriteCache::KeyHash::operator()(const Key& k) const {
+  size_t h = std::hash<std::string>()(k.name);
+  h ^= (static_cast<size_t>(k.width) * 73856093u) ^ (static_cast<size_t>(k.height) * 19349663u) ^ (static_cast<size_t>(k.turns) * 83492791u);
+  return h;
+}
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsDir, size_t budgetBytes)
+    : m_renderer(renderer), m_assetsDir(std::move(assetsDir)), m_budget(budgetBytes) {}
+
+const std::string* SpriteCache::svgSource(const std::string& name) {
+  if (auto it = m_sources.find(name); it != m_sources.end()) return &it->second;
+  if (m_missing.count(name)) return nullptr;
+  std::filesystem::path file = m_assetsDir / (name + ".svg");
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || text.str().empty()) {
+    spdlog::warn("missing picture '{}' (no {}); drawing a placeholder", name, file.string());
+    m_missing.insert(name);
+    return nullptr;
+  }
+  return &m_sources.emplace(name, text.str()).first->second;
+}
+
+SpriteCache::Picture SpriteCache::use(Entry& e) {
+  m_lru.splice(m_lru.begin(), m_lru, e.lru);
+  return {e.texture.get(), e.width, e.height, e.opaque, false};
+}
+
+SpriteCache::Picture SpriteCache::get(const std::string& name, int width, int height, int quarterTurns, double now) {
+  Key key{name, std::clamp(width, 1, kMaxSide), std::clamp(height, 1, kMaxSide), ((quarterTurns % 4) + 4) % 4};
+  if (auto it = m_entries.find(key); it != m_entries.end()) return use(it->second);
+  const std::string* svg = svgSource(name);
+  if (!svg) return placeholder();
+  auto last = m_lastRaster.find(name);
+  if (last != m_lastRaster.end() && now - last->second < kResizeWindow) {
+    if (Entry* near = nearbySize(key)) {
+      m_approximated = true;
+      return use(*near);
+    }
+  }
+  return rasterise(key, *svg, now);
+}
+
+SpriteCache::Entry* SpriteCache::nearbySize(const Key& key) {
+  Entry* best = nullptr;
+  float bestDistance = 0;
+  for (auto& [k, e] : m_entries) {
+    if (k.name != key.name || k.turns != key.turns) continue;
+    float ratio = static_cast<float>(k.width) / static_cast<float>(key.width);
+    if (ratio < kReuseLow || ratio > kReuseHigh) continue;
+    float distance = std::abs(std::log(ratio));
+    if (!best || distance < bestDistance) {
+      best = &e;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+SpriteCache::Picture SpriteCache::rasterise(const Key& key, const std::string& svg, double now) {
+  m_lastRaster[key.name] = now;
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, key.width, key.height) : nullptr);
+  if (rw) SDL_RWclose(rw);
+  SurfacePtr argb(raw ? SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+  if (argb && key.turns != 0) argb = turnSurface(argb.get(), key.turns);
+  TexturePtr texture(argb ? SDL_CreateTextureFromSurface(m_renderer, argb.get()) : nullptr);
+  if (!texture) {
+    if (m_missing.insert(key.name).second)
+      spdlog::warn("cannot draw picture '{}': {}; drawing a placeholder", key.name, SDL_GetError());
+    m_sources.erase(key.name);
+    return placeholder();
+  }
+  ++m_rasterCount;
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  m_lru.push_front(key);
+  Entry e{std::move(texture), argb->w, argb->h, allOpaque(argb.get()), static_cast<size_t>(argb->w) * argb->h * 4, m_lru.begin()};
+  m_bytes += e.bytes;
+  auto [it, inserted] = m_entries.emplace(key, std::move(e));
+  Picture picture{it->second.texture.get(), it->second.width, it->second.height, it->second.opaque, false};
+  evict();
+  return picture;
+}
+
+void SpriteCache::evict() {
+  // the newest entry always stays, even when it alone is over the budget
+  while (m_bytes > m_budget && m_lru.size() > 1) {
+    auto it = m_entries.find(m_lru.back());
+    m_bytes -= it->second.bytes;
+    m_entries.erase(it);
+    m_lru.pop_back();
+  }
+}
+
+SpriteCache::Picture SpriteCache::placeholder() {
+  constexpr int kCells = 4;
+  if (!m_placeholder) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, kCells, kCells, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (s) {
+      for (int y = 0; y < kCells; ++y)
+        for (int x = 0; x < kCells; ++x)
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = (x + y) % 2 ? 0xFF000000u : 0xFFFF00FFu;
+      m_placeholder.reset(SDL_CreateTextureFromSurface(m_renderer, s.get()));
+    }
+    if (m_placeholder) SDL_SetTextureScaleMode(m_placeholder.get(), SDL_ScaleModeNearest);
+  }
+  return {m_placeholder.get(), kCells, kCells, true, true};
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,233 @@
+#include "engine/backends/sdl/TextRenderer.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::sdl {
+namespace {
+
+constexpr size_t kMaxLayouts = 256;
+constexpr size_t kMaxFonts = 64;
+
+std::filesystem::path findFont(const std::filesystem::path& assetsDir, const char* file) {
+  const std::filesystem::path dirs[] = {assetsDir / "fonts", "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/noto",
+                                        "/usr/share/fonts/truetype"};
+  for (auto& dir : dirs) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(dir / file, ec)) return dir / file;
+  }
+  return {};
+}
+
+std::vector<std::string> splitOn(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find(sep, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+}  // namespace
+
+FontFiles findFonts(const std::filesystem::path& assetsDir) {
+  return {findFont(assetsDir, "DejaVuSans.ttf"), findFont(assetsDir, "DejaVuSans-Bold.ttf"),
+          findFont(assetsDir, "NotoSansDevanagari-Regular.ttf"), findFont(assetsDir, "NotoSansDevanagari-Bold.ttf")};
+}
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer, FontFiles fonts) : m_renderer(renderer), m_files(std::move(fonts)) {
+  if (m_files.latin.empty()) spdlog::warn("DejaVu Sans not found (install fonts-dejavu-core); labels are not drawn");
+  if (m_files.devanagari.empty()) spdlog::warn("Noto Sans Devanagari not found (install fonts-noto-core); Hindi shows in DejaVu Sans");
+}
+
+TTF_Font* TextRenderer::font(Script script, bool bold, int pixelSize) {
+  auto key = std::make_tuple(script, bold, pixelSize);
+  if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second.get();
+  bool deva = script == Script::Devanagari && !m_files.devanagari.empty();
+  const auto& regular = deva ? m_files.devanagari : m_files.latin;
+  const auto& boldFile = deva ? m_files.devanagariBold : m_files.latinBold;
+  if (regular.empty()) return nullptr;
+  bool useBoldFile = bold && !boldFile.empty();
+  const auto& file = useBoldFile ? boldFile : regular;
+  FontPtr f(TTF_OpenFont(file.string().c_str(), pixelSize));
+  if (!f) {
+    if (!m_warned) spdlog::warn("cannot open font {}: {}", file.string(), TTF_GetError());
+    m_warned = true;
+    return nullptr;
+  }
+  if (bold && !useBoldFile) TTF_SetFontStyle(f.get(), TTF_STYLE_BOLD);
+  // the Devanagari font has no Latin letters: it shapes only Hindi runs
+  if (deva) TTF_SetFontScriptName(f.get(), "Deva");
+  if (m_fonts.size() >= kMaxFonts) m_fonts.clear();
+  return m_fonts.emplace(key, std::move(f)).first->second.get();
+}
+
+int TextRenderer::textWidth(const std::vector<ScriptRun>& runs, bool bold, int pixelSize) {
+  int total = 0;
+  for (auto& run : runs) {
+    int w = 0, h = 0;
+    if (TTF_Font* f = font(run.script, bold, pixelSize); f && TTF_SizeUTF8(f, run.text.c_str(), &w, &h) == 0) total += w;
+  }
+  return total;
+}
+
+std::vector<std::string> TextRenderer::wrap(const std::string& paragraph, bool bold, int pixelSize, int maxWidth) {
+  if (maxWidth <= 0) return {paragraph};
+  std::vector<std::string> lines;
+  std::string line;
+  for (auto& word : splitOn(paragraph, ' ')) {
+    if (line.empty()) {
+      line = word;
+      continue;
+    }
+    std::string candidate = line + " " + word;
+    if (textWidth(splitByScript(candidate), bold, pixelSize) <= maxWidth) {
+      line = std::move(candidate);
+    } else {
+      lines.push_back(std::move(line));
+      line = word;  // a word wider than the box runs over it
+    }
+  }
+  lines.push_back(std::move(line));
+  return lines;
+}
+
+void TextRenderer::layoutLine(Layout& out, const std::string& line, int top, int& height, bool bold, int pixelSize) {
+  auto runs = splitByScript(line);
+  int ascent = 0;
+  height = 0;
+  if (TTF_Font* latin = font(Script::Latin, bold, pixelSize)) {  // an empty line is one Latin line high
+    ascent = TTF_FontAscent(latin);
+    height = TTF_FontLineSkip(latin);
+  }
+  for (auto& run : runs)
+    if (TTF_Font* f = font(run.script, bold, pixelSize)) {
+      ascent = std::max(ascent, TTF_FontAscent(f));
+      height = std::max(height, TTF_FontLineSkip(f));
+    }
+  int x = 0;
+  for (auto& run : runs) {
+    TTF_Font* f = font(run.script, bold, pixelSize);
+    if (!f || run.text.empty()) continue;
+    SurfacePtr s(TTF_RenderUTF8_Blended(f, run.text.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!s) continue;
+    TexturePtr t(SDL_CreateTextureFromSurface(m_renderer, s.get()));
+    if (!t) continue;
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    out.runs.push_back({std::move(t), x, top + ascent - TTF_FontAscent(f), s->w, s->h, out.lineWidths.size()});
+    x += s->w;
+  }
+  out.lineWidths.push_back(x);
+  out.width = std::max(out.width, x);
+}
+
+TextRenderer::Layout TextRenderer::build(const std::string& text, int pixelSize, bool bold, int maxWidth) {
+  Layout out;
+  int top = 0;
+  for (auto& paragraph : splitOn(text, '\n'))
+    for (auto& line : wrap(paragraph, bold, pixelSize, maxWidth)) {
+      int height = 0;
+      layoutLine(out, line, top, height, bold, pixelSize);
+      top += height;
+    }
+  out.height = top;
+  return out;
+}
+
+TextRenderer::Layout& TextRenderer::layout(const std::string& text, int pixelSize, bool bold, int maxWidth) {
+  LayoutKey key{text, pixelSize, bold, maxWidth};
+  if (auto it = m_layouts.find(key); it != m_layouts.end()) {
+    m_lru.splice(m_lru.begin(), m_lru, it->second.second);
+    return it->second.first;
+  }
+  if (m_layouts.size() >= kMaxLayouts) {
+    m_layouts.erase(m_lru.back());
+    m_lru.pop_back();
+  }
+  m_lru.push_front(key);
+  return m_layouts.emplace(key, std::make_pair(build(text, pixelSize, bold, maxWidth), m_lru.begin())).first->second.first;
+}
+
+SDL_Point TextRenderer::measure(const std::string& text, int pixelSize, bool bold, int maxWidth) {
+  if (m_files.latin.empty() || pixelSize < 1) return {0, 0};
+  Layout& l = layout(text, pixelSize, bold, maxWidth);
+  return {l.width, l.height};
+}
+
+void TextRenderer::draw(const draw::TextBox& box, float sx, float sy) {
+  int pixelSize = static_cast<int>(std::lround(box.pixelSize * sy));
+  if (m_files.latin.empty() || pixelSize < 1) return;
+  float boxWidth = box.size.x * sx;
+  Layout& l = layout(box.text, pixelSize, box.bold, boxWidth > 0 ? static_cast<int>(std::lround(boxWidth)) : 0);
+  if (l.runs.empty()) return;
+  auto lineLeft = [&](size_t line) {
+    float w = static_cast<float>(l.lineWidths[line]);
+    switch (box.align) {
+      case Text::Align::Left: return -boxWidth * 0.5f;
+      case Text::Align::Right: return boxWidth * 0.5f - w;
+      default: return -w * 0.5f;
+    }
+  };
+  float cx = box.center.x * sx, cy = box.center.y * sy;
+  float top = -static_cast<float>(l.height) * 0.5f;
+  if (box.background) {
+    float left = 0, right = 0;
+    for (size_t i = 0; i < l.lineWidths.size(); ++i) {
+      float x0 = lineLeft(i);
+      left = i == 0 ? x0 : std::min(left, x0);
+      right = i == 0 ? x0 + l.lineWidths[i] : std::max(right, x0 + l.lineWidths[i]);
+    }
+    float padX = pixelSize * 0.8f, padY = pixelSize * 0.45f;
+    SDL_FRect rect{cx + left - padX, cy + top - padY, right - left + 2 * padX, static_cast<float>(l.height) + 2 * padY};
+    const Color& c = *box.background;
+    fillRoundedRect(m_renderer, rect, pixelSize * 0.6f, SDL_Color{channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
+  }
+  bool turned = std::abs(box.angle) > 0.01f;
+  float rad = box.angle * kPi / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+  for (auto& run : l.runs) {
+    SDL_SetTextureColorMod(run.texture.get(), channel(box.color.r), channel(box.color.g), channel(box.color.b));
+    SDL_SetTextureAlphaMod(run.texture.get(), channel(box.color.a));
+    float x = lineLeft(run.line) + run.x, y = top + run.y;
+    float w = static_cast<float>(run.w), h = static_cast<float>(run.h);
+    if (!turned) {
+      SDL_FRect dst{std::round(cx + x), std::round(cy + y), w, h};
+      SDL_RenderCopyF(m_renderer, run.texture.get(), nullptr, &dst);
+      continue;
+    }
+    // the run turns about the box centre: place its own centre, then turn it in place
+    float mx = x + w * 0.5f, my = y + h * 0.5f;
+    SDL_FRect dst{cx + mx * cs - my * sn - w * 0.5f, cy + mx * sn + my * cs - h * 0.5f, w, h};
+    SDL_RenderCopyExF(m_renderer, run.texture.get(), nullptr, &dst, box.angle, nullptr, SDL_FLIP_NONE);
+  }
+}
+
+void fillRoundedRect(SDL_Renderer* renderer, SDL_FRect r, float radius, SDL_Color color) {
+  constexpr int kArcSteps = 6;
+  radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+  std::vector<SDL_Vertex> v;
+  v.push_back({{r.x + r.w * 0.5f, r.y + r.h * 0.5f}, color, {0, 0}});
+  // corner centres clockwise from top-left, each sweeping its quarter of the outline
+  const SDL_FPoint centres[4] = {{r.x + radius, r.y + radius}, {r.x + r.w - radius, r.y + radius},
+                                 {r.x + r.w - radius, r.y + r.h - radius}, {r.x + radius, r.y + r.h - radius}};
+  for (int corner = 0; corner < 4; ++corner)
+    for (int i = 0; i <= kArcSteps; ++i) {
+      float a = (180.0f + 90.0f * corner + 90.0f * i / kArcSteps) * kPi / 180.0f;
+      v.push_back({{centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)}, color, {0, 0}});
+    }
+  std::vector<int> idx;
+  int ring = static_cast<int>(v.size()) - 1;
+  for (int i = 0; i < ring; ++i) {
+    idx.push_back(0);
+    idx.push_back(1 + i);
+    idx.push_back(1 + (i + 1) % ring);
+  }
+  SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,126 @@
+// A drawn frame shows what is expected: read back from a real window.
+#include "WindowFixture.h"
+
+using namespace engine;
+using windowtest::distance;
+using windowtest::pixelAt;
+using windowtest::Rgb;
+using windowtest::rgbOf;
+
+namespace {
+
+class WindowFrame : public windowtest::WindowTest, public ::testing::WithParamInterface<float> {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    scene::build(w, built, GetParam());
+    w.step(1.0 / 60);
+  }
+  // a point of the 540x960 layout on the real output
+  SDL_Point at(Vec2 p) const {
+    Vec2 s = w.screenSize();
+    return {int(p.x * s.x / scene::kScreen.x), int(p.y * s.y / scene::kScreen.y)};
+  }
+  World w;
+  scene::Built built;
+};
+
+// Pixels in the rectangle that are far from `ground`, and their bounds.
+struct Ink {
+  int count = 0;
+  int minX = 1 << 30, maxX = -1;
+};
+Ink inkIn(SDL_Surface* s, SDL_Rect r, Rgb ground) {
+  Ink ink;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      if (distance(pixelAt(s, x, y), ground) > 150) {
+        ++ink.count;
+        ink.minX = std::min(ink.minX, x);
+        ink.maxX = std::max(ink.maxX, x);
+      }
+  return ink;
+}
+
+}  // namespace
+
+TEST_P(WindowFrame, SquaresShowInTheirColoursWhereTheCameraPutsThem) {
+  auto pixels = paint(w);
+  ASSERT_TRUE(pixels);
+  for (auto& e : scene::expectations()) {
+    SDL_Point p = at(scene::screenOf(e.world, GetParam()));
+    // the centre and a point well inside the square
+    for (SDL_Point q : {p, SDL_Point{p.x + 30, p.y - 30}})
+      EXPECT_LT(distance(pixelAt(pixels.get(), q.x, q.y), rgbOf(e.shownColour.rgb)), 12) << e.what << " at " << q.x << "," << q.y;
+  }
+  // between the squares: the camera's background
+  SDL_Point gap = at({135, 140});
+  EXPECT_LT(distance(pixelAt(pixels.get(), gap.x, gap.y), {26, 26, 26}), 6);
+}
+
+TEST_P(WindowFrame, AMissingPictureShowsAMagentaChecker) {
+  auto pixels = paint(w);
+  ASSERT_TRUE(pixels);
+  // four cells of the checker around the middle of the screen
+  int magenta = 0;
+  for (SDL_Point q : {at({258, 468}), at({282, 468}), at({258, 492}), at({282, 492})}) {
+    Rgb c = pixelAt(pixels.get(), q.x, q.y);
+    bool isMagenta = distance(c, {255, 0, 255}) < 12, isBlack = distance(c, {0, 0, 0}) < 12;
+    EXPECT_TRUE(isMagenta || isBlack) << q.x << "," << q.y;
+    magenta += isMagenta;
+  }
+  EXPECT_EQ(magenta, 2);
+}
+
+TEST_P(WindowFrame, TheButtonAndItsLabelShowOnTheCanvas) {
+  auto pixels = paint(w);
+  ASSERT_TRUE(pixels);
+  Rgb yellow{255, 204, 0};
+  SDL_Point corner = at({scene::kButtonCentre.x - 90, scene::kButtonCentre.y - 35});
+  EXPECT_LT(distance(pixelAt(pixels.get(), corner.x, corner.y), yellow), 6);
+  SDL_Point tl = at(scene::kButtonCentre - scene::kButtonSize * 0.5f), br = at(scene::kButtonCentre + scene::kButtonSize * 0.5f);
+  Ink ink = inkIn(pixels.get(), {tl.x, tl.y, br.x - tl.x, br.y - tl.y}, yellow);
+  EXPECT_GT(ink.count, 150) << "the label's letters";
+  EXPECT_NEAR((ink.minX + ink.maxX) / 2.0, at(scene::kButtonCentre).x, 6) << "centred";
+}
+
+INSTANTIATE_TEST_SUITE_P(CameraTurns, WindowFrame, ::testing::Values(0.0f, 90.0f));
+
+using WindowLabels = windowtest::WindowTest;
+
+TEST_F(WindowLabels, HindiAndMixedLabelsDrawInTheirBox) {
+  World w;
+  scene::Built built;
+  scene::build(w, built, 0);
+  auto* label = built.label->getComponent<Text>();
+  for (const char* words : {"खेलें", "Play खेलें", "सिक्के: 250"}) {
+    label->text = words;
+    w.step(1.0 / 60);
+    auto pixels = paint(w);
+    ASSERT_TRUE(pixels);
+    Ink ink = inkIn(pixels.get(), {170, 740, 200, 80}, {255, 204, 0});
+    EXPECT_GT(ink.count, 150) << words;
+    EXPECT_EQ(inkIn(pixels.get(), {372, 745, 60, 70}, {26, 26, 26}).count, 0) << words << ": nothing beside the button";
+  }
+  // a line longer than the box wraps onto more lines
+  SDL_Point one = text->measure("Play with friends", 40, false, 0);
+  SDL_Point wrapped = text->measure("Play with friends", 40, false, 200);
+  EXPECT_LE(wrapped.x, 200);
+  EXPECT_GE(wrapped.y, 2 * one.y);
+}
+
+TEST_F(WindowLabels, TheToastShowsNearTheBottomOverEverything) {
+  World w;
+  scene::Built built;
+  scene::build(w, built, 0);
+  w.step(1.0 / 60);
+  SDL_Point out = engine::sdl::outputSize(window.renderer.get());
+  w.setScreenSize({float(out.x), float(out.y)});
+  painter->draw(draw::buildDrawList(w, std::string("Copied to clipboard")), 0);
+  auto pixels = engine::sdl::readPixels(window.renderer.get());
+  ASSERT_TRUE(pixels);
+  int y = int(out.y * 0.85f);
+  Ink ink = inkIn(pixels.get(), {0, y - 20, out.x, 40}, {26, 26, 26});
+  EXPECT_GT(ink.count, 100) << "white letters on the toast's box";
+}

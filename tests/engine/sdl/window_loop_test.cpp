@@ -1,0 +1,133 @@
+// The frame loop as the game runs it: paints only on change, writes the
+// screenshot, delivers taps between frames, and tells the quit.
+#include <filesystem>
+
+#include "TestScene.h"
+#include "WindowFixture.h"
+#include "engine/backends/sdl/SdlApp.h"
+#include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/HeadlessPlatform.h"
+
+using namespace engine;
+
+namespace {
+
+class QuitWatcher : public Behaviour {
+  ENGINE_COMPONENT(QuitWatcher)
+ public:
+  int quits = 0;
+  void onApplicationQuit() override { ++quits; }
+};
+
+class WindowLoop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { windowtest::useADisplay(); }
+  void SetUp() override {
+    assets = windowtest::freshDir("loop-assets");
+    data = windowtest::freshDir("loop-data");
+    scene::writePictures(assets);
+    scene::build(w, built, 90);
+    quitWatcher = &w.createObject("Quit").addComponent<QuitWatcher>();
+    options.assetsDir = assets;
+    options.softwareRenderer = true;
+    options.vsync = false;
+    options.fps = 120;
+    options.stats = &stats;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(assets);
+    std::filesystem::remove_all(data);
+  }
+  static void quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+  }
+  World w;
+  scene::Built built;
+  QuitWatcher* quitWatcher = nullptr;
+  std::filesystem::path assets, data;
+  sdl::WindowOptions options;
+  sdl::LoopStats stats;
+};
+
+}  // namespace
+
+TEST_F(WindowLoop, PaintsOnlyWhenWhatShowsChanges) {
+  platform::HeadlessPlatform platform(data);
+  options.hiddenWindow = true;  // other tests' windows on the same display would uncover it and ask for paints
+  uint64_t settled = 0, still = 0, afterChange = 0;
+  options.afterFrame = [&](uint64_t frame) {
+    if (frame == 10) settled = stats.redraws;  // the window's opening paints are over
+    if (frame == 30) {
+      still = stats.redraws;
+      // a plain field write, which raises no dirty flag, still shows
+      built.label->getComponent<Text>()->text = "Go";
+    }
+    if (frame == 40) {
+      afterChange = stats.redraws;
+      quit();
+    }
+  };
+  EXPECT_EQ(sdl::runWindow(w, platform, options), 0);
+  EXPECT_EQ(still, settled) << "twenty unchanged frames paint nothing";
+  EXPECT_EQ(afterChange, still + 1) << "one change, one paint";
+  EXPECT_EQ(stats.frames, 40u);
+}
+
+TEST_F(WindowLoop, AClickBetweenFramesReachesTheSquareAndQuitIsToldOnce) {
+  platform::HeadlessPlatform platform(data);
+  int platformQuits = 0;
+  platform.onQuit([&] { ++platformQuits; });
+  options.afterFrame = [&](uint64_t frame) {
+    if (frame == 3) {
+      // X11 has no high-DPI scaling: window points are the world's screen pixels
+      Vec2 p = w.mainCamera()->worldToScreen({2, 0, 0}, w.screenSize());
+      for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(p.x);
+        e.button.y = int(p.y);
+        SDL_PushEvent(&e);
+      }
+    }
+    if (frame == 6) quit();
+  };
+  EXPECT_EQ(sdl::runWindow(w, platform, options), 0);
+  EXPECT_EQ(w.find("Lone")->getComponent<scene::TapCounter>()->taps, 1);
+  EXPECT_EQ(quitWatcher->quits, 1);
+  EXPECT_EQ(platformQuits, 1);
+}
+
+TEST_F(WindowLoop, TheScreenshotShowsTheFrameAndTheToast) {
+  platform::DesktopPlatform platform(data);
+  platform.toast("Copied to clipboard");
+  auto shot = data / "shot.png";
+  options.screenshot = shot;
+  options.screenshotAfterFrames = 3;
+  ASSERT_EQ(sdl::runWindow(w, platform, options), 0);
+  EXPECT_EQ(stats.frames, 3u);
+  EXPECT_EQ(quitWatcher->quits, 1) << "a screenshot run ends like any other";
+  sdl::SurfacePtr png(IMG_Load(shot.string().c_str()));
+  ASSERT_TRUE(png) << IMG_GetError();
+  sdl::SurfacePtr argb(SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  ASSERT_TRUE(argb);
+  float sx = float(argb->w) / scene::kScreen.x, sy = float(argb->h) / scene::kScreen.y;
+  for (auto& e : scene::expectations()) {
+    Vec2 p = scene::screenOf(e.world, 90);
+    auto c = windowtest::pixelAt(argb.get(), int(p.x * sx), int(p.y * sy));
+    EXPECT_LT(windowtest::distance(c, windowtest::rgbOf(e.shownColour.rgb)), 12) << e.what;
+  }
+  int light = 0;
+  int y = int(argb->h * 0.85f);
+  for (int x = 0; x < argb->w; ++x) light += windowtest::pixelAt(argb.get(), x, y).r > 200;
+  EXPECT_GT(light, 0) << "the toast's letters";
+}
+
+TEST_F(WindowLoop, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  platform::HeadlessPlatform platform(data);
+  options.screenshot = data / "no" / "such" / "folder" / "shot.png";
+  options.screenshotAfterFrames = 1;
+  EXPECT_EQ(sdl::runWindow(w, platform, options), 1);
+}
