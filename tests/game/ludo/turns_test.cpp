@@ -75,7 +75,7 @@ TEST_F(LudoTurns, CandidatesAndTheLoneCandidatesOwnMove) {
     roll(c.roll);
     std::vector<int> marks;
     for (int i = 0; i < 4; ++i) marks.push_back(game::ludo::markOf(token("Blue", i)));
-    if (c.outcome != CandidateCase::Auto) EXPECT_EQ(marks, c.marks);
+    EXPECT_EQ(marks, c.marks);
     switch (c.outcome) {
       case CandidateCase::Pass:
         EXPECT_EQ(player(), 3);
@@ -85,7 +85,9 @@ TEST_F(LudoTurns, CandidatesAndTheLoneCandidatesOwnMove) {
         run(1.5);
         EXPECT_EQ(player(), 1);
         for (int i = 0; i < 4; ++i)
-          if (c.squares[i] > 0) EXPECT_EQ(coin("Blue", i).moveValueFrom, c.squares[i]) << "nothing moves by itself";
+          if (c.squares[i] > 0) {
+            EXPECT_EQ(coin("Blue", i).moveValueFrom, c.squares[i]) << "nothing moves by itself";
+          }
         break;
       case CandidateCase::Auto: {
         EXPECT_TRUE(gm().isInvoking("AutoMave"));
