@@ -341,6 +341,7 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason)
     for (std::uint32_t objectId : departure.destroyedObjects) broadcast(key, ObjectDestroyed{objectId});
     broadcast(key, PlayerLeft{actor, reason});
     if (departure.newMaster) broadcast(key, MasterSwitched{*departure.newMaster});
+    if (!m_store->listing(key)) spdlog::info("rooms: room \"{}\" closed: its last player left", key.name);
     m_lobbies.roomChanged(key, lobby);
 }
 
