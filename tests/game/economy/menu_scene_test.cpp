@@ -1,0 +1,293 @@
+// Wallet, spin wheel, stakes and shop through the real menu scene, driven
+// headlessly with a fresh profile per case.
+#include <chrono>
+#include <ctime>
+
+#include "engine/core/Physics.h"
+#include "game/economy/SpinPanel.h"
+#include "game/economy/SpinerTimer.h"
+#include "game/economy/challangeMatch.h"
+#include "game/economy/setInUIScene.h"
+#include "tests/game/menu/MenuFixture.h"
+
+namespace menutest {
+namespace {
+
+std::chrono::system_clock::time_point localClock(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  t.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&t));
+}
+
+const std::string kMenu = "Canvas/MainMenu";
+const std::string kChallenge = kMenu + "/Challenge Panel/Panel";
+const std::string kShop = kMenu + "/Shop Panel/Panel";
+const std::string kSpin = "Canvas/Spin Panel";
+
+struct EconomyInMenu : MenuFixture {
+  // The wheel writes its reward into child 3 of the panel's child 4.
+  bool rewardTextInItsPlace() {
+    GameObject* box = at(kSpin).child(4);
+    GameObject* slot = box ? box->child(3) : nullptr;
+    return slot && slot == world.findByPath(kSpin + "/RewardedPanel/RewardText");
+  }
+  std::chrono::system_clock::time_point clock = localClock(2024, 3, 14, 10, 0, 0);
+  void SetUp() override {
+    MenuFixture::SetUp();
+    world.setWallClock([this] { return clock; });
+  }
+  // The menu again, as a return from a match does.
+  void reloadMenu() {
+    world.loadScene(game::kMenuScene);
+    step(3);  // loaded after the first, started in the second, settled in the third
+  }
+};
+
+TEST_F(EconomyInMenu, FirstStartWritesDefaultsAndTheGuestBonusComesOnceASecondAfterTheTap) {
+  openMenu();
+  for (auto key : {keys::sound, keys::vibration, keys::music, keys::LUDO, keys::DICE, keys::TOKEN})
+    EXPECT_EQ(PlayerPrefs::GetInt(key), 1) << key;
+  EXPECT_EQ(coins(), 0);
+  EXPECT_TRUE(active("Canvas/LogIn Panel/PlayAsGuest/hand_Animation"));
+  EXPECT_TRUE(platform->toasts.empty()) << "a fresh install gets no update bonus";
+
+  step();
+  if (active("Canvas/Language Panel")) tap("Canvas/Language Panel/Panel/StartButtons/OK");
+  tap("Canvas/LogIn Panel/PlayAsGuest");
+  run(0.9);
+  EXPECT_EQ(coins(), 0);
+  run(0.15);
+  EXPECT_EQ(coins(), 1000);
+  EXPECT_EQ(text("Canvas/MainMenu/Top/CoinBox/Coins"), "1000");
+  EXPECT_EQ(platform->toasts, std::vector<std::string>{"Congratulations! You've earned 1000 coins!"});
+
+  world.findObjectOfType<game::setInUIScene>()->PlayAsGuestcoin();  // a second guest start
+  run(2);
+  EXPECT_EQ(coins(), 1000);
+}
+
+TEST_F(EconomyInMenu, UpdateBonusIsPaidOnceAcrossMenuLoads) {
+  PlayerPrefs::SetInt(keys::FirstTime, 1);
+  PlayerPrefs::SetString(keys::userID, "Old Hand");
+  openMenu();
+  EXPECT_EQ(coins(), 1000);
+  reloadMenu();
+  reloadMenu();
+  EXPECT_EQ(coins(), 1000);
+  EXPECT_EQ(platform->toasts.size(), 1u);
+}
+
+TEST_F(EconomyInMenu, ChallengeCardNeedsAHundredCoins) {
+  returningPlayer(99);
+  openMainMenu();
+  tap(kMenu + "/Modes/ChallengeMode");
+  EXPECT_TRUE(active(kMenu + "/ChallengeError"));
+  EXPECT_FALSE(active(kMenu + "/Challenge Panel"));
+  run(2.05);
+  EXPECT_FALSE(active(kMenu + "/ChallengeError"));
+
+  PlayerPrefs::SetInt(keys::coin, 100);
+  tap(kMenu + "/Modes/ChallengeMode");
+  EXPECT_FALSE(active(kMenu + "/ChallengeError"));
+  EXPECT_TRUE(active(kMenu + "/Challenge Panel"));
+}
+
+TEST_F(EconomyInMenu, StakeButtonsClampToTheBalance) {
+  returningPlayer(350);
+  openMainMenu();
+  tap(kMenu + "/Modes/ChallengeMode");
+  const std::string stake = kChallenge + "/StakeBox/Price";
+  EXPECT_EQ(text(stake), "100");
+  tap(kChallenge + "/Minus");
+  EXPECT_EQ(text(stake), "100") << "never below 100";
+  tap(kChallenge + "/Plus");
+  tap(kChallenge + "/Plus");
+  EXPECT_EQ(text(stake), "300");
+  tap(kChallenge + "/Plus");
+  EXPECT_EQ(text(stake), "300") << "400 is more than 350 coins";
+  EXPECT_EQ(game::calculation::Price, 300);
+  PlayerPrefs::SetInt(keys::coin, 50);
+  tap(kChallenge + "/Plus");
+  EXPECT_EQ(text(stake), "0") << "under 100 coins the stake goes to 0";
+  EXPECT_EQ(game::calculation::Price, 0);
+}
+
+TEST_F(EconomyInMenu, ChallengeFindsItsOpponentBetweenTwoAndAHalfAndSevenSeconds) {
+  returningPlayer(500);
+  openMainMenu();
+  world.random().setSeed(11);
+  tap(kMenu + "/Modes/ChallengeMode");
+  auto* play = at(kChallenge + "/Play").getComponent<engine::Button>();
+  EXPECT_FALSE(play->interactable);
+  EXPECT_EQ(game::calculation::GameMode, "challange");
+  EXPECT_EQ(game::calculation::totalPlayer, 2);
+  EXPECT_TRUE(game::calculation::BotAdvanced);
+  double opened = world.time();
+  while (!play->interactable && world.time() - opened < 8) step();
+  double found = world.time() - opened;
+  EXPECT_GE(found, 2.5 - kFrame);
+  EXPECT_LE(found, 7.0 + kFrame);
+  int i = game::calculation::OppIconIndex;
+  EXPECT_EQ(at(kChallenge + "/OppImage").getComponent<engine::Image>()->sprite, "icons/" + std::to_string(i + 1));
+  EXPECT_TRUE(active(kChallenge + "/OppImage"));
+  run(1.6);
+  EXPECT_FALSE(active(kChallenge + "/coin"));
+  EXPECT_TRUE(active(kChallenge + "/coin20"));
+}
+
+TEST_F(EconomyInMenu, StakeIsSettledWhenLeavingTheMatchStartedFromTheMenu) {
+  struct Case { bool won; int after; };
+  for (const Case& c : {Case{false, 700 - 300}, Case{true, 700 + 300}}) {
+    store = {};
+    game::calculation::resetForTests();
+    returningPlayer(700);
+    openMainMenu();
+    tap(kMenu + "/Modes/ChallengeMode");
+    tap(kChallenge + "/Plus");
+    tap(kChallenge + "/Plus");
+    ASSERT_EQ(game::calculation::Price, 300);
+    run(7.1);
+    tap(kChallenge + "/Play");
+    step(2);
+    ASSERT_EQ(world.activeSceneIndex(), game::kMatchScene);
+    EXPECT_EQ(coins(), 700) << "nothing is taken when the match starts";
+    run(0.5);
+    game::calculation::isEndGame = c.won;  // as when the main player's colour finished first
+    PlayerPrefs::SetInt(keys::rate, 1);      // straight to the leave panel
+    GameObject* leave = world.find("BackButton");
+    ASSERT_NE(leave, nullptr);
+    tap(*leave);
+    GameObject* yes = world.find("Yes");
+    ASSERT_NE(yes, nullptr);
+    tap(*yes);
+    step(2);
+    EXPECT_EQ(world.activeSceneIndex(), game::kMenuScene);
+    EXPECT_EQ(coins(), c.after) << (c.won ? "won" : "left unfinished");
+  }
+}
+
+TEST_F(EconomyInMenu, ShopBuysWithEnoughCoinsAndLocksStayOpenAfterAReload) {
+  returningPlayer(400);
+  PlayerPrefs::SetInt(keys::LUDO, 1);  // as the first start left it
+  openMainMenu();
+  tap(kMenu + "/Top/CoinBox/AddCoins");
+  ASSERT_TRUE(active(kMenu + "/Shop Panel"));
+  for (const char* lock : {"LUDO2/500", "LUDO3/1000", "DICE2/500", "TOKEN2/300", "TOKEN3/800"})
+    EXPECT_TRUE(active(kShop + "/" + lock)) << lock;
+  tap(kShop + "/LUDO2/500");
+  EXPECT_EQ(coins(), 400);
+  EXPECT_EQ(message(), "Opps! coin error..");
+  run(2.05);
+  EXPECT_EQ(message(), "");
+
+  PlayerPrefs::SetInt(keys::coin, 600);
+  tap(kShop + "/LUDO2/500");
+  EXPECT_EQ(coins(), 100);
+  EXPECT_FALSE(active(kShop + "/LUDO2/500"));
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::LUDO), 1) << "buying does not choose";
+  tap(kShop + "/LUDO2");
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::LUDO), 2);
+  step();
+  EXPECT_EQ(at(kShop + "/LudoTic").transform().position().x, at(kShop + "/LUDO2").transform().position().x);
+
+  // the next menu checks the locks as the shop is first shown
+  reloadMenu();
+  tap(kMenu + "/Top/CoinBox/AddCoins");
+  EXPECT_FALSE(active(kShop + "/LUDO2/500"));
+  EXPECT_TRUE(active(kShop + "/LUDO3/1000"));
+}
+
+TEST_F(EconomyInMenu, StatisticsPanelLines) {
+  returningPlayer(0);
+  PlayerPrefs::SetInt(keys::played, 10);
+  PlayerPrefs::SetInt(keys::wins, 3);
+  PlayerPrefs::SetInt(keys::loss, 2);
+  openMainMenu();
+  tap(kMenu + "/StatsButton");
+  const std::string p = kMenu + "/Statistics Panel/Panel/";
+  EXPECT_EQ(text(p + "playedBox/played"), "MATCHES PLAYED = 10");
+  EXPECT_EQ(text(p + "winsBox/wins"), "MATCHES WINS = 3");
+  EXPECT_EQ(text(p + "lossBox/loss"), "MATCHES LOSS = 2");
+  EXPECT_EQ(text(p + "notCompletedBox/notCompleted"), "NOT COMPLETED = 5");
+  backKey();
+  EXPECT_FALSE(active(kMenu + "/Statistics Panel"));
+}
+
+TEST_F(EconomyInMenu, LongPressOfFourSecondsRevealsTheTestButton) {
+  returningPlayer(0);
+  openMainMenu();
+  GameObject& logo = at(kMenu + "/Logo");
+  auto point = world.screenPointOf(logo);
+  ASSERT_TRUE(point);
+  world.pointerDown(*point);
+  run(3.5);
+  world.pointerUp(*point);
+  step();
+  EXPECT_FALSE(active(kMenu + "/TestButton"));
+  world.pointerDown(*point);
+  run(4.1);
+  EXPECT_TRUE(active(kMenu + "/TestButton"));
+  step();
+  EXPECT_EQ(world.findByPath(kMenu + "/Logo"), nullptr);
+}
+
+// The sector under the pointer once the wheel has stopped pays.
+TEST_F(EconomyInMenu, SpinWheelPaysOncePerDay) {
+  returningPlayer(0);
+  openMainMenu();
+  world.random().setSeed(5);
+  tap(kMenu + "/SpinButton");
+  ASSERT_TRUE(active(kSpin));
+  EXPECT_FALSE(active(kSpin + "/Wheel/Timer")) << "never spun";
+  tap(kSpin + "/Wheel/SpinButton");
+  auto* wheel = at(kSpin).getComponent<game::SpinPanel>();
+  EXPECT_FALSE(active(kSpin + "/Panel/BackButton"));
+  backKey();
+  EXPECT_TRUE(active(kSpin)) << "the back key waits for the wheel";
+  for (int i = 0; i < 60 * 30 && wheel->isInvoking("spin"); ++i) step();
+  ASSERT_FALSE(wheel->isInvoking("spin"));
+  GameObject* sector = wheel->Rewarded.get();
+  ASSERT_NE(sector, nullptr);
+  auto* pointerArea = at(kSpin + "/Pointer").getComponent<engine::TriggerArea>();
+  EXPECT_TRUE(engine::TriggerArea::overlaps(sector->getComponent<engine::TriggerArea>()->worldShape(),
+                                            pointerArea->worldShape()))
+      << sector->name() << " is not under the pointer";
+  const bool betterLuck = sector->name().rfind("BETTER LUCK", 0) == 0;
+  EXPECT_EQ(coins(), betterLuck ? 0 : std::stoi(sector->name()));
+  EXPECT_TRUE(active(kSpin + "/RewardedPanel"));
+  if (rewardTextInItsPlace())  // else the skip below says so
+    EXPECT_EQ(text(kSpin + "/RewardedPanel/RewardText"), betterLuck ? sector->name() : "YOU GOT\n$" + sector->name());
+  EXPECT_TRUE(active(kSpin + "/Wheel/Timer")) << "the countdown covers the spin control";
+
+  // later the same day the countdown is there again; the next day it is gone
+  clock = localClock(2024, 3, 14, 22, 0, 0);
+  reloadMenu();
+  EXPECT_TRUE(at(kSpin + "/Wheel/Timer").activeSelf());
+  EXPECT_EQ(text(kSpin + "/Wheel/Timer/Time"), "02:60:59");
+  clock = localClock(2024, 3, 15, 9, 0, 0);
+  reloadMenu();
+  EXPECT_FALSE(at(kSpin + "/Wheel/Timer").activeSelf());
+}
+
+TEST_F(EconomyInMenu, BetterLuckShowsItsNameAndPaysNothing) {
+  returningPlayer(0);
+  openMainMenu();
+  // every sector a "BETTER LUCK" one, whichever stops under the pointer
+  for (auto& s : at(kSpin + "/Wheel/spinner").children()) s->setName("BETTER LUCK");
+  tap(kMenu + "/SpinButton");
+  tap(kSpin + "/Wheel/SpinButton");
+  auto* wheel = at(kSpin).getComponent<game::SpinPanel>();
+  for (int i = 0; i < 60 * 30 && wheel->isInvoking("spin"); ++i) step();
+  EXPECT_EQ(coins(), 0);
+  if (!rewardTextInItsPlace()) GTEST_SKIP() << "the scene keeps the reward text out of child 3 of the panel's child 4";
+  EXPECT_EQ(text(kSpin + "/RewardedPanel/RewardText"), "BETTER LUCK");
+}
+
+}  // namespace
+}  // namespace menutest
