@@ -1,0 +1,126 @@
+// Identity, icons, the back key and the message line through the real menu
+// scene, driven headlessly with a fresh profile per case.
+#include "game/profile/PLAYFAB_LOG_IN.h"
+#include "tests/game/menu/MenuFixture.h"
+
+namespace menutest {
+namespace {
+
+const std::string kMenu = "Canvas/MainMenu";
+const std::string kProfile = kMenu + "/Profile Panel/Panel";
+
+using ProfileInMenu = MenuFixture;
+
+TEST_F(ProfileInMenu, GuestNameOnTheFirstStartThenRenamingAlsoToEmpty) {
+  openMainMenu();
+  std::string guest = PlayerPrefs::GetString(keys::userID);
+  ASSERT_EQ(guest.rfind("Guest", 0), 0u);
+  int number = std::stoi(guest.substr(5));
+  EXPECT_GE(number, 1111);
+  EXPECT_LE(number, 9999);
+  EXPECT_TRUE(active(kMenu + "/Profile Panel")) << "a new player may edit the name";
+  auto* field = at(kProfile + "/NameField").getComponent<engine::InputField>();
+  EXPECT_EQ(field->text(), guest);
+  EXPECT_EQ(text(kProfile + "/Username"), guest);
+  step();
+  EXPECT_EQ(text(kMenu + "/Top/UserName"), guest);
+
+  tap(kProfile + "/NameField");
+  world.typeText(*field, "Meera");
+  EXPECT_EQ(PlayerPrefs::GetString(keys::userID), "Meera");
+  EXPECT_EQ(game::calculation::UserID, "Meera");
+  step();
+  EXPECT_EQ(text(kMenu + "/Top/UserName"), "Meera") << "the mirror follows within a frame";
+
+  field->setText("");
+  EXPECT_TRUE(PlayerPrefs::HasKey(keys::userID));
+  EXPECT_EQ(PlayerPrefs::GetString(keys::userID), "");
+
+  // the next run finds the (empty) name: no new guest name, and the panel closes itself
+  game::calculation::isPlaying = false;
+  world.loadScene(game::kMenuScene);
+  step(3);
+  tap("Canvas/LogIn Panel/PlayAsGuest");
+  step();
+  EXPECT_EQ(PlayerPrefs::GetString(keys::userID), "");
+  EXPECT_FALSE(at(kMenu + "/Profile Panel").activeSelf());
+}
+
+TEST_F(ProfileInMenu, ReturningPlayerIsLoggedInAndTheProfilePanelClosesAtOnce) {
+  returningPlayer(0);
+  openMainMenu();
+  EXPECT_EQ(PlayerPrefs::GetString(keys::userID), "Guest1234");
+  EXPECT_EQ(game::calculation::UserID, "Guest1234");
+  EXPECT_TRUE(game::calculation::isPlaying);
+  EXPECT_TRUE(game::calculationON::isLogIn);
+  EXPECT_FALSE(active(kMenu + "/Profile Panel"));
+}
+
+TEST_F(ProfileInMenu, IconButtonsChooseTheIconEverywhereOnThePanel) {
+  returningPlayer(0);
+  openMainMenu();
+  EXPECT_EQ(at(kMenu + "/Top/ProfileIcon").getComponent<engine::Image>()->sprite, "icons/1");
+  at(kMenu + "/Profile Panel").setActive(true);
+  step();
+  GameObject& fourth = *at(kProfile + "/Icons").child(3);
+  tap(fourth);
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::UserIcon), 3);
+  EXPECT_EQ(at(kProfile + "/Icon").getComponent<engine::Image>()->sprite, "icons/4");
+}
+
+TEST_F(ProfileInMenu, BackKeyClosesTheLastOverlayThenOpensTheQuitPanel) {
+  returningPlayer(0);
+  openMainMenu();
+  tap(kMenu + "/StatsButton");
+  at(kMenu + "/Settings Panel").setActive(true);  // a second overlay over the first
+  auto* login = game::PLAYFAB_LOG_IN::Instance.get();
+  ASSERT_NE(login, nullptr);
+  EXPECT_EQ(login->ONPanel.get(), world.findByPath(kMenu + "/Settings Panel"));
+  backKey();
+  EXPECT_FALSE(active(kMenu + "/Settings Panel"));
+  EXPECT_TRUE(active(kMenu + "/Statistics Panel")) << "the slot held only the last one";
+  EXPECT_TRUE(login->ONPanel.empty());
+  backKey();
+  EXPECT_TRUE(active("Canvas/Quit Panel"));
+  EXPECT_TRUE(active(kMenu + "/Statistics Panel"));
+}
+
+TEST_F(ProfileInMenu, BackKeyDoesNothingWhileTheSpinPanelIsOpen) {
+  returningPlayer(0);
+  openMainMenu();
+  tap(kMenu + "/SpinButton");
+  ASSERT_TRUE(active("Canvas/Spin Panel"));
+  backKey();
+  EXPECT_TRUE(active("Canvas/Spin Panel"));
+  EXPECT_FALSE(active("Canvas/Quit Panel"));
+}
+
+TEST_F(ProfileInMenu, MessageLineStaysTwoSecondsAfterTheLastMessage) {
+  returningPlayer(0);
+  openMainMenu();
+  tap(kMenu + "/Top/CoinBox/AddCoins");
+  const std::string lock = kMenu + "/Shop Panel/Panel/LUDO3/1000";
+  tap(lock);
+  EXPECT_EQ(message(), "Opps! coin error..");
+  run(1.5);
+  tap(lock);
+  run(1.9);
+  EXPECT_EQ(message(), "Opps! coin error..") << "3.4 s after the first, 1.9 s after the second";
+  run(0.15);
+  EXPECT_EQ(message(), "");
+  EXPECT_FALSE(active("Canvas/MessageBox"));
+}
+
+TEST_F(ProfileInMenu, ShareCarriesTheRoomCodeAndADoubleTapSharesOnce) {
+  returningPlayer(0);
+  openMainMenu();
+  world.notifyFocus(true);
+  tap(kMenu + "/ShareButton");
+  tap(kMenu + "/ShareButton");
+  ASSERT_EQ(platform->shares.size(), 1u);
+  const std::string code = std::to_string(game::calculation::currentRomcode);
+  EXPECT_NE(platform->shares[0].text.find("Game code: '" + code + "':"), std::string::npos) << platform->shares[0].text;
+}
+
+}  // namespace
+}  // namespace menutest
