@@ -10,11 +10,7 @@ namespace ludo::net {
 using namespace wire::chat;
 
 struct ChatClient::Impl {
-    struct Closed {
-        DisconnectCause cause;
-        std::string reason;
-    };
-    using Pending = std::variant<ServerMessage, Closed>;
+    using Pending = std::variant<ServerMessage, TransportClosed>;
 
     Impl(ClientSettings s, ChatListener* l) : settings(std::move(s)), listener(l) {}
 
@@ -29,27 +25,8 @@ struct ChatClient::Impl {
 
     void poll()
     {
-        events.clear();
-        transport.poll(events);
-        for (WsTransport::Event& e : events) {
-            switch (e.kind) {
-            case WsTransport::Event::Kind::Opened:
-                send(Hello{nextReq++, settings.appId, settings.appVersion, requestedUserId});
-                break;
-            case WsTransport::Event::Kind::Message: {
-                auto decoded = decodeServerMessage(e.bytes);
-                if (decoded) inbox.emplace_back(std::move(*decoded.message));
-                else
-                    inbox.emplace_back(ServerMessage(wire::Error{0, 0, wire::ErrorCode::BadMessage,
-                                                                 "unreadable message from the service: " + decoded.failure.reason}));
-                break;
-            }
-            case WsTransport::Event::Kind::Closed:
-                inbox.emplace_back(Closed{closeCause.value_or(e.cause), e.reason});
-                closeCause.reset();
-                break;
-            }
-        }
+        collect<ServerMessage>(transport, events, inbox, closeCause, decodeServerMessage,
+                               [this] { send(Hello{nextReq++, settings.appId, settings.appVersion, requestedUserId}); });
     }
 
     void handle(const wire::Welcome& m)
@@ -81,7 +58,7 @@ struct ChatClient::Impl {
     {
         if (listener) listener->onGetMessages(m.channel, m.senders, m.messages);
     }
-    void handle(const Closed& m)
+    void handle(const TransportClosed& m)
     {
         if (!m.reason.empty() && m.cause != DisconnectCause::HelloRefused) closeReason = m.reason;
         setState(ChatState::Disconnected);

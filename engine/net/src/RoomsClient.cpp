@@ -50,30 +50,9 @@ const Value* Room::property(const std::string& key) const
 
 void RoomsClient::Impl::pollTransport()
 {
-    events.clear();
-    transport.poll(events);
-    for (WsTransport::Event& e : events) {
-        switch (e.kind) {
-        case WsTransport::Event::Kind::Opened:
-            send(Hello{nextRequest(), settings.appId, settings.appVersion, requestedUserId, nickName});
-            break;
-        case WsTransport::Event::Kind::Message: {
-            auto decoded = decodeServerMessage(e.bytes);
-            if (decoded) {
-                inbox.emplace_back(std::move(*decoded.message));
-            } else {
-                // A message we cannot read is reported, never acted on.
-                inbox.emplace_back(ServerMessage(wire::Error{0, 0, wire::ErrorCode::BadMessage,
-                                                             "unreadable message from the service: " + decoded.failure.reason}));
-            }
-            break;
-        }
-        case WsTransport::Event::Kind::Closed:
-            inbox.emplace_back(Closed{closeCause.value_or(e.cause), e.reason});
-            closeCause.reset();
-            break;
-        }
-    }
+    collect<ServerMessage>(transport, events, inbox, closeCause, decodeServerMessage, [this] {
+        send(Hello{nextRequest(), settings.appId, settings.appVersion, requestedUserId, nickName});
+    });
 }
 
 void RoomsClient::Impl::deliver(Pending& pending)
@@ -342,7 +321,7 @@ void RoomsClient::Impl::handle(const StreamStateReceived& m)
     }
 }
 
-void RoomsClient::Impl::handle(const Closed& m)
+void RoomsClient::Impl::handle(const TransportClosed& m)
 {
     forgetRoom();
     state = ClientState::Disconnected;
@@ -397,6 +376,14 @@ void RoomsClient::Impl::writeStreams(Clock::time_point now)
         send(StreamState{nextRequest(), object->info.objectId, values});
         object->lastSent = std::move(values);
     }
+}
+
+bool RoomsClient::Impl::beginEntering()
+{
+    if (state != ClientState::ConnectedToMaster && state != ClientState::InLobby) return false;
+    stateBeforeRequest = state;
+    state = ClientState::JoiningRoom;
+    return true;
 }
 
 // ---- RoomsClient -------------------------------------------------------------------
@@ -469,7 +456,7 @@ void RoomsClient::disconnect()
     d.state = ClientState::Disconnecting;
     // Nothing more is delivered from a connection the game has let go of.
     d.inbox.erase(std::remove_if(d.inbox.begin(), d.inbox.end(),
-                                 [](const Impl::Pending& p) { return !std::holds_alternative<Impl::Closed>(p); }),
+                                 [](const Impl::Pending& p) { return !std::holds_alternative<TransportClosed>(p); }),
                   d.inbox.end());
     d.closeCause = DisconnectCause::ClientDisconnect;
     d.transport.close();
@@ -503,9 +490,7 @@ wire::rooms::RoomOptions toWire(const RoomOptions& o)
 bool RoomsClient::createRoom(const std::string& name, const RoomOptions& options, const StringList& expectedUsers)
 {
     Impl& d = *m_impl;
-    if (!isConnectedAndReady() || inRoom()) return false;
-    d.stateBeforeRequest = d.state;
-    d.state = ClientState::JoiningRoom;
+    if (!d.beginEntering()) return false;
     d.send(CreateRoom{d.nextRequest(), name, toWire(options), expectedUsers});
     return true;
 }
@@ -513,9 +498,7 @@ bool RoomsClient::createRoom(const std::string& name, const RoomOptions& options
 bool RoomsClient::joinRoom(const std::string& name, const StringList& expectedUsers)
 {
     Impl& d = *m_impl;
-    if (!isConnectedAndReady() || inRoom()) return false;
-    d.stateBeforeRequest = d.state;
-    d.state = ClientState::JoiningRoom;
+    if (!d.beginEntering()) return false;
     d.send(JoinRoom{d.nextRequest(), name, expectedUsers});
     return true;
 }
@@ -523,9 +506,7 @@ bool RoomsClient::joinRoom(const std::string& name, const StringList& expectedUs
 bool RoomsClient::joinOrCreateRoom(const std::string& name, const RoomOptions& options, const StringList& expectedUsers)
 {
     Impl& d = *m_impl;
-    if (!isConnectedAndReady() || inRoom()) return false;
-    d.stateBeforeRequest = d.state;
-    d.state = ClientState::JoiningRoom;
+    if (!d.beginEntering()) return false;
     d.send(JoinOrCreateRoom{d.nextRequest(), name, toWire(options), expectedUsers});
     return true;
 }

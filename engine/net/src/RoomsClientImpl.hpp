@@ -35,20 +35,18 @@ struct NetObjectAccess {
 
 struct RoomsClient::Impl {
     // What waits in the inbox for the next delivery.
-    struct Closed {
-        DisconnectCause cause;
-        std::string reason;
-    };
     struct LocalLevelLoad {
         int level;
     };
-    using Pending = std::variant<wire::rooms::ServerMessage, Closed, LocalLevelLoad>;
+    using Pending = std::variant<wire::rooms::ServerMessage, TransportClosed, LocalLevelLoad>;
 
     explicit Impl(ClientSettings s) : settings(std::move(s)) {}
 
     // ---- sending
     void send(const wire::rooms::ClientMessage& message) { transport.send(wire::rooms::encode(message)); }
     wire::RequestId nextRequest() { return nextReq++; }
+    // Starts a room request when the state allows one.
+    bool beginEntering();
     bool sendRemoteCall(NetObjectState& object, const std::string& method, RpcTarget target, ValueList args);
 
     // ---- receiving
@@ -73,7 +71,7 @@ struct RoomsClient::Impl {
     void handle(const wire::rooms::ObjectDestroyed& m);
     void handle(const wire::rooms::RemoteCallReceived& m);
     void handle(const wire::rooms::StreamStateReceived& m);
-    void handle(const Closed& m);
+    void handle(const TransportClosed& m);
     void handle(const LocalLevelLoad& m);
 
     void runRemoteCall(const std::shared_ptr<NetObjectState>& object, const RemoteCall& call);

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,40 @@ private:
     std::shared_ptr<Connection> m_connection;
     std::vector<Event> m_events;
 };
+
+// The end of a connection, as a client's inbox holds it.
+struct TransportClosed {
+    DisconnectCause cause;
+    std::string reason;
+};
+
+// Runs the transport and queues what arrived, in order: each message decoded
+// (one that cannot be read becomes an Error the client reports, never acts
+// on), and the connection's end with `closeCause` when the client knows
+// better why. `onOpened` sends the Hello.
+template <class ServerMessage, class Inbox, class Decode, class OnOpened>
+void collect(WsTransport& transport, std::vector<WsTransport::Event>& events, Inbox& inbox,
+             std::optional<DisconnectCause>& closeCause, Decode decode, OnOpened onOpened)
+{
+    events.clear();
+    transport.poll(events);
+    for (WsTransport::Event& e : events) {
+        switch (e.kind) {
+        case WsTransport::Event::Kind::Opened: onOpened(); break;
+        case WsTransport::Event::Kind::Message: {
+            auto decoded = decode(e.bytes);
+            if (decoded) inbox.emplace_back(ServerMessage(std::move(*decoded.message)));
+            else
+                inbox.emplace_back(ServerMessage(wire::Error{0, 0, wire::ErrorCode::BadMessage,
+                                                             "unreadable message from the service: " + decoded.failure.reason}));
+            break;
+        }
+        case WsTransport::Event::Kind::Closed:
+            inbox.emplace_back(TransportClosed{closeCause.value_or(e.cause), e.reason});
+            closeCause.reset();
+            break;
+        }
+    }
+}
 
 }  // namespace ludo::net

@@ -19,72 +19,14 @@ constexpr std::uint8_t opByte(Op op) { return static_cast<std::uint8_t>(op); }
 }  // namespace
 
 ChatService::ChatService(const ServerSettings& settings, std::unique_ptr<ChatStore> store)
-    : m_settings(settings), m_store(std::move(store))
+    : ServiceBase(settings, "chat"), m_store(std::move(store))
 {
 }
 
-void ChatService::onOpen(const std::shared_ptr<WsSession>& session)
+void ChatService::closing(Connection& c, CloseCause)
 {
-    if (m_shuttingDown || m_connections.size() >= m_settings.connection.maxConnections) {
-        session->send(share(encode(wire::Error{0, 0, ErrorCode::ServerBusy, "the chat service is full; try again later"})));
-        session->close(websocket::close_code::try_again_later, "service full");
-        return;
-    }
-    m_connections.emplace(session->id(), Connection(Peer(session, m_settings.connection)));
-    session->startDeadline(m_settings.connection.helloTimeout, "no Hello in time");
-}
-
-void ChatService::onMessage(WsSession& session, wire::ByteView bytes)
-{
-    auto it = m_connections.find(session.id());
-    if (it == m_connections.end()) return;
-    Connection& c = it->second;
-    if (!c.peer.admit()) return;
-    auto decoded = decodeClientMessage(bytes);
-    if (!decoded) {
-        c.peer.refuse(decoded.failure.reqId, decoded.failure.op, ErrorCode::BadMessage, decoded.failure.reason);
-        return;
-    }
-    std::visit(
-        [&](const auto& message) {
-            using M = std::decay_t<decltype(message)>;
-            if constexpr (!std::is_same_v<M, Hello>) {
-                if (!c.welcomed) {
-                    c.peer.refuse(message.reqId, opByte(M::op), ErrorCode::HelloRequired, "send Hello first");
-                    return;
-                }
-            }
-            handle(c, message);
-        },
-        *decoded.message);
-}
-
-void ChatService::onUnreadable(WsSession& session, ErrorCode code, const std::string& reason)
-{
-    auto it = m_connections.find(session.id());
-    if (it != m_connections.end()) it->second.peer.refuse(0, 0, code, reason);
-}
-
-void ChatService::onClose(WsSession& session, CloseCause)
-{
-    auto it = m_connections.find(session.id());
-    if (it == m_connections.end()) return;
-    Connection& c = it->second;
     for (const std::string& channel : std::set<std::string>(c.channels)) unsubscribe(c, channel);
-    if (c.welcomed) spdlog::info("chat: {} ({}) disconnected", c.userId, session.remote());
-    m_connections.erase(it);
-    if (m_shuttingDown && m_connections.empty() && m_onEmpty) std::exchange(m_onEmpty, nullptr)();
-}
-
-void ChatService::shutdown(std::function<void()> done)
-{
-    m_shuttingDown = true;
-    if (m_connections.empty()) {
-        done();
-        return;
-    }
-    m_onEmpty = std::move(done);
-    for (auto& [id, c] : m_connections) c.peer.session().close(websocket::close_code::going_away, "server shutting down");
+    if (c.welcomed) spdlog::info("chat: {} ({}) disconnected", c.userId, c.peer.session().remote());
 }
 
 void ChatService::handle(Connection& c, const Hello& m)
@@ -92,20 +34,12 @@ void ChatService::handle(Connection& c, const Hello& m)
     const std::size_t maxName = m_settings.connection.maxNameBytes;
     auto fail = [&](ErrorCode code, const std::string& text) { c.peer.sendError(m.reqId, opByte(Op::Hello), code, text); };
     if (c.welcomed) return fail(ErrorCode::AlreadyWelcomed, "already welcomed as " + c.userId);
-    const auto& ids = m_settings.appIds;
-    if (std::find(ids.begin(), ids.end(), m.appId) == ids.end())
-        return fail(ErrorCode::UnknownApplication, "unknown application id");
-    const auto& versions = m_settings.appVersions;
-    if (!versions.empty() && std::find(versions.begin(), versions.end(), m.appVersion) == versions.end())
-        return fail(ErrorCode::UnsupportedVersion, "application version not served here");
+    if (auto refusal = checkApplication(m.appId, m.appVersion)) return fail(refusal->first, refusal->second);
     if (auto problem = checkName("application version", m.appVersion, maxName, true))
         return fail(ErrorCode::InvalidName, *problem);
     if (auto problem = checkName("user id", m.userId, maxName)) return fail(ErrorCode::InvalidName, *problem);
 
-    c.welcomed = true;
-    c.realm = m.appId + '\n' + m.appVersion;
-    c.userId = m.userId;
-    c.peer.session().cancelDeadline();
+    welcome(c, m.appId, m.appVersion, m.userId);
     spdlog::info("chat: {} ({}) connected", c.userId, c.peer.session().remote());
     c.peer.send(share(encode(wire::Welcome{m.reqId, c.userId})));
 }

@@ -12,29 +12,25 @@
 #include "Settings.hpp"
 #include "chat/ChatStore.hpp"
 #include "common/Peer.hpp"
+#include "common/ServiceBase.hpp"
+#include "ludo/wire/Codec.hpp"
 #include "net/WsSession.hpp"
 
 namespace ludo::server {
 
-class ChatService final : public SessionHandler {
+struct ChatConnection : ClientConnection {
+    using ClientConnection::ClientConnection;
+    std::set<std::string> channels;
+};
+
+class ChatService final : public ServiceBase<ChatService, ChatConnection, wire::chat::ClientMessage,
+                                             &wire::chat::decodeClientMessage, wire::chat::Hello> {
 public:
+    using Connection = ChatConnection;
+
     ChatService(const ServerSettings& settings, std::unique_ptr<ChatStore> store);
 
-    void onOpen(const std::shared_ptr<WsSession>& session) override;
-    void onMessage(WsSession& session, wire::ByteView bytes) override;
-    void onUnreadable(WsSession& session, wire::ErrorCode code, const std::string& reason) override;
-    void onClose(WsSession& session, CloseCause cause) override;
-
-    void shutdown(std::function<void()> done);
-
-    struct Connection {
-        explicit Connection(Peer p) : peer(std::move(p)) {}
-        Peer peer;
-        bool welcomed = false;
-        std::string realm;
-        std::string userId;
-        std::set<std::string> channels;
-    };
+    void closing(Connection& c, CloseCause cause);
 
     void handle(Connection& c, const wire::chat::Hello& m);
     void handle(Connection& c, const wire::chat::Subscribe& m);
@@ -44,12 +40,8 @@ public:
 private:
     void unsubscribe(Connection& c, const std::string& channel);
 
-    const ServerSettings& m_settings;
     std::unique_ptr<ChatStore> m_store;
-    std::unordered_map<SessionId, Connection> m_connections;
     std::map<ChannelKey, std::set<SessionId>> m_subscribers;
-    bool m_shuttingDown = false;
-    std::function<void()> m_onEmpty;
 };
 
 }  // namespace ludo::server

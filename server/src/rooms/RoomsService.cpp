@@ -37,7 +37,7 @@ const char* describe(CloseCause cause)
 }  // namespace
 
 RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<RoomStore> store)
-    : m_settings(settings),
+    : ServiceBase(settings, "rooms"),
       m_store(std::move(store)),
       m_lobbies(io, *m_store, settings.rooms,
                 [this](SessionId id, const SharedBytes& bytes) {
@@ -48,72 +48,17 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
 {
 }
 
-// ---- connections -------------------------------------------------------------
-
-void RoomsService::onOpen(const std::shared_ptr<WsSession>& session)
+void RoomsService::closing(Connection& c, CloseCause cause)
 {
-    if (m_shuttingDown || m_connections.size() >= m_settings.connection.maxConnections) {
-        session->send(share(encode(wire::Error{0, 0, ErrorCode::ServerBusy, "the rooms service is full; try again later"})));
-        session->close(websocket::close_code::try_again_later, "service full");
-        return;
-    }
-    m_connections.emplace(session->id(), Connection(Peer(session, m_settings.connection)));
-    session->startDeadline(m_settings.connection.helloTimeout, "no Hello in time");
-}
-
-void RoomsService::onMessage(WsSession& session, wire::ByteView bytes)
-{
-    auto it = m_connections.find(session.id());
-    if (it == m_connections.end()) return;
-    Connection& c = it->second;
-    if (!c.peer.admit()) return;
-    auto decoded = decodeClientMessage(bytes);
-    if (!decoded) {
-        c.peer.refuse(decoded.failure.reqId, decoded.failure.op, ErrorCode::BadMessage, decoded.failure.reason);
-        return;
-    }
-    std::visit(
-        [&](const auto& message) {
-            using M = std::decay_t<decltype(message)>;
-            if constexpr (!std::is_same_v<M, Hello>) {
-                if (!c.welcomed) {
-                    c.peer.refuse(message.reqId, opByte(M::op), ErrorCode::HelloRequired, "send Hello first");
-                    return;
-                }
-            }
-            handle(c, message);
-        },
-        *decoded.message);
-}
-
-void RoomsService::onUnreadable(WsSession& session, ErrorCode code, const std::string& reason)
-{
-    auto it = m_connections.find(session.id());
-    if (it != m_connections.end()) it->second.peer.refuse(0, 0, code, reason);
-}
-
-void RoomsService::onClose(WsSession& session, CloseCause cause)
-{
-    auto it = m_connections.find(session.id());
-    if (it == m_connections.end()) return;
-    Connection& c = it->second;
-    if (c.welcomed) spdlog::info("rooms: {} ({}) left: {}", c.userId, session.remote(), describe(cause));
+    if (c.welcomed) spdlog::info("rooms: {} ({}) left: {}", c.userId, c.peer.session().remote(), describe(cause));
     leaveRoom(c, leaveReasonFor(cause));
-    m_lobbies.leave(session.id());
-    m_connections.erase(it);
-    if (m_shuttingDown && m_connections.empty() && m_onEmpty) std::exchange(m_onEmpty, nullptr)();
+    m_lobbies.leave(c.peer.id());
 }
 
 void RoomsService::shutdown(std::function<void()> done)
 {
-    m_shuttingDown = true;
     m_lobbies.stop();
-    if (m_connections.empty()) {
-        done();
-        return;
-    }
-    m_onEmpty = std::move(done);
-    for (auto& [id, c] : m_connections) c.peer.session().close(websocket::close_code::going_away, "server shutting down");
+    ServiceBase::shutdown(std::move(done));
 }
 
 // ---- helpers -------------------------------------------------------------------
@@ -177,26 +122,16 @@ void RoomsService::handle(Connection& c, const Hello& m)
         c.peer.sendError(m.reqId, opByte(Op::Hello), ErrorCode::AlreadyWelcomed, "already welcomed as " + c.userId);
         return;
     }
-    const auto& ids = m_settings.appIds;
-    if (std::find(ids.begin(), ids.end(), m.appId) == ids.end()) {
-        c.peer.sendError(m.reqId, opByte(Op::Hello), ErrorCode::UnknownApplication, "unknown application id");
-        return;
-    }
-    const auto& versions = m_settings.appVersions;
-    if (!versions.empty() && std::find(versions.begin(), versions.end(), m.appVersion) == versions.end()) {
-        c.peer.sendError(m.reqId, opByte(Op::Hello), ErrorCode::UnsupportedVersion,
-                         "application version not served here");
+    if (auto refusal = checkApplication(m.appId, m.appVersion)) {
+        c.peer.sendError(m.reqId, opByte(Op::Hello), refusal->first, refusal->second);
         return;
     }
     if (badName(c, m.reqId, Op::Hello, checkName("application version", m.appVersion, maxName, true))) return;
     if (badName(c, m.reqId, Op::Hello, checkName("user id", m.userId, maxName, true))) return;
     if (badName(c, m.reqId, Op::Hello, checkName("nick name", m.nickName, maxName, true))) return;
 
-    c.welcomed = true;
-    c.realm = m.appId + '\n' + m.appVersion;  // names hold no control characters, so this cannot collide
-    c.userId = m.userId.empty() ? madeUpName("guest") : m.userId;
+    welcome(c, m.appId, m.appVersion, m.userId.empty() ? madeUpName("guest") : m.userId);
     c.nickName = m.nickName;
-    c.peer.session().cancelDeadline();
     spdlog::info("rooms: {} ({}) connected, version \"{}\"", c.userId, c.peer.session().remote(), m.appVersion);
     sendTo(c, wire::Welcome{m.reqId, c.userId});
 }

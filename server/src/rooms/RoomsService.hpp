@@ -14,34 +14,30 @@
 
 #include "Settings.hpp"
 #include "common/Peer.hpp"
+#include "common/ServiceBase.hpp"
+#include "ludo/wire/Codec.hpp"
 #include "net/WsSession.hpp"
 #include "rooms/LobbyBoard.hpp"
 #include "rooms/RoomStore.hpp"
 
 namespace ludo::server {
 
-class RoomsService final : public SessionHandler {
+struct RoomsConnection : ClientConnection {
+    using ClientConnection::ClientConnection;
+    std::string nickName;
+    std::optional<RoomKey> room;
+    ActorNumber actor = 0;
+};
+
+class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wire::rooms::ClientMessage,
+                                              &wire::rooms::decodeClientMessage, wire::rooms::Hello> {
 public:
+    using Connection = RoomsConnection;
+
     RoomsService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<RoomStore> store);
 
-    void onOpen(const std::shared_ptr<WsSession>& session) override;
-    void onMessage(WsSession& session, wire::ByteView bytes) override;
-    void onUnreadable(WsSession& session, wire::ErrorCode code, const std::string& reason) override;
-    void onClose(WsSession& session, CloseCause cause) override;
-
-    // Closes every connection; `done` runs once the last one has gone.
     void shutdown(std::function<void()> done);
-
-    struct Connection {
-        explicit Connection(Peer p) : peer(std::move(p)) {}
-        Peer peer;
-        bool welcomed = false;
-        std::string realm;  // application id and version
-        std::string userId;
-        std::string nickName;
-        std::optional<RoomKey> room;
-        ActorNumber actor = 0;
-    };
+    void closing(Connection& c, CloseCause cause);
 
     // One handler per request; public so the dispatcher can reach them.
     void handle(Connection& c, const wire::rooms::Hello& m);
@@ -78,15 +74,11 @@ private:
     void broadcast(const RoomKey& room, const wire::rooms::ServerMessage& message, ActorNumber except = 0);
     std::string madeUpName(const char* prefix);
 
-    const ServerSettings& m_settings;
     std::unique_ptr<RoomStore> m_store;
     LobbyBoard m_lobbies;
-    std::unordered_map<SessionId, Connection> m_connections;
     // The members of each room connected here, by actor number.
     std::unordered_map<RoomKey, std::map<ActorNumber, SessionId>, RoomKeyHash> m_members;
     std::mt19937_64 m_random;
-    bool m_shuttingDown = false;
-    std::function<void()> m_onEmpty;
 };
 
 }  // namespace ludo::server
