@@ -18,6 +18,7 @@
 #include "game/scenes/Scenes.h"
 
 #ifdef LUDO_HAVE_SDL
+#include "engine/audio/OpenAlBackend.h"
 #include "engine/backends/sdl/SdlApp.h"
 #endif
 
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
   for (auto& m : store->messages()) spdlog::warn("{}", m);
   game::PlayerPrefs::install(store.get());
 
+#ifdef LUDO_HAVE_SDL
+  // declared before the world: the world's sound sources must go first
+  std::unique_ptr<engine::audio::OpenAlBackend> audio;
+#endif
   engine::World world;
   world.setLogger([](const std::string& line) { spdlog::debug("{}", line); });
   if (seedGiven) world.random().setSeed(seed);
@@ -79,6 +84,8 @@ int main(int argc, char** argv) {
 #ifdef LUDO_HAVE_SDL
   engine::platform::DesktopPlatform platform(dataFolder, {}, engine::sdl::clipboardSetter());
   world.setService<engine::platform::PlatformServices>(&platform);
+  audio = std::make_unique<engine::audio::OpenAlBackend>(fs::path(assets));
+  world.setAudioBackend(audio.get());
   world.loadScene(game::kMenuScene);
   world.processPendingSceneLoad();
   engine::sdl::WindowOptions options;
@@ -90,7 +97,9 @@ int main(int argc, char** argv) {
     options.screenshot = fs::path(screenshot);
     options.screenshotAfterFrames = screenshotFrames;
   }
-  return engine::sdl::runWindow(world, platform, options);
+  int code = engine::sdl::runWindow(world, platform, options);
+  world.notifyQuit();
+  return code;
 #else
   std::cerr << "ludo: this build has no window backend; run with --headless\n";
   return 2;
