@@ -45,36 +45,36 @@ void buildTopBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
 
 engine::Button& modeCard(const Kit& kit, GameObject& strip, std::string name, std::string sprite, Vec2 at, std::string key,
                          std::function<void()> onClick) {
-  auto& card = kit.button(strip, std::move(name), std::move(sprite), at, {440, 325}, "", std::move(onClick));
+  auto& card = kit.button(strip, std::move(name), std::move(sprite), at, {420, 310}, "", std::move(onClick));
   card.gameObject().getComponent<engine::Image>()->preserveAspect = true;
   // the card's lower band carries its name
-  kit.label(card.gameObject(), "Caption", std::move(key), {0, -104}, {400, 78}, 50, colours::kLight);
+  kit.label(card.gameObject(), "Caption", std::move(key), {0, -99}, {390, 74}, 44, colours::kLight);
   return card;
 }
 
 void buildModeStrip(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
-  auto& strip = kit.node(menuRoot, "Modes", {0, -70}, {1080, 1050});
+  auto& strip = kit.node(menuRoot, "Modes", {0, 0}, {1080, 1050});
   auto& anim = strip.addComponent<engine::Animator>();
   anim.addState("ModeEnter", tween("ModeEnter", Property::Scale, {0.85f, 0.85f, 1}, {1, 1, 1}, 0.25f));
   anim.addState("ModeExit", tween("ModeExit", Property::Scale, {1, 1, 1}, {0.85f, 0.85f, 1}, 0.25f));
   refs->modes = Ref<engine::Animator>(anim);
 
-  modeCard(kit, strip, "LocalMode", "menu/local", {-240, 345}, "mode.local", [refs] { openPanel(refs, refs->localPanel); });
-  modeCard(kit, strip, "ComputerMode", "menu/bot", {240, 345}, "mode.computer", [refs] {
+  modeCard(kit, strip, "LocalMode", "menu/local", {-230, 290}, "mode.local", [refs] { openPanel(refs, refs->localPanel); });
+  modeCard(kit, strip, "ComputerMode", "menu/bot", {230, 290}, "mode.computer", [refs] {
     if (buttonManager* b = refs->buttons.get(); b && refs->computerPanel) b->ONClickAI(*refs->computerPanel);
   });
-  auto& challenge = modeCard(kit, strip, "ChallengeMode", "menu/challenge", {-240, -5}, "mode.challenge", nullptr);
+  auto& challenge = modeCard(kit, strip, "ChallengeMode", "menu/challenge", {-230, -40}, "mode.challenge", nullptr);
   auto& gate = challenge.gameObject().addComponent<RobotcoinManager>();
   refs->challengeGate = Ref<RobotcoinManager>(gate);
   challenge.addListener([refs] {
     if (RobotcoinManager* g = refs->challengeGate.get()) g->CheckCoin();
   });
-  auto& hint = kit.picture(challenge.gameObject(), "ChallengeHint", "ui/button_danger", {0, 118}, {250, 74}, kCentre, false);
+  auto& hint = kit.picture(challenge.gameObject(), "ChallengeHint", "ui/button_danger", {0, 112}, {250, 74}, kCentre, false);
   kit.label(hint, "Text", "challenge.hint", {0, 3}, {230, 60}, 34, colours::kLight);
-  modeCard(kit, strip, "OnlineMode", "menu/online", {240, -5}, "mode.online", [refs] {
+  modeCard(kit, strip, "OnlineMode", "menu/online", {230, -40}, "mode.online", [refs] {
     if (buttonManager* b = refs->buttons.get(); b && refs->onlinePanel) b->ONClickOnline(*refs->onlinePanel);
   });
-  modeCard(kit, strip, "SnakeLadderMode", "menu/snakeladder", {0, -355}, "mode.snakeladder", [refs] {
+  modeCard(kit, strip, "SnakeLadderMode", "menu/snakeladder", {0, -370}, "mode.snakeladder", [refs] {
     GameObject* popup = refs->snakePanel.get();
     anim_SpeedManager* animator = refs->panelAnimator.get();
     if (!popup || !animator) return;
@@ -83,7 +83,7 @@ void buildModeStrip(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   });
   // the gate's message and the hint it hides once the player gets in
   gate.coin = Ref<GameObject>(hint);
-  auto& error = kit.picture(menuRoot, "ChallengeError", "ui/toast", {0, 470}, {900, 110}, kCentre, false);
+  auto& error = kit.picture(menuRoot, "ChallengeError", "ui/toast", {0, 455}, {900, 110}, kCentre, false);
   error.getComponent<engine::Image>()->preserveAspect = false;
   kit.label(error, "Text", "challenge.error", {0, 0}, {860, 80}, 40, colours::kLight);
   error.setActive(false);
@@ -93,9 +93,9 @@ void buildModeStrip(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
 
 void sideButton(const Kit& kit, GameObject& parent, std::string name, std::string icon, float x, std::string key,
                 std::function<void()> onClick) {
-  auto& b = kit.button(parent, std::move(name), "ui/button_round", {x, -690}, {140, 150}, "", std::move(onClick));
-  kit.picture(b.gameObject(), "Icon", std::move(icon), {0, 6}, {88, 88}, kCentre, false);
-  kit.label(b.gameObject(), "Caption", std::move(key), {0, -96}, {210, 46}, 32, colours::kLight);
+  auto& b = kit.button(parent, std::move(name), "ui/button_round", {x, -615}, {130, 140}, "", std::move(onClick));
+  kit.picture(b.gameObject(), "Icon", std::move(icon), {0, 6}, {82, 82}, kCentre, false);
+  kit.label(b.gameObject(), "Caption", std::move(key), {0, -90}, {210, 44}, 30, colours::kLight);
 }
 
 void buildSideButtons(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
@@ -118,8 +118,8 @@ GameObject& tab(const Kit& kit, const Refs& refs, GameObject& bar, std::string n
   kit.label(obj, "Caption", std::move(key), {0, -92}, {230, 44}, 30, colours::kLight);
   // the lit tab stands out a little
   auto& anim = obj.addComponent<engine::Animator>();
-  anim.addState("Plain", tween("Plain", Property::Scale, {1.15f, 1.15f, 1}, {1, 1, 1}, 0.15f));
-  anim.addState("Lit", tween("Lit", Property::Scale, {1, 1, 1}, {1.15f, 1.15f, 1}, 0.15f));
+  anim.addState("Plain", tween("Plain", Property::Scale, {1.1f, 1.1f, 1}, {1, 1, 1}, 0.15f));
+  anim.addState("Lit", tween("Lit", Property::Scale, {1, 1, 1}, {1.1f, 1.1f, 1}, 0.15f));
   anim.addTransition({"Plain", "Lit", {{engine::AnimatorCondition::Op::Equals, "k", 1}}});
   anim.addTransition({"Lit", "Plain", {{engine::AnimatorCondition::Op::Equals, "k", 0}}});
   Ref<GameObject> self(obj);
@@ -153,7 +153,7 @@ void buildMainMenu(const Kit& kit, const Refs& refs) {
   refs->mainMenu = Ref<GameObject>(menuRoot);
   buildTopBar(kit, refs, menuRoot);
 
-  auto& logo = kit.picture(menuRoot, "Logo", "menu/logo", {0, 640}, {620, 317});
+  auto& logo = kit.picture(menuRoot, "Logo", "menu/logo", {0, 600}, {560, 286});
   // holding the logo for 4 s reveals the developer's test button
   auto& reveal = logo.addComponent<LongPressChitCodes>();
   auto& testButton = kit.button(menuRoot, "TestButton", "ui/button_round_blue", {-440, 520}, {110, 120}, "",

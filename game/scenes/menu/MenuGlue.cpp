@@ -56,6 +56,16 @@ void PanelReset::onEnable() {
   if (engine::Text* t = stakeText.get()) t->text = std::to_string(resetStake ? 100 : calculation::Price);
 }
 
+void FieldText::update() {
+  auto* label = gameObject().getComponent<engine::Text>();
+  engine::GameObject* owner = gameObject().parent();
+  auto* field = owner ? owner->getComponent<engine::InputField>() : nullptr;
+  if (!label || !field) return;
+  const bool empty = field->text().empty();
+  label->text = empty ? field->placeholder : field->text();
+  label->color.a = empty ? 0.45f : 1.0f;
+}
+
 void RoomCodeLabel::update() {
   if (auto* label = gameObject().getComponent<engine::Text>()) label->text = std::to_string(calculation::currentRomcode);
 }

@@ -77,10 +77,18 @@ class StartHidden : public engine::Behaviour {
   void start() override { gameObject().setActive(false); }
 };
 
+// Shows the text of the input field on its parent (the placeholder, paler, while empty).
+class FieldText : public engine::Behaviour {
+  ENGINE_COMPONENT(FieldText)
+ public:
+  void update() override;
+};
+
 // Shows the room code drawn at this menu start.
 class RoomCodeLabel : public engine::Behaviour {
   ENGINE_COMPONENT(RoomCodeLabel)
  public:
+  void onEnable() override { update(); }
   void update() override;
 };
 

@@ -73,6 +73,19 @@ engine::Button& Kit::button(GameObject& parent, std::string name, std::string sp
   return b;
 }
 
+engine::InputField& Kit::inputField(GameObject& parent, std::string name, Vec2 at, Vec2 size, std::string placeholder,
+                                    float fontSize) const {
+  auto& box = picture(parent, std::move(name), "ui/input", at, size);
+  box.getComponent<engine::Image>()->preserveAspect = false;
+  auto& field = box.addComponent<engine::InputField>();
+  field.placeholder = std::move(placeholder);
+  // the text area of the picture leaves a margin on both sides
+  auto& shown = text(box, "Text", "", {0, 0}, {size.x - 90, size.y - 30}, fontSize);
+  shown.align = engine::Text::Align::Left;
+  shown.gameObject().addComponent<FieldText>();
+  return field;
+}
+
 GameObject& Kit::overlay(GameObject& parent, std::string name, std::string titleKey, Vec2 panelSize, Vec2 panelAt) const {
   // the root is the dimmed veil itself: it reaches past every screen shape and
   // takes the taps meant for the menu below; child 0 is the panel

@@ -29,6 +29,7 @@ namespace colours {
 inline constexpr engine::Color kInk{0.30f, 0.17f, 0.07f, 1};       // text on the cream panels
 inline constexpr engine::Color kLight{1, 1, 1, 1};                  // text on buttons and backdrops
 inline constexpr engine::Color kGold{1.0f, 0.84f, 0.25f, 1};
+inline constexpr engine::Color kRed{0.86f, 0.18f, 0.16f, 1};
 inline constexpr engine::Color kDim{0.02f, 0.02f, 0.08f, 0.72f};     // the veil behind an overlay
 }  // namespace colours
 
@@ -57,6 +58,9 @@ class Kit {
   engine::Button& button(GameObject& parent, std::string name, std::string sprite, Vec2 at, Vec2 size,
                          std::string captionKey, std::function<void()> onClick, Vec2 anchor = kCentre,
                          float fontSize = 52) const;
+  // A text field on the input picture, showing what is typed.
+  engine::InputField& inputField(GameObject& parent, std::string name, Vec2 at, Vec2 size, std::string placeholder,
+                                 float fontSize = 48) const;
   // A full-screen overlay: the root is a dimmed veil that swallows taps, its
   // child 0 the panel picture with its title ribbon (the ribbon is the panel's child 0).
   GameObject& overlay(GameObject& parent, std::string name, std::string titleKey, Vec2 panelSize,

@@ -83,7 +83,7 @@ void buildLocalPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   const char* seats[3] = {"2", "3", "4"};
   for (int i = 0; i < 3; ++i) {
     auto& b = kit.button(content, seats[i], "ui/button_primary", {-300.0f + 300 * i, -230}, {280, 150},
-                         std::string("seats.") + seats[i], nullptr, kCentre, 46);
+                         std::string("seats.") + seats[i], nullptr, kCentre, 40);
     auto& starter = b.gameObject().addComponent<setPlayerNumber>();
     Ref<setPlayerNumber> start(starter);
     Ref<GameObject> self(b.gameObject());
@@ -130,7 +130,7 @@ void buildComputerPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
   const char* seats[3] = {"2", "3", "4"};
   for (int i = 0; i < 3; ++i) {
     auto& b = kit.button(seatRow, seats[i], "ui/button_secondary", {-300.0f + 300 * i, 0}, {280, 150},
-                         std::string("seats.") + seats[i], nullptr, kCentre, 46);
+                         std::string("seats.") + seats[i], nullptr, kCentre, 40);
     // child 0 is where the tick goes under the chosen count
     auto& place = kit.node(b.gameObject(), "TickPlace", {0, -95}, {10, 10});
     place.setSiblingIndex(0);
@@ -174,7 +174,7 @@ void buildChallengePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot)
   refs->iconPlaces.emplace_back(you);
   auto& name = kit.text(panel, "YourName", "", {-260, 260}, {400, 60}, 40);
   name.gameObject().addComponent<UserIDText>();
-  kit.label(panel, "Versus", "challenge.vs", {0, 420}, {200, 120}, 96, colours::kGold);
+  kit.label(panel, "Versus", "challenge.vs", {0, 420}, {200, 120}, 96, colours::kRed);
   kit.picture(panel, "OppFrame", "ui/button_round", {260, 420}, {250, 265}, kCentre, false);
   auto& opp = kit.picture(panel, "OppImage", "icons/2", {260, 430}, {220, 220}, kCentre, false);
   auto& searching = kit.picture(panel, "Searching", "ui/icon_wheel", {260, 430}, {170, 170}, kCentre, false);
@@ -216,24 +216,24 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   kit.label(panel, "CodeTitle", "online.code", {0, 300}, {860, 70}, 46);
   auto& code = kit.text(panel, "Code", "", {0, 190}, {600, 130}, 110, colours::kInk);
   code.gameObject().addComponent<RoomCodeLabel>();
-  auto& share = kit.button(panel, "Share", "ui/button_primary", {0, 20}, {560, 160}, "online.invite", [refs] {
+  auto& share = kit.button(panel, "Share", "ui/button_primary", {0, 20}, {600, 160}, "online.invite", [refs] {
     if (PLAYFAB_LOG_IN* login = refs->login.get()) login->ShareText();
-  });
-  share.gameObject().child(0)->transform().setLocalPosition({40, 4, 0});
-  kit.picture(share.gameObject(), "Icon", "ui/icon_share", {-200, 6}, {80, 80}, kCentre, false);
+  }, kCentre, 44);
+  share.gameObject().child(0)->transform().setLocalPosition({45, 4, 0});
+  share.gameObject().child(0)->transform().setSize({460, 100});
+  kit.picture(share.gameObject(), "Icon", "ui/icon_share", {-225, 6}, {76, 76}, kCentre, false);
 
   kit.label(panel, "JoinTitle", "online.join_title", {0, -150}, {860, 70}, 46);
-  auto& field = kit.picture(panel, "room_code", "ui/input", {0, -270}, {760, 130});
-  field.getComponent<engine::Image>()->preserveAspect = false;
-  auto& input = field.addComponent<engine::InputField>();
+  auto& input = kit.inputField(panel, "room_code", {0, -270}, {760, 130}, "0000", 56);
   input.characterLimit = 4;
-  input.placeholder = "0000";
   // rooms are made and joined through the rooms service, which the online
   // client brings; until it is connected these stay closed
-  auto& join = kit.button(panel, "Join", "ui/button_secondary", {-200, -440}, {360, 150}, "online.join", nullptr);
-  auto& create = kit.button(panel, "Create", "ui/button_gold", {200, -440}, {360, 150}, "online.create", nullptr);
-  join.interactable = false;
-  create.interactable = false;
+  auto& join = kit.button(panel, "Join", "ui/button_secondary", {-200, -440}, {360, 150}, "online.join", nullptr, kCentre, 40);
+  auto& create = kit.button(panel, "Create", "ui/button_gold", {200, -440}, {360, 150}, "online.create", nullptr, kCentre, 40);
+  for (engine::Button* closed : {&join, &create}) {
+    closed->interactable = false;
+    closed->gameObject().getComponent<engine::Image>()->color = {0.6f, 0.6f, 0.6f, 1};
+  }
   kit.label(panel, "Status", "online.status", {0, -570}, {860, 56}, 34);
   kit.backButton(panel, [refs] { closePanel(refs, refs->onlinePanel); });
   root.setActive(false);

@@ -38,21 +38,18 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   profile.Username = Ref<engine::Text>(kit.text(panel, "Username", "", {0, 400}, {800, 80}, 56));
 
   kit.label(panel, "NameTitle", "profile.name", {0, 310}, {860, 56}, 40);
-  auto& field = kit.picture(panel, "NameField", "ui/input", {0, 210}, {820, 140});
-  field.getComponent<engine::Image>()->preserveAspect = false;
-  auto& input = field.addComponent<engine::InputField>();
+  auto& input = kit.inputField(panel, "NameField", {0, 210}, {820, 140}, "Guest", 52);
   input.characterLimit = 16;
-  input.placeholder = "Guest";
-  kit.picture(field, "Edit", "ui/icon_edit", {360, 0}, {80, 80}, kCentre, false);
+  kit.picture(input.gameObject(), "Edit", "ui/icon_edit", {360, 0}, {80, 80}, kCentre, false);
   Ref<profilePanel> owner(profile);
   input.onValueChanged.push_back([owner](const std::string& value) {
     if (owner) owner->OnvalueChange(value);
   });
   profile.inputField = Ref<engine::InputField>(input);
 
-  kit.label(panel, "IconsTitle", "profile.icons", {0, 90}, {860, 56}, 40);
+  kit.label(panel, "IconsTitle", "profile.icons", {0, 80}, {860, 56}, 40);
   // the icon buttons stand in the order of the icon list; the tick follows the tapped one
-  auto& grid = kit.node(panel, "Icons", {0, -210}, {960, 700});
+  auto& grid = kit.node(panel, "Icons", {0, -265}, {960, 700});
   std::vector<Ref<GameObject>> buttons;
   for (int i = 0; i < kIcons; ++i) {
     float x = (i % kIconColumns - (kIconColumns - 1) * 0.5f) * kIconPitchX;
@@ -77,10 +74,10 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
     });
   }
 
-  kit.button(panel, "AvatarButton", "ui/button_gold", {250, -660}, {380, 140}, "profile.avatar", [refs] {
+  kit.button(panel, "AvatarButton", "ui/button_gold", {250, -710}, {380, 140}, "profile.avatar", [refs] {
     if (buttonManager* b = refs->buttons.get(); b && refs->avatarPanel) b->OnClickPanel(*refs->avatarPanel);
   }, kCentre, 44);
-  kit.button(panel, "Done", "ui/button_primary", {-250, -660}, {380, 140}, "profile.done", [refs] {
+  kit.button(panel, "Done", "ui/button_primary", {-250, -710}, {380, 140}, "profile.done", [refs] {
     closePanel(refs, refs->profilePanel);
   }, kCentre, 44);
   kit.backButton(panel, [refs] { closePanel(refs, refs->profilePanel); });

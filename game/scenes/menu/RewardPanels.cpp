@@ -102,20 +102,20 @@ constexpr ShopItem kItems[] = {
 };
 
 void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
-  auto& root = kit.overlay(menuRoot, "Shop Panel", "shop.title", {980, 1660});
+  auto& root = kit.overlay(menuRoot, "Shop Panel", "shop.title", {980, 1580});
   refs->shopPanel = Ref<GameObject>(root);
   auto& shop = root.addComponent<BuyPanel>();
   Ref<BuyPanel> owner(shop);
   // child 0, the panel, holds the items
   GameObject& items = *root.child(0);
 
-  auto& wallet = kit.picture(items, "Wallet", "ui/button_secondary", {0, 620}, {360, 110}, kCentre, false);
+  auto& wallet = kit.picture(items, "Wallet", "ui/button_secondary", {0, 590}, {360, 110}, kCentre, false);
   wallet.getComponent<engine::Image>()->preserveAspect = false;
   kit.picture(wallet, "Coin", "ui/coin", {-125, 3}, {76, 76}, kCentre, false);
   kit.text(wallet, "Coins", "0", {25, 3}, {220, 70}, 48, colours::kLight).gameObject().addComponent<coinText>();
 
   struct Section { const char* kind; const char* key; float y; };
-  const Section sections[] = {{"LUDO", "shop.boards", 510}, {"DICE", "shop.dice", 130}, {"TOKEN", "shop.tokens", -250}};
+  const Section sections[] = {{"LUDO", "shop.boards", 480}, {"DICE", "shop.dice", 100}, {"TOKEN", "shop.tokens", -280}};
   for (const Section& section : sections) {
     kit.label(items, std::string(section.kind) + "Title", section.key, {0, section.y}, {860, 64}, 46);
     int count = 0;
@@ -140,7 +140,7 @@ void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
       auto& lockButton = kit.button(item, std::to_string(it.price), "ui/lock_shade", {0, 0}, {240, 240}, "", nullptr);
       GameObject& lock = lockButton.gameObject();
       kit.picture(lock, "Padlock", "ui/lock", {0, 0}, {180, 180}, kCentre, false);
-      kit.text(lock, "Price", std::to_string(it.price), {20, -56}, {110, 46}, 36, colours::kInk);
+      kit.text(lock, "Price", std::to_string(it.price), {20, -56}, {110, 46}, 34, colours::kGold);
       Ref<GameObject> lockRef(lock);
       lockButton.addListener([owner, lockRef] {
         if (owner && lockRef) owner->ForUnlock(*lockRef);

@@ -116,10 +116,8 @@ void buildTestPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   GameObject& panel = *root.child(0);
   kit.text(panel, "Server", ImageGeter::serverAddress() + "/user.json", {0, 260}, {860, 60}, 34);
   // the requests fill the input field on their own object
-  auto& field = kit.picture(panel, "UserRecord", "ui/input", {0, 100}, {820, 140});
-  field.getComponent<engine::Image>()->preserveAspect = false;
-  field.addComponent<engine::InputField>();
-  auto& requests = field.addComponent<ImageGeter>();
+  auto& field = kit.inputField(panel, "UserRecord", {0, 100}, {820, 140}, "", 30);
+  auto& requests = field.gameObject().addComponent<ImageGeter>();
   Ref<ImageGeter> owner(requests);
   kit.button(panel, "Get", "ui/button_secondary", {-210, -120}, {380, 150}, "test.get", [owner] {
     if (owner) owner->Get();

@@ -41,7 +41,7 @@ GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
     setActive(refs->mainMenu, true);
   }, kCentre, 60);
   // the first-start hint: a gift bobbing beside the guest button until the bonus is taken
-  auto& hand = kit.picture(guest.gameObject(), "hand_Animation", "ui/icon_gift", {280, 90}, {120, 120}, kCentre, false);
+  auto& hand = kit.picture(guest.gameObject(), "hand_Animation", "ui/icon_gift", {385, 30}, {120, 120}, kCentre, false);
   auto& bob = hand.addComponent<engine::Animator>();
   auto clip = tween("Bob", Property::Scale, {1, 1, 1}, {1.25f, 1.25f, 1}, 0.8f, /*pingPong=*/true);
   bob.addState("Bob", clip);
@@ -65,10 +65,7 @@ void buildPhonePanel(const Kit& kit, const Refs& refs) {
   auto& form = root.addComponent<FirebaseAuthPhone>();
   GameObject& panel = *root.child(0);
   auto field = [&](const char* name, float x, float y, float w, const char* placeholder) {
-    auto& box = kit.picture(panel, name, "ui/input", {x, y}, {w, 130});
-    box.getComponent<engine::Image>()->preserveAspect = false;
-    auto& input = box.addComponent<engine::InputField>();
-    input.placeholder = placeholder;
+    auto& input = kit.inputField(panel, name, {x, y}, {w, 130}, placeholder, 46);
     // there is no sign-in server: the form is shown, nothing is sent
     input.interactable = false;
     return Ref<engine::InputField>(input);

@@ -64,6 +64,10 @@ class MenuFixture : public ::testing::Test {
     PlayerPrefs::SetInt(keys::coin, coins);
   }
 
+  void clearStore() {
+    for (const std::string& key : store.keys()) store.deleteKey(key);
+  }
+
   // Loads the menu and runs its first frame.
   void openMenu() {
     world.loadScene(game::kMenuScene);
@@ -76,7 +80,8 @@ class MenuFixture : public ::testing::Test {
     openMenu();
     step();
     if (active("Canvas/Language Panel")) tap("Canvas/Language Panel/Panel/StartButtons/OK");
-    tap("Canvas/LogIn Panel/PlayAsGuest");
+    // back in the same run the menu opens without the log-in panel
+    if (active("Canvas/LogIn Panel")) tap("Canvas/LogIn Panel/PlayAsGuest");
     step();
   }
 

@@ -1,10 +1,15 @@
-// The start screens: the loading panel's hand-overs, the language panel at a
-// first start, the guest button, and the return from a match.
+// The start screens: the loading panel's hand-overs, the language panel, the
+// guest button, and the labels that follow the language.
+#include <set>
+
+#include "game/shell/menu/LocalizedText.h"
+#include "game/shell/menu/lOADINGpANEL.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace menutest {
 namespace {
 
+using game::LocalizationManager;
 using StartScreens = MenuFixture;
 
 TEST_F(StartScreens, FirstStartShowsTheLanguagePanelOverTheLogInPanel) {
@@ -18,18 +23,127 @@ TEST_F(StartScreens, FirstStartShowsTheLanguagePanelOverTheLogInPanel) {
   EXPECT_TRUE(active("Canvas/Language Panel"));
 }
 
-}  // namespace
-}  // namespace menutest
-
-namespace menutest {
-namespace {
+TEST_F(StartScreens, HandOverFollowsTheRunAndTheStoredLogInMark) {
+  struct Case {
+    const char* what;
+    bool playing;  // a log-in completed or a match started earlier in this run
+    int isLogin;
+    const char* shown;
+    const char* hidden;
+  };
+  const Case cases[] = {
+      {"fresh run", false, 0, "Canvas/LogIn Panel", "Canvas/MainMenu"},
+      {"stored log-in mark", false, 1, "Canvas/MainMenu", "Canvas/LogIn Panel"},
+      {"back from a match", true, 0, "Canvas/MainMenu", "Canvas/LogIn Panel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearStore();
+    returningPlayer(500);
+    PlayerPrefs::SetInt(keys::isLogin, c.isLogin);
+    game::calculation::isPlaying = c.playing;
+    openMenu();
+    EXPECT_TRUE(active(c.shown));
+    EXPECT_FALSE(active(c.hidden));
+    EXPECT_FALSE(active("Canvas/Loading Panel"));
+  }
+}
 
 TEST_F(StartScreens, GuestButtonOpensTheMainMenuWithTheProfilePanel) {
   openMainMenu();
   EXPECT_FALSE(active("Canvas/LogIn Panel"));
   EXPECT_TRUE(active("Canvas/MainMenu"));
   EXPECT_TRUE(active("Canvas/MainMenu/Profile Panel"));
-  EXPECT_TRUE(PlayerPrefs::GetString(keys::userID).rfind("Guest", 0) == 0);
+  EXPECT_EQ(PlayerPrefs::GetString(keys::userID).rfind("Guest", 0), 0u);
+}
+
+class LanguagePanel : public MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    openMenu();
+    step();
+    ASSERT_TRUE(active("Canvas/Language Panel"));
+  }
+  const std::string list = "Canvas/Language Panel/Panel/Languages/";
+  engine::Vec3 tick() { return at(list + "Tic").transform().localPosition(); }
+  std::string guestCaption() { return text("Canvas/LogIn Panel/PlayAsGuest/Caption"); }
+};
+
+TEST_F(LanguagePanel, TheTickStandsOnTheLanguageInUse) {
+  EXPECT_EQ(LocalizationManager::currentLanguage(), "English");
+  EXPECT_EQ(at(list + "Tic").transform().position(), at(list + "English").child(1)->transform().position());
+}
+
+TEST_F(LanguagePanel, ChoosingALanguageSwitchesTheLabelsAtOnce) {
+  EXPECT_EQ(guestCaption(), "PLAY AS GUEST");
+  float tickX = tick().x;
+  tap(list + "Hindi");
+  EXPECT_EQ(LocalizationManager::currentLanguage(), "Hindi");
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::LanguageSelection), 1);
+  EXPECT_EQ(tick().y, at(list + "Hindi").transform().localPosition().y);
+  EXPECT_EQ(tick().x, tickX) << "the tick keeps its own column";
+  step();
+  EXPECT_EQ(guestCaption(), "मेहमान के रूप में खेलें");
+  EXPECT_EQ(text(list + "Hindi/Caption"), "हिन्दी");
+}
+
+TEST_F(LanguagePanel, OkKeepsTheTappedLanguageAndSkipFallsBackToEnglish) {
+  tap(list + "Spanish");
+  tap("Canvas/Language Panel/Panel/StartButtons/OK");
+  EXPECT_EQ(LocalizationManager::currentLanguage(), "Spanish");
+  EXPECT_FALSE(active("Canvas/Language Panel"));
+  EXPECT_TRUE(active("Canvas/LogIn Panel"));
+  step();
+  EXPECT_EQ(guestCaption(), "JUGAR COMO INVITADO");
+
+  at("Canvas/Language Panel").setActive(true);  // the globe button of the log-in panel
+  step();
+  EXPECT_EQ(tick().y, at(list + "Spanish").transform().localPosition().y) << "reopened on the language in use";
+  tap(list + "Portuguese");
+  tap("Canvas/Language Panel/Panel/StartButtons/Skip");
+  EXPECT_EQ(LocalizationManager::currentLanguage(), "English");
+  EXPECT_TRUE(active("Canvas/LogIn Panel"));
+  step();
+  EXPECT_EQ(guestCaption(), "PLAY AS GUEST");
+}
+
+TEST_F(LanguagePanel, EveryButtonWritesTheSelectionMarkEachTime) {
+  for (const char* button : {"Languages/Hindi", "StartButtons/OK", "StartButtons/Skip"}) {
+    SCOPED_TRACE(button);
+    PlayerPrefs::SetInt(keys::LanguageSelection, 7);  // anything but 1
+    at("Canvas/Language Panel").setActive(true);
+    step();
+    tap(std::string("Canvas/Language Panel/Panel/") + button);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::LanguageSelection), 1);
+  }
+}
+
+TEST_F(LanguagePanel, TheChosenLanguageOutlivesTheScene) {
+  tap(list + "Portuguese");
+  tap("Canvas/Language Panel/Panel/StartButtons/OK");
+  LocalizationManager::resetForTests();  // as a new run of the program
+  openMenu();
+  step();
+  EXPECT_FALSE(active("Canvas/Language Panel")) << "asked once";
+  EXPECT_EQ(guestCaption(), "JOGAR COMO CONVIDADO");
+}
+
+// A label whose key a table lacks would show English, or the bare key.
+TEST_F(StartScreens, EveryLabelOfTheSceneIsInEveryStringTable) {
+  EXPECT_TRUE(LocalizationManager::problems().empty()) << LocalizationManager::problems().front();
+  auto languages = LocalizationManager::languages();
+  EXPECT_GE(languages.size(), 4u);
+  EXPECT_EQ(languages.front(), "English");
+  openMenu();
+  std::set<std::string> used;
+  for (auto* label : world.findObjectsOfType<game::LocalizedText>(/*includeInactive=*/true)) used.insert(label->key);
+  EXPECT_GT(used.size(), 50u);
+  for (const std::string& language : languages) {
+    auto known = LocalizationManager::keys(language);
+    std::set<std::string> have(known.begin(), known.end());
+    for (const std::string& key : used) EXPECT_TRUE(have.count(key)) << language << " lacks " << key;
+  }
 }
 
 }  // namespace
