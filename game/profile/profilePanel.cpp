@@ -7,8 +7,8 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/calculation.h"
 #include "game/profile/OverlayPanel.h"
-#include "game/profile/RoomsConnection.h"
 #include "game/profile/UserIcon.h"
+#include "game/shell/menu/RoomsGateway.h"
 
 namespace game {
 
@@ -45,7 +45,8 @@ void profilePanel::LogInComplete() {
   calculation::UserID = PlayerPrefs::GetString(keys::userID);
   calculation::isPlaying = true;
   calculationON::isLogIn = true;
-  RoomsConnection::ConnectWithKestrin(world());
+  // without a rooms service (offline builds, tests) the request goes nowhere and offline play works
+  if (auto* rooms = world().service<RoomsGateway>()) rooms->connect();
 }
 
 }  // namespace game

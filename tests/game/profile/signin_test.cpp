@@ -5,12 +5,12 @@
 
 #include "engine/core/Renderers.h"
 #include "game/profile/PhoneAuthPanel.h"
-#include "game/profile/RoomsConnection.h"
 #include "game/profile/ShareInvitation.h"
 #include "game/profile/UserIDText.h"
 #include "game/profile/UserIcon.h"
 #include "game/profile/UsernameShow.h"
 #include "game/profile/profilePanel.h"
+#include "game/shell/menu/RoomsGateway.h"
 #include "tests/game/profile/MenuTestWorld.h"
 
 namespace {
@@ -126,21 +126,27 @@ TEST_F(SignIn, ShareTextCarriesTheRoomCodeAndADoubleTapSharesOnce) {
   EXPECT_EQ(platform.shares.size(), 3u);
 }
 
+// Counts the connect requests a completed log-in makes.
+struct CountingRooms : game::RoomsGateway {
+  int connects = 0;
+  bool inLobby() const override { return false; }
+  bool inRoom() const override { return false; }
+  void connect() override { ++connects; }
+  bool leaveRoom(bool) override { return false; }
+  void loadSceneForRoom(int) override {}
+};
+
 struct Profile : SignIn {
   game::profilePanel* panel = nullptr;
   engine::InputField* field = nullptr;
   engine::Text* name = nullptr;
   game::UserIcon* holder = nullptr;
   std::vector<engine::Image*> buttons;
-  int connectRequests = 0;
+  CountingRooms rooms;
 
   void SetUp() override {
     SignIn::SetUp();
-    game::RoomsConnection::connectRequest = [this](engine::World&) { ++connectRequests; };
-  }
-  void TearDown() override {
-    game::RoomsConnection::connectRequest = nullptr;
-    SignIn::TearDown();
+    world.setService<game::RoomsGateway>(&rooms);
   }
 
   engine::GameObject& makeProfile() {
@@ -191,7 +197,7 @@ TEST_F(Profile, FirstStartMakesAGuestNameAndStaysOpenForEditing) {
     world.destroy(obj);
     frame();
   }
-  EXPECT_GT(connectRequests, 0);
+  EXPECT_GT(rooms.connects, 0);
 }
 
 TEST_F(Profile, SecondRunTakesTheStoredNameAndClosesAtOnce) {
@@ -203,7 +209,7 @@ TEST_F(Profile, SecondRunTakesTheStoredNameAndClosesAtOnce) {
   EXPECT_EQ(game::calculation::UserID, "Asha");
   EXPECT_TRUE(game::calculation::isPlaying);
   EXPECT_FALSE(obj.activeSelf());
-  EXPECT_EQ(connectRequests, 1);
+  EXPECT_EQ(rooms.connects, 1);
 }
 
 TEST_F(Profile, RenamingStoresEveryChangeEvenAnEmptyName) {
