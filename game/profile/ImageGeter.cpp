@@ -49,7 +49,10 @@ engine::Routine ImageGeter::fetch() {
   co_await engine::WaitUntil{[r = request.get()] { return r->poll(); }};
   const WebRequest::Result& result = request->result();
   // an error status still has a body worth showing; no answer at all leaves the field alone
-  if (result.networkError) co_return;
+  if (result.networkError) {
+    world().log("The user record could not be fetched: " + result.error);
+    co_return;
+  }
   if (auto* field = gameObject().getComponent<engine::InputField>()) field->setText(result.body);
 }
 

@@ -72,8 +72,9 @@ TEST_F(WebRequests, FetchFromAnUnreachableServerLeavesTheFieldAlone) {
   EXPECT_FALSE(request->result().error.empty());
 
   geter->Get();
-  run(0.5);
+  ASSERT_TRUE(runUntil([&] { return !logLines.empty(); }));
   EXPECT_EQ(field->text(), "before");
+  EXPECT_EQ(logLines[0].rfind("The user record could not be fetched: ", 0), 0u) << logLines[0];
 }
 
 TEST_F(WebRequests, RequestsNeverHoldTheFrameAndSeveralWaitTogether) {
