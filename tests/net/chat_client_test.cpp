@@ -99,11 +99,13 @@ TEST_F(Chat, SubscribingLateGetsTheHistoryAsOneDelivery)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.history);
         ChatPeer& late = subscribed("Guest" + std::to_string(c.history + 10), "1234", c.history);
-        pumpFor(100ms);
         if (c.expected.empty()) {
+            pumpFor(100ms);
             EXPECT_TRUE(late.log.deliveries.empty());
             continue;
         }
+        ASSERT_TRUE(pumpUntil([&] { return !late.log.deliveries.empty(); }));
+        pumpFor(50ms);
         ASSERT_EQ(late.log.deliveries.size(), 1u);
         EXPECT_EQ(late.log.deliveries[0].messages, c.expected);
         EXPECT_EQ(late.log.deliveries[0].senders, net::StringList(c.expected.size(), "Guest42"));

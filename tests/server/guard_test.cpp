@@ -120,7 +120,8 @@ TEST(GuardLimits, RepeatedAbuseClosesTheConnection)
 
 TEST(GuardLimits, MessagesBeyondTheRateAreDropped)
 {
-    ServerProcess server{{"--rate", "5", "--burst", "5", "--strikes", "100"}};
+    // One message a second after a burst of five: a slow machine gains no more than one or two.
+    ServerProcess server{{"--rate", "1", "--burst", "5", "--strikes", "100"}};
     WireClient client;
     ASSERT_TRUE(client.connect(server.roomsPort()));
     client.helloRooms("Guest42");  // one of the burst
@@ -134,7 +135,7 @@ TEST(GuardLimits, MessagesBeyondTheRateAreDropped)
         if (auto* e = std::get_if<wire::Error>(&*m); e && e->code == ErrorCode::RateLimited) ++limited;
     }
     EXPECT_GE(answered, 4);
-    EXPECT_GE(limited, 4);
+    EXPECT_LE(answered, 6);
     EXPECT_EQ(answered + limited, 10);
     EXPECT_FALSE(client.closed());
 }
