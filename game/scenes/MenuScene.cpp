@@ -33,7 +33,8 @@ void buildSoundPlayer(engine::World& world) {
   auto& obj = world.createObject("SoundManager");
   auto& sm = obj.addComponent<soundManager>();
   auto source = [&](const char* name, const char* clip, bool loop = false) {
-    auto& child = world.createObject(name, &obj);
+    // not bare field names: "Home" is the bottom bar's current tab
+    auto& child = world.createObject(std::string("Sound ") + name, &obj);
     auto& src = child.addComponent<engine::AudioSource>();
     src.clip = std::string("sounds/") + clip;
     src.loop = loop;
@@ -129,6 +130,8 @@ void buildMenuScene(engine::World& world) {
   menu::buildSettingsPanels(kit, refs);
   menu::buildStartScreens(kit, refs);
   menu::buildTopLayers(kit, refs);
+  buttons.Top = refs->top;
+  buttons.Modes = refs->modes;
   // the bars slide back when a panel closes without its back button
   auto& keeper = refs->mainMenu->addComponent<menu::MenuBarsKeeper>();
   keeper.Top = refs->top;

@@ -193,7 +193,8 @@ TEST_F(ModePanels, TheOnlineButtonChecksCoinsThenTheNetwork) {
     world.setService<game::RoomsGateway>(c.rooms ? &rooms : nullptr);
     platform->setReachability(c.net);
     enter(c.coins);
-    game::calculationON::isLogIn = false;  // the profile's log-in has set it
+    game::calculationON::isLogIn = false;  // the profile's log-in has set it, and asked to connect
+    rooms.connects = 0;
     tap(std::string(kModes) + "OnlineMode");
     EXPECT_EQ(message(), c.message);
     EXPECT_EQ(active(kOnline), c.opens);

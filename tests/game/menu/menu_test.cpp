@@ -1,0 +1,250 @@
+// The main menu around the mode panels: tabs, pressed buttons, the back key
+// with the overlay slot, settings switches, sharing, links, the advert, quitting.
+#include <map>
+
+#include "engine/core/Animator.h"
+#include "game/profile/PLAYFAB_LOG_IN.h"
+#include "game/profile/ShareInvitation.h"
+#include "game/shell/menu/PromoLinks.h"
+#include "game/shell/menu/Promotion.h"
+#include "game/shell/menu/buttonManager.h"
+#include "game/shell/menu/home.h"
+#include "tests/game/menu/MenuFixture.h"
+
+namespace menutest {
+namespace {
+
+using game::calculation;
+
+class MainMenu : public MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    returningPlayer(1000);
+    openMainMenu();
+  }
+  game::PLAYFAB_LOG_IN& login() { return *game::PLAYFAB_LOG_IN::Instance; }
+  game::buttonManager& buttons() { return *at("MenuController").getComponent<game::buttonManager>(); }
+  int k(GameObject& tab) { return tab.getComponent<engine::Animator>()->getInteger("k"); }
+};
+
+TEST_F(MainMenu, ATabBecomesHomeAndIsDrawnOverItsNeighbours) {
+  GameObject& bar = at("Canvas/MainMenu/BottomBar");
+  GameObject* homeTab = bar.findChild("Home");
+  GameObject* shopTab = bar.child(2);  // bar picture, home, shop, profile, settings
+  ASSERT_TRUE(homeTab && shopTab);
+  ASSERT_EQ(shopTab->name(), "Button");
+  tap(*shopTab);
+  EXPECT_EQ(shopTab->name(), "Home");
+  EXPECT_EQ(k(*shopTab), 1);
+  EXPECT_EQ(homeTab->name(), "Button");
+  EXPECT_EQ(k(*homeTab), 0);
+  EXPECT_EQ(shopTab->siblingIndex(), int(bar.childCount()) - 1);
+  EXPECT_TRUE(active("Canvas/MainMenu/Shop Panel"));
+
+  // the bars come back with the home tab once the panel is closed, by whatever means
+  backKey();
+  EXPECT_FALSE(active("Canvas/MainMenu/Shop Panel"));
+  step();
+  EXPECT_EQ(homeTab->name(), "Home");
+  EXPECT_EQ(k(*homeTab), 1);
+  EXPECT_EQ(at("Canvas/MainMenu/Top").getComponent<engine::Animator>()->currentStateName(), "TopEnter");
+}
+
+TEST_F(MainMenu, EnteringTheTabThatIsAlreadyHomeKeepsIt) {
+  GameObject& tab = *at("Canvas/MainMenu/BottomBar").findChild("Home");
+  at("Canvas/MainMenu/BottomBar").getComponent<game::home>()->OnEnter(tab);
+  EXPECT_EQ(tab.name(), "Home");
+  EXPECT_EQ(k(tab), 1);
+}
+
+TEST_F(MainMenu, PressingShrinksAButtonAndReleasingRestoresIt) {
+  GameObject& card = at("Canvas/MainMenu/Modes/OnlineMode");
+  buttons().GetSmaller(card);
+  buttons().GetSmaller(card);
+  EXPECT_NEAR(card.transform().localScale().x, 0.88f, 1e-6);
+  EXPECT_NEAR(card.transform().localScale().z, 0.88f, 1e-6);
+  buttons().GetActualscale(card);
+  buttons().GetActualscale(card);
+  EXPECT_NEAR(card.transform().localScale().y, 1.0f, 1e-6);
+
+  world.hitTest({0, 0});
+  auto point = *world.screenPointOf(at("Canvas/MainMenu/SpinButton"));
+  world.pointerDown(point);
+  step();
+  EXPECT_NEAR(at("Canvas/MainMenu/SpinButton").transform().localScale().x, 0.94f, 1e-6) << "while held";
+  world.pointerUp(point);
+  step();
+  EXPECT_NEAR(at("Canvas/MainMenu/SpinButton").transform().localScale().x, 1.0f, 1e-6);
+}
+
+TEST_F(MainMenu, BackKeyClosesTheOpenOverlayThenAsksToQuit) {
+  tap("Canvas/MainMenu/StatsButton");
+  ASSERT_TRUE(active("Canvas/MainMenu/Statistics Panel"));
+  world.hitTest({0, 0});
+  auto covered = *world.screenPointOf(at("Canvas/MainMenu/BottomBar/Button"));  // the shop tab
+  world.pointerDown(covered);
+  world.pointerUp(covered);
+  step();
+  EXPECT_FALSE(active("Canvas/MainMenu/Shop Panel")) << "the panel's veil takes the tap";
+  backKey();
+  EXPECT_FALSE(active("Canvas/MainMenu/Statistics Panel"));
+  EXPECT_EQ(login().ONPanel.get(), nullptr);
+  EXPECT_FALSE(active("Canvas/Quit Panel"));
+  backKey();
+  EXPECT_TRUE(active("Canvas/Quit Panel"));
+  tap("Canvas/Quit Panel/Panel/No");
+  EXPECT_FALSE(active("Canvas/Quit Panel"));
+  backKey();
+  tap("Canvas/Quit Panel/Panel/Yes");
+  EXPECT_EQ(quitRequests, 1);
+}
+
+TEST_F(MainMenu, ClosingTheNewerOfTwoOverlaysEmptiesTheSlot) {
+  tap("Canvas/MainMenu/BottomBar/Button");  // the shop tab
+  ASSERT_TRUE(active("Canvas/MainMenu/Shop Panel"));
+  at("Canvas/MainMenu/Settings Panel").setActive(true);  // a second overlay over the first
+  tap("Canvas/MainMenu/Settings Panel/Panel/BackButton");
+  EXPECT_TRUE(active("Canvas/MainMenu/Shop Panel"));
+  EXPECT_EQ(login().ONPanel.get(), nullptr);
+  backKey();
+  EXPECT_TRUE(active("Canvas/Quit Panel")) << "the slot was empty";
+  EXPECT_TRUE(active("Canvas/MainMenu/Shop Panel"));
+}
+
+TEST_F(MainMenu, TheBackKeyDoesNothingWhileTheWheelIsOpen) {
+  tap("Canvas/MainMenu/SpinButton");
+  ASSERT_TRUE(active("Canvas/Spin Panel"));
+  backKey();
+  EXPECT_TRUE(active("Canvas/Spin Panel"));
+  EXPECT_FALSE(active("Canvas/Quit Panel"));
+  tap("Canvas/Spin Panel/Panel/BackButton");
+  EXPECT_FALSE(active("Canvas/Spin Panel"));
+}
+
+TEST_F(MainMenu, SettingsSwitchesShowAndFlipTheStoredValues) {
+  PlayerPrefs::SetInt(keys::sound, 2);  // anything but 1 is off
+  PlayerPrefs::SetInt(keys::music, 1);
+  PlayerPrefs::SetInt(keys::vibration, 1);
+  openMainMenu();  // the scene reads the switches as it is built
+  tap("Canvas/MainMenu/BottomBar/Button[2]");  // the settings tab: home, shop, profile, settings
+  ASSERT_TRUE(active("Canvas/MainMenu/Settings Panel"));
+  auto face = [&](const char* name) {
+    return at(std::string("Canvas/MainMenu/Settings Panel/Panel/") + name).getComponent<engine::Image>()->sprite;
+  };
+  EXPECT_EQ(face("sound_"), "ui/switch_off");
+  EXPECT_EQ(face("music_"), "ui/switch_on");
+  // the scene starts each flag as its stored switch says, so a press turns the switch over
+  tap("Canvas/MainMenu/Settings Panel/Panel/music_");
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::music), 0);
+  EXPECT_EQ(face("music_"), "ui/switch_off");
+  tap("Canvas/MainMenu/Settings Panel/Panel/music_");
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::music), 1);
+  EXPECT_EQ(face("music_"), "ui/switch_on");
+  tap("Canvas/MainMenu/Settings Panel/Panel/vibration_");
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::vibration), 0);
+}
+
+TEST_F(MainMenu, ASwitchPressObeysItsFlagNotTheStore) {
+  auto& image = *at("Canvas/MainMenu/Settings Panel/Panel/sound_").getComponent<engine::Image>();
+  buttons().sound = false;  // as a scene with the flag clear
+  PlayerPrefs::SetInt(keys::sound, 0);
+  buttons().Sound(image);
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::sound), 0) << "stored 0 again";
+  EXPECT_EQ(image.sprite, "ui/switch_off");
+  buttons().Sound(image);
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::sound), 1);
+  EXPECT_EQ(image.sprite, "ui/switch_on");
+}
+
+TEST_F(MainMenu, TheShareTextCarriesTheRoomCodeAndTwoTapsShareOnce) {
+  world.notifyFocus(true);
+  tap("Canvas/MainMenu/ShareButton");
+  tap("Canvas/MainMenu/ShareButton");
+  ASSERT_EQ(platform->shares.size(), 1u) << "the second tap comes while the first share is under way";
+  const auto& share = platform->shares.front();
+  std::string code = std::to_string(calculation::currentRomcode);
+  EXPECT_EQ(share.text, "Let's Play Tavlix: \ntogether, Game code: '" + code + "':\n" + std::string(game::promo::kStorePage));
+  EXPECT_EQ(share.subject, "I am in Love with this game");
+  EXPECT_EQ(share.chooserTitle, "Share Tavlix");
+
+  // the share sheet takes the focus; once it comes back a new share can start
+  world.notifyFocus(false);
+  step();
+  world.notifyFocus(true);
+  step();
+  PlayerPrefs::SetInt(keys::coin, 1000);
+  tap("Canvas/MainMenu/Modes/OnlineMode");
+  EXPECT_EQ(text("Canvas/MainMenu/Online Game Panel/Panel/Code"), code) << "the code the online panel shows";
+  tap("Canvas/MainMenu/Online Game Panel/Panel/Share");
+  EXPECT_EQ(platform->shares.size(), 2u);
+}
+
+TEST_F(MainMenu, LinksOpenThroughThePlatform) {
+  const std::pair<const char*, std::string_view> cases[] = {
+      {"Canvas/MainMenu/RateButton", game::promo::kStorePage},
+      {"Canvas/MainMenu/Settings Panel/Panel/RateUs", game::promo::kStorePage},
+      {"Canvas/MainMenu/Settings Panel/Panel/Insta", game::promo::kInstagram},
+      {"Canvas/MainMenu/Settings Panel/Panel/YT", game::promo::kYouTube},
+      {"Canvas/MainMenu/Settings Panel/Panel/FB", game::promo::kFacebook},
+      {"Canvas/MainMenu/More Games Panel/Panel/Tavlix Carrom", game::promo::kGames[4].link},
+      {"Canvas/Quit Panel/Panel/Tavlix Lucky Wheel", game::promo::kGames[3].link},
+  };
+  for (const auto& [button, link] : cases) {
+    SCOPED_TRACE(button);
+    platform->links.clear();
+    GameObject& b = at(button);
+    GameObject* panel = b.parent() && b.parent()->name() == "Panel" ? b.parent()->parent() : nullptr;
+    if (panel) panel->setActive(true);
+    step();
+    tap(b);
+    ASSERT_EQ(platform->links.size(), 1u);
+    EXPECT_EQ(platform->links.front(), link);
+    if (panel) panel->setActive(false);
+  }
+}
+
+TEST_F(MainMenu, TheAdvertStopsGameTimeUntilItCloses) {
+  GameObject& ad = at("Canvas/GameAd");
+  world.setTimeScale(0.5);
+  ad.setActive(true);
+  EXPECT_EQ(world.timeScale(), 0);
+  double before = world.time();
+  run(1);
+  EXPECT_EQ(world.time(), before) << "game time stands still";
+  tap("Canvas/GameAd/Panel/Close");
+  EXPECT_FALSE(ad.activeSelf());
+  EXPECT_EQ(world.timeScale(), 1) << "back to normal speed, whatever it was";
+
+  ad.setActive(true);
+  step();
+  std::string link = ad.getComponent<game::GameAd>()->Link;
+  tap("Canvas/GameAd/Panel/PlayNow");
+  ASSERT_EQ(platform->links.size(), 1u);
+  EXPECT_EQ(platform->links.front(), link);
+  EXPECT_FALSE(ad.activeSelf());
+  EXPECT_EQ(world.timeScale(), 1);
+}
+
+TEST_F(MainMenu, EachShowingOfTheAdvertDrawsOneOfTheFiveEntries) {
+  GameObject& ad = at("Canvas/GameAd");
+  auto& advert = *ad.getComponent<game::GameAd>();
+  std::map<std::string, int> shown;
+  const int showings = 500;
+  for (int i = 0; i < showings; ++i) {
+    ad.setActive(true);
+    ++shown[advert.Link];
+    size_t entry = 0;
+    while (entry < 5 && advert.Links[entry] != advert.Link) ++entry;
+    ASSERT_LT(entry, 5u);
+    EXPECT_EQ(text("Canvas/GameAd/Panel/Title"), advert.Titles[entry]) << "title and link of one entry";
+    ad.setActive(false);
+  }
+  EXPECT_EQ(advert.Titles.size(), 5u * showings) << "every showing appends the table again";
+  EXPECT_EQ(advert.Links[5], advert.Links[0]);
+  ASSERT_EQ(shown.size(), 5u);
+  for (auto& [link, count] : shown) EXPECT_NEAR(count, showings / 5, 40) << link;
+}
+
+}  // namespace
+}  // namespace menutest
