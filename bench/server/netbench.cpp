@@ -240,10 +240,11 @@ struct Worker {
     std::mutex samplesLock;
 
 
-    void run(int cpu)
+    // Load threads are left to the scheduler: pinned, they would fight
+    // whatever else the machine runs on their cores.
+    void run()
     {
-        thread = std::thread([this, cpu] {
-            pinTo(cpu);
+        thread = std::thread([this] {
             auto guard = asio::make_work_guard(io);
             scheduleTick();
             io.run();
@@ -501,7 +502,7 @@ int main(int argc, char** argv)
         workers.back()->recording = &recording;
         workers.back()->port = server.roomsPort;
         workers.back()->id = w;
-        workers.back()->run(w % std::max(1, serverCpu));
+        workers.back()->run();
     }
     const int steps[] = {100, 250, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 5000, 6000};
     int rooms = 0;
