@@ -436,6 +436,9 @@ void RoomsClient::setNickName(const std::string& nickName)
 
 const std::string& RoomsClient::nickName() const { return m_impl->nickName; }
 
+void RoomsClient::setGameVersion(const std::string& version) { m_impl->settings.appVersion = version; }
+const std::string& RoomsClient::gameVersion() const { return m_impl->settings.appVersion; }
+
 void RoomsClient::setAutomaticallySyncScene(bool on) { m_impl->autoSync = on; }
 
 bool RoomsClient::connect(const std::string& userId)

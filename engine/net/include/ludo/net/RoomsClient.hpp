@@ -85,6 +85,10 @@ public:
     // The nick name goes with the connection and with every room entered.
     void setNickName(const std::string& nickName);
     const std::string& nickName() const;
+    // The application version the next connect() announces; rooms of
+    // different versions never meet.
+    void setGameVersion(const std::string& version);
+    const std::string& gameVersion() const;
     // When on, the master's level loads are followed (see onLevelLoad).
     void setAutomaticallySyncScene(bool on);
 
