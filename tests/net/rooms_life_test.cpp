@@ -219,3 +219,21 @@ TEST_F(RoomLife, ConnectionFailuresAreReported)
     ASSERT_TRUE(again.client.connect("Guest2"));
     ASSERT_TRUE(pumpUntil([&] { return again.log.count("connectedToMaster") == 2; }));
 }
+
+TEST_F(RoomLife, VersionsNeverMeet)
+{
+    RoomsPeer& old = inRoom("Guest1", "1234");
+    RoomsPeer& next = addRooms();
+    next.client.setGameVersion("0.2");
+    ASSERT_TRUE(next.client.connect("Guest2"));
+    ASSERT_TRUE(pumpUntil([&] { return next.client.isConnectedAndReady(); }));
+    net::RoomOptions two;
+    two.maxPlayers = 2;
+    ASSERT_TRUE(next.client.joinOrCreateRoom("1234", two));
+    ASSERT_TRUE(pumpUntil([&] { return next.client.inRoom(); }));
+    // Same name, another room: each is alone and master of its own.
+    EXPECT_TRUE(next.log.has("createdRoom"));
+    EXPECT_EQ(next.client.currentRoom()->playerCount(), 1);
+    pumpFor(50ms);
+    EXPECT_FALSE(old.log.has("entered:2"));
+}
