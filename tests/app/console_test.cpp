@@ -112,8 +112,9 @@ TEST(Console, StoredValuesOutliveTheProcessAndScenesLoad) {
 }
 
 TEST(Console, SeedMakesRunsRepeatable) {
-  Session s;
-  auto snapshotAfter = [&](const char* seed) {
+  // each run on a fresh profile: stored values (play time, say) differ otherwise
+  auto snapshotAfter = [](const char* seed) {
+    Session s;
     return s.run("load 0\nwait 2\nsnapshot\n", std::string("--seed ") + seed).back()["result"].dump();
   };
   EXPECT_EQ(snapshotAfter("5"), snapshotAfter("5"));
