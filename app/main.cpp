@@ -4,9 +4,13 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <ctime>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
 
 #include "app/GameCommands.h"
 #include "engine/backends/headless/Console.h"
@@ -24,6 +28,20 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+// "2026-12-23T09:30:00" in local time; nothing when it does not parse.
+std::optional<std::chrono::system_clock::time_point> parseLocalTime(const std::string& text) {
+  std::tm tm{};
+  std::istringstream in(text);
+  in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
+  if (in.fail()) return std::nullopt;
+  tm.tm_isdst = -1;
+  std::time_t t = std::mktime(&tm);
+  if (t == -1) return std::nullopt;
+  return std::chrono::system_clock::from_time_t(t);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App cli{"Ludo: offline and online Ludo, Snake and Ladder"};
   bool headless = false;
@@ -35,6 +53,7 @@ int main(int argc, char** argv) {
   std::string screenshot;
   int screenshotFrames = 30;
   int width = 540, height = 960;
+  std::string fixedNow;
   cli.add_flag("--headless", headless, "run without a window: a console on standard input and output");
   cli.add_option("--profile", profile, "folder for the player's stored data (default: the user's data folder)");
   auto* seedOpt = cli.add_option("--seed", seed, "seed of the random source, for repeatable runs");
@@ -42,6 +61,7 @@ int main(int argc, char** argv) {
   cli.add_option("--assets", assets, "folder of the game's pictures and sounds");
   cli.add_option("--screenshot", screenshot, "write a PNG of the window after --frames frames, then quit");
   cli.add_option("--frames", screenshotFrames, "frames before the screenshot")->check(CLI::Range(1, 100000));
+  cli.add_option("--now", fixedNow, "the local date and time at start, YYYY-MM-DDTHH:MM:SS; the clock then follows game time (repeatable runs)");
   cli.add_option("--width", width, "window width")->check(CLI::Range(200, 8000));
   cli.add_option("--height", height, "window height")->check(CLI::Range(200, 8000));
   CLI11_PARSE(cli, argc, argv);
@@ -66,6 +86,17 @@ int main(int argc, char** argv) {
   engine::World world;
   world.setLogger([](const std::string& line) { spdlog::debug("{}", line); });
   if (seedGiven) world.random().setSeed(seed);
+  if (!fixedNow.empty()) {
+    auto start = parseLocalTime(fixedNow);
+    if (!start) {
+      std::cerr << "ludo: --now must look like 2026-12-23T09:30:00, not \"" << fixedNow << "\"\n";
+      return 2;
+    }
+    world.setWallClock([&world, t0 = *start] {
+      return t0 + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                      std::chrono::duration<double>(world.clock().unscaledTime));
+    });
+  }
   world.setScreenSize({float(width), float(height)});
   game::registerScenes(world);
 

@@ -115,13 +115,15 @@ TEST(Console, SeedMakesRunsRepeatable) {
   // each run on a fresh profile: stored values (play time, say) differ otherwise
   auto snapshotAfter = [](const char* seed) {
     Session s;
-    return s.run("load 0\nwait 2\nsnapshot\n", std::string("--seed ") + seed).back()["result"].dump();
+    return s.run("load 0\nwait 2\nsnapshot\n", std::string("--now 2026-12-23T09:30:00 --seed ") + seed).back()["result"].dump();
   };
   EXPECT_EQ(snapshotAfter("5"), snapshotAfter("5"));
 }
 
 TEST(Console, BadFlagsAreRefusedWithAMessage) {
   Session s;
-  s.run("", "--fps 0");
-  EXPECT_NE(s.status(), 0);
+  for (const char* flags : {"--fps 0", "--now yesterday", "--seed -x"}) {
+    s.run("", flags);
+    EXPECT_NE(s.status(), 0) << flags;
+  }
 }
