@@ -504,7 +504,7 @@ int main(int argc, char** argv)
         workers.back()->id = w;
         workers.back()->run();
     }
-    const int steps[] = {100, 250, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 5000, 6000};
+    const int steps[] = {100, 250, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 6000};
     int rooms = 0;
     int sustained = 0;
     std::printf("%8s %12s %12s %10s %10s\n", "rooms", "p50 (ms)", "p99 (ms)", "server cpu", "deliveries");
@@ -524,7 +524,7 @@ int main(int argc, char** argv)
         };
         while (readyRooms() < rooms && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
         if (readyRooms() < rooms) {
-            std::printf("%8d rooms could not all be opened in time (%d ready)\n", rooms, readyRooms());
+            std::printf("%8d rooms could not all be opened within 30 s (%d ready): the server is saturated\n", rooms, readyRooms());
             break;
         }
         std::this_thread::sleep_for(1s);  // every room has played a turn
