@@ -16,6 +16,7 @@
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/backGroundMusic.h"
 #include "game/shell/menu/LocalizationManager.h"
+#include "game/shell/menu/Decorations.h"
 #include "game/shell/menu/Promotion.h"
 #include "game/shell/menu/anim_SpeedManager.h"
 #include "game/shell/menu/buttonManager.h"
@@ -105,6 +106,8 @@ void buildMenuScene(engine::World& world) {
   refs->panelAnimator = Ref<anim_SpeedManager>(controller.addComponent<anim_SpeedManager>());
   controller.addComponent<AdPanel>();
   controller.addComponent<Analytics>();
+  controller.addComponent<saveData>();
+  controller.addComponent<Test>();
 
   // the switch faces and flags start as the stored switches say, so the first
   // press of a switch turns it the other way
@@ -130,6 +133,12 @@ void buildMenuScene(engine::World& world) {
   menu::buildSettingsPanels(kit, refs);
   menu::buildStartScreens(kit, refs);
   menu::buildTopLayers(kit, refs);
+  if (PLAYFAB_LOG_IN* login = refs->login.get()) {
+    login->Login_Panel = refs->loginPanel;
+    login->MainMenu = refs->mainMenu;
+    if (GameObject* share = world.findByPath("Canvas/MainMenu/ShareButton"))
+      login->shareButton = Ref<engine::Button>(share->getComponent<engine::Button>());
+  }
   buttons.Top = refs->top;
   buttons.Modes = refs->modes;
   // the bars slide back when a panel closes without its back button

@@ -235,6 +235,8 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
     closed->gameObject().getComponent<engine::Image>()->color = {0.6f, 0.6f, 0.6f, 1};
   }
   kit.label(panel, "Status", "online.status", {0, -570}, {860, 56}, 34);
+  // the online user name (the online client fills it in)
+  kit.text(panel, "OnlineName", "", {0, 370}, {600, 50}, 36).gameObject().addComponent<tex>();
   kit.backButton(panel, [refs] { closePanel(refs, refs->onlinePanel); });
   root.setActive(false);
 }

@@ -13,6 +13,7 @@
 #include "game/profile/PLAYFAB_LOG_IN.h"
 #include "game/scenes/menu/MenuGlue.h"
 #include "game/scenes/menu/MenuParts.h"
+#include "game/shell/menu/Decorations.h"
 #include "game/shell/menu/buttonManager.h"
 
 namespace game::menu {
@@ -45,6 +46,7 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   kit.picture(wheel, "Stand", "spin/stand", {0, -420}, {500, 300}, kCentre, false);
   auto& spinner = kit.picture(wheel, "spinner", "spin/wheel", {0, 0}, {800, 800}, kCentre, false);
   spin.spinner = Ref<GameObject>(spinner);
+  spinner.addComponent<rotatonInitializing>();
   for (int k = 0; k < 8; ++k) {
     float angle = engine::degToRad(45.0f * k);
     auto& sector = kit.node(spinner, kSectors[k], {kSectorRadius * std::sin(angle), kSectorRadius * std::cos(angle)}, {10, 10});
@@ -75,9 +77,10 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   // child 4: the reward, with its text as child 3
   auto& reward = kit.picture(root, "RewardedPanel", "", {0, 0}, {4000, 4000});
   reward.getComponent<engine::Image>()->color = colours::kDim;
+  kit.picture(reward, "Rays", "effects/burst", {0, 0}, {1000, 1000}, kCentre, false).addComponent<Rotaion>();
   kit.picture(reward, "Card", "ui/panel_small", {0, 0}, {860, 600}, kCentre, false).getComponent<engine::Image>()->preserveAspect = false;
   kit.picture(reward, "Coins", "ui/coin_stack", {0, 150}, {220, 183}, kCentre, false);
-  kit.text(reward, "RewardText", "", {0, -10}, {780, 150}, 60, colours::kInk);
+  kit.text(reward, "RewardText", "", {0, -10}, {780, 150}, 60, colours::kInk);  // child 3: the payout writes here
   Ref<GameObject> rewardRef(reward);
   kit.button(reward, "Collect", "ui/button_primary", {0, -190}, {420, 150}, "spin.collect", [rewardRef] {
     if (GameObject* r = rewardRef.get()) r->setActive(false);
@@ -147,13 +150,15 @@ void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
       });
     }
   }
-  auto mark = [&](const char* name) {
+  // the marks start on the first item of their kind, then follow the choice
+  auto mark = [&](const char* name, const Ref<GameObject>& first) {
     auto& m = kit.picture(items, name, "shop/selected", {0, 0}, {250, 250}, kCentre, false);
+    m.addComponent<tic1>().Object = first;
     return Ref<GameObject>(m);
   };
-  shop.LudoTic = mark("LudoTic");
-  shop.DiceTic = mark("DiceTic");
-  shop.TokenTic = mark("TokenTic");
+  shop.LudoTic = mark("LudoTic", shop.Ludo.front());
+  shop.DiceTic = mark("DiceTic", shop.Dice.front());
+  shop.TokenTic = mark("TokenTic", shop.Token.front());
   kit.backButton(items, [refs] { closePanel(refs, refs->shopPanel); });
   root.setActive(false);
 }

@@ -7,6 +7,7 @@
 #include "game/core/PrefKeys.h"
 #include "game/profile/ImageGeter.h"
 #include "game/scenes/menu/MenuParts.h"
+#include "game/shell/menu/Decorations.h"
 #include "game/shell/menu/Promotion.h"
 #include "game/shell/menu/PromoLinks.h"
 #include "game/shell/menu/buttonManager.h"
@@ -51,15 +52,22 @@ void buildSettingsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
   switchRow(kit, refs, panel, "vibration_", "ui/icon_vibration", "settings.vibration", 190, &buttonManager::Vibration,
             PlayerPrefs::GetInt(keys::vibration) == 1);
 
-  auto& lang = kit.button(panel, "LanguageButton", "ui/button_secondary", {0, 30}, {620, 140}, "settings.language", [refs] {
+  auto& lang = kit.button(panel, "LanguageButton", "ui/button_secondary", {-215, 30}, {400, 140}, "settings.language", [refs] {
     // from the settings the panel only switches; it has no start screens to hand over to
     if (GameObject* p = refs->languagePanel.get()) {
       if (GameObject* start = p->findDescendant("Panel/StartButtons")) start->setActive(false);
       if (GameObject* close = p->findDescendant("Panel/Close")) close->setActive(true);
     }
     if (lOADINGpANEL* loading = refs->loading.get()) loading->trueLanguage();
-  }, kCentre, 46);
-  kit.picture(lang.gameObject(), "Icon", "ui/icon_language", {-240, 4}, {80, 80}, kCentre, false);
+  }, kCentre, 42);
+  lang.gameObject().child(0)->transform().setLocalPosition({35, 4, 0});
+  kit.picture(lang.gameObject(), "Icon", "ui/icon_language", {-145, 4}, {70, 70}, kCentre, false);
+  // back to the log-in panel, unless the player is marked as logged in
+  auto& account = kit.button(panel, "Account", "ui/button_secondary", {215, 30}, {400, 140}, "settings.account", [refs] {
+    if (buttonManager* b = refs->buttons.get()) b->ONLogin();
+  }, kCentre, 42);
+  account.gameObject().child(0)->transform().setLocalPosition({35, 4, 0});
+  kit.picture(account.gameObject(), "Icon", "ui/icon_users", {-145, 4}, {70, 70}, kCentre, false);
 
   kit.button(panel, "RateUs", "ui/button_gold", {-215, -130}, {400, 140}, "settings.rate", [links] {
     if (links) links->Rate_Us();
@@ -74,6 +82,7 @@ void buildSettingsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
   for (int i = 0; i < 3; ++i) {
     auto& b = kit.button(panel, socials[i].name, "ui/button_round_blue", {-220.0f + 220 * i, -400}, {150, 160}, "", nullptr);
     kit.text(b.gameObject(), "Caption", socials[i].caption, {0, 4}, {130, 80}, 52, colours::kLight);
+    if (std::string_view(socials[i].name) == "FB") b.gameObject().addComponent<fb>();
     auto open = socials[i].open;
     b.addListener([links, open] {
       if (links) (links.get()->*open)();

@@ -8,6 +8,8 @@
 #include "game/profile/PhoneAuthPanel.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/Decorations.h"
+#include "game/shell/menu/PromoLinks.h"
+#include "game/shell/menu/Promotion.h"
 #include "game/shell/menu/buttonManager.h"
 #include "game/shell/menu/lOADINGpANEL.h"
 
@@ -54,6 +56,22 @@ GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
   }, kCentre, 48);
   auto& lang = kit.button(root, "Language", "ui/button_round", {-430, 850}, {130, 140}, "", [refs] { openLanguageForStart(refs); });
   kit.picture(lang.gameObject(), "Icon", "ui/icon_language", {0, 5}, {80, 80}, kCentre, false);
+
+  // a card for another of the maker's games, which the player may close
+  auto& card = kit.picture(root, "MyGameAd", "ui/panel_small", {0, -700}, {860, 300}, kCentre, false);
+  card.getComponent<engine::Image>()->preserveAspect = false;
+  auto& promo = card.addComponent<myGameAds>();
+  Ref<myGameAds> owner(promo);
+  const promo::Game& game = promo::kGames[promo::kCardGame];
+  auto& open = kit.button(card, "Open", std::string(game.picture), {-250, 0}, {300, 222}, "", [owner] {
+    if (owner) owner->OpenUrl();
+  });
+  open.gameObject().getComponent<engine::Image>()->preserveAspect = true;
+  kit.label(card, "Also", "login.also", {120, 50}, {440, 50}, 34);
+  kit.text(card, "Title", std::string(game.title), {120, -10}, {440, 60}, 42);
+  kit.button(card, "Close", "ui/close", {-20, -20}, {100, 108}, "", [owner] {
+    if (owner) owner->False();
+  }, {1.0f, 1.0f});
   root.setActive(false);
   return root;
 }

@@ -248,3 +248,37 @@ TEST_F(MainMenu, EachShowingOfTheAdvertDrawsOneOfTheFiveEntries) {
 
 }  // namespace
 }  // namespace menutest
+
+namespace menutest {
+namespace {
+
+TEST_F(MainMenu, TheAccountButtonReturnsToTheLogInPanelUnlessMarkedLoggedIn) {
+  const std::string account = "Canvas/MainMenu/Settings Panel/Panel/Account";
+  PlayerPrefs::SetInt(keys::isLogin, 1);
+  at("Canvas/MainMenu/Settings Panel").setActive(true);
+  step();
+  tap(account);
+  EXPECT_TRUE(active("Canvas/MainMenu")) << "marked as logged in: nothing happens";
+  PlayerPrefs::SetInt(keys::isLogin, 0);
+  ASSERT_TRUE(calculation::isPlaying);
+  tap(account);
+  EXPECT_FALSE(calculation::isPlaying);
+  EXPECT_TRUE(active("Canvas/LogIn Panel"));
+  EXPECT_FALSE(active("Canvas/MainMenu"));
+  EXPECT_EQ(login().ONPanel.get(), nullptr) << "the settings went with the menu";
+}
+
+TEST_F(MainMenu, ThePromotionCardOpensItsGameOrCloses) {
+  at("Canvas/MainMenu").setActive(false);
+  at("Canvas/LogIn Panel").setActive(true);
+  step();
+  tap("Canvas/LogIn Panel/MyGameAd/Open");
+  ASSERT_EQ(platform->links.size(), 1u);
+  EXPECT_EQ(platform->links.front(), game::promo::kGames[game::promo::kCardGame].link);
+  EXPECT_EQ(game::myGameAds::MyGameAds.get(), at("Canvas/LogIn Panel/MyGameAd").getComponent<game::myGameAds>());
+  tap("Canvas/LogIn Panel/MyGameAd/Close");
+  EXPECT_FALSE(active("Canvas/LogIn Panel/MyGameAd"));
+}
+
+}  // namespace
+}  // namespace menutest

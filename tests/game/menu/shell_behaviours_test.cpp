@@ -107,6 +107,23 @@ TEST_F(ShellBehaviours, TheTickGoesUnderTheButtonAndRemembersAPlayerIcon) {
   EXPECT_FALSE(PlayerPrefs::HasKey(keys::icon)) << "only a player icon is remembered";
 }
 
+TEST_F(ShellBehaviours, TheOlderSkinButtonsStoreTheirImagesTag) {
+  auto& manager = make<game::buttonManager>("Buttons");
+  GameObject& obj = world.createObject("Skin");
+  auto& image = obj.addComponent<engine::Image>();
+  obj.setTag("3");
+  manager.setDice(image);
+  manager.setLudo(image);
+  obj.setTag("2");
+  manager.setcoin(image);
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::Dice), 3);
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::Ludo), 3);
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::coin_Mode), 2);
+  obj.setTag("Untagged");
+  manager.setDice(image);
+  EXPECT_EQ(PlayerPrefs::GetInt(keys::Dice), 3) << "a tag that is no number stores nothing";
+}
+
 struct Rooms : game::RoomsGateway {
   bool room = true, accept = false;
   int leaves = 0;
