@@ -56,6 +56,7 @@ class Builder {
     list.screenSize = m_screen;
     m_camera = m_world.mainCamera();
     if (m_camera) {
+      m_view = View(*m_camera, m_screen);
       list.background = m_camera->background;
       for (auto& root : m_world.roots()) collectWorld(*root, root->transform().localMatrix(), false);
       std::stable_sort(m_worldEntries.begin(), m_worldEntries.end(), [](const WorldEntry& a, const WorldEntry& b) {
@@ -74,7 +75,28 @@ class Builder {
   }
 
  private:
-  Vec2 toScreen(Vec3 world) const { return m_camera->worldToScreen(world, m_screen); }
+  // Camera::worldToScreen with the camera's place and turn worked out once
+  // per frame, not once per corner: the same arithmetic, so taps agree.
+  struct View {
+    View() = default;
+    View(const Camera& cam, Vec2 screen) {
+      const Transform& t = cam.transform();
+      p = t.position();
+      float r = degToRad(-t.rotation());
+      cs = std::cos(r);
+      sn = std::sin(r);
+      halfW = screen.x * 0.5f;
+      halfH = screen.y * 0.5f;
+      k = cam.orthographicSize > 0 ? halfH / cam.orthographicSize : 0;
+    }
+    Vec3 p;
+    float cs = 1, sn = 0, halfW = 0, halfH = 0, k = 0;
+  };
+  Vec2 toScreen(Vec3 world) const {
+    float dx = world.x - m_view.p.x, dy = world.y - m_view.p.y;
+    float vx = m_view.cs * dx - m_view.sn * dy, vy = m_view.sn * dx + m_view.cs * dy;
+    return {m_view.halfW + vx * m_view.k, m_view.halfH - vy * m_view.k};
+  }
 
   float pixelsPerWorldUnit() const {
     return m_camera->orthographicSize > 0 ? m_screen.y * 0.5f / m_camera->orthographicSize : 0;
@@ -198,6 +220,7 @@ class Builder {
   const World& m_world;
   Vec2 m_screen;
   const Camera* m_camera = nullptr;
+  View m_view;
   size_t m_order = 0;
   std::vector<WorldEntry> m_worldEntries;
 };

@@ -16,7 +16,7 @@ float length(SDL_FPoint a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 // How a quad lies on screen, from its top edge (e1) and left edge (e2).
 struct Placement {
-  SDL_FPoint c0, e1, e2;
+  SDL_FPoint c0, c2, e1, e2;
   float w, h;        // the sprite's own width and height in output pixels
   float angle;       // of the top edge, degrees clockwise
   bool rectangular;  // no shear
@@ -27,6 +27,7 @@ struct Placement {
 Placement place(const std::array<SDL_FPoint, 4>& c) {
   Placement p;
   p.c0 = c[0];
+  p.c2 = c[2];
   p.e1 = minus(c[1], c[0]);
   p.e2 = minus(c[3], c[0]);
   p.w = length(p.e1);
@@ -47,30 +48,150 @@ Placement place(const std::array<SDL_FPoint, 4>& c) {
 // so the copy is one to one (sharp, and the software renderer's fast path).
 float snap(float drawn, int texture) { return std::abs(drawn - static_cast<float>(texture)) < 1.0f ? static_cast<float>(texture) : drawn; }
 
+// A straight or quarter-turned quad is a plain copy: which part of the
+// picture goes to which output pixels, and the solid part's share of them.
+struct Straight {
+  SDL_Rect src;
+  SDL_FRect dst;
+  SDL_Rect solidSrc{0, 0, 0, 0}, solidDst{0, 0, 0, 0};
+};
+
+std::optional<Straight> straightCopy(const draw::Quad& q, const Placement& p, const SpriteCache::Picture& pic) {
+  if (p.turns < 0) return std::nullopt;
+  // the picture's own size, before it was turned
+  bool sideways = p.turns % 2 == 1;
+  float pw = static_cast<float>(sideways ? pic.height : pic.width), ph = static_cast<float>(sideways ? pic.width : pic.height);
+  float dw = p.w, dh = p.h;
+  if (q.preserveAspect && pw > 0 && ph > 0) {
+    float s = std::min(p.w / pw, p.h / ph);
+    dw = pw * s;
+    dh = ph * s;
+  }
+  float fill = std::clamp(q.fill, 0.0f, 1.0f);
+  // the shown part keeps to the sprite's left edge
+  SDL_FPoint center = times(plus(p.c0, p.c2), 0.5f);
+  SDL_FPoint along = p.w > 0 ? times(p.e1, 1.0f / p.w) : SDL_FPoint{1, 0};
+  center = plus(center, times(along, dw * (fill - 1) * 0.5f));
+  Straight out;
+  out.src = {0, 0, pic.width, pic.height};
+  int part = 0;
+  switch (p.turns) {  // where the picture's left part lies once turned
+    case 0: part = static_cast<int>(std::lround(pic.width * fill)); out.src.w = part; break;
+    case 1: part = static_cast<int>(std::lround(pic.height * fill)); out.src.h = part; break;
+    case 2: part = static_cast<int>(std::lround(pic.width * fill)); out.src.x = pic.width - part; out.src.w = part; break;
+    default: part = static_cast<int>(std::lround(pic.height * fill)); out.src.y = pic.height - part; out.src.h = part; break;
+  }
+  if (part <= 0) return std::nullopt;
+  float ow = sideways ? dh : dw * fill, oh = sideways ? dw * fill : dh;
+  ow = snap(ow, out.src.w);
+  oh = snap(oh, out.src.h);
+  out.dst = {std::round(center.x - ow * 0.5f), std::round(center.y - oh * 0.5f), ow, oh};
+  // copied one to one, the picture's solid part covers whole output pixels
+  if (pic.solid.w > 0 && ow == static_cast<float>(out.src.w) && oh == static_cast<float>(out.src.h) &&
+      SDL_IntersectRect(&pic.solid, &out.src, &out.solidSrc)) {
+    out.solidDst = {static_cast<int>(out.dst.x) + out.solidSrc.x - out.src.x, static_cast<int>(out.dst.y) + out.solidSrc.y - out.src.y,
+                    out.solidSrc.w, out.solidSrc.h};
+  }
+  return out;
+}
+
 }  // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextRenderer& text)
-    : m_renderer(renderer), m_sprites(sprites), m_text(text) {}
+    : m_renderer(renderer), m_sprites(sprites), m_text(text) {
+  SDL_RendererInfo info{};
+  m_keepsPicture = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
-void FrameRenderer::draw(const draw::DrawList& list, double now) {
-  m_now = now;
-  m_sprites.beginFrame();
-  SDL_Point size = outputSize(m_renderer);
-  m_sx = list.screenSize.x > 0 ? static_cast<float>(size.x) / list.screenSize.x : 1;
-  m_sy = list.screenSize.y > 0 ? static_cast<float>(size.y) / list.screenSize.y : 1;
+Rect FrameRenderer::boundsOf(const draw::Item& item) {
+  Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+  auto include = [&](Vec2 p, float pad) { r = r.united({p.x - pad, p.y - pad, p.x + pad, p.y + pad}); };
+  if (auto* q = std::get_if<draw::Quad>(&item)) {
+    for (auto& c : q->corners) include(c, 0);
+  } else if (auto* l = std::get_if<draw::Line>(&item)) {
+    for (auto& p : l->points) include(p, std::max(l->width, 1.0f) * 0.5f + 1);
+  } else if (auto* t = std::get_if<draw::TextBox>(&item)) {
+    SDL_FRect b = m_text.bounds(*t, m_sx, m_sy);  // output pixels
+    if (b.w <= 0 || b.h <= 0) return {};
+    r = {b.x / m_sx, b.y / m_sy, (b.x + b.w) / m_sx, (b.y + b.h) / m_sy};
+  }
+  return r;
+}
+
+void FrameRenderer::clearTo(const draw::DrawList& list, const SDL_Rect* area) {
   SDL_Color bg = sdlColor(list.background);
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(m_renderer);
+  if (area)
+    SDL_RenderFillRect(m_renderer, area);
+  else
+    SDL_RenderClear(m_renderer);
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-  for (auto& item : list.items) {
-    if (auto* q = std::get_if<draw::Quad>(&item))
-      drawQuad(*q);
-    else if (auto* t = std::get_if<draw::TextBox>(&item))
-      m_text.draw(*t, m_sx, m_sy);
-    else if (auto* l = std::get_if<draw::Line>(&item))
-      drawLine(*l);
+}
+
+void FrameRenderer::clearAround(const draw::DrawList& list, SDL_Rect cover, SDL_Point size) {
+  SDL_Rect whole{0, 0, size.x, size.y};
+  if (cover.w <= 0 || !SDL_IntersectRect(&cover, &whole, &cover)) return clearTo(list, nullptr);
+  const SDL_Rect around[4] = {{0, 0, size.x, cover.y},
+                              {0, cover.y + cover.h, size.x, size.y - cover.y - cover.h},
+                              {0, cover.y, cover.x, cover.h},
+                              {cover.x + cover.w, cover.y, size.x - cover.x - cover.w, cover.h}};
+  for (const SDL_Rect& r : around)
+    if (r.w > 0 && r.h > 0) clearTo(list, &r);
+}
+
+void FrameRenderer::drawItem(const draw::Item& item) {
+  if (auto* q = std::get_if<draw::Quad>(&item))
+    drawQuad(*q);
+  else if (auto* t = std::get_if<draw::TextBox>(&item))
+    m_text.draw(*t, m_sx, m_sy);
+  else if (auto* l = std::get_if<draw::Line>(&item))
+    drawLine(*l);
+}
+
+void FrameRenderer::draw(const draw::DrawList& list, double now, const draw::DrawList* onScreen) {
+  m_now = now;
+  SDL_Point size = outputSize(m_renderer);
+  m_sx = list.screenSize.x > 0 ? static_cast<float>(size.x) / list.screenSize.x : 1;
+  m_sy = list.screenSize.y > 0 ? static_cast<float>(size.y) / list.screenSize.y : 1;
+  std::optional<std::vector<Rect>> areas;
+  if (m_keepsPicture && onScreen && !m_wholeNext && size.x == m_lastOutput.x && size.y == m_lastOutput.y)
+    areas = damagedAreas(*onScreen, list, [this](const draw::Item& item) { return boundsOf(item); });
+  m_lastOutput = size;
+  m_sprites.beginFrame();
+
+  if (!areas) {
+    // what a solid picture covers is painted over anyway: clear only around the largest
+    SDL_Rect cover{0, 0, 0, 0};
+    for (auto& item : list.items)
+      if (auto* q = std::get_if<draw::Quad>(&item)) {
+        SDL_Rect r = opaqueCover(*q);
+        if (r.w * r.h > cover.w * cover.h) cover = r;
+      }
+    clearAround(list, cover, size);
+    for (auto& item : list.items) drawItem(item);
+    m_paintedShare = 1;
+  } else {
+    std::vector<Rect> itemBounds;
+    itemBounds.reserve(list.items.size());
+    for (auto& item : list.items) itemBounds.push_back(boundsOf(item));
+    float painted = 0;
+    for (const Rect& area : *areas) {
+      // whole output pixels around the area: nothing outside it is touched
+      SDL_Rect clip{static_cast<int>(std::floor(area.x0 * m_sx)), static_cast<int>(std::floor(area.y0 * m_sy)), 0, 0};
+      clip.w = static_cast<int>(std::ceil(area.x1 * m_sx)) - clip.x;
+      clip.h = static_cast<int>(std::ceil(area.y1 * m_sy)) - clip.y;
+      SDL_RenderSetClipRect(m_renderer, &clip);
+      clearTo(list, &clip);
+      for (size_t i = 0; i < list.items.size(); ++i)
+        if (itemBounds[i].intersects(area)) drawItem(list.items[i]);
+      painted += area.area();
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_paintedShare = painted / std::max(1.0f, list.screenSize.x * list.screenSize.y);
   }
+  // a picture borrowed from a nearby size is replaced by a whole paint once it settles
+  m_wholeNext = m_sprites.approximated();
 }
 
 void FrameRenderer::drawSolid(const draw::Quad& q) {
@@ -95,14 +216,28 @@ void FrameRenderer::drawSolid(const draw::Quad& q) {
   SDL_RenderGeometry(m_renderer, nullptr, v, 4, idx, 6);
 }
 
+SpriteCache::Picture FrameRenderer::picture(const draw::Quad& q, float w, float h, int turns) {
+  return m_sprites.get(q.sprite, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), std::max(turns, 0), m_now);
+}
+
+SDL_Rect FrameRenderer::opaqueCover(const draw::Quad& q) {
+  if (q.sprite.empty() || q.color.a < 1) return {0, 0, 0, 0};
+  std::array<SDL_FPoint, 4> c;
+  for (size_t i = 0; i < 4; ++i) c[i] = out(q.corners[i]);
+  Placement p = place(c);
+  if (p.turns < 0 || p.w < 0.5f || p.h < 0.5f) return {0, 0, 0, 0};
+  SpriteCache::Picture pic = picture(q, p.w, p.h, p.turns);
+  auto s = pic.texture ? straightCopy(q, p, pic) : std::nullopt;
+  return s ? s->solidDst : SDL_Rect{0, 0, 0, 0};
+}
+
 void FrameRenderer::drawQuad(const draw::Quad& q) {
   if (q.sprite.empty()) return drawSolid(q);
   std::array<SDL_FPoint, 4> c;
   for (size_t i = 0; i < 4; ++i) c[i] = out(q.corners[i]);
   Placement p = place(c);
   if (p.w < 0.5f || p.h < 0.5f) return;
-  int turns = std::max(p.turns, 0);
-  SpriteCache::Picture pic = m_sprites.get(q.sprite, static_cast<int>(std::lround(p.w)), static_cast<int>(std::lround(p.h)), turns, m_now);
+  SpriteCache::Picture pic = picture(q, p.w, p.h, p.turns);
   if (!pic.texture) return;
   SDL_Texture* tex = pic.texture;
   bool blend = !pic.opaque || q.color.a < 1;
@@ -123,38 +258,39 @@ void FrameRenderer::drawQuad(const draw::Quad& q) {
   SDL_Color color = sdlColor(q.color);
   SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(tex, color.a);
-  // the picture's own size, before it was turned
-  bool sideways = p.turns >= 0 && p.turns % 2 == 1;
-  float pw = static_cast<float>(sideways ? pic.height : pic.width), ph = static_cast<float>(sideways ? pic.width : pic.height);
-  float dw = p.w, dh = p.h;
-  if (q.preserveAspect && pw > 0 && ph > 0) {
-    float s = std::min(p.w / pw, p.h / ph);
-    dw = pw * s;
-    dh = ph * s;
+  if (auto s = straightCopy(q, p, pic)) {
+    if (!blend || s->solidDst.w <= 0 || q.color.a < 1) {
+      SDL_RenderCopyF(m_renderer, tex, &s->src, &s->dst);
+      return;
+    }
+    // the solid middle is copied as it is, only the edges around it are blended
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m_renderer, tex, &s->solidSrc, &s->solidDst);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_Rect src = s->src, in = s->solidSrc;
+    int dx = static_cast<int>(s->dst.x) - src.x, dy = static_cast<int>(s->dst.y) - src.y;
+    const SDL_Rect edges[4] = {{src.x, src.y, src.w, in.y - src.y},                                   // above
+                               {src.x, in.y + in.h, src.w, src.y + src.h - in.y - in.h},             // below
+                               {src.x, in.y, in.x - src.x, in.h},                                    // left
+                               {in.x + in.w, in.y, src.x + src.w - in.x - in.w, in.h}};              // right
+    for (const SDL_Rect& e : edges)
+      if (e.w > 0 && e.h > 0) {
+        SDL_Rect dst{e.x + dx, e.y + dy, e.w, e.h};
+        SDL_RenderCopy(m_renderer, tex, &e, &dst);
+      }
+    return;
   }
+  // any other turn
   float fill = std::clamp(q.fill, 0.0f, 1.0f);
-  // the shown part keeps to the sprite's left edge
+  float dw = p.w, dh = p.h;
+  if (q.preserveAspect && pic.width > 0 && pic.height > 0) {
+    float sc = std::min(p.w / pic.width, p.h / pic.height);
+    dw = pic.width * sc;
+    dh = pic.height * sc;
+  }
   SDL_FPoint center = times(plus(c[0], c[2]), 0.5f);
   SDL_FPoint along = p.w > 0 ? times(p.e1, 1.0f / p.w) : SDL_FPoint{1, 0};
   center = plus(center, times(along, dw * (fill - 1) * 0.5f));
-
-  if (p.turns >= 0) {
-    SDL_Rect src{0, 0, pic.width, pic.height};
-    int part = 0;
-    switch (p.turns) {  // where the picture's left part lies once turned
-      case 0: part = static_cast<int>(std::lround(pic.width * fill)); src.w = part; break;
-      case 1: part = static_cast<int>(std::lround(pic.height * fill)); src.h = part; break;
-      case 2: part = static_cast<int>(std::lround(pic.width * fill)); src.x = pic.width - part; src.w = part; break;
-      default: part = static_cast<int>(std::lround(pic.height * fill)); src.y = pic.height - part; src.h = part; break;
-    }
-    if (part <= 0) return;
-    float ow = sideways ? dh : dw * fill, oh = sideways ? dw * fill : dh;
-    ow = snap(ow, src.w);
-    oh = snap(oh, src.h);
-    SDL_FRect dst{std::round(center.x - ow * 0.5f), std::round(center.y - oh * 0.5f), ow, oh};
-    SDL_RenderCopyF(m_renderer, tex, &src, &dst);
-    return;
-  }
   SDL_Rect src{0, 0, static_cast<int>(std::lround(pic.width * fill)), pic.height};
   if (src.w <= 0) return;
   SDL_FRect dst{center.x - dw * fill * 0.5f, center.y - dh * 0.5f, dw * fill, dh};

@@ -3,6 +3,7 @@
 // size to the renderer's output. Pictures come from the sprite cache (each
 // rasterised at the size it is drawn), labels from the text renderer.
 #include "engine/backends/headless/DrawList.h"
+#include "engine/backends/sdl/Damage.h"
 #include "engine/backends/sdl/SdlHandles.h"
 #include "engine/backends/sdl/SpriteCache.h"
 #include "engine/backends/sdl/TextRenderer.h"
@@ -13,15 +14,28 @@ class FrameRenderer {
  public:
   FrameRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextRenderer& text);
 
-  // Clears and paints the whole frame; the caller presents it. `now` is in
-  // seconds (see SpriteCache::get).
-  void draw(const draw::DrawList& list, double now);
+  // Paints the frame; the caller presents it. `now` is in seconds (see
+  // SpriteCache::get). Given the list now on screen, a renderer that keeps
+  // its picture between frames (the software one) paints again only where
+  // the two differ; otherwise, or when that is most of the screen, it
+  // paints everything.
+  void draw(const draw::DrawList& list, double now, const draw::DrawList* onScreen = nullptr);
   // The last frame used a picture of a nearby size for an animating
   // sprite: draw again once it settles, to get it sharp.
   bool needsRedraw() const { return m_sprites.approximated(); }
+  // The share of the screen the last draw painted (1 for a whole frame).
+  float paintedShare() const { return m_paintedShare; }
 
  private:
+  void drawItem(const draw::Item& item);
+  void clearTo(const draw::DrawList& list, const SDL_Rect* area);
+  void clearAround(const draw::DrawList& list, SDL_Rect cover, SDL_Point size);
+  Rect boundsOf(const draw::Item& item);
   void drawQuad(const draw::Quad& q);
+  SpriteCache::Picture picture(const draw::Quad& q, float w, float h, int turns);
+  // The output pixels a quad covers with solid (opaque) picture: nothing
+  // under them needs clearing.
+  SDL_Rect opaqueCover(const draw::Quad& q);
   void drawSolid(const draw::Quad& q);
   void drawLine(const draw::Line& line);
   SDL_FPoint out(Vec2 p) const { return {p.x * m_sx, p.y * m_sy}; }
@@ -31,6 +45,10 @@ class FrameRenderer {
   TextRenderer& m_text;
   float m_sx = 1, m_sy = 1;
   double m_now = 0;
+  bool m_keepsPicture = false;  // software: the output holds the last frame
+  bool m_wholeNext = true;
+  SDL_Point m_lastOutput{0, 0};
+  float m_paintedShare = 1;
 };
 
 }  // namespace engine::sdl

@@ -17,6 +17,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // A longer gap (a debugger stop, a suspended laptop) is not played out as game time.
 constexpr double kLongestFrame = 0.25;
+// Unchanged for this long, the loop slows to the idle frame rate.
+constexpr std::chrono::milliseconds kIdleAfter{500};
 
 bool writeScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file) {
   SurfacePtr pixels = readPixels(renderer);
@@ -47,7 +49,7 @@ class FrameLoop {
 
   int run() {
     syncScreenSize();
-    m_start = m_last = m_deadline = Clock::now();
+    m_start = m_last = m_deadline = m_lastChange = Clock::now();
     int code = 0;
     while (true) {
       waitForNextFrame();
@@ -57,15 +59,21 @@ class FrameLoop {
         code = m_screenshotOk ? 0 : 1;
         break;
       }
-      if (m_options.afterFrame) m_options.afterFrame(m_stats.frames);
       if (m_options.stats) *m_options.stats = m_stats;
+      if (m_options.afterFrame) m_options.afterFrame(m_stats.frames);
     }
     if (m_options.stats) *m_options.stats = m_stats;
     return code;
   }
 
  private:
-  // Sleeps until the next frame is due, handling events as they arrive.
+  // Idle: nothing has shown a change for a while, so frames come slower.
+  bool idle(Clock::time_point now) const {
+    return m_options.idleFps > 0 && m_options.idleFps < m_options.fps && now - m_lastChange > kIdleAfter;
+  }
+
+  // Sleeps until the next frame is due, handling events as they arrive; an
+  // event while idle is answered at once rather than at the slow deadline.
   void waitForNextFrame() {
     SDL_Event e;
     for (;;) {
@@ -76,8 +84,14 @@ class FrameLoop {
       }
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - now).count() + 1;
       if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
+        bool wasIdle = idle(now);
         m_input.handle(e);
-        if (m_input.quitRequested()) return;
+        m_lastChange = Clock::now();
+        if (m_input.quitRequested() || wasIdle) {
+          while (SDL_PollEvent(&e)) m_input.handle(e);
+          m_deadline = m_lastChange;
+          return;
+        }
       }
     }
   }
@@ -93,7 +107,8 @@ class FrameLoop {
     auto now = Clock::now();
     double dt = std::min(std::chrono::duration<double>(now - m_last).count(), kLongestFrame);
     m_last = now;
-    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_period));
+    double seconds = idle(now) ? 1.0 / m_options.idleFps : m_period;
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     m_deadline += period;
     if (m_deadline < now) m_deadline = now + period;  // fell behind: no burst of catch-up frames
 
@@ -114,11 +129,14 @@ class FrameLoop {
     int after = std::max(m_options.screenshotAfterFrames, 1);
     bool capture = m_options.screenshot && m_stats.frames >= static_cast<uint64_t>(after);
     if (m_mustPaint || capture || !m_shown || !(list == *m_shown) || m_painter.needsRedraw()) {
-      m_painter.draw(list, std::chrono::duration<double>(now - m_start).count());
+      // after an uncovering the window's old picture is gone: paint it all
+      const draw::DrawList* onScreen = m_mustPaint || !m_shown ? nullptr : &*m_shown;
+      m_painter.draw(list, std::chrono::duration<double>(now - m_start).count(), onScreen);
       if (capture) m_screenshotOk = writeScreenshot(m_renderer, *m_options.screenshot);
       SDL_RenderPresent(m_renderer);
       m_shown = std::move(list);
       m_mustPaint = false;
+      m_lastChange = now;
       ++m_stats.redraws;
     }
     return capture;
@@ -133,7 +151,7 @@ class FrameLoop {
   InputRouter m_input;
   platform::DesktopPlatform* m_desktop;
   double m_period;
-  Clock::time_point m_start, m_last, m_deadline;
+  Clock::time_point m_start, m_last, m_deadline, m_lastChange;
   std::optional<draw::DrawList> m_shown;
   bool m_mustPaint = true;
   bool m_screenshotOk = false;

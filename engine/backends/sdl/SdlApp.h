@@ -21,6 +21,10 @@ struct LoopStats {
 struct WindowOptions {
   int width = 540, height = 960;  // window size in points
   int fps = 60;
+  // Once nothing has changed on screen for half a second the world steps
+  // this often (still by the real time between steps) until something
+  // changes or an event comes; 0 keeps fps always.
+  int idleFps = 10;
   std::filesystem::path assetsDir;
   std::optional<std::filesystem::path> screenshot;  // written as PNG after screenshotAfterFrames, then the loop ends
   int screenshotAfterFrames = 30;
@@ -36,9 +40,10 @@ struct WindowOptions {
 // Runs the frame loop until quit: pumps events into the world (taps in the
 // world's screen pixels, typing into the focused field, Escape as the back
 // key, focus and quit to the platform and the world), steps the world by
-// the real frame time and paints only when what shows has changed (or the
+// the real frame time and paints only what changed (everything after the
 // window was uncovered); between frames it sleeps in SDL_WaitEventTimeout,
-// so an idle screen costs next to nothing. The toast of a DesktopPlatform is
+// and a screen that stands still is stepped at idleFps, so it costs next to
+// nothing. The toast of a DesktopPlatform is
 // drawn over everything. Returns the exit code: 0, or 1 when the window
 // could not be opened or the screenshot not written (the reason is logged).
 int runWindow(World& world, platform::PlatformServices& platform, const WindowOptions& options);

@@ -37,6 +37,9 @@ SdlSession::~SdlSession() {
 
 Window openWindow(const WindowSetup& setup) {
   Window w;
+  // SDL may put a software window's pixels through an OpenGL texture (on
+  // Mesa's llvmpipe: threads and copies); software means software here
+  if (setup.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (setup.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   w.window.reset(SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, setup.width, setup.height, flags));
   if (!w.window) {

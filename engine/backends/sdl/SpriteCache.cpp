@@ -16,16 +16,52 @@ constexpr double kResizeWindow = 0.2;
 constexpr float kReuseLow = 0.75f, kReuseHigh = 1.4f;
 constexpr int kMaxSide = 4096;
 
+bool opaqueAt(const SDL_Surface* s, int x, int y) {
+  return (reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] >> 24) == 0xFF;
+}
+
 bool allOpaque(const SDL_Surface* s) {
-  for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+  for (int y = 0; y < s->h; ++y)
     for (int x = 0; x < s->w; ++x)
-      if ((row[x] >> 24) != 0xFF) return false;
-  }
+      if (!opaqueAt(s, x, y)) return false;
+  return true;
+}
+
+bool rowOpaque(const SDL_Surface* s, int y, int x0, int x1) {
+  for (int x = x0; x < x1; ++x)
+    if (!opaqueAt(s, x, y)) return false;
+  return true;
+}
+
+bool columnOpaque(const SDL_Surface* s, int x, int y0, int y1) {
+  for (int y = y0; y < y1; ++y)
+    if (!opaqueAt(s, x, y)) return false;
   return true;
 }
 
 }  // namespace
+
+SDL_Rect solidRect(const SDL_Surface* s) {
+  int cx = s->w / 2, cy = s->h / 2;
+  if (s->w == 0 || s->h == 0 || !opaqueAt(s, cx, cy)) return {0, 0, 0, 0};
+  // the opaque run through the middle row, grown up and down as far as it
+  // stays opaque; and the same from the middle column; the larger wins
+  int l = cx, r = cx + 1;
+  while (l > 0 && opaqueAt(s, l - 1, cy)) --l;
+  while (r < s->w && opaqueAt(s, r, cy)) ++r;
+  int t = cy, b = cy + 1;
+  while (t > 0 && rowOpaque(s, t - 1, l, r)) --t;
+  while (b < s->h && rowOpaque(s, b, l, r)) ++b;
+  SDL_Rect wide{l, t, r - l, b - t};
+  t = cy, b = cy + 1;
+  while (t > 0 && opaqueAt(s, cx, t - 1)) --t;
+  while (b < s->h && opaqueAt(s, cx, b)) ++b;
+  l = cx, r = cx + 1;
+  while (l > 0 && columnOpaque(s, l - 1, t, b)) --l;
+  while (r < s->w && columnOpaque(s, r, t, b)) ++r;
+  SDL_Rect tall{l, t, r - l, b - t};
+  return wide.w * wide.h >= tall.w * tall.h ? wide : tall;
+}
 
 SurfacePtr turnSurface(SDL_Surface* src, int quarterTurns) {
   int q = ((quarterTurns % 4) + 4) % 4;
@@ -74,7 +110,7 @@ const std::string* SpriteCache::svgSource(const std::string& name) {
 
 SpriteCache::Picture SpriteCache::use(Entry& e) {
   m_lru.splice(m_lru.begin(), m_lru, e.lru);
-  return {e.texture.get(), e.width, e.height, e.opaque, false};
+  return {e.texture.get(), e.width, e.height, e.opaque, false, e.solid};
 }
 
 SpriteCache::Picture SpriteCache::get(const std::string& name, int width, int height, int quarterTurns, double now) {
@@ -126,10 +162,10 @@ SpriteCache::Picture SpriteCache::rasterise(const Key& key, const std::string& s
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
   m_lru.push_front(key);
-  Entry e{std::move(texture), argb->w, argb->h, allOpaque(argb.get()), static_cast<size_t>(argb->w) * argb->h * 4, m_lru.begin()};
+  Entry e{std::move(texture), argb->w, argb->h, allOpaque(argb.get()), solidRect(argb.get()), static_cast<size_t>(argb->w) * argb->h * 4, m_lru.begin()};
   m_bytes += e.bytes;
   auto [it, inserted] = m_entries.emplace(key, std::move(e));
-  Picture picture{it->second.texture.get(), it->second.width, it->second.height, it->second.opaque, false};
+  Picture picture = use(it->second);
   evict();
   return picture;
 }
@@ -156,7 +192,7 @@ SpriteCache::Picture SpriteCache::placeholder() {
     }
     if (m_placeholder) SDL_SetTextureScaleMode(m_placeholder.get(), SDL_ScaleModeNearest);
   }
-  return {m_placeholder.get(), kCells, kCells, true, true};
+  return {m_placeholder.get(), kCells, kCells, true, true, {0, 0, kCells, kCells}};
 }
 
 }  // namespace engine::sdl

@@ -20,6 +20,7 @@ class SpriteCache {
     int width = 0, height = 0;  // of the texture, after turning
     bool opaque = false;        // no transparent pixel: may be copied without blending
     bool placeholder = false;
+    SDL_Rect solid{0, 0, 0, 0};  // a large rectangle of it with no transparent pixel (a board inside its rounded corners)
   };
 
   SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsDir, size_t budgetBytes = size_t(256) << 20);
@@ -50,6 +51,7 @@ class SpriteCache {
     TexturePtr texture;
     int width, height;
     bool opaque;
+    SDL_Rect solid;
     size_t bytes;
     std::list<Key>::iterator lru;
   };
@@ -77,5 +79,8 @@ class SpriteCache {
 
 // Turns an ARGB8888 surface clockwise by quarter turns (0..3).
 SurfacePtr turnSurface(SDL_Surface* src, int quarterTurns);
+// A large rectangle of an ARGB8888 surface holding no transparent pixel,
+// grown from its middle; empty when the middle is not opaque.
+SDL_Rect solidRect(const SDL_Surface* s);
 
 }  // namespace engine::sdl

@@ -160,49 +160,92 @@ SDL_Point TextRenderer::measure(const std::string& text, int pixelSize, bool bol
   return {l.width, l.height};
 }
 
-void TextRenderer::draw(const draw::TextBox& box, float sx, float sy) {
-  int pixelSize = static_cast<int>(std::lround(box.pixelSize * sy));
-  if (m_files.latin.empty() || pixelSize < 1) return;
-  float boxWidth = box.size.x * sx;
-  Layout& l = layout(box.text, pixelSize, box.bold, boxWidth > 0 ? static_cast<int>(std::lround(boxWidth)) : 0);
-  if (l.runs.empty()) return;
-  auto lineLeft = [&](size_t line) {
-    float w = static_cast<float>(l.lineWidths[line]);
-    switch (box.align) {
-      case Text::Align::Left: return -boxWidth * 0.5f;
-      case Text::Align::Right: return boxWidth * 0.5f - w;
-      default: return -w * 0.5f;
-    }
-  };
-  float cx = box.center.x * sx, cy = box.center.y * sy;
-  float top = -static_cast<float>(l.height) * 0.5f;
+float TextRenderer::Placed::lineLeft(size_t line, Text::Align align) const {
+  float w = static_cast<float>(layout->lineWidths[line]);
+  switch (align) {
+    case Text::Align::Left: return -boxWidth * 0.5f;
+    case Text::Align::Right: return boxWidth * 0.5f - w;
+    default: return -w * 0.5f;
+  }
+}
+
+TextRenderer::Placed TextRenderer::place(const draw::TextBox& box, float sx, float sy) {
+  Placed p;
+  p.pixelSize = static_cast<int>(std::lround(box.pixelSize * sy));
+  if (m_files.latin.empty() || p.pixelSize < 1) return p;
+  p.boxWidth = box.size.x * sx;
+  p.layout = &layout(box.text, p.pixelSize, box.bold, p.boxWidth > 0 ? static_cast<int>(std::lround(p.boxWidth)) : 0);
+  if (p.layout->runs.empty()) {
+    p.layout = nullptr;
+    return p;
+  }
+  p.cx = box.center.x * sx;
+  p.cy = box.center.y * sy;
+  p.top = -static_cast<float>(p.layout->height) * 0.5f;
+  return p;
+}
+
+SDL_FRect TextRenderer::Placed::background(Text::Align align) const {
+  // padding around the lines as laid out
+  float left = 0, right = 0;
+  for (size_t i = 0; i < layout->lineWidths.size(); ++i) {
+    float x0 = lineLeft(i, align);
+    left = i == 0 ? x0 : std::min(left, x0);
+    right = i == 0 ? x0 + layout->lineWidths[i] : std::max(right, x0 + layout->lineWidths[i]);
+  }
+  float padX = pixelSize * 0.8f, padY = pixelSize * 0.45f;
+  return {cx + left - padX, cy + top - padY, right - left + 2 * padX, static_cast<float>(layout->height) + 2 * padY};
+}
+
+SDL_FRect TextRenderer::bounds(const draw::TextBox& box, float sx, float sy) {
+  Placed p = place(box, sx, sy);
+  if (!p.layout) return {0, 0, 0, 0};
+  float x0 = 0, x1 = 0;
+  for (size_t i = 0; i < p.layout->lineWidths.size(); ++i) {
+    float l = p.lineLeft(i, box.align);
+    x0 = i == 0 ? l : std::min(x0, l);
+    x1 = i == 0 ? l + p.layout->lineWidths[i] : std::max(x1, l + p.layout->lineWidths[i]);
+  }
+  SDL_FRect r{p.cx + x0, p.cy + p.top, x1 - x0, static_cast<float>(p.layout->height)};
   if (box.background) {
-    float left = 0, right = 0;
-    for (size_t i = 0; i < l.lineWidths.size(); ++i) {
-      float x0 = lineLeft(i);
-      left = i == 0 ? x0 : std::min(left, x0);
-      right = i == 0 ? x0 + l.lineWidths[i] : std::max(right, x0 + l.lineWidths[i]);
-    }
-    float padX = pixelSize * 0.8f, padY = pixelSize * 0.45f;
-    SDL_FRect rect{cx + left - padX, cy + top - padY, right - left + 2 * padX, static_cast<float>(l.height) + 2 * padY};
+    SDL_FRect b = p.background(box.align);
+    float rx1 = std::max(r.x + r.w, b.x + b.w), ry1 = std::max(r.y + r.h, b.y + b.h);
+    r.x = std::min(r.x, b.x);
+    r.y = std::min(r.y, b.y);
+    r.w = rx1 - r.x;
+    r.h = ry1 - r.y;
+  }
+  if (std::abs(box.angle) > 0.01f) {
+    // a turned label: the circle around its rectangle holds it at any angle
+    float dx = std::max(std::abs(r.x - p.cx), std::abs(r.x + r.w - p.cx)), dy = std::max(std::abs(r.y - p.cy), std::abs(r.y + r.h - p.cy));
+    float radius = std::sqrt(dx * dx + dy * dy);
+    r = {p.cx - radius, p.cy - radius, 2 * radius, 2 * radius};
+  }
+  return r;
+}
+
+void TextRenderer::draw(const draw::TextBox& box, float sx, float sy) {
+  Placed p = place(box, sx, sy);
+  if (!p.layout) return;
+  if (box.background) {
     const Color& c = *box.background;
-    fillRoundedRect(m_renderer, rect, pixelSize * 0.6f, SDL_Color{channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
+    fillRoundedRect(m_renderer, p.background(box.align), p.pixelSize * 0.6f, SDL_Color{channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
   }
   bool turned = std::abs(box.angle) > 0.01f;
   float rad = box.angle * kPi / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
-  for (auto& run : l.runs) {
+  for (auto& run : p.layout->runs) {
     SDL_SetTextureColorMod(run.texture.get(), channel(box.color.r), channel(box.color.g), channel(box.color.b));
     SDL_SetTextureAlphaMod(run.texture.get(), channel(box.color.a));
-    float x = lineLeft(run.line) + run.x, y = top + run.y;
+    float x = p.lineLeft(run.line, box.align) + run.x, y = p.top + run.y;
     float w = static_cast<float>(run.w), h = static_cast<float>(run.h);
     if (!turned) {
-      SDL_FRect dst{std::round(cx + x), std::round(cy + y), w, h};
+      SDL_FRect dst{std::round(p.cx + x), std::round(p.cy + y), w, h};
       SDL_RenderCopyF(m_renderer, run.texture.get(), nullptr, &dst);
       continue;
     }
     // the run turns about the box centre: place its own centre, then turn it in place
     float mx = x + w * 0.5f, my = y + h * 0.5f;
-    SDL_FRect dst{cx + mx * cs - my * sn - w * 0.5f, cy + mx * sn + my * cs - h * 0.5f, w, h};
+    SDL_FRect dst{p.cx + mx * cs - my * sn - w * 0.5f, p.cy + mx * sn + my * cs - h * 0.5f, w, h};
     SDL_RenderCopyExF(m_renderer, run.texture.get(), nullptr, &dst, box.angle, nullptr, SDL_FLIP_NONE);
   }
 }

@@ -30,6 +30,9 @@ class TextRenderer {
 
   // Draws the box, scaled from list pixels to output pixels by (sx, sy).
   void draw(const draw::TextBox& box, float sx, float sy);
+  // The output pixels draw() touches: the laid-out lines (which may run
+  // over the box) and the background; empty when nothing shows.
+  SDL_FRect bounds(const draw::TextBox& box, float sx, float sy);
 
   // The laid-out size in output pixels of text at that pixel size, wrapped
   // at maxWidth (0: no wrapping); for tests and the toast.
@@ -47,6 +50,15 @@ class TextRenderer {
     int width = 0, height = 0;
   };
   using LayoutKey = std::tuple<std::string, int, bool, int>;
+  // A layout placed in its box, in output pixels.
+  struct Placed {
+    Layout* layout = nullptr;
+    int pixelSize = 0;
+    float cx = 0, cy = 0, top = 0, boxWidth = 0;
+    float lineLeft(size_t line, Text::Align align) const;
+    SDL_FRect background(Text::Align align) const;  // the lines' rectangle with padding, unturned
+  };
+  Placed place(const draw::TextBox& box, float sx, float sy);
 
   TTF_Font* font(Script script, bool bold, int pixelSize);
   int textWidth(const std::vector<ScriptRun>& runs, bool bold, int pixelSize);

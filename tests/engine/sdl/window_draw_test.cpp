@@ -1,4 +1,6 @@
 // A drawn frame shows what is expected: read back from a real window.
+#include <fstream>
+
 #include "WindowFixture.h"
 
 using namespace engine;
@@ -123,4 +125,41 @@ TEST_F(WindowLabels, TheToastShowsNearTheBottomOverEverything) {
   int y = int(out.y * 0.85f);
   Ink ink = inkIn(pixels.get(), {0, y - 20, out.x, 40}, {26, 26, 26});
   EXPECT_GT(ink.count, 100) << "white letters on the toast's box";
+}
+
+TEST_F(WindowLabels, ARoundedPictureShowsWhatIsBehindItsCornersAndNothingOfTheLastFrame) {
+  {
+    std::ofstream out(assets / "test" / "rounded.svg");
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" viewBox=\"0 0 200 200\">"
+        << "<rect x=\"0\" y=\"0\" width=\"200\" height=\"200\" rx=\"60\" fill=\"#0000FF\"/></svg>\n";
+  }
+  World w;
+  SDL_Point out = engine::sdl::outputSize(window.renderer.get());
+  w.setScreenSize({float(out.x), float(out.y)});
+  auto& cam = w.createObject("Main Camera");
+  cam.addComponent<Camera>().background = {0.1f, 0.1f, 0.1f, 1};
+  auto& under = scene::square(w, "Under", scene::kYellow, {-0.9f, 0.9f, 0});  // beneath the top-left corner
+  auto& lastFrame = scene::square(w, "LastFrame", scene::kRed, {0, 0, 0}, 5);
+  lastFrame.transform().setLocalScale({3, 3, 1});
+  auto& board = w.createObject("Board");
+  auto& sr = board.addComponent<SpriteRenderer>();
+  sr.sprite = "test/rounded";
+  sr.size = {2, 2};
+  sr.sortingOrder = 1;
+  w.step(1.0 / 60);
+  painter->draw(draw::buildDrawList(w), 0);  // red all over the board's place
+  lastFrame.setActive(false);
+  w.step(1.0 / 60);
+  painter->draw(draw::buildDrawList(w), 0);  // painted whole, over that
+  auto pixels = engine::sdl::readPixels(window.renderer.get());
+  ASSERT_TRUE(pixels);
+  Vec2 c{out.x / 2.0f, out.y / 2.0f};
+  float u = scene::kPixelsPerUnit;
+  auto at = [&](float dx, float dy) { return pixelAt(pixels.get(), int(c.x + dx * u), int(c.y + dy * u)); };
+  EXPECT_LT(distance(at(0, 0), {0, 0, 255}), 6) << "the middle";
+  EXPECT_LT(distance(at(0, -0.97f), {0, 0, 255}), 6) << "the middle of an edge";
+  EXPECT_LT(distance(at(-0.97f, -0.97f), {255, 208, 0}), 12) << "the square under the top-left corner";
+  EXPECT_LT(distance(at(0.97f, 0.97f), {26, 26, 26}), 6) << "the background under the bottom-right corner";
+  EXPECT_LT(distance(at(1.2f, 0), {26, 26, 26}), 6) << "beside the board";
+  (void)under;
 }
