@@ -256,12 +256,29 @@ BENCHMARK(BM_MatchFrameUnchanged)->Unit(benchmark::kMicrosecond)->MeasureProcess
 
 
 // The real frame loop left alone for a few seconds on a screen where nothing
-// changes: the share of one core it uses, and how often it painted.
+// changes: the share of one core it uses, and how often it painted. Arg 0:
+// the busy scene standing still; arg 1: the game's menu as it first starts.
 void BM_IdleLoop(benchmark::State& state) {
   constexpr double kSeconds = 3;
   for (auto _ : state) {
-    BusyWorld b(200);  // a full screen of pictures and labels, standing still
+    prefs::MemoryPrefStore store;
+    game::PlayerPrefs::install(&store);
+    std::unique_ptr<BusyWorld> busy;
+    std::unique_ptr<World> menu;
+    World* world = nullptr;
     platform::HeadlessPlatform platform(std::filesystem::temp_directory_path() / "ludo-render-bench");
+    if (state.range(0) == 0) {
+      busy = std::make_unique<BusyWorld>(200);
+      world = &busy->world;
+    } else {
+      game::calculation::resetForTests();
+      menu = std::make_unique<World>();
+      world = menu.get();
+      world->setService<platform::PlatformServices>(&platform);
+      game::registerScenes(*world);
+      world->loadScene(game::kMenuScene);
+      world->processPendingSceneLoad();
+    }
     sdl::LoopStats stats;
     sdl::WindowOptions options;
     options.assetsDir = LUDO_ASSETS_DIR;
@@ -270,27 +287,35 @@ void BM_IdleLoop(benchmark::State& state) {
     options.stats = &stats;
     auto start = std::chrono::steady_clock::now();
     double cpuStart = 0;
-    uint64_t redrawsAtStart = 0;
+    uint64_t redrawsAtStart = 0, framesAtStart = 0;
+    double paintedAtStart = 0;
     options.afterFrame = [&](uint64_t frame) {
-      if (frame == 30) {  // opening paints and rasterising done: measure from here
+      if (frame == 60) {  // opening paints and rasterising done: measure from here
         start = std::chrono::steady_clock::now();
         cpuStart = cpuSeconds();
         redrawsAtStart = stats.redraws;
+        framesAtStart = stats.frames;
+        paintedAtStart = stats.screensPainted;
       }
-      if (frame > 30 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= kSeconds) {
+      if (frame > 60 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= kSeconds) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
       }
     };
-    sdl::runWindow(b.world, platform, options);
+    sdl::runWindow(*world, platform, options);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["cpu_percent_of_a_core"] = 100 * (cpuSeconds() - cpuStart) / wall;
-    state.counters["redraws_while_idle"] = static_cast<double>(stats.redraws - redrawsAtStart);
-    state.counters["frames"] = static_cast<double>(stats.frames);
+    state.counters["paints_per_second"] = static_cast<double>(stats.redraws - redrawsAtStart) / wall;
+    state.counters["frames_per_second"] = static_cast<double>(stats.frames - framesAtStart) / wall;
+    uint64_t paints = stats.redraws - redrawsAtStart;
+    state.counters["painted_share"] = paints ? (stats.screensPainted - paintedAtStart) / static_cast<double>(paints) : 0;
+    menu.reset();
+    busy.reset();
+    game::PlayerPrefs::install(nullptr);
   }
 }
-BENCHMARK(BM_IdleLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleLoop)->Arg(0)->Arg(1)->ArgName("menu")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

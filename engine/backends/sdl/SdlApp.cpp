@@ -68,8 +68,9 @@ class FrameLoop {
 
  private:
   // Idle: nothing has shown a change for a while, so frames come slower.
+  // A screenshot run counts frames, so it keeps the full rate.
   bool idle(Clock::time_point now) const {
-    return m_options.idleFps > 0 && m_options.idleFps < m_options.fps && now - m_lastChange > kIdleAfter;
+    return m_options.idleFps > 0 && m_options.idleFps < m_options.fps && !m_options.screenshot && now - m_lastChange > kIdleAfter;
   }
 
   // Sleeps until the next frame is due, handling events as they arrive; an
@@ -138,6 +139,7 @@ class FrameLoop {
       m_mustPaint = false;
       m_lastChange = now;
       ++m_stats.redraws;
+      m_stats.screensPainted += m_painter.paintedShare();
     }
     return capture;
   }

@@ -16,6 +16,7 @@ namespace engine::sdl {
 struct LoopStats {
   uint64_t frames = 0;   // world steps
   uint64_t redraws = 0;  // frames actually painted
+  double screensPainted = 0;  // the painted shares of the screen, summed over the paints
 };
 
 struct WindowOptions {
@@ -23,7 +24,7 @@ struct WindowOptions {
   int fps = 60;
   // Once nothing has changed on screen for half a second the world steps
   // this often (still by the real time between steps) until something
-  // changes or an event comes; 0 keeps fps always.
+  // changes or an event comes; 0 keeps fps always (so does a screenshot run).
   int idleFps = 10;
   std::filesystem::path assetsDir;
   std::optional<std::filesystem::path> screenshot;  // written as PNG after screenshotAfterFrames, then the loop ends
