@@ -3,6 +3,7 @@
 #include <msgpack.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -30,6 +31,32 @@ template <class T> struct IsVector : std::false_type {};
 template <class T> struct IsVector<std::vector<T>> : std::true_type {};
 template <class T> concept HasFields = requires(const T& t) { t.fields(); };
 
+// msgpack-c writes a whole-numbered float as an integer (and one of 2^64 with
+// undefined behaviour), so a float would come back as an integer or not at
+// all; a float stays a float on our wire: its IEEE bytes are written as they
+// are, behind their own header, through the packer's raw-body writer.
+template <class Sink>
+void packDouble(msgpack::packer<Sink>& p, double d)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    char buf[9];
+    buf[0] = static_cast<char>(0xcb);
+    for (int i = 0; i < 8; ++i) buf[1 + i] = static_cast<char>((bits >> (56 - 8 * i)) & 0xff);
+    p.pack_str_body(buf, sizeof buf);
+}
+
+template <class Sink>
+void packFloat32(msgpack::packer<Sink>& p, float f)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    char buf[5];
+    buf[0] = static_cast<char>(0xca);
+    for (int i = 0; i < 4; ++i) buf[1 + i] = static_cast<char>((bits >> (24 - 8 * i)) & 0xff);
+    p.pack_str_body(buf, sizeof buf);
+}
+
 template <class Sink>
 void packValue(msgpack::packer<Sink>& p, const Value& value)
 {
@@ -37,7 +64,7 @@ void packValue(msgpack::packer<Sink>& p, const Value& value)
     case Value::Type::Nil: p.pack_nil(); break;
     case Value::Type::Bool: value.asBool() ? p.pack_true() : p.pack_false(); break;
     case Value::Type::Int: p.pack_int64(value.asInt()); break;
-    case Value::Type::Float: p.pack_double(value.asFloat()); break;
+    case Value::Type::Float: packDouble(p, value.asFloat()); break;
     case Value::Type::String:
         p.pack_str(static_cast<std::uint32_t>(value.asString().size()));
         p.pack_str_body(value.asString().data(), static_cast<std::uint32_t>(value.asString().size()));
@@ -73,10 +100,10 @@ void packField(msgpack::packer<Sink>& p, const T& field)
         }
     } else if constexpr (std::is_same_v<T, Pose>) {
         p.pack_array(4);
-        p.pack_float(field.x);
-        p.pack_float(field.y);
-        p.pack_float(field.z);
-        p.pack_float(field.rotation);
+        packFloat32(p, field.x);
+        packFloat32(p, field.y);
+        packFloat32(p, field.z);
+        packFloat32(p, field.rotation);
     } else if constexpr (IsOptional<T>::value) {
         if (field) packField(p, *field);
         else p.pack_nil();
