@@ -119,13 +119,13 @@ void buildMenuScene(engine::World& world) {
 
   auto& canvas = world.createObject("Canvas");
   canvas.addComponent<engine::Canvas>();
+  canvas.addComponent<menu::ScreenFit>();
   refs->canvas = Ref<GameObject>(canvas);
   menu::Kit kit(world, refs->buttons);
 
   // drawn in this order: the menu under its overlays, the start screens over
   // the menu, then the language and quit panels, the message line, the advert
-  kit.picture(canvas, "Background", "ui/background_menu", {0, 0}, {1080, 1920}, menu::kCentre, false)
-      .getComponent<engine::Image>()->preserveAspect = false;
+  kit.backdrop(canvas, "Background", "ui/background_menu").getComponent<engine::Image>()->raycastTarget = false;
   menu::buildMainMenu(kit, refs);
   menu::buildModePanels(kit, refs);
   menu::buildRewardPanels(kit, refs);

@@ -7,6 +7,7 @@
 #include "game/economy/coinText.h"
 #include "game/profile/PLAYFAB_LOG_IN.h"
 #include "game/profile/UserIDText.h"
+#include "game/scenes/menu/MenuGlue.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/anim_SpeedManager.h"
 #include "game/shell/menu/buttonManager.h"
@@ -150,6 +151,7 @@ void buildBottomBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
 
 void buildMainMenu(const Kit& kit, const Refs& refs) {
   auto& menuRoot = kit.node(*refs->canvas, "MainMenu", {0, 0}, {1080, 1920});
+  menuRoot.addComponent<FillParent>();  // the bars hug the screen's edges
   refs->mainMenu = Ref<GameObject>(menuRoot);
   buildTopBar(kit, refs, menuRoot);
 

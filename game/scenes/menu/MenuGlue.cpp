@@ -1,8 +1,11 @@
 #include "game/scenes/menu/MenuGlue.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/core/Ui.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
@@ -11,6 +14,26 @@
 #include "game/shell/menu/home.h"
 
 namespace game::menu {
+
+void ScreenFit::update() {
+  auto* canvas = gameObject().getComponent<engine::Canvas>();
+  engine::Vec2 screen = world().screenSize();
+  if (!canvas || screen.y <= 0) return;
+  const engine::Vec2 ref = canvas->referenceResolution;
+  canvas->matchWidthOrHeight = screen.x * ref.y > ref.x * screen.y ? 1.0f : 0.0f;
+}
+
+void FillParent::update() {
+  if (engine::GameObject* parent = gameObject().parent()) transform().setSize(parent->transform().size());
+}
+
+void CoverParent::update() {
+  engine::GameObject* parent = gameObject().parent();
+  if (!parent || picture.x <= 0 || picture.y <= 0) return;
+  engine::Vec2 room = parent->transform().size();
+  float scale = std::max({room.x / picture.x, room.y / picture.y, 1.0f});
+  transform().setSize({picture.x * scale, picture.y * scale});
+}
 
 void PressScale::onPointerDown() {
   if (buttonManager* b = buttons.get()) {

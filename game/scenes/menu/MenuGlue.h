@@ -17,6 +17,30 @@ namespace game { class buttonManager; class home; }
 
 namespace game::menu {
 
+// Keeps the 1080 x 1920 reference area whole on any screen shape: a screen
+// wider than 9:16 scales the canvas by its height, a longer one by its width.
+class ScreenFit : public engine::Behaviour {
+  ENGINE_COMPONENT(ScreenFit)
+ public:
+  void awake() override { update(); }
+  void update() override;
+};
+
+// Takes its parent's rectangle, so that children anchored to its edges sit on the screen's.
+class FillParent : public engine::Behaviour {
+  ENGINE_COMPONENT(FillParent)
+ public:
+  void update() override;
+};
+
+// A backdrop that covers its parent's rectangle, keeping the picture's shape.
+class CoverParent : public engine::Behaviour {
+  ENGINE_COMPONENT(CoverParent)
+ public:
+  engine::Vec2 picture{1080, 1920};
+  void update() override;
+};
+
 // Shrinks its button while pressed, through the button manager.
 class PressScale : public engine::Behaviour {
   ENGINE_COMPONENT(PressScale)

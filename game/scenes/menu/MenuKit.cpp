@@ -73,6 +73,13 @@ engine::Button& Kit::button(GameObject& parent, std::string name, std::string sp
   return b;
 }
 
+GameObject& Kit::backdrop(GameObject& parent, std::string name, std::string sprite) const {
+  auto& obj = picture(parent, std::move(name), std::move(sprite), {0, 0}, {1080, 1920});
+  obj.getComponent<engine::Image>()->preserveAspect = false;
+  obj.addComponent<CoverParent>();
+  return obj;
+}
+
 engine::InputField& Kit::inputField(GameObject& parent, std::string name, Vec2 at, Vec2 size, std::string placeholder,
                                     float fontSize) const {
   auto& box = picture(parent, std::move(name), "ui/input", at, size);

@@ -61,6 +61,8 @@ class Kit {
   // A text field on the input picture, showing what is typed.
   engine::InputField& inputField(GameObject& parent, std::string name, Vec2 at, Vec2 size, std::string placeholder,
                                  float fontSize = 48) const;
+  // A picture that covers the whole screen, whatever its shape.
+  GameObject& backdrop(GameObject& parent, std::string name, std::string sprite) const;
   // A full-screen overlay: the root is a dimmed veil that swallows taps, its
   // child 0 the panel picture with its title ribbon (the ribbon is the panel's child 0).
   GameObject& overlay(GameObject& parent, std::string name, std::string titleKey, Vec2 panelSize,

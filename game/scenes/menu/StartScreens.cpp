@@ -30,8 +30,7 @@ void openLanguageForStart(const Refs& refs) {
 }
 
 GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
-  auto& root = kit.picture(*refs->canvas, "LogIn Panel", "ui/background_menu", {0, 0}, {1080, 1920});
-  root.getComponent<engine::Image>()->preserveAspect = false;
+  auto& root = kit.backdrop(*refs->canvas, "LogIn Panel", "ui/background_menu");
   refs->loginPanel = Ref<GameObject>(root);
   kit.picture(root, "Logo", "menu/logo", {0, 480}, {860, 440}, kCentre, false);
   kit.label(root, "Tagline", "login.tagline", {0, 200}, {900, 70}, 48, colours::kLight);
@@ -110,8 +109,7 @@ void buildPhonePanel(const Kit& kit, const Refs& refs) {
 }
 
 void buildLoadingPanel(const Kit& kit, const Refs& refs) {
-  auto& root = kit.picture(*refs->canvas, "Loading Panel", "ui/background_menu", {0, 0}, {1080, 1920});
-  root.getComponent<engine::Image>()->preserveAspect = false;
+  auto& root = kit.backdrop(*refs->canvas, "Loading Panel", "ui/background_menu");
   auto& glow = kit.picture(root, "Glow", "effects/burst", {0, 0}, {900, 900}, kCentre, false);
   glow.getComponent<engine::Image>()->color = {1, 1, 1, 0.35f};
   glow.addComponent<GlowBk>();
