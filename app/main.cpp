@@ -107,8 +107,11 @@ int main(int argc, char** argv) {
     world.processPendingSceneLoad();
     engine::headless::Console console(world, *store, fps);
     app::addGameCommands(console);
+    // a program that has just started has the focus; nothing else would say so here
+    platform.notifyFocus(true);
+    world.notifyFocus(true);
     int code = console.run(std::cin, std::cout);
-    world.notifyQuit();
+    if (!world.quitRequested()) world.notifyQuit();  // a quit button has told everyone already
     return code;
   }
 
@@ -128,9 +131,7 @@ int main(int argc, char** argv) {
     options.screenshot = fs::path(screenshot);
     options.screenshotAfterFrames = screenshotFrames;
   }
-  int code = engine::sdl::runWindow(world, platform, options);
-  world.notifyQuit();
-  return code;
+  return engine::sdl::runWindow(world, platform, options);  // it tells the game about the quit
 #else
   std::cerr << "ludo: this build has no window backend; run with --headless\n";
   return 2;

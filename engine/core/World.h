@@ -177,6 +177,11 @@ class World {
   bool consumeDirty() { bool d = m_dirty; m_dirty = false; return d; }
   void markDirty() { m_dirty = true; }
 
+  // The game asks to end (a quit button): the window loop or the console
+  // stops after the current frame.
+  void requestQuit() { m_quitRequested = true; }
+  bool quitRequested() const { return m_quitRequested; }
+
   // Focus and quit as the platform reports them, delivered to every behaviour.
   void notifyFocus(bool focused);
   void notifyQuit();
@@ -295,6 +300,7 @@ class World {
   std::unordered_map<std::type_index, void*> m_services;
   std::function<void(const std::string&)> m_log;
   bool m_dirty = true;
+  bool m_quitRequested = false;
 };
 
 }  // namespace engine

@@ -107,6 +107,7 @@ int Console::run(std::istream& in, std::ostream& out) {
     if (line.empty() || line[0] == '#') continue;  // blank lines and comments in scripts
     out << execute(line).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     out.flush();
+    if (m_world.quitRequested()) break;  // the game's own quit button
   }
   return 0;
 }

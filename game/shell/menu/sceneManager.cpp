@@ -1,6 +1,5 @@
 #include "game/shell/menu/sceneManager.h"
 
-#include <cstdlib>
 
 #include "engine/core/World.h"
 #include "game/scenes/Scenes.h"
@@ -26,7 +25,7 @@ void sceneManager::Quit() {
     return;
   }
   world().notifyQuit();  // the play-time counter and a running match settle first
-  std::exit(0);
+  world().requestQuit();  // the window loop or the console ends after this frame
 }
 
 void sceneManager::Menu() {

@@ -9,8 +9,8 @@ namespace game {
 class sceneManager : public engine::Behaviour {
   ENGINE_COMPONENT(sceneManager)
  public:
-  // Ends the application. The program replaces it with its own way to stop
-  // the frame loop; the default tells every behaviour and leaves the process.
+  // Ends the application. Tests may replace it; the default tells every
+  // behaviour and asks the world to stop after this frame.
   static inline std::function<void(engine::World&)> QuitApplication;
 
   sceneManager();
