@@ -193,6 +193,13 @@ void BM_BusyFramePainted(benchmark::State& state) {
   if (!p.frame) return state.SkipWithError("no window (run under xvfb-run)");
   BusyWorld b(static_cast<int>(state.range(0)));
   int frame = 0;
+  // two turns of the spinning tokens first: each new degree is turned once
+  // and kept, and this measures the frames after that
+  for (; frame < 240; ++frame) {
+    b.move(frame);
+    b.world.step(kFrame);
+    p.paint(draw::buildDrawList(b.world));
+  }
   FrameBudget budget;
   for (auto _ : state) {
     b.move(++frame);
@@ -201,7 +208,7 @@ void BM_BusyFramePainted(benchmark::State& state) {
   }
   budget.report(state);
 }
-BENCHMARK(BM_BusyFramePainted)->Arg(200)->Arg(500)->ArgName("tokens")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_BusyFramePainted)->Arg(200)->Arg(500)->ArgName("tokens")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(3);
 
 // The match as it is played, the computer at every seat: each frame steps,
 // and paints what changed (a walking token, the dice, the highlights).

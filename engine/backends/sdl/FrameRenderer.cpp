@@ -46,6 +46,10 @@ Placement place(const std::array<SDL_FPoint, 4>& c) {
 
 // Snaps a drawn size to the texture's own when they differ by under a pixel,
 // so the copy is one to one (sharp, and the software renderer's fast path).
+// Sprites up to this size are kept turned by whole degrees (a degree is
+// under a pixel at their edge); larger ones are turned exactly each frame.
+constexpr float kKeptTurnSide = 128;
+
 float snap(float drawn, int texture) { return std::abs(drawn - static_cast<float>(texture)) < 1.0f ? static_cast<float>(texture) : drawn; }
 
 // A straight or quarter-turned quad is a plain copy: which part of the
@@ -216,8 +220,8 @@ void FrameRenderer::drawSolid(const draw::Quad& q) {
   SDL_RenderGeometry(m_renderer, nullptr, v, 4, idx, 6);
 }
 
-SpriteCache::Picture FrameRenderer::picture(const draw::Quad& q, float w, float h, int turns) {
-  return m_sprites.get(q.sprite, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), std::max(turns, 0), m_now);
+SpriteCache::Picture FrameRenderer::picture(const draw::Quad& q, float w, float h, int degrees) {
+  return m_sprites.get(q.sprite, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), degrees, m_now);
 }
 
 SDL_Rect FrameRenderer::opaqueCover(const draw::Quad& q) {
@@ -226,7 +230,7 @@ SDL_Rect FrameRenderer::opaqueCover(const draw::Quad& q) {
   for (size_t i = 0; i < 4; ++i) c[i] = out(q.corners[i]);
   Placement p = place(c);
   if (p.turns < 0 || p.w < 0.5f || p.h < 0.5f) return {0, 0, 0, 0};
-  SpriteCache::Picture pic = picture(q, p.w, p.h, p.turns);
+  SpriteCache::Picture pic = picture(q, p.w, p.h, std::max(p.turns, 0) * 90);
   auto s = pic.texture ? straightCopy(q, p, pic) : std::nullopt;
   return s ? s->solidDst : SDL_Rect{0, 0, 0, 0};
 }
@@ -237,7 +241,7 @@ void FrameRenderer::drawQuad(const draw::Quad& q) {
   for (size_t i = 0; i < 4; ++i) c[i] = out(q.corners[i]);
   Placement p = place(c);
   if (p.w < 0.5f || p.h < 0.5f) return;
-  SpriteCache::Picture pic = picture(q, p.w, p.h, p.turns);
+  SpriteCache::Picture pic = picture(q, p.w, p.h, std::max(p.turns, 0) * 90);
   if (!pic.texture) return;
   SDL_Texture* tex = pic.texture;
   bool blend = !pic.opaque || q.color.a < 1;
@@ -280,8 +284,24 @@ void FrameRenderer::drawQuad(const draw::Quad& q) {
       }
     return;
   }
-  // any other turn
+  // any other turn: a small sprite is turned once per whole degree and kept
+  // (a spinning dice, a particle); others are turned as they are drawn
   float fill = std::clamp(q.fill, 0.0f, 1.0f);
+  bool fitted = q.preserveAspect || (std::abs(pic.width - p.w) <= 1 && std::abs(pic.height - p.h) <= 1);
+  if (!p.mirrored && fill >= 1 && fitted && std::max(p.w, p.h) <= kKeptTurnSide) {
+    int degrees = static_cast<int>(std::lround(p.angle));
+    SpriteCache::Picture turned = picture(q, p.w, p.h, ((degrees % 360) + 360) % 360);
+    if (turned.texture) {
+      SDL_SetTextureBlendMode(turned.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(turned.texture, color.r, color.g, color.b);
+      SDL_SetTextureAlphaMod(turned.texture, color.a);
+      SDL_FPoint middle = times(plus(c[0], c[2]), 0.5f);
+      SDL_FRect dst{std::round(middle.x - turned.width * 0.5f), std::round(middle.y - turned.height * 0.5f),
+                    static_cast<float>(turned.width), static_cast<float>(turned.height)};
+      SDL_RenderCopyF(m_renderer, turned.texture, nullptr, &dst);
+      return;
+    }
+  }
   float dw = p.w, dh = p.h;
   if (q.preserveAspect && pic.width > 0 && pic.height > 0) {
     float sc = std::min(p.w / pic.width, p.h / pic.height);
@@ -293,7 +313,9 @@ void FrameRenderer::drawQuad(const draw::Quad& q) {
   center = plus(center, times(along, dw * (fill - 1) * 0.5f));
   SDL_Rect src{0, 0, static_cast<int>(std::lround(pic.width * fill)), pic.height};
   if (src.w <= 0) return;
-  SDL_FRect dst{center.x - dw * fill * 0.5f, center.y - dh * 0.5f, dw * fill, dh};
+  // turned at its own size, the software renderer skips a scaling pass
+  float ow = snap(dw * fill, src.w), oh = snap(dh, src.h);
+  SDL_FRect dst{center.x - ow * 0.5f, center.y - oh * 0.5f, ow, oh};
   SDL_RenderCopyExF(m_renderer, tex, &src, &dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 

@@ -32,7 +32,7 @@ class FrameRenderer {
   void clearAround(const draw::DrawList& list, SDL_Rect cover, SDL_Point size);
   Rect boundsOf(const draw::Item& item);
   void drawQuad(const draw::Quad& q);
-  SpriteCache::Picture picture(const draw::Quad& q, float w, float h, int turns);
+  SpriteCache::Picture picture(const draw::Quad& q, float w, float h, int degrees);
   // The output pixels a quad covers with solid (opaque) picture: nothing
   // under them needs clearing.
   SDL_Rect opaqueCover(const draw::Quad& q);

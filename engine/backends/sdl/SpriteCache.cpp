@@ -15,6 +15,7 @@ constexpr double kResizeWindow = 0.2;
 // Nearby pictures are reused while animating only within this size ratio.
 constexpr float kReuseLow = 0.75f, kReuseHigh = 1.4f;
 constexpr int kMaxSide = 4096;
+constexpr size_t kMaxUpright = 256;
 
 bool opaqueAt(const SDL_Surface* s, int x, int y) {
   return (reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] >> 24) == 0xFF;
@@ -84,9 +85,50 @@ SurfacePtr turnSurface(SDL_Surface* src, int quarterTurns) {
   return out;
 }
 
+SurfacePtr rotateSurface(SDL_Surface* src, float degrees) {
+  float r = degrees * 3.14159265f / 180.0f, cs = std::cos(r), sn = std::sin(r);
+  int w = src->w, h = src->h;
+  int ow = static_cast<int>(std::ceil(std::abs(w * cs) + std::abs(h * sn))) + 2;
+  int oh = static_cast<int>(std::ceil(std::abs(w * sn) + std::abs(h * cs))) + 2;
+  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!out) return out;
+  auto pixel = [&](int x, int y) -> Uint32 {
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch)[x];
+  };
+  for (int y = 0; y < oh; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < ow; ++x) {
+      // back from the output pixel's centre into the picture (y down, clockwise turn)
+      float dx = x + 0.5f - ow * 0.5f, dy = y + 0.5f - oh * 0.5f;
+      float sx = cs * dx + sn * dy + w * 0.5f - 0.5f, sy = -sn * dx + cs * dy + h * 0.5f - 0.5f;
+      int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+      float fx = sx - x0, fy = sy - y0;
+      // filtered with alpha-weighted colour, so edges do not darken
+      float a = 0, cr = 0, cg = 0, cb = 0;
+      const float wts[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+      const Uint32 px[4] = {pixel(x0, y0), pixel(x0 + 1, y0), pixel(x0, y0 + 1), pixel(x0 + 1, y0 + 1)};
+      for (int i = 0; i < 4; ++i) {
+        float pa = static_cast<float>(px[i] >> 24) * wts[i];
+        a += pa;
+        cr += pa * static_cast<float>((px[i] >> 16) & 0xFF);
+        cg += pa * static_cast<float>((px[i] >> 8) & 0xFF);
+        cb += pa * static_cast<float>(px[i] & 0xFF);
+      }
+      if (a < 0.5f) {
+        row[x] = 0;
+        continue;
+      }
+      auto c = [&](float v) { return static_cast<Uint32>(std::clamp(v / a + 0.5f, 0.0f, 255.0f)); };
+      row[x] = static_cast<Uint32>(std::lround(std::min(a, 255.0f))) << 24 | c(cr) << 16 | c(cg) << 8 | c(cb);
+    }
+  }
+  return out;
+}
+
 size_t SpriteCache::KeyHash::operator()(const Key& k) const {
   size_t h = std::hash<std::string>()(k.name);
-  h ^= (static_cast<size_t>(k.width) * 73856093u) ^ (static_cast<size_t>(k.height) * 19349663u) ^ (static_cast<size_t>(k.turns) * 83492791u);
+  h ^= (static_cast<size_t>(k.width) * 73856093u) ^ (static_cast<size_t>(k.height) * 19349663u) ^ (static_cast<size_t>(k.degrees) * 83492791u);
   return h;
 }
 
@@ -113,8 +155,8 @@ SpriteCache::Picture SpriteCache::use(Entry& e) {
   return {e.texture.get(), e.width, e.height, e.opaque, false, e.solid};
 }
 
-SpriteCache::Picture SpriteCache::get(const std::string& name, int width, int height, int quarterTurns, double now) {
-  Key key{name, std::clamp(width, 1, kMaxSide), std::clamp(height, 1, kMaxSide), ((quarterTurns % 4) + 4) % 4};
+SpriteCache::Picture SpriteCache::get(const std::string& name, int width, int height, int degrees, double now) {
+  Key key{name, std::clamp(width, 1, kMaxSide), std::clamp(height, 1, kMaxSide), ((degrees % 360) + 360) % 360};
   if (auto it = m_entries.find(key); it != m_entries.end()) return use(it->second);
   const std::string* svg = svgSource(name);
   if (!svg) return placeholder();
@@ -132,7 +174,7 @@ SpriteCache::Entry* SpriteCache::nearbySize(const Key& key) {
   Entry* best = nullptr;
   float bestDistance = 0;
   for (auto& [k, e] : m_entries) {
-    if (k.name != key.name || k.turns != key.turns) continue;
+    if (k.name != key.name || k.degrees != key.degrees) continue;
     float ratio = static_cast<float>(k.width) / static_cast<float>(key.width);
     if (ratio < kReuseLow || ratio > kReuseHigh) continue;
     float distance = std::abs(std::log(ratio));
@@ -145,12 +187,25 @@ SpriteCache::Entry* SpriteCache::nearbySize(const Key& key) {
 }
 
 SpriteCache::Picture SpriteCache::rasterise(const Key& key, const std::string& svg, double now) {
-  m_lastRaster[key.name] = now;
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, key.width, key.height) : nullptr);
-  if (rw) SDL_RWclose(rw);
-  SurfacePtr argb(raw ? SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
-  if (argb && key.turns != 0) argb = turnSurface(argb.get(), key.turns);
+  SurfacePtr argb;
+  bool quarter = key.degrees % 90 == 0;
+  auto upright = m_upright.find({key.name, key.width, key.height});
+  if (!quarter && upright != m_upright.end()) {
+    argb = rotateSurface(upright->second.get(), static_cast<float>(key.degrees));
+  } else {
+    m_lastRaster[key.name] = now;
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, key.width, key.height) : nullptr);
+    if (rw) SDL_RWclose(rw);
+    argb.reset(raw ? SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+    if (argb && quarter && key.degrees != 0) argb = turnSurface(argb.get(), key.degrees / 90);
+    if (argb && !quarter) {
+      SurfacePtr turned = rotateSurface(argb.get(), static_cast<float>(key.degrees));
+      if (m_upright.size() >= kMaxUpright) m_upright.clear();
+      m_upright.emplace(std::make_tuple(key.name, key.width, key.height), std::move(argb));
+      argb = std::move(turned);
+    }
+  }
   TexturePtr texture(argb ? SDL_CreateTextureFromSurface(m_renderer, argb.get()) : nullptr);
   if (!texture) {
     if (m_missing.insert(key.name).second)

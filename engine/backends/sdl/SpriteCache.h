@@ -5,6 +5,8 @@
 // as a magenta checker and is logged once.
 #include <filesystem>
 #include <list>
+#include <map>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,11 +28,13 @@ class SpriteCache {
   SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsDir, size_t budgetBytes = size_t(256) << 20);
 
   // The sprite at `width` x `height` pixels (the picture keeps its own
-  // proportions inside that size), turned clockwise by `quarterTurns`, so a
-  // view turned by quarters is copied straight. `now` is in seconds: while a
-  // sprite keeps changing size (a scale animation) a picture of a nearby size
-  // is reused instead of rasterising every frame, and approximated() says so.
-  Picture get(const std::string& name, int width, int height, int quarterTurns, double now);
+  // proportions inside that size), turned clockwise by `degrees` (whole
+  // degrees; the picture grows to the turned bounds), so it is copied
+  // straight: a view turned by quarters, a spinning dice. `now` is in
+  // seconds: while a sprite keeps changing size (a scale animation) a picture
+  // of a nearby size is reused instead of rasterising every frame, and
+  // approximated() says so.
+  Picture get(const std::string& name, int width, int height, int degrees, double now);
 
   void beginFrame() { m_approximated = false; }
   bool approximated() const { return m_approximated; }
@@ -41,7 +45,7 @@ class SpriteCache {
  private:
   struct Key {
     std::string name;
-    int width, height, turns;
+    int width, height, degrees;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
@@ -75,10 +79,16 @@ class SpriteCache {
   std::list<Key> m_lru;  // most recently used first
   std::unordered_map<std::string, double> m_lastRaster;  // by name: when it was last rasterised
   TexturePtr m_placeholder;
+  // unturned rasters of sprites drawn at other angles, so each new angle is
+  // a turn, not another rasterisation
+  std::map<std::tuple<std::string, int, int>, SurfacePtr> m_upright;
 };
 
 // Turns an ARGB8888 surface clockwise by quarter turns (0..3).
 SurfacePtr turnSurface(SDL_Surface* src, int quarterTurns);
+// Turns an ARGB8888 surface clockwise by any angle, filtered, onto a
+// transparent surface just big enough for it.
+SurfacePtr rotateSurface(SDL_Surface* src, float degrees);
 // A large rectangle of an ARGB8888 surface holding no transparent pixel,
 // grown from its middle; empty when the middle is not opaque.
 SDL_Rect solidRect(const SDL_Surface* s);

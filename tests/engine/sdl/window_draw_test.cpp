@@ -163,3 +163,26 @@ TEST_F(WindowLabels, ARoundedPictureShowsWhatIsBehindItsCornersAndNothingOfTheLa
   EXPECT_LT(distance(at(1.2f, 0), {26, 26, 26}), 6) << "beside the board";
   (void)under;
 }
+
+TEST_F(WindowLabels, ASpriteTurnedByAnyAngleShowsTurned) {
+  // a small square is turned once and kept, a large one turned as drawn: both show the same
+  for (float side : {1.0f, 2.5f}) {
+    World w;
+    SDL_Point out = engine::sdl::outputSize(window.renderer.get());
+    w.setScreenSize({float(out.x), float(out.y)});
+    auto& cam = w.createObject("Main Camera");
+    cam.addComponent<Camera>().background = {0.1f, 0.1f, 0.1f, 1};
+    auto& sq = scene::square(w, "Turned", scene::kRed, {0, 0, 0});
+    sq.getComponent<SpriteRenderer>()->size = {side, side};
+    sq.transform().setLocalRotation(45);
+    w.step(1.0 / 60);
+    auto pixels = paint(w);
+    ASSERT_TRUE(pixels);
+    float half = side * scene::kPixelsPerUnit / 2;  // of the unturned square
+    int cx = out.x / 2, cy = out.y / 2;
+    auto colourAt = [&](float dx, float dy) { return pixelAt(pixels.get(), int(cx + dx), int(cy + dy)); };
+    EXPECT_LT(distance(colourAt(0, 0), {255, 0, 0}), 12) << side;
+    EXPECT_LT(distance(colourAt(half * 1.3f, 0), {255, 0, 0}), 12) << side << ": a point of the diamond";
+    EXPECT_LT(distance(colourAt(half * 0.85f, half * 0.85f), {26, 26, 26}), 12) << side << ": where the unturned corner was";
+  }
+}
