@@ -111,6 +111,29 @@ TEST(Console, StoredValuesOutliveTheProcessAndScenesLoad) {
   EXPECT_TRUE(second[1]["result"]["roots"].is_array());
 }
 
+TEST(Console, ATapThatLoadsAnotherSceneIsAnswered) {
+  // from the menu's first screen through the log-in to a computer match
+  Session s;
+  auto a = s.run(
+      "wait 1\n"
+      "tap \"Canvas/Language Panel/Panel/StartButtons/Skip\"\n"
+      "wait 1\n"
+      "tap \"Canvas/LogIn Panel/PlayAsGuest\"\n"
+      "wait 3\n"
+      "tap \"Canvas/MainMenu/Profile Panel/Panel/Done\"\n"
+      "wait 1\n"
+      "tap \"Canvas/MainMenu/Modes/ComputerMode\"\n"
+      "wait 1\n"
+      "tap \"Canvas/MainMenu/Computer  Panel/Panel/Strength/Hard\"\n"
+      "tap \"Canvas/MainMenu/Computer  Panel/Panel/Content/Seats/2\"\n"
+      "tap \"Canvas/MainMenu/Computer  Panel/Panel/Content/Play\"\n"
+      "wait 1\n"
+      "time\n");
+  ASSERT_EQ(a.size(), 14u);
+  for (auto& j : a) EXPECT_TRUE(j["ok"]) << j;
+  EXPECT_EQ(a[13]["result"]["scene"], 1);
+}
+
 TEST(Console, SeedMakesRunsRepeatable) {
   // each run on a fresh profile: stored values (play time, say) differ otherwise
   auto snapshotAfter = [](const char* seed) {

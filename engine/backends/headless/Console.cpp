@@ -166,10 +166,11 @@ json Console::tapLike(const Args& args, bool press, bool release) {
   GameObject* h = hit.object;
   bool reaches = h == &target || h->isChildOf(target) || target.isChildOf(*h);
   if (!reaches && press) throw CommandError("\"" + args[0] + "\" is covered by \"" + m_world.pathOf(*h) + "\"");
+  std::string hitPath = m_world.pathOf(*h);  // the frame may destroy it (a scene load)
   if (press) m_world.pointerDown(*point);
   if (release) m_world.pointerUp(*point);
   frames(1);
-  return json{{"hit", m_world.pathOf(*h)}, {"screen", {point->x, point->y}}};
+  return json{{"hit", hitPath}, {"screen", {point->x, point->y}}};
 }
 
 void Console::addBuiltins() {
