@@ -44,12 +44,12 @@ Placement place(const std::array<SDL_FPoint, 4>& c) {
   return p;
 }
 
-// Snaps a drawn size to the texture's own when they differ by under a pixel,
-// so the copy is one to one (sharp, and the software renderer's fast path).
 // Sprites up to this size are kept turned by whole degrees (a degree is
 // under a pixel at their edge); larger ones are turned exactly each frame.
 constexpr float kKeptTurnSide = 128;
 
+// Snaps a drawn size to the texture's own when they differ by under a pixel,
+// so the copy is one to one (sharp, and the software renderer's fast path).
 float snap(float drawn, int texture) { return std::abs(drawn - static_cast<float>(texture)) < 1.0f ? static_cast<float>(texture) : drawn; }
 
 // A straight or quarter-turned quad is a plain copy: which part of the

@@ -108,11 +108,6 @@ class FrameLoop {
     auto now = Clock::now();
     double dt = std::min(std::chrono::duration<double>(now - m_last).count(), kLongestFrame);
     m_last = now;
-    double seconds = idle(now) ? 1.0 / m_options.idleFps : m_period;
-    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    m_deadline += period;
-    if (m_deadline < now) m_deadline = now + period;  // fell behind: no burst of catch-up frames
-
     if (m_input.takeExposed()) {
       syncScreenSize();
       m_mustPaint = true;
@@ -141,6 +136,11 @@ class FrameLoop {
       ++m_stats.redraws;
       m_stats.screensPainted += m_painter.paintedShare();
     }
+    // decided after the paint, so the frame after a change comes at the full rate
+    double seconds = idle(now) ? 1.0 / m_options.idleFps : m_period;
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    m_deadline += period;
+    if (m_deadline < now) m_deadline = now + period;  // fell behind: no burst of catch-up frames
     return capture;
   }
 
