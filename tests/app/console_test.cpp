@@ -125,13 +125,14 @@ TEST(Console, ATapThatLoadsAnotherSceneIsAnswered) {
       "tap \"Canvas/MainMenu/Modes/ComputerMode\"\n"
       "wait 1\n"
       "tap \"Canvas/MainMenu/Computer  Panel/Panel/Strength/Hard\"\n"
+      "wait 1\n"
       "tap \"Canvas/MainMenu/Computer  Panel/Panel/Content/Seats/2\"\n"
       "tap \"Canvas/MainMenu/Computer  Panel/Panel/Content/Play\"\n"
       "wait 1\n"
       "time\n");
-  ASSERT_EQ(a.size(), 14u);
+  ASSERT_EQ(a.size(), 15u);
   for (auto& j : a) EXPECT_TRUE(j["ok"]) << j;
-  EXPECT_EQ(a[13]["result"]["scene"], 1);
+  EXPECT_EQ(a[14]["result"]["scene"], 1);
 }
 
 TEST(Console, SeedMakesRunsRepeatable) {
