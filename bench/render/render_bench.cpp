@@ -53,7 +53,9 @@ struct Painter {
     frame = std::make_unique<sdl::FrameRenderer>(window.renderer.get(), *sprites, *text);
   }
   void paint(const draw::DrawList& list, const draw::DrawList* onScreen = nullptr) {
-    frame->draw(list, 0, onScreen);
+    // real seconds, as the frame loop passes them: the cache tells a size
+    // animation from a sprite drawn at another size by the time between them
+    frame->draw(list, std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(), onScreen);
     SDL_RenderPresent(window.renderer.get());
   }
 };
@@ -201,12 +203,14 @@ void BM_BusyFramePainted(benchmark::State& state) {
     p.paint(draw::buildDrawList(b.world));
   }
   FrameBudget budget;
+  size_t rasters = p.sprites->rasterCount();
   for (auto _ : state) {
     b.move(++frame);
     b.world.step(kFrame);
     p.paint(draw::buildDrawList(b.world));
   }
   budget.report(state);
+  state.counters["pictures_made_per_frame"] = static_cast<double>(p.sprites->rasterCount() - rasters) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BusyFramePainted)->Arg(200)->Arg(500)->ArgName("tokens")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(3);
 
