@@ -59,6 +59,7 @@ class FrameLoop {
         code = m_screenshotOk ? 0 : 1;
         break;
       }
+      if (m_world.quitRequested()) break;  // the game's own quit button
       if (m_options.stats) *m_options.stats = m_stats;
       if (m_options.afterFrame) m_options.afterFrame(m_stats.frames);
     }
@@ -186,7 +187,7 @@ int runWindow(World& world, platform::PlatformServices& platform, const WindowOp
   int code = FrameLoop(world, platform, options, window).run();
   SDL_StopTextInput();
   platform.notifyQuit();
-  world.notifyQuit();
+  if (!world.quitRequested()) world.notifyQuit();  // a quit button has told the game already
   return code;
 }
 

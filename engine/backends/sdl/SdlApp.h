@@ -38,7 +38,8 @@ struct WindowOptions {
   LoopStats* stats = nullptr;  // filled in when given
 };
 
-// Runs the frame loop until quit: pumps events into the world (taps in the
+// Runs the frame loop until quit (the window closed, or the game's
+// World::requestQuit after the frame that asked): pumps events into the world (taps in the
 // world's screen pixels, typing into the focused field, Escape as the back
 // key, focus and quit to the platform and the world), steps the world by
 // the real frame time and paints only what changed (everything after the

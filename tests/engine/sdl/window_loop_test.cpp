@@ -19,6 +19,18 @@ class QuitWatcher : public Behaviour {
   void onApplicationQuit() override { ++quits; }
 };
 
+// The game's quit button: it tells the game itself, then asks the loop to end.
+class QuitButton : public Behaviour {
+  ENGINE_COMPONENT(QuitButton)
+ public:
+  int framesLeft = 3;
+  void update() override {
+    if (--framesLeft != 0) return;
+    world().notifyQuit();
+    world().requestQuit();
+  }
+};
+
 class WindowLoop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { windowtest::useADisplay(); }
@@ -130,4 +142,15 @@ TEST_F(WindowLoop, AScreenshotThatCannotBeWrittenFailsTheRun) {
   options.screenshot = data / "no" / "such" / "folder" / "shot.png";
   options.screenshotAfterFrames = 1;
   EXPECT_EQ(sdl::runWindow(w, platform, options), 1);
+}
+
+TEST_F(WindowLoop, TheGamesQuitButtonEndsTheLoopAfterItsFrameAndIsNotToldTwice) {
+  platform::HeadlessPlatform platform(data);
+  int platformQuits = 0;
+  platform.onQuit([&] { ++platformQuits; });
+  w.createObject("Quit button").addComponent<QuitButton>();
+  EXPECT_EQ(sdl::runWindow(w, platform, options), 0);
+  EXPECT_EQ(stats.frames, 3u);
+  EXPECT_EQ(quitWatcher->quits, 1);
+  EXPECT_EQ(platformQuits, 1) << "the platform hears of it from the loop";
 }
