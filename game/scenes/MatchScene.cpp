@@ -10,6 +10,7 @@
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
+#include "game/core/calculation.h"
 #include "game/core/PrefKeys.h"
 #include "game/ludo/GameManager.h"
 #include "game/ludo/MatchExtras.h"
@@ -19,6 +20,8 @@
 #include "game/ludo/onDsabledButton.h"
 #include "game/ludo/set.h"
 #include "game/ludo/star.h"
+#include "game/profile/RandomIcon.h"
+#include "game/profile/UserIcon.h"
 #include "game/scenes/BoardGeometry.h"
 #include "game/scenes/MatchSceneParts.h"
 #include "game/scenes/Scenes.h"
@@ -273,6 +276,22 @@ void buildMatchScene(engine::World& world) {
     auto& br = sprite(badge, "", {0.9f * kArtScale, 1.05f * kArtScale}, 20);
     br.enabled = false;
     badges[s - 1] = Ref<engine::SpriteRenderer>(br);
+  }
+
+  // Against the computer the player's picture shows the player's own icon and
+  // every computer seat a different one drawn at random (in a stake match the
+  // pretended opponent's picture); people at one phone keep the seat avatars.
+  if (calculation::GameMode == "Bot" || calculation::GameMode == "challange") {
+    int mainSeat = calculation::mainPlyer_colour ? ludo::seatOfColour(*calculation::mainPlyer_colour) : 0;
+    auto& icons = world.createObject("PlayerIcons", &decor);
+    auto& own = icons.addComponent<UserIcon>();
+    for (int i = 1; i <= 12; ++i) own.iconSprite.push_back("icons/" + std::to_string(i));
+    for (int s = 1; s <= 4; ++s) {
+      if (s == mainSeat)
+        own._Icon.push_back(avatars[s - 1]);
+      else
+        avatars[s - 1]->addComponent<RandomIcon>().userIcon = Ref<UserIcon>(own);
+    }
   }
 
   // ----- tokens

@@ -226,3 +226,38 @@ TEST_F(LudoSetup, EveryPictureTheSceneNamesIsInTheArt) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+// Against the computer the player's picture shows the stored icon and each
+// computer seat another one (a stake match: the pretended opponent's).
+using LudoSeatPictures = MatchFixture;
+
+TEST_F(LudoSeatPictures, PlayerShowsOwnIconComputersAnotherOne) {
+  struct Case { const char* mode; int seats; int oppIcon; };
+  for (Case c : {Case{"Bot", 4, 0}, Case{"Bot", 2, 0}, Case{"challange", 2, 7}, Case{"Local", 2, 0}}) {
+    SetUp();
+    store.setInt(game::keys::UserIcon, 3);  // "icons/4"
+    calculation::OppIconIndex = c.oppIcon;
+    start({c.mode, c.seats, "Blue", true, 100});
+    auto picture = [&](const char* colour) {
+      return world->findByPath(std::string("Yards/Avatar ") + colour)->getComponent<engine::SpriteRenderer>()->sprite;
+    };
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.seats));
+    if (std::string(c.mode) == "Local") {
+      EXPECT_EQ(picture("Blue"), "avatars/1");  // people at one phone keep the seat pictures
+      continue;
+    }
+    EXPECT_EQ(picture("Blue"), "icons/4");
+    for (const char* other : {"Yellow", "Green", "Red"}) {
+      std::string shown = picture(other);
+      EXPECT_NE(shown, "icons/4") << other;
+      EXPECT_EQ(shown.rfind("icons/", 0), 0u) << other;
+      if (std::string(c.mode) == "challange") EXPECT_EQ(shown, "icons/8") << other;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace test
