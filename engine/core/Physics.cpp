@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Renderers.h"
@@ -127,7 +128,7 @@ void World::runPhysicsStep() {
   // sweep along x: only areas whose x ranges meet are tested
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.shape.minX < b.shape.minX; });
 
-  struct Current { TriggerArea* a; TriggerArea* b; uint64_t order; uint64_t key; };
+  struct Current { TriggerArea* a; TriggerArea* b; uint64_t order; PairKey key; };
   std::vector<Current> current;
   for (size_t i = 0; i < items.size(); ++i) {
     for (size_t j = i + 1; j < items.size() && items[j].shape.minX <= items[i].shape.maxX; ++j) {
@@ -137,7 +138,7 @@ void World::runPhysicsStep() {
       const Item* second = &items[j];
       if (second->order < first->order) std::swap(first, second);
       uint64_t ka = Ref<TriggerArea>(first->area).key(), kb = Ref<TriggerArea>(second->area).key();
-      current.push_back({first->area, second->area, first->order, ka * 1000003u ^ kb});
+      current.push_back({first->area, second->area, first->order, {ka, kb}});
     }
   }
   // deliver in creation order of the pair, so runs are repeatable
@@ -149,30 +150,17 @@ void World::runPhysicsStep() {
   enum class Ev { Enter, Stay, Exit };
   struct Event { Ev kind; Ref<TriggerArea> a, b; };
   std::vector<Event> events;
-  std::unordered_map<uint64_t, PairState> next;
+  std::map<PairKey, PairState> next;
+  for (auto& c : current) next[c.key] = {Ref<TriggerArea>(c.a), Ref<TriggerArea>(c.b), c.order};
   // exits first: a token that moves from one square to the next leaves the
   // old one before it enters the new one
-  std::vector<std::pair<uint64_t, PairState>> old(m_pairs.begin(), m_pairs.end());
-  std::sort(old.begin(), old.end(), [](auto& x, auto& y) { return x.second.order < y.second.order; });
-  std::unordered_map<uint64_t, bool> isCurrent;
-  for (auto& c : current) {
-    // a hash collision would merge pairs: keep keys exact by checking members
-    isCurrent[c.key] = true;
-  }
-  for (auto& [key, st] : old) {
-    auto it = isCurrent.find(key);
-    bool still = false;
-    if (it != isCurrent.end())
-      for (auto& c : current)
-        if (c.key == key && st.a.get() == c.a && st.b.get() == c.b) { still = true; break; }
-    if (!still) events.push_back({Ev::Exit, st.a, st.b});
-  }
-  for (auto& c : current) {
-    auto it = m_pairs.find(c.key);
-    bool known = it != m_pairs.end() && it->second.a.get() == c.a && it->second.b.get() == c.b;
-    events.push_back({known ? Ev::Stay : Ev::Enter, Ref<TriggerArea>(c.a), Ref<TriggerArea>(c.b)});
-    next[c.key] = {Ref<TriggerArea>(c.a), Ref<TriggerArea>(c.b), c.order};
-  }
+  std::vector<const PairState*> ended;
+  for (auto& [key, st] : m_pairs)
+    if (!next.count(key)) ended.push_back(&st);
+  std::sort(ended.begin(), ended.end(), [](auto* x, auto* y) { return x->order < y->order; });
+  for (auto* st : ended) events.push_back({Ev::Exit, st->a, st->b});
+  for (auto& c : current)
+    events.push_back({m_pairs.count(c.key) ? Ev::Stay : Ev::Enter, Ref<TriggerArea>(c.a), Ref<TriggerArea>(c.b)});
   m_pairs = std::move(next);
 
   auto deliver = [&](Ev kind, TriggerArea& self, TriggerArea& other) {

@@ -283,7 +283,8 @@ class World {
   uint64_t m_stepSerial = 0;  // steps begun; a routine never resumes twice in one
 
   struct PairState { Ref<TriggerArea> a, b; uint64_t order; };
-  std::unordered_map<uint64_t, PairState> m_pairs;  // by the two area handles
+  using PairKey = std::pair<uint64_t, uint64_t>;  // the two areas' handles, in pair order
+  std::map<PairKey, PairState> m_pairs;
 
   struct PointerEvent { bool down; Vec2 at; };
   std::vector<PointerEvent> m_pointerQueue;
