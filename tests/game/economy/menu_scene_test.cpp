@@ -1,29 +1,19 @@
 // Wallet, spin wheel, stakes and shop through the real menu scene, driven
 // headlessly with a fresh profile per case.
 #include <chrono>
-#include <ctime>
 
 #include "engine/core/Physics.h"
 #include "game/economy/SpinPanel.h"
 #include "game/economy/SpinerTimer.h"
 #include "game/economy/challangeMatch.h"
 #include "game/economy/setInUIScene.h"
+#include "tests/game/LocalTime.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace menutest {
 namespace {
 
-std::chrono::system_clock::time_point localClock(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&t));
-}
+using testclock::localTime;
 
 const std::string kMenu = "Canvas/MainMenu";
 const std::string kChallenge = kMenu + "/Challenge Panel/Panel";
@@ -37,7 +27,7 @@ struct EconomyInMenu : MenuFixture {
     GameObject* slot = box ? box->child(3) : nullptr;
     return slot && slot == world.findByPath(kSpin + "/RewardedPanel/RewardText");
   }
-  std::chrono::system_clock::time_point clock = localClock(2024, 3, 14, 10, 0, 0);
+  std::chrono::system_clock::time_point clock = localTime(2024, 3, 14, 10, 0, 0);
   void SetUp() override {
     MenuFixture::SetUp();
     world.setWallClock([this] { return clock; });
@@ -266,11 +256,11 @@ TEST_F(EconomyInMenu, SpinWheelPaysOncePerDay) {
   EXPECT_TRUE(active(kSpin + "/Wheel/Timer")) << "the countdown covers the spin control";
 
   // later the same day the countdown is there again; the next day it is gone
-  clock = localClock(2024, 3, 14, 22, 0, 0);
+  clock = localTime(2024, 3, 14, 22, 0, 0);
   reloadMenu();
   EXPECT_TRUE(at(kSpin + "/Wheel/Timer").activeSelf());
   EXPECT_EQ(text(kSpin + "/Wheel/Timer/Time"), "02:60:59");
-  clock = localClock(2024, 3, 15, 9, 0, 0);
+  clock = localTime(2024, 3, 15, 9, 0, 0);
   reloadMenu();
   EXPECT_FALSE(at(kSpin + "/Wheel/Timer").activeSelf());
 }

@@ -21,24 +21,13 @@
 #include "game/profile/PLAYFAB_LOG_IN.h"
 #include "game/shell/soundManager.h"
 #include "tests/engine/prefs/TempDir.h"
+#include "tests/game/LocalTime.h"
 
 namespace menutest {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// A local date and time as the world's wall clock.
-inline std::chrono::system_clock::time_point localTime(int year, int month, int day, int hour, int minute,
-                                                       int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&t));
-}
+using testclock::localTime;
 
 struct MenuTestWorld : ::testing::Test {
   // the world is declared last, so it goes first and its sources give their voices back
