@@ -20,19 +20,28 @@ struct Field {
 };
 
 Field intField(int& f) {
-  return {[&f] { return json(f); }, [&f](const std::string& v) { f = engine::headless::parseInt(v, "VALUE"); }};
+  return {[&f] { return json(f); },
+          [&f](const std::string& v) { f = engine::headless::parseInt(v, "VALUE"); }};
 }
 Field boolField(bool& f) {
-  return {[&f] { return json(f); }, [&f](const std::string& v) {
-            if (v == "true" || v == "1") f = true;
-            else if (v == "false" || v == "0") f = false;
-            else throw CommandError("VALUE must be true or false, not \"" + v + "\"");
+  return {[&f] { return json(f); },
+          [&f](const std::string& v) {
+            if (v == "true" || v == "1")
+              f = true;
+            else if (v == "false" || v == "0")
+              f = false;
+            else
+              throw CommandError("VALUE must be true or false, not \"" + v + "\"");
           }};
 }
 // An unset string reads as null; "unset" as VALUE clears it.
 Field textField(game::OptString& f) {
-  return {[&f] { return f ? json(*f) : json(nullptr); }, [&f](const std::string& v) {
-            if (v == "unset") f.reset(); else f = v;
+  return {[&f] { return f ? json(*f) : json(nullptr); },
+          [&f](const std::string& v) {
+            if (v == "unset")
+              f.reset();
+            else
+              f = v;
           }};
 }
 Field objectField(engine::Ref<engine::GameObject>& f, engine::World* world) {
@@ -95,7 +104,8 @@ void addGameCommands(engine::headless::Console& console) {
       }
       if (a.size() < 2) throw CommandError(std::string("usage: ") + usage);
       auto it = fields.find(a[1]);
-      if (it == fields.end()) throw CommandError("no shared field \"" + a[1] + "\"; try " + (online ? "online" : "game") + " list");
+      if (it == fields.end())
+        throw CommandError("no shared field \"" + a[1] + "\"; try " + (online ? "online" : "game") + " list");
       if (a[0] == "get") return it->second.get();
       if (a[0] == "set") {
         if (a.size() < 3) throw CommandError(std::string("usage: ") + usage);
@@ -106,7 +116,9 @@ void addGameCommands(engine::headless::Console& console) {
       throw CommandError(std::string("usage: ") + usage);
     };
   };
-  console.addCommand("game", "game get|set|list FIELD [VALUE] (the offline shared state; \"unset\" clears a text)", handler(false));
+  console.addCommand("game",
+                     "game get|set|list FIELD [VALUE] (the offline shared state; \"unset\" clears a text)",
+                     handler(false));
   console.addCommand("online", "online get|set|list FIELD [VALUE] (the online shared state)", handler(true));
 }
 

@@ -1,8 +1,8 @@
 // The `ludo` executable: a window by default, or a console on standard
 // input and output with --headless.
-#include <CLI/CLI.hpp>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
 
 #include <ctime>
 #include <filesystem>
@@ -55,13 +55,17 @@ int main(int argc, char** argv) {
   int width = 540, height = 960;
   std::string fixedNow;
   cli.add_flag("--headless", headless, "run without a window: a console on standard input and output");
-  cli.add_option("--profile", profile, "folder for the player's stored data (default: the user's data folder)");
+  cli.add_option("--profile", profile,
+                 "folder for the player's stored data (default: the user's data folder)");
   auto* seedOpt = cli.add_option("--seed", seed, "seed of the random source, for repeatable runs");
-  cli.add_option("--fps", fps, "frames per second (headless: the size of a time step)")->check(CLI::Range(1.0, 1000.0));
+  cli.add_option("--fps", fps, "frames per second (headless: the size of a time step)")
+      ->check(CLI::Range(1.0, 1000.0));
   cli.add_option("--assets", assets, "folder of the game's pictures and sounds");
   cli.add_option("--screenshot", screenshot, "write a PNG of the window after --frames frames, then quit");
   cli.add_option("--frames", screenshotFrames, "frames before the screenshot")->check(CLI::Range(1, 100000));
-  cli.add_option("--now", fixedNow, "the local date and time at start, YYYY-MM-DDTHH:MM:SS; the clock then follows game time (repeatable runs)");
+  cli.add_option("--now", fixedNow,
+                 "the local date and time at start, YYYY-MM-DDTHH:MM:SS; the clock then follows game time "
+                 "(repeatable runs)");
   cli.add_option("--width", width, "window width")->check(CLI::Range(200, 8000));
   cli.add_option("--height", height, "window height")->check(CLI::Range(200, 8000));
   CLI11_PARSE(cli, argc, argv);

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ clang pkg-config git
+  cmake ninja-build g++ clang clang-format pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev librsvg2-common
   fonts-dejavu-core fonts-noto-core
   libopenal-dev libopenal1

@@ -18,7 +18,7 @@ namespace {
 
 // One store file in a fresh folder under /tmp, removed afterwards.
 class BenchStore {
-public:
+ public:
   BenchStore() {
     std::string pattern = "/tmp/ludo-prefs-bench-XXXXXX";
     if (mkdtemp(pattern.data())) m_dir = pattern;
@@ -31,7 +31,7 @@ public:
   }
   engine::prefs::SqlitePrefStore& operator*() { return *m_store; }
 
-private:
+ private:
   std::filesystem::path m_dir;
   std::unique_ptr<engine::prefs::SqlitePrefStore> m_store;
 };
@@ -54,8 +54,7 @@ void timeEach(benchmark::State& state, Op op) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     op(i++);
-    double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(elapsed);
     seconds.push_back(elapsed);
   }

@@ -55,7 +55,9 @@ struct Painter {
   void paint(const draw::DrawList& list, const draw::DrawList* onScreen = nullptr) {
     // real seconds, as the frame loop passes them: the cache tells a size
     // animation from a sprite drawn at another size by the time between them
-    frame->draw(list, std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(), onScreen);
+    frame->draw(list,
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+                onScreen);
     SDL_RenderPresent(window.renderer.get());
   }
 };
@@ -73,7 +75,9 @@ struct MatchWorld {
   explicit MatchWorld(const std::string& colour, bool computerEverywhere = false) {
     game::calculation::resetForTests();
     game::PlayerPrefs::install(&store);
-    for (auto key : {game::keys::sound, game::keys::music, game::keys::LUDO, game::keys::DICE, game::keys::TOKEN}) store.setInt(key, 1);
+    for (auto key :
+         {game::keys::sound, game::keys::music, game::keys::LUDO, game::keys::DICE, game::keys::TOKEN})
+      store.setInt(key, 1);
     game::calculation::GameMode = std::string(computerEverywhere ? "Bot" : "Local");
     game::calculation::totalPlayer = 4;
     game::calculation::mainPlyer_colour = colour;
@@ -127,7 +131,8 @@ struct BusyWorld {
     for (int i = 0; i < 8; ++i) {
       auto& b = world.createObject("Button", &canvas);
       b.transform().setSize({460, 130});
-      b.transform().setLocalPosition({i % 2 ? 260.0f : -260.0f, -560.0f - 150.0f * (i / 2 % 2) + (i < 4 ? 0 : 1500.0f), 0});
+      b.transform().setLocalPosition(
+          {i % 2 ? 260.0f : -260.0f, -560.0f - 150.0f * (i / 2 % 2) + (i < 4 ? 0 : 1500.0f), 0});
       b.addComponent<Image>().sprite = "ui/button_primary";
       auto& label = world.createObject("Label", &b);
       label.transform().setSize({460, 130});
@@ -167,7 +172,8 @@ class FrameBudget {
   void pause() { m_paused -= cpuSeconds(); }
   void resume() { m_paused += cpuSeconds(); }
   void report(benchmark::State& state) const {
-    double perFrame = (cpuSeconds() - m_start - m_paused) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    double perFrame = (cpuSeconds() - m_start - m_paused) /
+                      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["percent_of_60Hz_frame"] = 100 * perFrame / kBudgetSeconds;
   }
 
@@ -188,7 +194,12 @@ void BM_MatchFramePainted(benchmark::State& state) {
   }
   budget.report(state);
 }
-BENCHMARK(BM_MatchFramePainted)->Arg(0)->Arg(1)->ArgName("turned")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_MatchFramePainted)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("turned")
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
 
 void BM_BusyFramePainted(benchmark::State& state) {
   Painter& p = painter();
@@ -210,9 +221,16 @@ void BM_BusyFramePainted(benchmark::State& state) {
     p.paint(draw::buildDrawList(b.world));
   }
   budget.report(state);
-  state.counters["pictures_made_per_frame"] = static_cast<double>(p.sprites->rasterCount() - rasters) / static_cast<double>(state.iterations());
+  state.counters["pictures_made_per_frame"] =
+      static_cast<double>(p.sprites->rasterCount() - rasters) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_BusyFramePainted)->Arg(200)->Arg(500)->ArgName("tokens")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(3);
+BENCHMARK(BM_BusyFramePainted)
+    ->Arg(200)
+    ->Arg(500)
+    ->ArgName("tokens")
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->MinTime(3);
 
 // The match as it is played, the computer at every seat: each frame steps,
 // and paints what changed (a walking token, the dice, the highlights).
@@ -265,7 +283,6 @@ void BM_MatchFrameUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrameUnchanged)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
-
 // The real frame loop left alone for a few seconds on a screen where nothing
 // changes: the share of one core it uses, and how often it painted. Arg 0:
 // the busy scene standing still; arg 1: the game's menu as it first starts.
@@ -308,7 +325,8 @@ void BM_IdleLoop(benchmark::State& state) {
         framesAtStart = stats.frames;
         paintedAtStart = stats.screensPainted;
       }
-      if (frame > 60 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= kSeconds) {
+      if (frame > 60 &&
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= kSeconds) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
@@ -320,13 +338,20 @@ void BM_IdleLoop(benchmark::State& state) {
     state.counters["paints_per_second"] = static_cast<double>(stats.redraws - redrawsAtStart) / wall;
     state.counters["frames_per_second"] = static_cast<double>(stats.frames - framesAtStart) / wall;
     uint64_t paints = stats.redraws - redrawsAtStart;
-    state.counters["painted_share"] = paints ? (stats.screensPainted - paintedAtStart) / static_cast<double>(paints) : 0;
+    state.counters["painted_share"] =
+        paints ? (stats.screensPainted - paintedAtStart) / static_cast<double>(paints) : 0;
     menu.reset();
     busy.reset();
     game::PlayerPrefs::install(nullptr);
   }
 }
-BENCHMARK(BM_IdleLoop)->Arg(0)->Arg(1)->ArgName("menu")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleLoop)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("menu")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -51,508 +51,512 @@ using namespace ludo::wire;
 
 namespace {
 
-std::int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+std::int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
-void pinTo(int cpu)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    sched_setaffinity(0, sizeof set, &set);
+void pinTo(int cpu) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(0, sizeof set, &set);
 }
 
 // ---- the server under test --------------------------------------------------------
 
 struct ServerChild {
-    pid_t pid = -1;
-    std::uint16_t roomsPort = 0;
+  pid_t pid = -1;
+  std::uint16_t roomsPort = 0;
 
-    bool start(int cpu)
-    {
-        int out[2];
-        if (pipe(out) != 0) return false;
-        pid = fork();
-        if (pid == 0) {
-            pinTo(cpu);
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execl(LUDO_SERVER_BINARY, LUDO_SERVER_BINARY, "--rooms-port", "0", "--chat-port", "0", "--log-level", "error",
-                  "--max-connections", "100000", "--max-rooms", "100000",
-                  // The idle figure sends calls back to back, faster than a player's limit.
-                  "--rate", "100000", "--burst", "100000", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
-        auto at = line.find("rooms ");
-        if (at == std::string::npos) return false;
-        auto colon = line.find(':', at);
-        roomsPort = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
-        return true;
+  bool start(int cpu) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    pid = fork();
+    if (pid == 0) {
+      pinTo(cpu);
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execl(LUDO_SERVER_BINARY, LUDO_SERVER_BINARY, "--rooms-port", "0", "--chat-port", "0", "--log-level",
+            "error", "--max-connections", "100000", "--max-rooms", "100000",
+            // The idle figure sends calls back to back, faster than a player's limit.
+            "--rate", "100000", "--burst", "100000", static_cast<char*>(nullptr));
+      _exit(127);
     }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    auto at = line.find("rooms ");
+    if (at == std::string::npos) return false;
+    auto colon = line.find(':', at);
+    roomsPort = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
+    return true;
+  }
 
-    // Seconds of CPU the server has used so far.
-    double cpuSeconds() const
-    {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
-        auto close = text.rfind(')');
-        if (close == std::string::npos) return 0;
-        std::vector<std::string> fields;
-        std::size_t pos = close + 2;
-        while (pos < text.size()) {
-            auto space = text.find(' ', pos);
-            fields.push_back(text.substr(pos, space - pos));
-            if (space == std::string::npos) break;
-            pos = space + 1;
-        }
-        // utime and stime are fields 14 and 15; here counted from field 3.
-        if (fields.size() < 13) return 0;
-        return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  // Seconds of CPU the server has used so far.
+  double cpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::vector<std::string> fields;
+    std::size_t pos = close + 2;
+    while (pos < text.size()) {
+      auto space = text.find(' ', pos);
+      fields.push_back(text.substr(pos, space - pos));
+      if (space == std::string::npos) break;
+      pos = space + 1;
     }
+    // utime and stime are fields 14 and 15; here counted from field 3.
+    if (fields.size() < 13) return 0;
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
 
-    void stop()
-    {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
+  void stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
 };
 
 // ---- a bare client of the rooms service --------------------------------------------
 
 class Client : public std::enable_shared_from_this<Client> {
-public:
-    using OnMessage = std::function<void(const rooms::ServerMessage&)>;
+ public:
+  using OnMessage = std::function<void(const rooms::ServerMessage&)>;
 
-    Client(asio::io_context& io, OnMessage onMessage) : m_ws(io), m_onMessage(std::move(onMessage)) {}
+  Client(asio::io_context& io, OnMessage onMessage) : m_ws(io), m_onMessage(std::move(onMessage)) {}
 
-    void start(std::uint16_t port, std::function<void()> onOpen)
-    {
-        auto self = shared_from_this();
-        tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
-        beast::get_lowest_layer(m_ws).async_connect(endpoint, [self, port, onOpen](beast::error_code ec) {
-            if (ec) return self->fail("connect", ec);
-            beast::get_lowest_layer(self->m_ws).socket().set_option(tcp::no_delay(true));
-            self->m_ws.async_handshake("127.0.0.1:" + std::to_string(port), "/", [self, onOpen](beast::error_code hs) {
-                if (hs) return self->fail("handshake", hs);
-                self->m_ws.binary(true);
-                self->m_open = true;
-                self->read();
-                onOpen();
-                if (!self->m_queue.empty() && !self->m_writing) self->write();
-            });
-        });
-    }
+  void start(std::uint16_t port, std::function<void()> onOpen) {
+    auto self = shared_from_this();
+    tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+    beast::get_lowest_layer(m_ws).async_connect(endpoint, [self, port, onOpen](beast::error_code ec) {
+      if (ec) return self->fail("connect", ec);
+      beast::get_lowest_layer(self->m_ws).socket().set_option(tcp::no_delay(true));
+      self->m_ws.async_handshake("127.0.0.1:" + std::to_string(port), "/",
+                                 [self, onOpen](beast::error_code hs) {
+                                   if (hs) return self->fail("handshake", hs);
+                                   self->m_ws.binary(true);
+                                   self->m_open = true;
+                                   self->read();
+                                   onOpen();
+                                   if (!self->m_queue.empty() && !self->m_writing) self->write();
+                                 });
+    });
+  }
 
-    void send(const rooms::ClientMessage& m) { sendBytes(rooms::encode(m)); }
+  void send(const rooms::ClientMessage& m) { sendBytes(rooms::encode(m)); }
 
-    void sendBytes(Bytes bytes)
-    {
-        m_queue.push_back(std::move(bytes));
-        if (m_open && !m_writing) write();
-    }
+  void sendBytes(Bytes bytes) {
+    m_queue.push_back(std::move(bytes));
+    if (m_open && !m_writing) write();
+  }
 
-private:
-    void read()
-    {
-        m_ws.async_read(m_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return;  // the run is over
-            auto data = self->m_buffer.cdata();
-            auto decoded = rooms::decodeServerMessage(ByteView(static_cast<const std::uint8_t*>(data.data()), data.size()));
-            self->m_buffer.clear();
-            if (decoded) self->m_onMessage(*decoded.message);
-            self->read();
-        });
-    }
+ private:
+  void read() {
+    m_ws.async_read(m_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return;  // the run is over
+      auto data = self->m_buffer.cdata();
+      auto decoded =
+          rooms::decodeServerMessage(ByteView(static_cast<const std::uint8_t*>(data.data()), data.size()));
+      self->m_buffer.clear();
+      if (decoded) self->m_onMessage(*decoded.message);
+      self->read();
+    });
+  }
 
-    void write()
-    {
-        m_writing = true;
-        m_ws.async_write(asio::buffer(m_queue.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->m_writing = false;
-            if (ec) return;
-            self->m_queue.pop_front();
-            if (!self->m_queue.empty()) self->write();
-        });
-    }
+  void write() {
+    m_writing = true;
+    m_ws.async_write(asio::buffer(m_queue.front()),
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       self->m_writing = false;
+                       if (ec) return;
+                       self->m_queue.pop_front();
+                       if (!self->m_queue.empty()) self->write();
+                     });
+  }
 
-    void fail(const char* what, beast::error_code ec) { std::fprintf(stderr, "client %s failed: %s\n", what, ec.message().c_str()); }
+  void fail(const char* what, beast::error_code ec) {
+    std::fprintf(stderr, "client %s failed: %s\n", what, ec.message().c_str());
+  }
 
-    websocket::stream<beast::tcp_stream> m_ws;
-    beast::flat_buffer m_buffer;
-    std::deque<Bytes> m_queue;
-    bool m_writing = false;
-    bool m_open = false;  // messages wait for the handshake
-    OnMessage m_onMessage;
+  websocket::stream<beast::tcp_stream> m_ws;
+  beast::flat_buffer m_buffer;
+  std::deque<Bytes> m_queue;
+  bool m_writing = false;
+  bool m_open = false;  // messages wait for the handshake
+  OnMessage m_onMessage;
 };
 
 // ---- percentiles -----------------------------------------------------------------------
 
 struct Percentiles {
-    double p50 = 0, p99 = 0;
-    std::size_t count = 0;
+  double p50 = 0, p99 = 0;
+  std::size_t count = 0;
 };
 
-Percentiles percentiles(std::vector<std::int64_t> samplesNs)
-{
-    Percentiles out;
-    out.count = samplesNs.size();
-    if (samplesNs.empty()) return out;
-    std::sort(samplesNs.begin(), samplesNs.end());
-    auto at = [&](double q) { return static_cast<double>(samplesNs[static_cast<std::size_t>(q * static_cast<double>(samplesNs.size() - 1))]) / 1000.0; };
-    out.p50 = at(0.50);
-    out.p99 = at(0.99);
-    return out;
+Percentiles percentiles(std::vector<std::int64_t> samplesNs) {
+  Percentiles out;
+  out.count = samplesNs.size();
+  if (samplesNs.empty()) return out;
+  std::sort(samplesNs.begin(), samplesNs.end());
+  auto at = [&](double q) {
+    return static_cast<double>(
+               samplesNs[static_cast<std::size_t>(q * static_cast<double>(samplesNs.size() - 1))]) /
+           1000.0;
+  };
+  out.p50 = at(0.50);
+  out.p99 = at(0.99);
+  return out;
 }
 
 // ---- a room replaying Ludo turns ----------------------------------------------------------
 
 // The remote calls of one turn, as the turn holder sends them.
-const char* const kTurnCalls[] = {"UpDice", "BlinkTrue", "DiceAnimationStart", "BlinkFalse", "RunAnim",
-                                  "RunAnim", "OffAnim",  "OffAnim",            "MoveNotIsMineToken", "Rank_"};
+const char* const kTurnCalls[] = {
+    "UpDice",  "BlinkTrue", "DiceAnimationStart", "BlinkFalse", "RunAnim", "RunAnim",
+    "OffAnim", "OffAnim",   "MoveNotIsMineToken", "Rank_"};
 
 struct Worker;
 
 struct BenchRoom {
-    std::shared_ptr<Client> member[2];
-    ActorNumber actor[2] = {0, 0};
-    int ready = 0;
-    int holder = 0;
-    Clock::time_point nextTurn;
-    std::uint32_t diceId = 0;
+  std::shared_ptr<Client> member[2];
+  ActorNumber actor[2] = {0, 0};
+  int ready = 0;
+  int holder = 0;
+  Clock::time_point nextTurn;
+  std::uint32_t diceId = 0;
 };
 
 struct Worker {
-    asio::io_context io{1};
-    asio::steady_timer tick{io};
-    std::vector<std::unique_ptr<BenchRoom>> rooms;
-    std::vector<std::int64_t> samples;  // delivery delays, ns, while recording
-    std::thread thread;
-    std::atomic<int> readyRooms{0};
-    std::atomic<bool>* recording = nullptr;
-    std::uint16_t port = 0;
-    int id = 0;
-    std::mutex samplesLock;
+  asio::io_context io{1};
+  asio::steady_timer tick{io};
+  std::vector<std::unique_ptr<BenchRoom>> rooms;
+  std::vector<std::int64_t> samples;  // delivery delays, ns, while recording
+  std::thread thread;
+  std::atomic<int> readyRooms{0};
+  std::atomic<bool>* recording = nullptr;
+  std::uint16_t port = 0;
+  int id = 0;
+  std::mutex samplesLock;
 
+  // Load threads are left to the scheduler: pinned, they would fight
+  // whatever else the machine runs on their cores.
+  void run() {
+    thread = std::thread([this] {
+      auto guard = asio::make_work_guard(io);
+      scheduleTick();
+      io.run();
+    });
+  }
 
-    // Load threads are left to the scheduler: pinned, they would fight
-    // whatever else the machine runs on their cores.
-    void run()
-    {
-        thread = std::thread([this] {
-            auto guard = asio::make_work_guard(io);
-            scheduleTick();
-            io.run();
-        });
-    }
+  void record(std::int64_t sentNs) {
+    if (!recording->load(std::memory_order_relaxed)) return;
+    std::lock_guard lock(samplesLock);
+    samples.push_back(nowNs() - sentNs);
+  }
 
-    void record(std::int64_t sentNs)
-    {
-        if (!recording->load(std::memory_order_relaxed)) return;
-        std::lock_guard lock(samplesLock);
-        samples.push_back(nowNs() - sentNs);
-    }
+  void addRooms(int count) {
+    asio::post(io, [this, count] {
+      for (int i = 0; i < count; ++i)
+        addRoom("bench-" + std::to_string(id) + "-" + std::to_string(rooms.size()));
+    });
+  }
 
-    void addRooms(int count)
-    {
-        asio::post(io, [this, count] {
-            for (int i = 0; i < count; ++i) addRoom("bench-" + std::to_string(id) + "-" + std::to_string(rooms.size()));
-        });
-    }
-
-    void addRoom(const std::string& name)
-    {
-        rooms.push_back(std::make_unique<BenchRoom>());
-        BenchRoom* room = rooms.back().get();
-        for (int side = 0; side < 2; ++side) {
-            auto onMessage = [this, room, side, name](const rooms::ServerMessage& m) {
-                if (std::holds_alternative<Welcome>(m)) {
-                    room->member[side]->send(rooms::JoinOrCreateRoom{2, name, {false, true, 2, {{"Player", 1}}}, {}});
-                } else if (auto* joined = std::get_if<rooms::JoinedRoom>(&m)) {
-                    room->actor[side] = joined->room.localActor;
-                    if (side == 0) {
-                        room->diceId = joined->room.localActor * kObjectIdsPerActor + 1;
-                        room->member[0]->send(rooms::Instantiate{3, room->diceId, "dice", 0, {}, {}});
-                        // The second member enters once the room and its dice exist.
-                        room->member[1]->send(rooms::Hello{1, "ludo", "0.1", name + "-b", ""});
-                    }
-                    if (++room->ready == 2) {
-                        room->nextTurn = Clock::now() + std::chrono::milliseconds(std::rand() % 1000);
-                        ++readyRooms;
-                    }
-                } else if (auto* call = std::get_if<rooms::RemoteCallReceived>(&m)) {
-                    if (!call->args.empty()) record(call->args[0].asInt());
-                } else if (auto* change = std::get_if<rooms::PropertiesChanged>(&m)) {
-                    auto sent = change->changed.find("sentAt");
-                    if (change->senderActor != room->actor[side] && sent != change->changed.end()) record(sent->second.asInt());
-                } else if (auto* error = std::get_if<Error>(&m)) {
-                    std::fprintf(stderr, "service error: %s\n", error->message.c_str());
-                }
-            };
-            room->member[side] = std::make_shared<Client>(io, onMessage);
+  void addRoom(const std::string& name) {
+    rooms.push_back(std::make_unique<BenchRoom>());
+    BenchRoom* room = rooms.back().get();
+    for (int side = 0; side < 2; ++side) {
+      auto onMessage = [this, room, side, name](const rooms::ServerMessage& m) {
+        if (std::holds_alternative<Welcome>(m)) {
+          room->member[side]->send(rooms::JoinOrCreateRoom{2, name, {false, true, 2, {{"Player", 1}}}, {}});
+        } else if (auto* joined = std::get_if<rooms::JoinedRoom>(&m)) {
+          room->actor[side] = joined->room.localActor;
+          if (side == 0) {
+            room->diceId = joined->room.localActor * kObjectIdsPerActor + 1;
+            room->member[0]->send(rooms::Instantiate{3, room->diceId, "dice", 0, {}, {}});
+            // The second member enters once the room and its dice exist.
+            room->member[1]->send(rooms::Hello{1, "ludo", "0.1", name + "-b", ""});
+          }
+          if (++room->ready == 2) {
+            room->nextTurn = Clock::now() + std::chrono::milliseconds(std::rand() % 1000);
+            ++readyRooms;
+          }
+        } else if (auto* call = std::get_if<rooms::RemoteCallReceived>(&m)) {
+          if (!call->args.empty()) record(call->args[0].asInt());
+        } else if (auto* change = std::get_if<rooms::PropertiesChanged>(&m)) {
+          auto sent = change->changed.find("sentAt");
+          if (change->senderActor != room->actor[side] && sent != change->changed.end())
+            record(sent->second.asInt());
+        } else if (auto* error = std::get_if<Error>(&m)) {
+          std::fprintf(stderr, "service error: %s\n", error->message.c_str());
         }
-        room->member[0]->start(port, [room, name] { room->member[0]->send(rooms::Hello{1, "ludo", "0.1", name + "-a", ""}); });
-        room->member[1]->start(port, [] {});
+      };
+      room->member[side] = std::make_shared<Client>(io, onMessage);
     }
+    room->member[0]->start(port, [room, name] {
+      room->member[0]->send(rooms::Hello{1, "ludo", "0.1", name + "-a", ""});
+    });
+    room->member[1]->start(port, [] {});
+  }
 
-    void scheduleTick()
-    {
-        tick.expires_after(5ms);
-        tick.async_wait([this](beast::error_code ec) {
-            if (ec) return;
-            auto now = Clock::now();
-            for (auto& room : rooms) {
-                if (room->ready < 2 || now < room->nextTurn) continue;
-                playTurn(*room);
-                room->nextTurn += 1s;
-                if (room->nextTurn < now) room->nextTurn = now + 1s;  // never catch up in bursts
-            }
-            scheduleTick();
-        });
-    }
+  void scheduleTick() {
+    tick.expires_after(5ms);
+    tick.async_wait([this](beast::error_code ec) {
+      if (ec) return;
+      auto now = Clock::now();
+      for (auto& room : rooms) {
+        if (room->ready < 2 || now < room->nextTurn) continue;
+        playTurn(*room);
+        room->nextTurn += 1s;
+        if (room->nextTurn < now) room->nextTurn = now + 1s;  // never catch up in bursts
+      }
+      scheduleTick();
+    });
+  }
 
-    void playTurn(BenchRoom& room)
-    {
-        Client& holder = *room.member[room.holder];
-        for (const char* method : kTurnCalls)
-            holder.send(rooms::RemoteCall{0, room.diceId, method, RpcTarget::All, {nowNs(), 6}});
-        int next = room.holder == 0 ? 3 : 1;
-        holder.send(rooms::SetRoomProperties{0, {{"Player", next}, {"sentAt", nowNs()}}, {}});
-        room.holder = 1 - room.holder;
-    }
+  void playTurn(BenchRoom& room) {
+    Client& holder = *room.member[room.holder];
+    for (const char* method : kTurnCalls)
+      holder.send(rooms::RemoteCall{0, room.diceId, method, RpcTarget::All, {nowNs(), 6}});
+    int next = room.holder == 0 ? 3 : 1;
+    holder.send(rooms::SetRoomProperties{0, {{"Player", next}, {"sentAt", nowNs()}}, {}});
+    room.holder = 1 - room.holder;
+  }
 
-    void stop()
-    {
-        asio::post(io, [this] {
-            tick.cancel();
-            io.stop();
-        });
-        thread.join();
-    }
+  void stop() {
+    asio::post(io, [this] {
+      tick.cancel();
+      io.stop();
+    });
+    thread.join();
+  }
 };
 
 // ---- idle latency -----------------------------------------------------------------------
 
-Percentiles idleRemoteCalls(std::uint16_t port, int samples)
-{
-    asio::io_context io{1};
-    std::vector<std::int64_t> delays;
-    std::shared_ptr<Client> a, b;
-    std::uint32_t diceId = 0;
-    int ready = 0;
-    std::function<void()> sendOne = [&] { a->send(rooms::RemoteCall{0, diceId, "DiceAnimationStart", RpcTarget::Others, {nowNs()}}); };
-    auto onA = [&](const rooms::ServerMessage& m) {
-        if (std::holds_alternative<Welcome>(m)) a->send(rooms::JoinOrCreateRoom{2, "idle", {false, true, 2, {}}, {}});
-        if (auto* joined = std::get_if<rooms::JoinedRoom>(&m)) {
-            diceId = joined->room.localActor * kObjectIdsPerActor + 1;
-            a->send(rooms::Instantiate{3, diceId, "dice", 0, {}, {}});
-            b->send(rooms::Hello{1, "ludo", "0.1", "idle-b", ""});
-        }
-    };
-    auto onB = [&](const rooms::ServerMessage& m) {
-        if (std::holds_alternative<Welcome>(m)) b->send(rooms::JoinOrCreateRoom{2, "idle", {false, true, 2, {}}, {}});
-        if (std::holds_alternative<rooms::JoinedRoom>(m) && ++ready) sendOne();
-        if (auto* call = std::get_if<rooms::RemoteCallReceived>(&m)) {
-            delays.push_back(nowNs() - call->args[0].asInt());
-            if (static_cast<int>(delays.size()) < samples) sendOne();
-            else io.stop();
-        }
-    };
-    a = std::make_shared<Client>(io, onA);
-    b = std::make_shared<Client>(io, onB);
-    a->start(port, [&] { a->send(rooms::Hello{1, "ludo", "0.1", "idle-a", ""}); });
-    b->start(port, [] {});
-    io.run_for(30s);
-    // The first calls warm the caches; they are left out.
-    if (delays.size() > 100) delays.erase(delays.begin(), delays.begin() + 100);
-    return percentiles(delays);
+Percentiles idleRemoteCalls(std::uint16_t port, int samples) {
+  asio::io_context io{1};
+  std::vector<std::int64_t> delays;
+  std::shared_ptr<Client> a, b;
+  std::uint32_t diceId = 0;
+  int ready = 0;
+  std::function<void()> sendOne = [&] {
+    a->send(rooms::RemoteCall{0, diceId, "DiceAnimationStart", RpcTarget::Others, {nowNs()}});
+  };
+  auto onA = [&](const rooms::ServerMessage& m) {
+    if (std::holds_alternative<Welcome>(m))
+      a->send(rooms::JoinOrCreateRoom{2, "idle", {false, true, 2, {}}, {}});
+    if (auto* joined = std::get_if<rooms::JoinedRoom>(&m)) {
+      diceId = joined->room.localActor * kObjectIdsPerActor + 1;
+      a->send(rooms::Instantiate{3, diceId, "dice", 0, {}, {}});
+      b->send(rooms::Hello{1, "ludo", "0.1", "idle-b", ""});
+    }
+  };
+  auto onB = [&](const rooms::ServerMessage& m) {
+    if (std::holds_alternative<Welcome>(m))
+      b->send(rooms::JoinOrCreateRoom{2, "idle", {false, true, 2, {}}, {}});
+    if (std::holds_alternative<rooms::JoinedRoom>(m) && ++ready) sendOne();
+    if (auto* call = std::get_if<rooms::RemoteCallReceived>(&m)) {
+      delays.push_back(nowNs() - call->args[0].asInt());
+      if (static_cast<int>(delays.size()) < samples)
+        sendOne();
+      else
+        io.stop();
+    }
+  };
+  a = std::make_shared<Client>(io, onA);
+  b = std::make_shared<Client>(io, onB);
+  a->start(port, [&] { a->send(rooms::Hello{1, "ludo", "0.1", "idle-a", ""}); });
+  b->start(port, [] {});
+  io.run_for(30s);
+  // The first calls warm the caches; they are left out.
+  if (delays.size() > 100) delays.erase(delays.begin(), delays.begin() + 100);
+  return percentiles(delays);
 }
 
 // A WebSocket server that sends back every message, on its own thread.
 class EchoServer {
-public:
-    explicit EchoServer(int cpu) : m_acceptor(m_io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0))
-    {
-        accept();
-        m_thread = std::thread([this, cpu] {
-            pinTo(cpu);
-            m_io.run();
-        });
-    }
-    ~EchoServer()
-    {
-        asio::post(m_io, [this] { m_io.stop(); });
-        m_thread.join();
-    }
-    std::uint16_t port() const { return m_acceptor.local_endpoint().port(); }
+ public:
+  explicit EchoServer(int cpu) : m_acceptor(m_io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+    accept();
+    m_thread = std::thread([this, cpu] {
+      pinTo(cpu);
+      m_io.run();
+    });
+  }
+  ~EchoServer() {
+    asio::post(m_io, [this] { m_io.stop(); });
+    m_thread.join();
+  }
+  std::uint16_t port() const { return m_acceptor.local_endpoint().port(); }
 
-private:
-    struct Session : std::enable_shared_from_this<Session> {
-        explicit Session(tcp::socket s) : ws(std::move(s)) {}
-        void start()
-        {
-            beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true));
-            ws.async_accept([self = shared_from_this()](beast::error_code ec) {
-                if (!ec) self->read();
-            });
-        }
-        void read()
-        {
-            ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                if (ec) return;
-                self->ws.binary(true);
-                self->ws.async_write(self->buffer.data(), [self](beast::error_code wec, std::size_t) {
-                    if (wec) return;
-                    self->buffer.clear();
-                    self->read();
-                });
-            });
-        }
-        websocket::stream<beast::tcp_stream> ws;
-        beast::flat_buffer buffer;
-    };
-    void accept()
-    {
-        m_acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
-            if (!ec) std::make_shared<Session>(std::move(socket))->start();
-            accept();
-        });
+ private:
+  struct Session : std::enable_shared_from_this<Session> {
+    explicit Session(tcp::socket s) : ws(std::move(s)) {}
+    void start() {
+      beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true));
+      ws.async_accept([self = shared_from_this()](beast::error_code ec) {
+        if (!ec) self->read();
+      });
     }
-    asio::io_context m_io{1};
-    tcp::acceptor m_acceptor;
-    std::thread m_thread;
+    void read() {
+      ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) return;
+        self->ws.binary(true);
+        self->ws.async_write(self->buffer.data(), [self](beast::error_code wec, std::size_t) {
+          if (wec) return;
+          self->buffer.clear();
+          self->read();
+        });
+      });
+    }
+    websocket::stream<beast::tcp_stream> ws;
+    beast::flat_buffer buffer;
+  };
+  void accept() {
+    m_acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+      if (!ec) std::make_shared<Session>(std::move(socket))->start();
+      accept();
+    });
+  }
+  asio::io_context m_io{1};
+  tcp::acceptor m_acceptor;
+  std::thread m_thread;
 };
 
 // Round trips of a message of a remote call's size through the echo server.
-Percentiles echoRoundTrips(std::uint16_t port, int samples)
-{
-    asio::io_context io{1};
-    Bytes message = rooms::encode(rooms::RemoteCall{0, 1001, "DiceAnimationStart", RpcTarget::Others, {nowNs()}});
-    websocket::stream<beast::tcp_stream> ws(io);
-    beast::get_lowest_layer(ws).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-    beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true));
-    ws.handshake("127.0.0.1:" + std::to_string(port), "/");
-    ws.binary(true);
-    beast::flat_buffer buffer;
-    std::vector<std::int64_t> delays;
-    for (int i = 0; i < samples + 100; ++i) {
-        std::int64_t sentAt = nowNs();
-        ws.write(asio::buffer(message));
-        ws.read(buffer);
-        buffer.clear();
-        if (i >= 100) delays.push_back(nowNs() - sentAt);  // the first ones warm the caches
-    }
-    beast::error_code ignored;
-    ws.close(websocket::close_code::normal, ignored);
-    return percentiles(delays);
+Percentiles echoRoundTrips(std::uint16_t port, int samples) {
+  asio::io_context io{1};
+  Bytes message =
+      rooms::encode(rooms::RemoteCall{0, 1001, "DiceAnimationStart", RpcTarget::Others, {nowNs()}});
+  websocket::stream<beast::tcp_stream> ws(io);
+  beast::get_lowest_layer(ws).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+  beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true));
+  ws.handshake("127.0.0.1:" + std::to_string(port), "/");
+  ws.binary(true);
+  beast::flat_buffer buffer;
+  std::vector<std::int64_t> delays;
+  for (int i = 0; i < samples + 100; ++i) {
+    std::int64_t sentAt = nowNs();
+    ws.write(asio::buffer(message));
+    ws.read(buffer);
+    buffer.clear();
+    if (i >= 100) delays.push_back(nowNs() - sentAt);  // the first ones warm the caches
+  }
+  beast::error_code ignored;
+  ws.close(websocket::close_code::normal, ignored);
+  return percentiles(delays);
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    int maxRooms = 6000;
-    double stepSeconds = 3.0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string flag = argv[i];
-        if (flag == "--max-rooms") maxRooms = std::stoi(argv[i + 1]);
-        else if (flag == "--step-seconds") stepSeconds = std::stod(argv[i + 1]);
-        else {
-            std::fprintf(stderr, "usage: ludo-netbench [--max-rooms N] [--step-seconds S]\n");
-            return 2;
-        }
+int main(int argc, char** argv) {
+  int maxRooms = 6000;
+  double stepSeconds = 3.0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i];
+    if (flag == "--max-rooms")
+      maxRooms = std::stoi(argv[i + 1]);
+    else if (flag == "--step-seconds")
+      stepSeconds = std::stod(argv[i + 1]);
+    else {
+      std::fprintf(stderr, "usage: ludo-netbench [--max-rooms N] [--step-seconds S]\n");
+      return 2;
     }
-    // Two sockets per room here and two in the server.
-    rlimit files{};
-    getrlimit(RLIMIT_NOFILE, &files);
-    files.rlim_cur = files.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &files);
-    maxRooms = std::min<int>(maxRooms, static_cast<int>(files.rlim_cur / 2) - 100);
+  }
+  // Two sockets per room here and two in the server.
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+  maxRooms = std::min<int>(maxRooms, static_cast<int>(files.rlim_cur / 2) - 100);
 
-    const int cpus = static_cast<int>(std::thread::hardware_concurrency());
-    const int serverCpu = cpus - 1;
-    ServerChild server;
-    if (!server.start(serverCpu)) {
-        std::fprintf(stderr, "cannot start %s\n", LUDO_SERVER_BINARY);
-        return 1;
-    }
-    std::printf("ludo-server pinned to cpu %d of %d; loopback only\n", serverCpu, cpus);
+  const int cpus = static_cast<int>(std::thread::hardware_concurrency());
+  const int serverCpu = cpus - 1;
+  ServerChild server;
+  if (!server.start(serverCpu)) {
+    std::fprintf(stderr, "cannot start %s\n", LUDO_SERVER_BINARY);
+    return 1;
+  }
+  std::printf("ludo-server pinned to cpu %d of %d; loopback only\n", serverCpu, cpus);
 
-    // 1. Idle latency beside a bare echo on the same core.
-    Percentiles rpc = idleRemoteCalls(server.roomsPort, 2000);
-    Percentiles echo;
-    {
-        EchoServer echoServer(serverCpu);
-        echo = echoRoundTrips(echoServer.port(), 2000);
-    }
-    std::printf("idle remote call, sender to other member: p50 %.1f us, p99 %.1f us (%zu calls)\n", rpc.p50, rpc.p99, rpc.count);
-    std::printf("bare Beast WebSocket echo round trip:     p50 %.1f us, p99 %.1f us (%zu messages)\n", echo.p50, echo.p99, echo.count);
+  // 1. Idle latency beside a bare echo on the same core.
+  Percentiles rpc = idleRemoteCalls(server.roomsPort, 2000);
+  Percentiles echo;
+  {
+    EchoServer echoServer(serverCpu);
+    echo = echoRoundTrips(echoServer.port(), 2000);
+  }
+  std::printf("idle remote call, sender to other member: p50 %.1f us, p99 %.1f us (%zu calls)\n", rpc.p50,
+              rpc.p99, rpc.count);
+  std::printf("bare Beast WebSocket echo round trip:     p50 %.1f us, p99 %.1f us (%zu messages)\n", echo.p50,
+              echo.p99, echo.count);
 
-    // 2. Rooms replaying a Ludo turn a second, raised step by step.
-    std::atomic<bool> recording{false};
-    const int workerCount = std::max(1, std::min(6, cpus - 2));
-    std::vector<std::unique_ptr<Worker>> workers;
+  // 2. Rooms replaying a Ludo turn a second, raised step by step.
+  std::atomic<bool> recording{false};
+  const int workerCount = std::max(1, std::min(6, cpus - 2));
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int w = 0; w < workerCount; ++w) {
+    workers.push_back(std::make_unique<Worker>());
+    workers.back()->recording = &recording;
+    workers.back()->port = server.roomsPort;
+    workers.back()->id = w;
+    workers.back()->run();
+  }
+  const int steps[] = {100, 250, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 6000};
+  int rooms = 0;
+  int sustained = 0;
+  std::printf("%8s %12s %12s %10s %10s\n", "rooms", "p50 (ms)", "p99 (ms)", "server cpu", "deliveries");
+  for (int target : steps) {
+    if (target > maxRooms) break;
+    int add = target - rooms;
     for (int w = 0; w < workerCount; ++w) {
-        workers.push_back(std::make_unique<Worker>());
-        workers.back()->recording = &recording;
-        workers.back()->port = server.roomsPort;
-        workers.back()->id = w;
-        workers.back()->run();
+      int share = add / workerCount + (w < add % workerCount ? 1 : 0);
+      workers[static_cast<std::size_t>(w)]->addRooms(share);
     }
-    const int steps[] = {100, 250, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 6000};
-    int rooms = 0;
-    int sustained = 0;
-    std::printf("%8s %12s %12s %10s %10s\n", "rooms", "p50 (ms)", "p99 (ms)", "server cpu", "deliveries");
-    for (int target : steps) {
-        if (target > maxRooms) break;
-        int add = target - rooms;
-        for (int w = 0; w < workerCount; ++w) {
-            int share = add / workerCount + (w < add % workerCount ? 1 : 0);
-            workers[static_cast<std::size_t>(w)]->addRooms(share);
-        }
-        rooms = target;
-        auto deadline = Clock::now() + 30s;
-        auto readyRooms = [&] {
-            int n = 0;
-            for (auto& w : workers) n += w->readyRooms.load();
-            return n;
-        };
-        while (readyRooms() < rooms && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-        if (readyRooms() < rooms) {
-            std::printf("%8d rooms could not all be opened within 30 s (%d ready): the server is saturated\n", rooms, readyRooms());
-            break;
-        }
-        std::this_thread::sleep_for(1s);  // every room has played a turn
-        for (auto& w : workers) {
-            std::lock_guard lock(w->samplesLock);
-            w->samples.clear();
-        }
-        double cpuBefore = server.cpuSeconds();
-        auto start = Clock::now();
-        recording = true;
-        std::this_thread::sleep_for(std::chrono::duration<double>(stepSeconds));
-        recording = false;
-        double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        double cpu = (server.cpuSeconds() - cpuBefore) / wall;
-        std::vector<std::int64_t> all;
-        for (auto& w : workers) {
-            std::lock_guard lock(w->samplesLock);
-            all.insert(all.end(), w->samples.begin(), w->samples.end());
-        }
-        Percentiles p = percentiles(std::move(all));
-        std::printf("%8d %12.2f %12.2f %9.0f%% %10zu\n", rooms, p.p50 / 1000.0, p.p99 / 1000.0, cpu * 100.0, p.count);
-        std::fflush(stdout);
-        if (p.p99 >= 50000.0) break;
-        sustained = rooms;
+    rooms = target;
+    auto deadline = Clock::now() + 30s;
+    auto readyRooms = [&] {
+      int n = 0;
+      for (auto& w : workers) n += w->readyRooms.load();
+      return n;
+    };
+    while (readyRooms() < rooms && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    if (readyRooms() < rooms) {
+      std::printf("%8d rooms could not all be opened within 30 s (%d ready): the server is saturated\n",
+                  rooms, readyRooms());
+      break;
     }
-    std::printf("rooms sustained by one server core with p99 delivery under 50 ms: %d%s\n", sustained,
-                sustained == rooms && rooms == std::min(maxRooms, 6000) ? " (the most tried)" : "");
-    for (auto& w : workers) w->stop();
-    server.stop();
-    return 0;
+    std::this_thread::sleep_for(1s);  // every room has played a turn
+    for (auto& w : workers) {
+      std::lock_guard lock(w->samplesLock);
+      w->samples.clear();
+    }
+    double cpuBefore = server.cpuSeconds();
+    auto start = Clock::now();
+    recording = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(stepSeconds));
+    recording = false;
+    double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    double cpu = (server.cpuSeconds() - cpuBefore) / wall;
+    std::vector<std::int64_t> all;
+    for (auto& w : workers) {
+      std::lock_guard lock(w->samplesLock);
+      all.insert(all.end(), w->samples.begin(), w->samples.end());
+    }
+    Percentiles p = percentiles(std::move(all));
+    std::printf("%8d %12.2f %12.2f %9.0f%% %10zu\n", rooms, p.p50 / 1000.0, p.p99 / 1000.0, cpu * 100.0,
+                p.count);
+    std::fflush(stdout);
+    if (p.p99 >= 50000.0) break;
+    sustained = rooms;
+  }
+  std::printf("rooms sustained by one server core with p99 delivery under 50 ms: %d%s\n", sustained,
+              sustained == rooms && rooms == std::min(maxRooms, 6000) ? " (the most tried)" : "");
+  for (auto& w : workers) w->stop();
+  server.stop();
+  return 0;
 }

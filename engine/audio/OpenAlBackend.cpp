@@ -23,12 +23,14 @@ OpenAlBackend::OpenAlBackend(std::filesystem::path assetsDir, std::optional<std:
     : m_assetsDir(std::move(assetsDir)) {
   m_device = alcOpenDevice(deviceName ? deviceName->c_str() : nullptr);
   if (!m_device) {
-    spdlog::warn("no audio device{}; the game runs silent", deviceName ? " '" + *deviceName + "'" : std::string());
+    spdlog::warn("no audio device{}; the game runs silent",
+                 deviceName ? " '" + *deviceName + "'" : std::string());
     return;
   }
   m_context = alcCreateContext(m_device, nullptr);
   if (!m_context || !alcMakeContextCurrent(m_context)) {
-    spdlog::warn("the audio device would not start (OpenAL error {}); the game runs silent", alcGetError(m_device));
+    spdlog::warn("the audio device would not start (OpenAL error {}); the game runs silent",
+                 alcGetError(m_device));
     if (m_context) alcDestroyContext(m_context);
     m_context = nullptr;
     alcCloseDevice(m_device);
@@ -69,7 +71,8 @@ const OpenAlBackend::Clip* OpenAlBackend::loadClip(const std::string& name) {
   if (m_context) {
     alGetError();
     alGenBuffers(1, &clip.buffer);
-    alBufferData(clip.buffer, formatOf(wav), wav.data.data(), static_cast<ALsizei>(wav.data.size()), wav.sampleRate);
+    alBufferData(clip.buffer, formatOf(wav), wav.data.data(), static_cast<ALsizei>(wav.data.size()),
+                 wav.sampleRate);
     if (ALenum err = alGetError(); err != AL_NO_ERROR) {
       spdlog::warn("sound '{}' is not played: the device refused it (OpenAL error {})", name, err);
       alDeleteBuffers(1, &clip.buffer);

@@ -22,7 +22,8 @@ namespace engine::audio {
 class OpenAlBackend : public AudioBackend {
  public:
   // The default device, or the one named (for tests).
-  explicit OpenAlBackend(std::filesystem::path assetsDir, std::optional<std::string> deviceName = std::nullopt);
+  explicit OpenAlBackend(std::filesystem::path assetsDir,
+                         std::optional<std::string> deviceName = std::nullopt);
   ~OpenAlBackend() override;
   OpenAlBackend(const OpenAlBackend&) = delete;
   OpenAlBackend& operator=(const OpenAlBackend&) = delete;

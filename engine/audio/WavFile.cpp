@@ -7,7 +7,9 @@
 namespace engine::audio {
 namespace {
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
@@ -23,7 +25,8 @@ std::variant<WavSound, std::string> readWav(const std::filesystem::path& file) {
   if (!in) return "cannot open " + file.string();
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto bad = [&](const char* why) { return file.string() + " is not a sound this game plays: " + why; };
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
     return bad("no RIFF/WAVE header");
   WavSound sound;
   bool haveFormat = false, haveData = false;
@@ -43,14 +46,16 @@ std::variant<WavSound, std::string> readWav(const std::filesystem::path& file) {
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       // a writer that died early leaves a short data chunk: play what is there
       size_t n = std::min(size, available);
-      sound.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(body), bytes.begin() + static_cast<std::ptrdiff_t>(body + n));
+      sound.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(body),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(body + n));
       haveData = true;
     }
     pos = body + size + (size & 1);  // chunks are padded to even sizes
   }
   if (!haveFormat || !haveData) return bad("no format or data chunk");
   if (sound.channels < 1 || sound.channels > 2) return bad("only mono and stereo are played");
-  if (sound.bitsPerSample != 8 && sound.bitsPerSample != 16) return bad("only 8- and 16-bit samples are played");
+  if (sound.bitsPerSample != 8 && sound.bitsPerSample != 16)
+    return bad("only 8- and 16-bit samples are played");
   if (sound.sampleRate <= 0) return bad("no sample rate");
   size_t frameBytes = static_cast<size_t>(sound.channels * sound.bitsPerSample / 8);
   sound.data.resize(sound.data.size() / frameBytes * frameBytes);

@@ -16,8 +16,14 @@ const std::string kNoState;
 void sample(const AnimationTrack& track, float t, float out[4]) {
   const auto& k = track.keys;
   if (k.empty()) return;
-  if (t <= k.front().time) { std::copy(k.front().values, k.front().values + 4, out); return; }
-  if (t >= k.back().time) { std::copy(k.back().values, k.back().values + 4, out); return; }
+  if (t <= k.front().time) {
+    std::copy(k.front().values, k.front().values + 4, out);
+    return;
+  }
+  if (t >= k.back().time) {
+    std::copy(k.back().values, k.back().values + 4, out);
+    return;
+  }
   for (size_t i = 1; i < k.size(); ++i) {
     if (t > k[i].time) continue;
     float span = k[i].time - k[i - 1].time;
@@ -68,7 +74,9 @@ bool Animator::play(const std::string& stateName) {
   return false;
 }
 
-const std::string& Animator::currentStateName() const { return m_current ? states[*m_current].name : kNoState; }
+const std::string& Animator::currentStateName() const {
+  return m_current ? states[*m_current].name : kNoState;
+}
 
 float Animator::normalizedTime() const {
   if (!m_current) return 0;
@@ -134,7 +142,8 @@ void Animator::checkTransitions(bool clipEnded) {
     if (!t.from.empty() && t.from != cur) continue;
     if (t.from.empty() && t.to == cur) continue;
     if (t.atClipEnd && !clipEnded) continue;
-    bool ok = std::all_of(t.conditions.begin(), t.conditions.end(), [&](const AnimatorCondition& c) { return holds(c, getInteger(c.parameter)); });
+    bool ok = std::all_of(t.conditions.begin(), t.conditions.end(),
+                          [&](const AnimatorCondition& c) { return holds(c, getInteger(c.parameter)); });
     if (!ok) continue;
     if (play(t.to)) return;
   }

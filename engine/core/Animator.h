@@ -21,8 +21,8 @@ struct AnimationTrack {
   enum class Property { Position, Scale, Rotation, Color, Active, Sprite };
   std::string target;  // child path below the animated object; empty: the object itself
   Property property = Property::Position;
-  std::vector<Keyframe> keys;          // sorted by time
-  std::vector<std::string> sprites;    // Sprite: the key's values[0] indexes this list
+  std::vector<Keyframe> keys;        // sorted by time
+  std::vector<std::string> sprites;  // Sprite: the key's values[0] indexes this list
 };
 
 struct AnimationClip {
@@ -43,7 +43,7 @@ struct AnimatorTransition {
   std::string from;  // empty: from any state
   std::string to;
   std::vector<AnimatorCondition> conditions;  // all must hold
-  bool atClipEnd = false;  // wait for the current clip to reach its end first
+  bool atClipEnd = false;                     // wait for the current clip to reach its end first
 };
 
 struct AnimatorState {

@@ -25,7 +25,8 @@ void RecordingAudioBackend::stop(Voice v) {
   auto it = m_voices.find(v);
   if (it == m_voices.end()) return;
   it->second.playing = false;
-  events.push_back({Event::Kind::Stop, v, it->second.clip, it->second.volume, it->second.pitch, false, m_now});
+  events.push_back(
+      {Event::Kind::Stop, v, it->second.clip, it->second.volume, it->second.pitch, false, m_now});
 }
 
 bool RecordingAudioBackend::isPlaying(Voice v) const {
@@ -50,7 +51,13 @@ size_t RecordingAudioBackend::playCount(const std::string& clip) const {
 // --------------------------------------------------------- source
 
 AudioSource::AudioSource(const AudioSource& o)
-    : Component(o), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake), mute(o.mute), m_volume(o.m_volume), m_pitch(o.m_pitch) {}
+    : Component(o),
+      clip(o.clip),
+      loop(o.loop),
+      playOnAwake(o.playOnAwake),
+      mute(o.mute),
+      m_volume(o.m_volume),
+      m_pitch(o.m_pitch) {}
 
 AudioSource::~AudioSource() {
   // only the world's current backend is known to be alive

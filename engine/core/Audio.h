@@ -55,7 +55,13 @@ class RecordingAudioBackend : public AudioBackend {
   void clear() { events.clear(); }
 
  private:
-  struct VoiceState { std::string clip; double startedAt = 0; bool playing = false; bool loop = false; float volume = 1, pitch = 1; };
+  struct VoiceState {
+    std::string clip;
+    double startedAt = 0;
+    bool playing = false;
+    bool loop = false;
+    float volume = 1, pitch = 1;
+  };
   std::map<Voice, VoiceState> m_voices;
   Voice m_next = 1;
   double m_now = 0;

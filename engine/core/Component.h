@@ -21,15 +21,14 @@ class Transform;
 
 // Declares the type name (for the console and snapshots) and the copy used
 // when a template is instantiated.
-#define ENGINE_COMPONENT(Type)                                                      \
- public:                                                                            \
-  const char* typeName() const override { return #Type; }                          \
-  std::unique_ptr<::engine::Component> clone() const override {                    \
-    return std::make_unique<Type>(*this);                                           \
-  }
+#define ENGINE_COMPONENT(Type)                            \
+ public:                                                  \
+  const char* typeName() const override { return #Type; } \
+  std::unique_ptr<::engine::Component> clone() const override { return std::make_unique<Type>(*this); }
 
 // One exposed field value, for snapshots.
-using FieldValue = std::variant<bool, int64_t, double, std::string, std::vector<int64_t>, std::vector<std::string>>;
+using FieldValue =
+    std::variant<bool, int64_t, double, std::string, std::vector<int64_t>, std::vector<std::string>>;
 
 class FieldSink {
  public:
@@ -79,7 +78,8 @@ class Component : public Object {
 class Behaviour : public Component {
  public:
   Behaviour() = default;
-  Behaviour(const Behaviour& other) : Component(other), m_enabled(other.m_enabled), m_methods(other.m_methods) {}
+  Behaviour(const Behaviour& other)
+      : Component(other), m_enabled(other.m_enabled), m_methods(other.m_methods) {}
 
   bool enabled() const { return m_enabled; }
   void setEnabled(bool on);

@@ -64,7 +64,8 @@ Vec3 Transform::lossyScale() const {
 
 // ---------------------------------------------------------------- GameObject
 
-GameObject::GameObject(World& world, std::string name) : m_world(&world), m_name(std::move(name)), m_transform(*this) {}
+GameObject::GameObject(World& world, std::string name)
+    : m_world(&world), m_name(std::move(name)), m_transform(*this) {}
 
 GameObject::~GameObject() {
   // children first, then own components, while this object is still whole

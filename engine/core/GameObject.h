@@ -79,8 +79,10 @@ class GameObject final : public Object {
   // Keeps the local transform unless keepWorldPosition is set.
   void setParent(GameObject* newParent, bool keepWorldPosition = false);
   size_t childCount() const { return m_children.size(); }
-  GameObject* child(size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
-  GameObject* findChild(std::string_view name) const;  // direct child by name, active or not
+  GameObject* child(size_t index) const {
+    return index < m_children.size() ? m_children[index].get() : nullptr;
+  }
+  GameObject* findChild(std::string_view name) const;       // direct child by name, active or not
   GameObject* findDescendant(std::string_view path) const;  // "A/B/C" below this object
   int siblingIndex() const;
   void setSiblingIndex(int index);

@@ -39,7 +39,8 @@ class HandleTable {
 // slot of its own.
 class Object {
  public:
-  Object() : m_slot(detail::HandleTable::acquire(this)), m_generation(detail::HandleTable::generationOf(m_slot)) {}
+  Object()
+      : m_slot(detail::HandleTable::acquire(this)), m_generation(detail::HandleTable::generationOf(m_slot)) {}
   Object(const Object&) : Object() {}
   Object& operator=(const Object&) { return *this; }
   virtual ~Object() { detail::HandleTable::release(m_slot); }
@@ -79,7 +80,9 @@ class Ref {
 
   // Checked downcast: empty when the target is not a U.
   template <class U>
-  Ref<U> as() const { return Ref<U>(dynamic_cast<U*>(get())); }
+  Ref<U> as() const {
+    return Ref<U>(dynamic_cast<U*>(get()));
+  }
 
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }

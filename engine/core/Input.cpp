@@ -25,7 +25,8 @@ std::vector<Canvas*> World::canvasesInDrawOrder() const {
   std::vector<Canvas*> out;
   for (auto& r : m_canvases)
     if (Canvas* c = r.get(); c && c->gameObject().activeInHierarchy()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   // a canvas covers the whole screen: its rectangle is what anchors refer to
   for (Canvas* c : out) c->transform().setSize(c->canvasSize(m_screenSize));
   return out;

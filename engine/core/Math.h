@@ -71,17 +71,26 @@ struct Affine2 {
       sn = std::sin(r);
     }
     Affine2 m;
-    m.a = cs * s.x; m.b = sn * s.x;
-    m.c = -sn * s.y; m.d = cs * s.y;
-    m.tx = t.x; m.ty = t.y; m.tz = t.z; m.sz = s.z;
+    m.a = cs * s.x;
+    m.b = sn * s.x;
+    m.c = -sn * s.y;
+    m.d = cs * s.y;
+    m.tx = t.x;
+    m.ty = t.y;
+    m.tz = t.z;
+    m.sz = s.z;
     return m;
   }
   Affine2 operator*(const Affine2& o) const {
     Affine2 m;
-    m.a = a * o.a + c * o.b; m.b = b * o.a + d * o.b;
-    m.c = a * o.c + c * o.d; m.d = b * o.c + d * o.d;
-    m.tx = a * o.tx + c * o.ty + tx; m.ty = b * o.tx + d * o.ty + ty;
-    m.tz = tz + sz * o.tz; m.sz = sz * o.sz;
+    m.a = a * o.a + c * o.b;
+    m.b = b * o.a + d * o.b;
+    m.c = a * o.c + c * o.d;
+    m.d = b * o.c + d * o.d;
+    m.tx = a * o.tx + c * o.ty + tx;
+    m.ty = b * o.tx + d * o.ty + ty;
+    m.tz = tz + sz * o.tz;
+    m.sz = sz * o.sz;
     return m;
   }
   Vec3 apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, tz + sz * p.z}; }
@@ -91,9 +100,14 @@ struct Affine2 {
     Affine2 m;
     if (det == 0.0f) return m;
     float id = 1.0f / det;
-    m.a = d * id; m.b = -b * id; m.c = -c * id; m.d = a * id;
-    m.tx = -(m.a * tx + m.c * ty); m.ty = -(m.b * tx + m.d * ty);
-    m.sz = sz == 0.0f ? 1.0f : 1.0f / sz; m.tz = -tz * m.sz;
+    m.a = d * id;
+    m.b = -b * id;
+    m.c = -c * id;
+    m.d = a * id;
+    m.tx = -(m.a * tx + m.c * ty);
+    m.ty = -(m.b * tx + m.d * ty);
+    m.sz = sz == 0.0f ? 1.0f : 1.0f / sz;
+    m.tz = -tz * m.sz;
     return m;
   }
 };

@@ -41,16 +41,20 @@ TriggerArea::WorldShape TriggerArea::worldShape() const {
   float sx = ax.length(), sy = ay.length();
   if (shape == Shape::Circle) {
     w.radius = radius * std::max(sx, sy);
-    w.minX = w.center.x - w.radius; w.maxX = w.center.x + w.radius;
-    w.minY = w.center.y - w.radius; w.maxY = w.center.y + w.radius;
+    w.minX = w.center.x - w.radius;
+    w.maxX = w.center.x + w.radius;
+    w.minY = w.center.y - w.radius;
+    w.maxY = w.center.y + w.radius;
   } else {
     w.axisX = sx > 0 ? ax * (1 / sx) : Vec2{1, 0};
     w.axisY = sy > 0 ? ay * (1 / sy) : Vec2{0, 1};
     w.halfExtents = {size.x * 0.5f * sx, size.y * 0.5f * sy};
     float ex = std::abs(w.axisX.x) * w.halfExtents.x + std::abs(w.axisY.x) * w.halfExtents.y;
     float ey = std::abs(w.axisX.y) * w.halfExtents.x + std::abs(w.axisY.y) * w.halfExtents.y;
-    w.minX = w.center.x - ex; w.maxX = w.center.x + ex;
-    w.minY = w.center.y - ey; w.maxY = w.center.y + ey;
+    w.minX = w.center.x - ex;
+    w.maxX = w.center.x + ex;
+    w.minY = w.center.y - ey;
+    w.maxY = w.center.y + ey;
   }
   return w;
 }
@@ -104,7 +108,10 @@ bool TriggerArea::containsPoint(Vec2 p) const {
 
 void TriggerArea::exposeFields(FieldSink& s) const {
   s.field("shape", shape == Shape::Circle ? "circle" : "box");
-  if (shape == Shape::Circle) s.field("radius", radius); else s.field("size", FieldValue(std::vector<std::string>{std::to_string(size.x), std::to_string(size.y)}));
+  if (shape == Shape::Circle)
+    s.field("radius", radius);
+  else
+    s.field("size", FieldValue(std::vector<std::string>{std::to_string(size.x), std::to_string(size.y)}));
   s.field("enabled", FieldValue(enabled));
 }
 
@@ -126,9 +133,15 @@ void World::runPhysicsStep() {
     items.push_back({a, a->worldShape(), (o.serial() << 16) | (i & 0xffff)});
   }
   // sweep along x: only areas whose x ranges meet are tested
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.shape.minX < b.shape.minX; });
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return a.shape.minX < b.shape.minX; });
 
-  struct Current { TriggerArea* a; TriggerArea* b; uint64_t order; PairKey key; };
+  struct Current {
+    TriggerArea* a;
+    TriggerArea* b;
+    uint64_t order;
+    PairKey key;
+  };
   std::vector<Current> current;
   for (size_t i = 0; i < items.size(); ++i) {
     for (size_t j = i + 1; j < items.size() && items[j].shape.minX <= items[i].shape.maxX; ++j) {
@@ -148,7 +161,10 @@ void World::runPhysicsStep() {
   });
 
   enum class Ev { Enter, Stay, Exit };
-  struct Event { Ev kind; Ref<TriggerArea> a, b; };
+  struct Event {
+    Ev kind;
+    Ref<TriggerArea> a, b;
+  };
   std::vector<Event> events;
   std::map<PairKey, PairState> next;
   for (auto& c : current) next[c.key] = {Ref<TriggerArea>(c.a), Ref<TriggerArea>(c.b), c.order};
@@ -160,7 +176,8 @@ void World::runPhysicsStep() {
   std::sort(ended.begin(), ended.end(), [](auto* x, auto* y) { return x->order < y->order; });
   for (auto* st : ended) events.push_back({Ev::Exit, st->a, st->b});
   for (auto& c : current)
-    events.push_back({m_pairs.count(c.key) ? Ev::Stay : Ev::Enter, Ref<TriggerArea>(c.a), Ref<TriggerArea>(c.b)});
+    events.push_back(
+        {m_pairs.count(c.key) ? Ev::Stay : Ev::Enter, Ref<TriggerArea>(c.a), Ref<TriggerArea>(c.b)});
   m_pairs = std::move(next);
 
   auto deliver = [&](Ev kind, TriggerArea& self, TriggerArea& other) {

@@ -10,9 +10,9 @@ class TriggerArea : public Component {
  public:
   enum class Shape { Circle, Box };
   Shape shape = Shape::Circle;
-  float radius = 0.5f;   // circle, local units
-  Vec2 size{1, 1};       // box, local units
-  Vec2 offset{};         // centre relative to the object
+  float radius = 0.5f;  // circle, local units
+  Vec2 size{1, 1};      // box, local units
+  Vec2 offset{};        // centre relative to the object
   bool enabled = true;
   // Tags come from the object's tag; the area only carries its shape.
   const std::string& tag() const;
@@ -24,9 +24,9 @@ class TriggerArea : public Component {
   struct WorldShape {
     Shape shape;
     Vec2 center;
-    float radius;         // circle
-    Vec2 axisX, axisY;    // box: unit axes
-    Vec2 halfExtents;     // box
+    float radius;                  // circle
+    Vec2 axisX, axisY;             // box: unit axes
+    Vec2 halfExtents;              // box
     float minX, maxX, minY, maxY;  // bounds
     float depth;
   };

@@ -8,7 +8,9 @@ int Random::range(int low, int high) {
   // rejection keeps every value equally likely
   uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
   uint64_t r;
-  do { r = m_engine(); } while (r >= limit);
+  do {
+    r = m_engine();
+  } while (r >= limit);
   return static_cast<int>(low + static_cast<int64_t>(r % span));
 }
 

@@ -10,7 +10,10 @@ namespace engine {
 class Random {
  public:
   explicit Random(uint64_t seed = 0x5eed) { setSeed(seed); }
-  void setSeed(uint64_t seed) { m_engine.seed(seed); m_seed = seed; }
+  void setSeed(uint64_t seed) {
+    m_engine.seed(seed);
+    m_seed = seed;
+  }
   uint64_t seed() const { return m_seed; }
   int range(int low, int high);
   float range(float low, float high);

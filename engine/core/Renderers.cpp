@@ -10,7 +10,8 @@ namespace engine {
 void SpriteRenderer::exposeFields(FieldSink& s) const {
   s.field("sprite", sprite.c_str());
   s.field("sortingOrder", sortingOrder);
-  s.field("color", FieldValue(std::vector<std::string>{std::to_string(color.r), std::to_string(color.g), std::to_string(color.b), std::to_string(color.a)}));
+  s.field("color", FieldValue(std::vector<std::string>{std::to_string(color.r), std::to_string(color.g),
+                                                       std::to_string(color.b), std::to_string(color.a)}));
   s.field("enabled", FieldValue(enabled));
 }
 

@@ -40,7 +40,10 @@ class TrailRenderer : public Component {
   float width = 0.05f;
   Color color = Color::white();
   int sortingOrder = 0;
-  struct Point { Vec3 position; double time; };
+  struct Point {
+    Vec3 position;
+    double time;
+  };
   std::vector<Point> points;  // kept by the world each frame
   void clear() { points.clear(); }
 };
@@ -61,8 +64,12 @@ class ParticleEffect : public Component {
   bool isPlaying() const { return m_playing; }
   double startedAt() const { return m_startedAt; }
   void exposeFields(FieldSink& s) const override;
+
  protected:
-  void onAttach() override { if (playOnAwake) m_pendingPlay = true; }
+  void onAttach() override {
+    if (playOnAwake) m_pendingPlay = true;
+  }
+
  private:
   friend class World;
   bool m_playing = false;

@@ -43,7 +43,9 @@ class Routine {
 
   bool valid() const { return bool(m_handle); }
   bool done() const { return !m_handle || m_handle.done(); }
-  void resume() { if (m_handle && !m_handle.done()) m_handle.resume(); }
+  void resume() {
+    if (m_handle && !m_handle.done()) m_handle.resume();
+  }
   RoutineWait& wait() { return m_handle.promise().wait; }
   void reset() {
     if (m_handle) m_handle.destroy();

@@ -19,7 +19,9 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0.5f;  // 0 scales with the width, 1 with the height
   // Canvas units per screen pixel and the canvas size for a screen size.
   float scaleFactor(Vec2 screenSize) const;
-  Vec2 canvasSize(Vec2 screenSize) const { return {screenSize.x / scaleFactor(screenSize), screenSize.y / scaleFactor(screenSize)}; }
+  Vec2 canvasSize(Vec2 screenSize) const {
+    return {screenSize.x / scaleFactor(screenSize), screenSize.y / scaleFactor(screenSize)};
+  }
   Vec2 canvasToScreen(Vec3 canvasPoint, Vec2 screenSize) const;
   Vec2 screenToCanvas(Vec2 screen, Vec2 screenSize) const;
   void exposeFields(FieldSink& s) const override;
@@ -81,6 +83,7 @@ class InputField : public Component {
   bool focused() const { return m_focused; }
   void setFocused(bool f) { m_focused = f; }
   void exposeFields(FieldSink& s) const override;
+
  private:
   std::string m_text;
   bool m_focused = false;
@@ -96,6 +99,7 @@ class Scrollbar : public Component {
   // Sets the value without telling the handlers (scene set-up).
   void setValueWithoutNotify(float v);
   void exposeFields(FieldSink& s) const override;
+
  private:
   float m_value = 0;
 };

@@ -62,7 +62,9 @@ GameObject& World::instantiate(const GameObject& original, GameObject* parent) {
   return copy;
 }
 
-void World::registerPrefab(std::string name, PrefabBuilder builder) { m_prefabs[std::move(name)] = std::move(builder); }
+void World::registerPrefab(std::string name, PrefabBuilder builder) {
+  m_prefabs[std::move(name)] = std::move(builder);
+}
 
 GameObject* World::instantiatePrefab(const std::string& name, GameObject* parent) {
   auto it = m_prefabs.find(name);
@@ -105,7 +107,8 @@ void World::destroy(Component& c) {
       stopRoutines(*b);
     }
     auto& list = owner.m_components;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == comp; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == comp; }),
+               list.end());
   };
   remove();
 }
@@ -151,9 +154,15 @@ std::pair<std::string_view, int> splitIndex(std::string_view part) {
       int k = 0;
       bool digits = open + 1 < part.size() - 1;
       for (size_t i = open + 1; i + 1 < part.size(); ++i) {
-        if (part[i] < '0' || part[i] > '9') { digits = false; break; }
+        if (part[i] < '0' || part[i] > '9') {
+          digits = false;
+          break;
+        }
         k = k * 10 + (part[i] - '0');
-        if (k > 1000000) { digits = false; break; }
+        if (k > 1000000) {
+          digits = false;
+          break;
+        }
       }
       if (digits) return {part.substr(0, open), k};
     }
@@ -212,13 +221,16 @@ std::string World::pathOf(const GameObject& obj) const {
 void World::registerComponent(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) m_behaviours.emplace_back(b);
   if (auto* a = dynamic_cast<TriggerArea*>(&c)) m_areas.emplace_back(a);
-  if (dynamic_cast<Animator*>(&c) || dynamic_cast<TrailRenderer*>(&c) || dynamic_cast<ParticleEffect*>(&c)) m_animated.emplace_back(&c);
+  if (dynamic_cast<Animator*>(&c) || dynamic_cast<TrailRenderer*>(&c) || dynamic_cast<ParticleEffect*>(&c))
+    m_animated.emplace_back(&c);
   if (auto* cv = dynamic_cast<Canvas*>(&c)) m_canvases.emplace_back(cv);
   if (auto* cam = dynamic_cast<Camera*>(&c)) m_cameras.emplace_back(cam);
 }
 
 void World::compactRegistries() {
-  auto sweep = [](auto& list) { list.erase(std::remove_if(list.begin(), list.end(), [](auto& r) { return !r; }), list.end()); };
+  auto sweep = [](auto& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](auto& r) { return !r; }), list.end());
+  };
   sweep(m_behaviours);
   sweep(m_areas);
   sweep(m_animated);
@@ -232,7 +244,8 @@ void World::forEachLiveBehaviour(Fn&& fn) {
   // Behaviours added while this runs are not visited: they start next frame.
   size_t n = m_behaviours.size();
   for (size_t i = 0; i < n; ++i)
-    if (Behaviour* b = m_behaviours[i].get(); b && b->m_started && b->isActiveAndEnabled()) callback([&] { fn(*b); });
+    if (Behaviour* b = m_behaviours[i].get(); b && b->m_started && b->isActiveAndEnabled())
+      callback([&] { fn(*b); });
 }
 
 // =============================================================== lifecycle
@@ -248,7 +261,8 @@ void World::wakeComponent(Component& c) {
     }
   }
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    if (c.m_awoken && b->enabled() && !b->m_enableDelivered && c.isAttached() && c.gameObject().activeInHierarchy()) {
+    if (c.m_awoken && b->enabled() && !b->m_enableDelivered && c.isAttached() &&
+        c.gameObject().activeInHierarchy()) {
       b->m_enableDelivered = true;
       b->onEnable();
     }
@@ -308,13 +322,19 @@ void World::deliverDestroy(GameObject& obj) {
       for (auto it = m_pairs.begin(); it != m_pairs.end();) {
         TriggerArea* a = it->second.a.get();
         TriggerArea* b = it->second.b.get();
-        if (a != area && b != area) { ++it; continue; }
+        if (a != area && b != area) {
+          ++it;
+          continue;
+        }
         TriggerArea* other = a == area ? b : a;
         it = m_pairs.erase(it);
-        if (!other || other->gameObject().isDestroyRequested() || !other->gameObject().activeInHierarchy()) continue;
+        if (!other || other->gameObject().isDestroyRequested() || !other->gameObject().activeInHierarchy())
+          continue;
         for (auto* beh : other->gameObject().getComponents<Behaviour>()) {
           Ref<Behaviour> keep(beh);
-          callback([&] { if (keep) keep->onTriggerExit(*area); });
+          callback([&] {
+            if (keep) keep->onTriggerExit(*area);
+          });
         }
       }
     }
@@ -399,7 +419,10 @@ void World::loadSceneNow(int index) {
   for (auto& r : m_roots)
     if (!m_survivors.count(r.get())) doomed.emplace_back(*r);
   for (auto& r : doomed)
-    if (GameObject* o = r.get()) { o->m_destroyRequested = true; deliverDestroy(*o); }
+    if (GameObject* o = r.get()) {
+      o->m_destroyRequested = true;
+      deliverDestroy(*o);
+    }
   for (auto& r : doomed)
     if (GameObject* o = r.get()) deleteObject(*o);
   finishDestroy();
@@ -415,7 +438,8 @@ void World::loadSceneNow(int index) {
 
 // =============================================================== delayed calls
 
-void World::scheduleCall(Behaviour& owner, std::string name, double delay, double period, std::function<void()> fn) {
+void World::scheduleCall(Behaviour& owner, std::string name, double delay, double period,
+                         std::function<void()> fn) {
   if (delay < 0) delay = 0;
   uint64_t seq = m_nextCallSeq++;
   Call call{Ref<Behaviour>(owner), std::move(name), m_clock.time + delay, period, std::move(fn), seq, seq};
@@ -445,7 +469,9 @@ void World::runCalls() {
   m_inCallPass = true;
   for (;;) {
     auto it = m_calls.begin();
-    while (it != m_calls.end() && it->first.first <= m_clock.time + kTimeSlack && it->second.originSeq >= m_passSeq) ++it;
+    while (it != m_calls.end() && it->first.first <= m_clock.time + kTimeSlack &&
+           it->second.originSeq >= m_passSeq)
+      ++it;
     if (it == m_calls.end() || it->first.first > m_clock.time + kTimeSlack) break;
     Call call = std::move(it->second);
     m_calls.erase(it);
@@ -496,12 +522,14 @@ bool World::resumeRoutine(RoutineEntry& e) {
     return false;
   }
   e.frame = m_stepSerial;
-  if (e.routine.wait().kind == RoutineWait::Kind::Seconds) e.resumeAt = m_clock.time + e.routine.wait().seconds;
+  if (e.routine.wait().kind == RoutineWait::Kind::Seconds)
+    e.resumeAt = m_clock.time + e.routine.wait().seconds;
   return true;
 }
 
 size_t World::routineCount() const {
-  return static_cast<size_t>(std::count_if(m_routines.begin(), m_routines.end(), [](auto& e) { return bool(e->owner); }));
+  return static_cast<size_t>(
+      std::count_if(m_routines.begin(), m_routines.end(), [](auto& e) { return bool(e->owner); }));
 }
 
 void World::stopRoutine(const Behaviour& owner, int id) {
@@ -520,7 +548,10 @@ void World::runRoutines() {
     RoutineEntry& e = *m_routines[i];
     Behaviour* owner = e.owner.get();
     if (!owner) continue;
-    if (!owner->gameObject().activeInHierarchy()) { e.owner.reset(); continue; }
+    if (!owner->gameObject().activeInHierarchy()) {
+      e.owner.reset();
+      continue;
+    }
     if (m_stepSerial <= e.frame) continue;  // never in the frame that set the wait
     const RoutineWait& w = e.routine.wait();
     bool ready = true;
@@ -534,7 +565,8 @@ void World::runRoutines() {
   }
   // A routine whose owner is gone is dropped; a stopped one that is running
   // right now (stopped from inside itself) is dropped here, after it returned.
-  m_routines.erase(std::remove_if(m_routines.begin(), m_routines.end(), [](auto& e) { return !e->owner; }), m_routines.end());
+  m_routines.erase(std::remove_if(m_routines.begin(), m_routines.end(), [](auto& e) { return !e->owner; }),
+                   m_routines.end());
 }
 
 // =============================================================== frame
@@ -580,10 +612,14 @@ void World::runAnimators() {
     } else if (auto* t = dynamic_cast<TrailRenderer*>(c)) {
       Vec3 p = o.transform().position();
       if (t->points.empty() || !(t->points.back().position == p)) t->points.push_back({p, m_clock.time});
-      while (!t->points.empty() && t->points.front().time < m_clock.time - t->time) t->points.erase(t->points.begin());
+      while (!t->points.empty() && t->points.front().time < m_clock.time - t->time)
+        t->points.erase(t->points.begin());
       if (!t->points.empty()) markDirty();
     } else if (auto* fx = dynamic_cast<ParticleEffect*>(c)) {
-      if (fx->m_pendingPlay) { fx->m_pendingPlay = false; fx->play(); }
+      if (fx->m_pendingPlay) {
+        fx->m_pendingPlay = false;
+        fx->play();
+      }
       if (fx->m_playing && !fx->loop && m_clock.time - fx->m_startedAt >= fx->duration) fx->m_playing = false;
       if (fx->m_playing) markDirty();
     }
@@ -630,13 +666,15 @@ void World::step(double dt) {
 void World::notifyFocus(bool focused) {
   size_t n = m_behaviours.size();
   for (size_t i = 0; i < n; ++i)
-    if (Behaviour* b = m_behaviours[i].get(); b && b->isActiveAndEnabled()) callback([&] { b->onApplicationFocus(focused); });
+    if (Behaviour* b = m_behaviours[i].get(); b && b->isActiveAndEnabled())
+      callback([&] { b->onApplicationFocus(focused); });
 }
 
 void World::notifyQuit() {
   size_t n = m_behaviours.size();
   for (size_t i = 0; i < n; ++i)
-    if (Behaviour* b = m_behaviours[i].get(); b && b->isActiveAndEnabled()) callback([&] { b->onApplicationQuit(); });
+    if (Behaviour* b = m_behaviours[i].get(); b && b->isActiveAndEnabled())
+      callback([&] { b->onApplicationQuit(); });
 }
 
 }  // namespace engine

@@ -42,12 +42,12 @@ class InputField;
 class Scrollbar;
 
 struct Clock {
-  double time = 0;          // game time, scaled
+  double time = 0;  // game time, scaled
   double unscaledTime = 0;
-  double deltaTime = 0;     // game time of the current frame
+  double deltaTime = 0;  // game time of the current frame
   double unscaledDeltaTime = 0;
   double fixedTime = 0;
-  double timeScale = 1;     // 0 stops game time
+  double timeScale = 1;  // 0 stops game time
   static constexpr double fixedDeltaTime = 0.02;
   uint64_t frameCount = 0;
 };
@@ -122,11 +122,14 @@ class World {
   uint64_t frameCount() const { return m_clock.frameCount; }
   bool inFrame() const { return m_inFrame; }
   // The local date and time; tests may replace it.
-  std::chrono::system_clock::time_point now() const { return m_wallClock ? m_wallClock() : std::chrono::system_clock::now(); }
+  std::chrono::system_clock::time_point now() const {
+    return m_wallClock ? m_wallClock() : std::chrono::system_clock::now();
+  }
   void setWallClock(std::function<std::chrono::system_clock::time_point()> c) { m_wallClock = std::move(c); }
 
   // ----- delayed calls (used through Behaviour::invoke and friends)
-  void scheduleCall(Behaviour& owner, std::string name, double delay, double period, std::function<void()> fn);
+  void scheduleCall(Behaviour& owner, std::string name, double delay, double period,
+                    std::function<void()> fn);
   void cancelCalls(const Behaviour& owner, const std::string* name);
   bool hasCall(const Behaviour& owner, const std::string& name) const;
   size_t pendingCallCount() const { return m_calls.size(); }
@@ -164,17 +167,25 @@ class World {
   AudioBackend& audio() const { return *m_audio; }
   void setAudioBackend(AudioBackend* backend);  // not owned; null restores the silent recorder
   template <class T>
-  void setService(T* service) { m_services[std::type_index(typeid(T))] = service; }
+  void setService(T* service) {
+    m_services[std::type_index(typeid(T))] = service;
+  }
   template <class T>
   T* service() const {
     auto it = m_services.find(std::type_index(typeid(T)));
     return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
   }
   void setLogger(std::function<void(const std::string&)> log) { m_log = std::move(log); }
-  void log(const std::string& line) const { if (m_log) m_log(line); }
+  void log(const std::string& line) const {
+    if (m_log) m_log(line);
+  }
 
   // Something changed that needs a redraw (the window backend asks).
-  bool consumeDirty() { bool d = m_dirty; m_dirty = false; return d; }
+  bool consumeDirty() {
+    bool d = m_dirty;
+    m_dirty = false;
+    return d;
+  }
   void markDirty() { m_dirty = true; }
 
   // The game asks to end (a quit button): the window loop or the console
@@ -194,7 +205,10 @@ class World {
   friend class GameObject;
   friend class Behaviour;
 
-  struct SceneEntry { std::string name; SceneBuilder builder; };
+  struct SceneEntry {
+    std::string name;
+    SceneBuilder builder;
+  };
   struct Call {
     Ref<Behaviour> owner;
     std::string name;
@@ -282,11 +296,17 @@ class World {
   int m_nextRoutineId = 1;
   uint64_t m_stepSerial = 0;  // steps begun; a routine never resumes twice in one
 
-  struct PairState { Ref<TriggerArea> a, b; uint64_t order; };
+  struct PairState {
+    Ref<TriggerArea> a, b;
+    uint64_t order;
+  };
   using PairKey = std::pair<uint64_t, uint64_t>;  // the two areas' handles, in pair order
   std::map<PairKey, PairState> m_pairs;
 
-  struct PointerEvent { bool down; Vec2 at; };
+  struct PointerEvent {
+    bool down;
+    Vec2 at;
+  };
   std::vector<PointerEvent> m_pointerQueue;
   Ref<GameObject> m_pressed;
   bool m_pressedUi = false;

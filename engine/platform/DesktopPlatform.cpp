@@ -16,8 +16,8 @@ bool clipboardThatOnlyLogs(const std::string& text) {
 }
 }  // namespace
 
-DesktopPlatform::DesktopPlatform(std::filesystem::path dataFolder, Clock clock,
-                                 Clipboard clipboard, Launcher launcher)
+DesktopPlatform::DesktopPlatform(std::filesystem::path dataFolder, Clock clock, Clipboard clipboard,
+                                 Launcher launcher)
     : m_dataFolder(detail::ensureFolder(std::move(dataFolder))),
       m_clock(clock ? std::move(clock) : [] { return std::chrono::steady_clock::now(); }),
       m_clipboard(clipboard ? std::move(clipboard) : clipboardThatOnlyLogs),
@@ -28,8 +28,7 @@ void DesktopPlatform::toast(std::string_view text) {
   m_toastUntil = m_clock() + kToastDuration;
 }
 
-std::optional<std::string> DesktopPlatform::currentToast(
-    std::chrono::steady_clock::time_point now) const {
+std::optional<std::string> DesktopPlatform::currentToast(std::chrono::steady_clock::time_point now) const {
   if (!m_toastUntil || now >= *m_toastUntil) return std::nullopt;
   return m_toastText;
 }

@@ -10,7 +10,7 @@
 namespace engine::platform {
 
 class DesktopPlatform : public PlatformServices {
-public:
+ public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   // Puts text on the clipboard; true when it got there. The SDL backend passes
   // SDL_SetClipboardText.
@@ -25,8 +25,8 @@ public:
   // `dataFolder` is the --profile folder or engine::prefs::defaultDataFolder(); it is created
   // when missing. Empty functions mean the defaults: the steady clock, a clipboard that only
   // logs (and fails), and spawnDetached.
-  explicit DesktopPlatform(std::filesystem::path dataFolder, Clock clock = {},
-                           Clipboard clipboard = {}, Launcher launcher = {});
+  explicit DesktopPlatform(std::filesystem::path dataFolder, Clock clock = {}, Clipboard clipboard = {},
+                           Launcher launcher = {});
 
   // A new toast replaces the one showing.
   void toast(std::string_view text) override;
@@ -43,7 +43,7 @@ public:
   std::optional<std::string> currentToast(std::chrono::steady_clock::time_point now) const;
   std::optional<std::string> currentToast() const { return currentToast(m_clock()); }
 
-private:
+ private:
   std::filesystem::path m_dataFolder;
   Clock m_clock;
   Clipboard m_clipboard;

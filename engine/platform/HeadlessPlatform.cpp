@@ -23,9 +23,7 @@ std::string HeadlessPlatform::appVersion() const { return m_appVersion; }
 
 std::filesystem::path HeadlessPlatform::dataFolder() const { return m_dataFolder; }
 
-void HeadlessPlatform::setReachability(Reachability reachability) {
-  m_reachability = reachability;
-}
+void HeadlessPlatform::setReachability(Reachability reachability) { m_reachability = reachability; }
 
 void HeadlessPlatform::setAppVersion(std::string version) { m_appVersion = std::move(version); }
 

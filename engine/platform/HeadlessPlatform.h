@@ -7,7 +7,7 @@
 namespace engine::platform {
 
 class HeadlessPlatform : public PlatformServices {
-public:
+ public:
   // `dataFolder` is created when missing.
   explicit HeadlessPlatform(std::filesystem::path dataFolder);
 
@@ -26,7 +26,7 @@ public:
   std::vector<ShareRequest> shares;
   std::vector<std::string> links;
 
-private:
+ private:
   std::filesystem::path m_dataFolder;
   Reachability m_reachability = Reachability::ReachableViaLocalAreaNetwork;
   std::string m_appVersion{kAppVersion};

@@ -22,7 +22,7 @@ struct ShareRequest {
 inline constexpr std::string_view kAppVersion = "0.1";
 
 class PlatformServices {
-public:
+ public:
   virtual ~PlatformServices() = default;
   virtual void toast(std::string_view text) = 0;  // short notice over everything
   virtual void share(const ShareRequest&) = 0;
@@ -40,7 +40,7 @@ public:
   void notifyFocus(bool focused);
   void notifyQuit();
 
-private:
+ private:
   std::vector<FocusHandler> m_focusHandlers;
   std::vector<QuitHandler> m_quitHandlers;
 };

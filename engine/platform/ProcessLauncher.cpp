@@ -43,8 +43,7 @@ bool spawnDetached(const std::vector<std::string>& argv, std::string& error) {
   }
   std::thread([pid] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   }).detach();
   return true;
 }

@@ -40,9 +40,7 @@ std::string MemoryPrefStore::getString(std::string_view key) const {
 
 void MemoryPrefStore::setInt(std::string_view key, int32_t v) { put(key, v); }
 void MemoryPrefStore::setFloat(std::string_view key, float v) { put(key, v); }
-void MemoryPrefStore::setString(std::string_view key, std::string_view v) {
-  put(key, std::string(v));
-}
+void MemoryPrefStore::setString(std::string_view key, std::string_view v) { put(key, std::string(v)); }
 
 bool MemoryPrefStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
 

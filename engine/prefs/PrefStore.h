@@ -18,7 +18,7 @@ namespace engine::prefs {
 enum class PrefType { Int, Float, String };
 
 class PrefStore {
-public:
+ public:
   virtual ~PrefStore() = default;
 
   // Reading an absent key, or a key holding another type, yields the type's zero value.
@@ -40,7 +40,7 @@ public:
 
 // Keeps everything in the process; for tests and headless runs that must leave no file behind.
 class MemoryPrefStore : public PrefStore {
-public:
+ public:
   int32_t getInt(std::string_view key) const override;
   float getFloat(std::string_view key) const override;
   std::string getString(std::string_view key) const override;
@@ -52,7 +52,7 @@ public:
   std::optional<PrefType> typeOf(std::string_view key) const override;
   std::vector<std::string> keys() const override;
 
-private:
+ private:
   using Value = std::variant<int32_t, float, std::string>;  // index order matches PrefType
   void put(std::string_view key, Value value);
   const Value* find(std::string_view key) const;
@@ -69,7 +69,7 @@ struct StoreStatements;
 // loses nothing written before it. Reads always go to the database, so a write made by
 // another process on the same file is seen on the next read. Use from one thread.
 class SqlitePrefStore : public PrefStore {
-public:
+ public:
   // Opens or creates the store file. Never throws for a damaged file: it is moved aside
   // (renamed to "<file>.damaged-<timestamp>") and a fresh store is used; the message is kept.
   // When nothing can be written where the file lives, the store lives in memory for this
@@ -95,9 +95,8 @@ public:
   std::optional<PrefType> typeOf(std::string_view key) const override;
   std::vector<std::string> keys() const override;
 
-private:
-  SqlitePrefStore(std::unique_ptr<detail::Database> db, bool persistent,
-                  std::vector<std::string> messages);
+ private:
+  SqlitePrefStore(std::unique_ptr<detail::Database> db, bool persistent, std::vector<std::string> messages);
 
   std::unique_ptr<detail::Database> m_db;
   std::unique_ptr<detail::StoreStatements> m_statements;

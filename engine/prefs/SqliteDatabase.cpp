@@ -19,9 +19,7 @@ std::unique_ptr<Database> Database::open(const std::string& name, int flags, Sql
 
 Database::~Database() { sqlite3_close_v2(m_db); }
 
-SqliteError Database::lastError() const {
-  return {sqlite3_extended_errcode(m_db), sqlite3_errmsg(m_db)};
-}
+SqliteError Database::lastError() const { return {sqlite3_extended_errcode(m_db), sqlite3_errmsg(m_db)}; }
 
 bool Database::exec(const char* sql, SqliteError& error) {
   if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
@@ -54,20 +52,17 @@ auto queryFirst(sqlite3* db, const char* sql, SqliteError& error, Read read)
 std::optional<std::string> Database::queryText(const char* sql, SqliteError& error) {
   return queryFirst(m_db, sql, error, [](sqlite3_stmt* stmt) {
     auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 0)))
-                : std::string();
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 0))) : std::string();
   });
 }
 
 std::optional<int64_t> Database::queryInt(const char* sql, SqliteError& error) {
-  return queryFirst(m_db, sql, error, [](sqlite3_stmt* stmt) {
-    return static_cast<int64_t>(sqlite3_column_int64(stmt, 0));
-  });
+  return queryFirst(m_db, sql, error,
+                    [](sqlite3_stmt* stmt) { return static_cast<int64_t>(sqlite3_column_int64(stmt, 0)); });
 }
 
 Statement::Statement(Database& db, const char* sql) {
-  if (sqlite3_prepare_v3(db.handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_prepare_v3(db.handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) != SQLITE_OK) {
     throw std::logic_error(std::string("preference store statement does not compile: ") +
                            sqlite3_errmsg(db.handle()));
   }
@@ -96,8 +91,7 @@ void Statement::reset() {
   sqlite3_clear_bindings(m_stmt);  // drop the borrowed key text
 }
 
-void FailureLog::failed(std::string_view operation, std::string_view key,
-                        const SqliteError& error) {
+void FailureLog::failed(std::string_view operation, std::string_view key, const SqliteError& error) {
   if (error.code == m_lastCode) return;
   m_lastCode = error.code;
   spdlog::error("Preferences: {} of \"{}\" failed: {} (further failures of this kind are not logged)",

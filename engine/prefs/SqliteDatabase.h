@@ -17,7 +17,7 @@ struct SqliteError {
 };
 
 class Database {
-public:
+ public:
   // `flags` as for sqlite3_open_v2. On failure returns null and fills `error`.
   static std::unique_ptr<Database> open(const std::string& name, int flags, SqliteError& error);
   ~Database();
@@ -32,7 +32,7 @@ public:
   std::optional<std::string> queryText(const char* sql, SqliteError& error);
   std::optional<int64_t> queryInt(const char* sql, SqliteError& error);
 
-private:
+ private:
   explicit Database(sqlite3* db) : m_db(db) {}
   sqlite3* m_db;
 };
@@ -40,7 +40,7 @@ private:
 // A prepared statement, kept for the life of the store. Parameters are always bound, never
 // spliced into the SQL text.
 class Statement {
-public:
+ public:
   Statement(Database& db, const char* sql);  // throws std::logic_error on bad SQL
   ~Statement();
   Statement(const Statement&) = delete;
@@ -54,13 +54,13 @@ public:
   std::string_view columnText(int index) const;
   void reset();
 
-private:
+ private:
   sqlite3_stmt* m_stmt = nullptr;
 };
 
 // Resets a statement when a use of it ends, however it ends.
 class StatementUse {
-public:
+ public:
   explicit StatementUse(Statement& statement) : m_statement(statement) {}
   ~StatementUse() { m_statement.reset(); }
   StatementUse(const StatementUse&) = delete;
@@ -68,18 +68,18 @@ public:
   Statement* operator->() { return &m_statement; }
   Statement& operator*() { return m_statement; }
 
-private:
+ private:
   Statement& m_statement;
 };
 
 // Logs failures of store operations without flooding the log: a run of the same failure
 // (a full disk while the play time is saved every second) is logged once.
 class FailureLog {
-public:
+ public:
   void failed(std::string_view operation, std::string_view key, const SqliteError& error);
   void succeeded();
 
-private:
+ private:
   int m_lastCode = SQLITE_OK;
 };
 

@@ -64,8 +64,7 @@ T lookup(StoreStatements& s, detail::Database& db, std::string_view key, T absen
 
 // Every write is its own autocommit transaction: durable the moment it returns.
 template <class Bind>
-void write(StoreStatements& s, detail::Database& db, std::string_view key, PrefType type,
-           Bind bindValue) {
+void write(StoreStatements& s, detail::Database& db, std::string_view key, PrefType type, Bind bindValue) {
   StatementUse use(s.put);
   use->bindText(1, key);
   use->bindText(2, typeName(type));
@@ -92,22 +91,19 @@ bool SqlitePrefStore::isPersistent() const { return m_persistent; }
 
 int32_t SqlitePrefStore::getInt(std::string_view key) const {
   return lookup<int32_t>(*m_statements, *m_db, key, 0, [](Statement& row) {
-    return parseType(row.columnText(0)) == PrefType::Int ? static_cast<int32_t>(row.columnInt(1))
-                                                         : 0;
+    return parseType(row.columnText(0)) == PrefType::Int ? static_cast<int32_t>(row.columnInt(1)) : 0;
   });
 }
 
 float SqlitePrefStore::getFloat(std::string_view key) const {
   return lookup<float>(*m_statements, *m_db, key, 0.0f, [](Statement& row) {
-    return parseType(row.columnText(0)) == PrefType::Float ? floatFromBits(row.columnInt(1))
-                                                           : 0.0f;
+    return parseType(row.columnText(0)) == PrefType::Float ? floatFromBits(row.columnInt(1)) : 0.0f;
   });
 }
 
 std::string SqlitePrefStore::getString(std::string_view key) const {
   return lookup<std::string>(*m_statements, *m_db, key, {}, [](Statement& row) {
-    return parseType(row.columnText(0)) == PrefType::String ? std::string(row.columnText(1))
-                                                            : std::string();
+    return parseType(row.columnText(0)) == PrefType::String ? std::string(row.columnText(1)) : std::string();
   });
 }
 
@@ -123,8 +119,7 @@ void SqlitePrefStore::setInt(std::string_view key, int32_t v) {
 }
 
 void SqlitePrefStore::setFloat(std::string_view key, float v) {
-  write(*m_statements, *m_db, key, PrefType::Float,
-        [v](Statement& st) { st.bindInt(3, floatBits(v)); });
+  write(*m_statements, *m_db, key, PrefType::Float, [v](Statement& st) { st.bindInt(3, floatBits(v)); });
 }
 
 void SqlitePrefStore::setString(std::string_view key, std::string_view v) {

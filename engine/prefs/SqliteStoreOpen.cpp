@@ -22,8 +22,7 @@ namespace {
 // Long enough for another process's single-row write to finish, short enough not to freeze
 // the game for long if something holds the file.
 constexpr int kBusyTimeoutMs = 1000;
-constexpr const char* kKeptInMemory =
-    "settings are kept in memory and will be lost when the game closes";
+constexpr const char* kKeptInMemory = "settings are kept in memory and will be lost when the game closes";
 
 struct Attempt {
   enum class Outcome { Opened, Damaged, Unwritable };
@@ -33,9 +32,7 @@ struct Attempt {
 };
 
 Attempt damaged(std::string reason) { return {Attempt::Outcome::Damaged, nullptr, std::move(reason)}; }
-Attempt unwritable(std::string reason) {
-  return {Attempt::Outcome::Unwritable, nullptr, std::move(reason)};
-}
+Attempt unwritable(std::string reason) { return {Attempt::Outcome::Unwritable, nullptr, std::move(reason)}; }
 
 // Only a file whose content SQLite rejects is damaged; every other failure (permissions, a
 // full disk, a lock held too long) is about the place, and the file is left alone.
@@ -108,8 +105,8 @@ Attempt openOnDisk(const std::filesystem::path& file) {
 std::string fileUri(const std::filesystem::path& file, std::string_view query) {
   std::string uri = "file:";
   for (unsigned char c : file.string()) {
-    bool plain = std::isalnum(c) || std::string_view("/-_.~").find(static_cast<char>(c)) !=
-                                        std::string_view::npos;
+    bool plain =
+        std::isalnum(c) || std::string_view("/-_.~").find(static_cast<char>(c)) != std::string_view::npos;
     if (plain) {
       uri += static_cast<char>(c);
     } else {
@@ -183,23 +180,24 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::open(const std::filesystem::pa
                                   file.string(), attempt.reason, moved.error, kKeptInMemory),
                       nullptr);
     }
-    messages.push_back(fmt::format("Preferences: {} was damaged ({}); it was moved to {} and a "
-                                   "fresh store was started.",
-                                   file.string(), attempt.reason, moved.target.string()));
+    messages.push_back(
+        fmt::format("Preferences: {} was damaged ({}); it was moved to {} and a "
+                    "fresh store was started.",
+                    file.string(), attempt.reason, moved.target.string()));
     attempt = openOnDisk(file);
   }
   switch (attempt.outcome) {
     case Attempt::Outcome::Opened: return result(std::move(attempt.db), true);
     case Attempt::Outcome::Damaged:  // even the fresh file: the place itself misbehaves
-      return inMemory(fmt::format("Preferences: a fresh {} cannot be used ({}); {}.",
-                                  file.string(), attempt.reason, kKeptInMemory),
+      return inMemory(fmt::format("Preferences: a fresh {} cannot be used ({}); {}.", file.string(),
+                                  attempt.reason, kKeptInMemory),
                       nullptr);
     case Attempt::Outcome::Unwritable: break;
   }
   std::error_code existsError;
   bool fileThere = std::filesystem::exists(file, existsError);
-  return inMemory(fmt::format("Preferences: {} cannot be written ({}); {}.", file.string(),
-                              attempt.reason, kKeptInMemory),
+  return inMemory(fmt::format("Preferences: {} cannot be written ({}); {}.", file.string(), attempt.reason,
+                              kKeptInMemory),
                   fileThere ? &file : nullptr);
 }
 

@@ -8,12 +8,8 @@ namespace {
 constexpr const char* kPrefsTableSql =
     "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'";
 
-SchemaCheck failed(const SqliteError& error) {
-  return {SchemaCheck::Result::Failed, {}, error};
-}
-SchemaCheck foreign(std::string reason) {
-  return {SchemaCheck::Result::Foreign, std::move(reason), {}};
-}
+SchemaCheck failed(const SqliteError& error) { return {SchemaCheck::Result::Failed, {}, error}; }
+SchemaCheck foreign(std::string reason) { return {SchemaCheck::Result::Foreign, std::move(reason), {}}; }
 }  // namespace
 
 SchemaCheck checkSchema(Database& db) {
@@ -50,8 +46,8 @@ bool createSchema(Database& db, SqliteError& error) {
   auto objects = db.queryInt("SELECT count(*) FROM sqlite_schema", error);
   bool ok = objects.has_value();
   if (ok && *objects == 0) {
-    std::string pragmas = fmt::format("PRAGMA application_id = {}; PRAGMA user_version = {};",
-                                      kApplicationId, kSchemaVersion);
+    std::string pragmas =
+        fmt::format("PRAGMA application_id = {}; PRAGMA user_version = {};", kApplicationId, kSchemaVersion);
     ok = db.exec(kCreatePrefsTable, error) && db.exec(pragmas.c_str(), error);
   }
   if (ok) return db.exec("COMMIT", error);
@@ -72,4 +68,3 @@ bool passesQuickCheck(Database& db, std::string& problem, SqliteError& error) {
 }
 
 }  // namespace engine::prefs::detail
-

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine::prefs { class PrefStore; }
+namespace engine::prefs {
+class PrefStore;
+}
 
 namespace game {
 

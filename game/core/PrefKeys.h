@@ -12,9 +12,9 @@ inline constexpr std::string_view loss = "loss";
 inline constexpr std::string_view sound = "sound";
 inline constexpr std::string_view music = "music";
 inline constexpr std::string_view vibration = "vibration";
-inline constexpr std::string_view LUDO = "LUDO";        // chosen board skin, 1-based
-inline constexpr std::string_view DICE = "DICE";        // exactly 1: first dice set, else the second
-inline constexpr std::string_view TOKEN = "TOKEN";      // chosen token skin, 1-based
+inline constexpr std::string_view LUDO = "LUDO";    // chosen board skin, 1-based
+inline constexpr std::string_view DICE = "DICE";    // exactly 1: first dice set, else the second
+inline constexpr std::string_view TOKEN = "TOKEN";  // chosen token skin, 1-based
 inline constexpr std::string_view Dice = "Dice";
 inline constexpr std::string_view Ludo = "Ludo";
 inline constexpr std::string_view coin_Mode = "coin_Mode";
@@ -39,6 +39,8 @@ inline constexpr std::string_view saveData = "saveData";
 // "Rank_1" .. "Rank_5": the fill of the play-time badges.
 inline std::string Rank_(int n) { return "Rank_" + std::to_string(n); }
 // A bought shop item: its kind ("LUDO", "DICE", "TOKEN") and number, e.g. "DICE2".
-inline std::string shopItem(std::string_view kind, int number) { return std::string(kind) + std::to_string(number); }
+inline std::string shopItem(std::string_view kind, int number) {
+  return std::string(kind) + std::to_string(number);
+}
 
 }  // namespace game::keys

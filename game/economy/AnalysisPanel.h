@@ -3,7 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
-namespace engine { class Text; }
+namespace engine {
+class Text;
+}
 
 namespace game {
 

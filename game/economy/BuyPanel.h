@@ -8,7 +8,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
-namespace engine { class GameObject; }
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 

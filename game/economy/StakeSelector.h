@@ -3,7 +3,9 @@
 // panels: steps of 100, never below 100 on the way down, never above the
 // balance rounded down to a hundred on the way up. The text and `Price` are
 // equal after every press.
-namespace engine { class Text; }
+namespace engine {
+class Text;
+}
 
 namespace game {
 

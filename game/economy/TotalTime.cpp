@@ -9,7 +9,11 @@ namespace game {
 
 namespace {
 // Minutes of play at which a badge fills, tried in this order.
-struct RankStep { int minutes; int badge; float fill; };
+struct RankStep {
+  int minutes;
+  int badge;
+  float fill;
+};
 constexpr RankStep kRankSteps[] = {
     {5, 1, 1.0f},   {10, 2, 0.8f},  {15, 2, 1.0f},  {20, 3, 0.2f},  {45, 3, 0.6f},
     {55, 3, 1.0f},  {80, 4, 0.3f},  {100, 4, 0.7f}, {140, 4, 1.0f}, {160, 5, 0.2f},

@@ -37,8 +37,8 @@ void GameManager::start() {
   wait = false;
 }
 
-void GameManager::setDiceObject(engine::GameObject* Dice1, engine::GameObject* Dice2, engine::GameObject* Dice3,
-                                engine::GameObject* Dice4) {
+void GameManager::setDiceObject(engine::GameObject* Dice1, engine::GameObject* Dice2,
+                                engine::GameObject* Dice3, engine::GameObject* Dice4) {
   upPlayerDics = {Obj(Dice1), Obj(Dice2), Obj(Dice3), Obj(Dice4)};
 }
 
@@ -104,7 +104,8 @@ void GameManager::update() {
   const int now = calculation::Player;
   if (now >= 1 && now <= 4) {
     engine::GameObject* dice = upPlayerDics[now - 1].get();
-    if (dice && !dice->activeSelf() && calculation::moveValue == 0 && !isInvoking("change")) invoke("change", 0.5);
+    if (dice && !dice->activeSelf() && calculation::moveValue == 0 && !isInvoking("change"))
+      invoke("change", 0.5);
   }
 }
 

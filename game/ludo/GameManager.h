@@ -10,7 +10,10 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
-namespace engine { class GameObject; class Scrollbar; }
+namespace engine {
+class GameObject;
+class Scrollbar;
+}  // namespace engine
 
 namespace game {
 
@@ -23,22 +26,22 @@ class GameManager : public engine::Behaviour {
   using Obj = engine::Ref<engine::GameObject>;
 
   engine::Ref<engine::Scrollbar> scrollbar;  // the walking-speed slider
-  std::array<Obj, 4> MainToken;               // the main player's four tokens
+  std::array<Obj, 4> MainToken;              // the main player's four tokens
   Obj BlueBlink, RedBlink, GreenBlink, YellowBlink;
-  float speed = 0.025f;                       // period of the walking call
-  float distanceCover = 0;                    // world units covered per walking call
+  float speed = 0.025f;     // period of the walking call
+  float distanceCover = 0;  // world units covered per walking call
   Obj TrailBlue, TrailGreen, TrailYellow, TrailRed;
-  std::vector<Obj> TargetPoint;               // squares by index; 0 is no square
+  std::vector<Obj> TargetPoint;  // squares by index; 0 is no square
   Obj winPanel;
-  std::vector<Obj> Bot_Coin;                  // the computer's candidates of the roll being chosen
-  std::array<Obj, 4> upPlayerDics;            // each seat's dice, by seat
+  std::vector<Obj> Bot_Coin;        // the computer's candidates of the roll being chosen
+  std::array<Obj, 4> upPlayerDics;  // each seat's dice, by seat
   int blueHomeCoin = 0, greenHomeCoin = 0, yellowHomeCoin = 0, redHomeCoin = 0;
   engine::Vec3 Target{};
-  std::array<Obj, 4> coin_Object;             // by seat: a token of each colour in play
-  int Rank = 0;                               // places given so far
-  std::array<Obj, 4> rank_;                   // by place: a token of the colour that took it
-  bool wait = false;                          // a six is being played: the seat rolls again
-  Obj autoMoveObject;                         // the token "AutoMave" moves
+  std::array<Obj, 4> coin_Object;  // by seat: a token of each colour in play
+  int Rank = 0;                    // places given so far
+  std::array<Obj, 4> rank_;        // by place: a token of the colour that took it
+  bool wait = false;               // a six is being played: the seat rolls again
+  Obj autoMoveObject;              // the token "AutoMave" moves
   bool notPlayer_1 = false, notPlayer_2 = false, notPlayer_3 = false, notPlayer_4 = false;
   int numberOfsix = 0;
 

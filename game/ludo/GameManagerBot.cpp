@@ -24,7 +24,7 @@ void GameManager::AutoMoveBot() {
       if (markOf(*group->child(i)) == 1) Bot_Coin.emplace_back(group->child(i));
   const int n = static_cast<int>(Bot_Coin.size());
   const int r = world().random().range(0, n);  // drawn every time, used by the plain choice only
-  if (n < 2) return;  // a lone candidate is already on its way
+  if (n < 2) return;                           // a lone candidate is already on its way
 
   if (!calculation::BotAdvanced) {
     autoMoveObject = Bot_Coin[r];
@@ -48,11 +48,17 @@ void GameManager::AutoMoveBot() {
     // 2. a six brings a token out of the yard
     if (!chosen && roll == 6)
       for (auto& cand : Bot_Coin)
-        if (coinScript* c = script(cand); c && !c->moveble) { chosen = cand; break; }
+        if (coinScript* c = script(cand); c && !c->moveble) {
+          chosen = cand;
+          break;
+        }
     // 3. move a token that is not safe, so safe ones stay safe
     if (!chosen)
       for (auto& cand : Bot_Coin)
-        if (coinScript* c = script(cand); c && !c->onStar) { chosen = cand; break; }
+        if (coinScript* c = script(cand); c && !c->onStar) {
+          chosen = cand;
+          break;
+        }
     // 4. otherwise the last candidate
     autoMoveObject = chosen ? chosen : Bot_Coin.back();
   }

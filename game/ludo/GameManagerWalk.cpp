@@ -38,10 +38,14 @@ void GameManager::startMove() {
   const std::string colour = groupOf(*token);
   int next = c->moveValueFrom + 1;
   // each colour turns into its home column after its last common square
-  if (next == 52 && colour == "Yellow") next = 53;
-  else if (next == 39 && colour == "Blue") next = 71;
-  else if (next == 26 && colour == "Red") next = 65;
-  else if (next == 13 && colour == "Green") next = 59;
+  if (next == 52 && colour == "Yellow")
+    next = 53;
+  else if (next == 39 && colour == "Blue")
+    next = 71;
+  else if (next == 26 && colour == "Red")
+    next = 65;
+  else if (next == 13 && colour == "Green")
+    next = 59;
   if (next == 53 && colour != "Yellow") next = 1;  // the common track is a ring
   c->moveValueFrom = next;
   invokeRepeating("movef", 0, speed);

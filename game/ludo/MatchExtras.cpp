@@ -23,8 +23,9 @@ namespace {
 bool namedLike(const std::string& sprite, const std::string& colour) {
   std::string file = sprite.substr(sprite.find_last_of('/') + 1);
   if (file.size() != colour.size()) return false;
-  return std::equal(file.begin(), file.end(), colour.begin(),
-                    [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+  return std::equal(file.begin(), file.end(), colour.begin(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 std::string upper(std::string s) {

@@ -8,7 +8,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
-namespace engine { class GameObject; class SpriteRenderer; class Text; class Image; class Canvas; }
+namespace engine {
+class GameObject;
+class SpriteRenderer;
+class Text;
+class Image;
+class Canvas;
+}  // namespace engine
 
 namespace game {
 
@@ -85,6 +91,7 @@ class TrailMark : public engine::Behaviour {
   float lifetime = 0.6f;
   void start() override;
   void update() override;
+
  private:
   double m_born = 0;
 };

@@ -68,7 +68,9 @@ int nextSeat(int seat) {
 
 bool isComputerMatch() { return calculation::GameMode == "Bot" || calculation::GameMode == "challange"; }
 
-std::string groupOf(const engine::GameObject& token) { return token.parent() ? token.parent()->name() : std::string(); }
+std::string groupOf(const engine::GameObject& token) {
+  return token.parent() ? token.parent()->name() : std::string();
+}
 
 int markOf(const engine::GameObject& token) {
   auto* anim = token.getComponent<engine::Animator>();

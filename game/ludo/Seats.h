@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace engine { class GameObject; class Animator; }
+namespace engine {
+class GameObject;
+class Animator;
+}  // namespace engine
 
 namespace game::ludo {
 

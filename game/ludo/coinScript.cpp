@@ -21,7 +21,7 @@ using namespace ludo;
 namespace {
 constexpr float kArrived = 9.9999994e-11f;
 constexpr float kTokenScale = 0.2035577f;
-constexpr float kYardStep = 0.06f;   // per call of the walks out of and back to the yard
+constexpr float kYardStep = 0.06f;  // per call of the walks out of and back to the yard
 constexpr double kYardPeriod = 0.01;
 }  // namespace
 
@@ -44,7 +44,8 @@ void coinScript::awake() {
 
 void coinScript::start() {
   const int skin = PlayerPrefs::GetInt(keys::TOKEN);
-  if (auto* sr = gameObject().getComponent<engine::SpriteRenderer>(); sr && skin >= 1 && skin <= static_cast<int>(Token.size()))
+  if (auto* sr = gameObject().getComponent<engine::SpriteRenderer>();
+      sr && skin >= 1 && skin <= static_cast<int>(Token.size()))
     sr->sprite = Token[skin - 1];
   invoke("SetInitialPosition", 0.4);
 }
@@ -162,8 +163,10 @@ void coinScript::stack(engine::TriggerArea& other) {
   float dMine = (transform().position() - t).sqrMagnitude();
   float dTheirs = (other.gameObject().transform().position() - t).sqrMagnitude();
   // the token lower on the board is drawn over the one behind it
-  if (dTheirs > dMine) theirs->sortingOrder = mine->sortingOrder + 1;
-  else mine->sortingOrder = theirs->sortingOrder + 1;
+  if (dTheirs > dMine)
+    theirs->sortingOrder = mine->sortingOrder + 1;
+  else
+    mine->sortingOrder = theirs->sortingOrder + 1;
 }
 
 void coinScript::exposeFields(engine::FieldSink& s) const {

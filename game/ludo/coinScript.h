@@ -8,7 +8,10 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
-namespace engine { class GameObject; class TriggerArea; }
+namespace engine {
+class GameObject;
+class TriggerArea;
+}  // namespace engine
 
 namespace game {
 
@@ -17,13 +20,13 @@ class coinScript : public engine::Behaviour {
  public:
   engine::Vec3 Target{};
   engine::Vec3 pos{};
-  bool moveble = false;        // out of the yard
-  int moveValueFrom = 0;       // the square it stands on or is walking to
-  int moveToHome = 6;          // 6 on the track or in the yard; steps left once in the home column; -1 finished
-  bool DestroyThis = true;     // may be captured
-  bool onStar = false;         // stands on a safe square
+  bool moveble = false;     // out of the yard
+  int moveValueFrom = 0;    // the square it stands on or is walking to
+  int moveToHome = 6;       // 6 on the track or in the yard; steps left once in the home column; -1 finished
+  bool DestroyThis = true;  // may be captured
+  bool onStar = false;      // stands on a safe square
   int NumberOfcoinInHome = 0;
-  int InitialGround_Pos = 0;   // the colour's start square
+  int InitialGround_Pos = 0;  // the colour's start square
   engine::Vec3 smoothMovement{};
   engine::Vec3 InitialPosition{};  // its yard spot, relative to its group
   engine::Ref<engine::GameObject> OverLap;
@@ -43,8 +46,8 @@ class coinScript : public engine::Behaviour {
   void OnTrigger(engine::TriggerArea& other);
   void Goback();
 
-  void movef();        // the walk out of the yard
-  void GobackAnim();   // one call of the walk back to the start square
+  void movef();       // the walk out of the yard
+  void GobackAnim();  // one call of the walk back to the start square
   void SetInitialPosition();
   void DestroyThisTrue() { DestroyThis = !DestroyThis; }
 

@@ -95,8 +95,10 @@ void onDsabledButton::DiceAnimation() {
   chance += 1;
   if (auto* up = UpDice.get()) up->enabled = false;
   int r = world().random().range(a, b);
-  if (chance == 3 && !Frist6) r = 6;  // no six in the first two rolls: the third is one
-  else if (r == 6 && chance <= 2) Frist6 = true;
+  if (chance == 3 && !Frist6)
+    r = 6;  // no six in the first two rolls: the third is one
+  else if (r == 6 && chance <= 2)
+    Frist6 = true;
   if (r == 6) {
     Six += 1;
     isSixRepeat = true;
@@ -113,7 +115,8 @@ void onDsabledButton::DiceAnimation() {
     if (engine::GameObject* shown = roll->child(2))
       if (auto* sr = shown->getComponent<engine::SpriteRenderer>()) sr->sprite = face(r);
     roll->setActive(true);
-    if (auto* anim = roll->getComponent<engine::Animator>(); anim && !anim->states.empty()) anim->play(anim->states.front().name);
+    if (auto* anim = roll->getComponent<engine::Animator>(); anim && !anim->states.empty())
+      anim->play(anim->states.front().name);
   }
   if (soundManager* sm = soundManager::SoundManager(world())) sm->DiceSound();
   if (Dics* d = b ? b->getComponent<Dics>() : nullptr) d->Button = false;

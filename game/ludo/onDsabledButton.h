@@ -8,23 +8,26 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
-namespace engine { class GameObject; class SpriteRenderer; }
+namespace engine {
+class GameObject;
+class SpriteRenderer;
+}  // namespace engine
 
 namespace game {
 
 class onDsabledButton : public engine::Behaviour {
   ENGINE_COMPONENT(onDsabledButton)
  public:
-  int a = 1;                  // lowest roll
-  int b = 7;                  // one more than the highest roll
+  int a = 1;  // lowest roll
+  int b = 7;  // one more than the highest roll
   bool setFinished = false;
-  int value = 0;              // the idle face, drawn once
-  int chance = 0;             // rolls made with this dice in the match
-  bool Frist6 = false;        // a six came in one of the first two rolls
-  bool isSixRepeat = true;    // the last roll was a six (or none yet)
-  int Six = 0;                // sixes in a row up to the last roll
+  int value = 0;            // the idle face, drawn once
+  int chance = 0;           // rolls made with this dice in the match
+  bool Frist6 = false;      // a six came in one of the first two rolls
+  bool isSixRepeat = true;  // the last roll was a six (or none yet)
+  int Six = 0;              // sixes in a row up to the last roll
   int ChanceTo6 = 0;
-  int PreValueOfDice = 0;     // the last roll, 0 before the first
+  int PreValueOfDice = 0;                      // the last roll, 0 before the first
   engine::Ref<engine::SpriteRenderer> UpDice;  // the last-value picture
 
   onDsabledButton();

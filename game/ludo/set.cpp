@@ -54,9 +54,12 @@ engine::Routine set::setup() {
   };
   switch (calculation::totalPlayer) {
     case 2:
-      if (main == "Blue" || main == "Green") groups(true, false, true, false);
-      else if (main == "Yellow" || main == "Red") groups(false, true, false, true);
-      else break;
+      if (main == "Blue" || main == "Green")
+        groups(true, false, true, false);
+      else if (main == "Yellow" || main == "Red")
+        groups(false, true, false, true);
+      else
+        break;
       show(diceBack[1], true);
       show(diceBack[3], true);
       break;

@@ -20,9 +20,12 @@ void star::readOffset() {
   char* end = nullptr;
   float n = std::strtof(name.c_str(), &end);
   if (end == name.c_str()) n = 0;  // a name that is no number spreads nothing
-  if (gameObject().tag() == "x") pos = {n, 0, -0.02f};
-  else if (gameObject().tag() == "y") pos = {0, n, -0.02f};
-  else pos = {0, 0, 0};
+  if (gameObject().tag() == "x")
+    pos = {n, 0, -0.02f};
+  else if (gameObject().tag() == "y")
+    pos = {0, n, -0.02f};
+  else
+    pos = {0, 0, 0};
 }
 
 void star::start() { readOffset(); }
@@ -56,20 +59,23 @@ void star::spread() {
     engine::GameObject* t = Token[i].get();
     if (!t) continue;
     t->transform().setPosition(here + pos * static_cast<float>(i + 1));
-    if (auto* sr = t->getComponent<engine::SpriteRenderer>()) sr->sortingOrder = i == 0 ? 11 : 10 / static_cast<int>(i);
+    if (auto* sr = t->getComponent<engine::SpriteRenderer>())
+      sr->sortingOrder = i == 0 ? 11 : 10 / static_cast<int>(i);
   }
 }
 
 void star::tokenStopped(const engine::World& world, const engine::GameObject& token) {
   for (star* s : world.findObjectsOfType<star>())
-    if (std::any_of(s->Token.begin(), s->Token.end(), [&](auto& t) { return t.get() == &token; })) s->spread();
+    if (std::any_of(s->Token.begin(), s->Token.end(), [&](auto& t) { return t.get() == &token; }))
+      s->spread();
 }
 
 void star::onTriggerExit(engine::TriggerArea& other) {
   coinScript* c = tokenOfArea(other);
   if (!c) return;
   engine::GameObject* token = &c->gameObject();
-  Token.erase(std::remove_if(Token.begin(), Token.end(), [&](auto& t) { return !t || t.get() == token; }), Token.end());
+  Token.erase(std::remove_if(Token.begin(), Token.end(), [&](auto& t) { return !t || t.get() == token; }),
+              Token.end());
   const engine::Vec3 here = transform().position();
   for (size_t i = 0; i < Token.size(); ++i)
     Token[i]->transform().setPosition(here + pos * static_cast<float>(i));

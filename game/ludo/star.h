@@ -7,7 +7,11 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
-namespace engine { class GameObject; class TriggerArea; class World; }
+namespace engine {
+class GameObject;
+class TriggerArea;
+class World;
+}  // namespace engine
 
 namespace game {
 
@@ -17,7 +21,7 @@ class star : public engine::Behaviour {
   int p = 0;
   std::vector<engine::Ref<engine::GameObject>> Token;  // tokens resting here, in arrival order
   engine::Ref<engine::GameObject> thisgameObject;
-  engine::Vec3 pos{};   // the offset between two spread tokens
+  engine::Vec3 pos{};  // the offset between two spread tokens
   engine::Vec3 thisPos{};
   bool Stay = false;
 

@@ -18,8 +18,8 @@ bool Avtar_store::SaveAvtar(const Picture& Avtar, const std::filesystem::path& p
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) {
-    spdlog::warn("The avatar was not saved: the folder {} could not be made ({})", file.parent_path().string(),
-                 ec.message());
+    spdlog::warn("The avatar was not saved: the folder {} could not be made ({})",
+                 file.parent_path().string(), ec.message());
     return false;
   }
   if (std::string problem = writePngFile(Avtar, file); !problem.empty()) {

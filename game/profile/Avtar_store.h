@@ -5,7 +5,9 @@
 
 #include "game/profile/PngFile.h"
 
-namespace engine { class World; }
+namespace engine {
+class World;
+}
 
 namespace game {
 

@@ -58,8 +58,9 @@ engine::Routine ImageGeter::fetch() {
 
 engine::Routine ImageGeter::upload() {
   // the request is released with the routine, also when it is abandoned
-  auto request = WebRequest::postForm(serverAddress() + "/user.json", {{"Name", "Quillon"}, {"wt", "Quillon"}},
-                                      {"content-type: application/json", "Accept: application/json"});
+  auto request =
+      WebRequest::postForm(serverAddress() + "/user.json", {{"Name", "Quillon"}, {"wt", "Quillon"}},
+                           {"content-type: application/json", "Accept: application/json"});
   co_await engine::WaitUntil{[r = request.get()] { return r->poll(); }};
   const WebRequest::Result& result = request->result();
   if (result.networkError || result.httpError())

@@ -1,7 +1,9 @@
 #pragma once
 // What every overlay panel of the menu does when it opens and closes: the
 // sweep sound and the open-panel slot of the sign-in controller.
-namespace engine { class Behaviour; }
+namespace engine {
+class Behaviour;
+}
 
 namespace game {
 

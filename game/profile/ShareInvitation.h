@@ -5,7 +5,8 @@
 
 namespace game {
 
-inline constexpr std::string_view kStorePageLink = "https://play.google.com/store/apps/details?id=com.tavlix.ludo";
+inline constexpr std::string_view kStorePageLink =
+    "https://play.google.com/store/apps/details?id=com.tavlix.ludo";
 inline constexpr std::string_view kShareSubject = "I am in Love with this game";
 inline constexpr std::string_view kShareChooserTitle = "Share Tavlix";
 

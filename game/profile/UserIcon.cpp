@@ -30,6 +30,8 @@ void UserIcon::showIcon() {
   }
 }
 
-void UserIcon::exposeFields(engine::FieldSink& s) const { s.field("UserIcon", PlayerPrefs::GetInt(keys::UserIcon)); }
+void UserIcon::exposeFields(engine::FieldSink& s) const {
+  s.field("UserIcon", PlayerPrefs::GetInt(keys::UserIcon));
+}
 
 }  // namespace game

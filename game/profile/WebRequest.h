@@ -17,7 +17,7 @@ class WebRequest {
     bool networkError = false;  // no answer at all (refused, timed out, bad address)
     long status = 0;            // the HTTP status when there was an answer
     std::string body;
-    std::string error;          // what went wrong, for the log; empty on success
+    std::string error;  // what went wrong, for the log; empty on success
     bool httpError() const { return !networkError && status >= 400; }
   };
 

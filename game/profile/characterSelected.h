@@ -3,7 +3,9 @@
 // the choice lives in the shared game state for the run.
 #include "engine/core/Component.h"
 
-namespace engine { class GameObject; }
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 

@@ -5,10 +5,11 @@ namespace game::board {
 namespace {
 // The common track in walking order, from Yellow's start square.
 constexpr std::array<Cell, 52> kRing = {{
-    {6, 13}, {6, 12}, {6, 11}, {6, 10}, {6, 9}, {5, 8}, {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8}, {0, 7}, {0, 6},
-    {1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 5}, {6, 4}, {6, 3}, {6, 2}, {6, 1}, {6, 0}, {7, 0}, {8, 0},
-    {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {9, 6}, {10, 6}, {11, 6}, {12, 6}, {13, 6}, {14, 6}, {14, 7}, {14, 8},
-    {13, 8}, {12, 8}, {11, 8}, {10, 8}, {9, 8}, {8, 9}, {8, 10}, {8, 11}, {8, 12}, {8, 13}, {8, 14}, {7, 14}, {6, 14},
+    {6, 13}, {6, 12}, {6, 11}, {6, 10}, {6, 9},  {5, 8},  {4, 8},  {3, 8},  {2, 8},  {1, 8},  {0, 8},
+    {0, 7},  {0, 6},  {1, 6},  {2, 6},  {3, 6},  {4, 6},  {5, 6},  {6, 5},  {6, 4},  {6, 3},  {6, 2},
+    {6, 1},  {6, 0},  {7, 0},  {8, 0},  {8, 1},  {8, 2},  {8, 3},  {8, 4},  {8, 5},  {9, 6},  {10, 6},
+    {11, 6}, {12, 6}, {13, 6}, {14, 6}, {14, 7}, {14, 8}, {13, 8}, {12, 8}, {11, 8}, {10, 8}, {9, 8},
+    {8, 9},  {8, 10}, {8, 11}, {8, 12}, {8, 13}, {8, 14}, {7, 14}, {6, 14},
 }};
 
 // The middle of each colour's triangle in the 3x3 centre, as the art places it.
@@ -39,7 +40,10 @@ Cell yardCentre(std::string_view colour) {
 std::array<Cell, 4> yardSpots(std::string_view colour) {
   // the corner cells of the yard's inner 4x4, as the art draws the spots
   Cell c = yardCentre(colour);
-  return {{{c.col - 1.5f, c.row - 1.5f}, {c.col + 1.5f, c.row - 1.5f}, {c.col - 1.5f, c.row + 1.5f}, {c.col + 1.5f, c.row + 1.5f}}};
+  return {{{c.col - 1.5f, c.row - 1.5f},
+           {c.col + 1.5f, c.row - 1.5f},
+           {c.col - 1.5f, c.row + 1.5f},
+           {c.col + 1.5f, c.row + 1.5f}}};
 }
 
 bool spreadsAlongX(int square) {

@@ -10,8 +10,8 @@
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
-#include "game/core/calculation.h"
 #include "game/core/PrefKeys.h"
+#include "game/core/calculation.h"
 #include "game/ludo/GameManager.h"
 #include "game/ludo/MatchExtras.h"
 #include "game/ludo/Seats.h"
@@ -94,8 +94,10 @@ engine::Animator& tokenAnimator(GameObject& token) {
   engine::AnimationClip blink;
   blink.length = 0.6f;
   blink.loop = true;
-  blink.tracks.push_back(
-      {"", engine::AnimationTrack::Property::Color, {{0, {1, 1, 1, 1}}, {0.3f, {1, 1, 1, 0.45f}}, {0.6f, {1, 1, 1, 1}}}, {}});
+  blink.tracks.push_back({"",
+                          engine::AnimationTrack::Property::Color,
+                          {{0, {1, 1, 1, 1}}, {0.3f, {1, 1, 1, 0.45f}}, {0.6f, {1, 1, 1, 1}}},
+                          {}});
   anim.addState("Idle", idle);
   anim.addState("Blink", blink);
   anim.addTransition({"Idle", "Blink", {{engine::AnimatorCondition::Op::Equals, "k", 1}}, false});
@@ -104,7 +106,8 @@ engine::Animator& tokenAnimator(GameObject& token) {
   return anim;
 }
 
-GameObject& buildGroup(engine::World& world, const std::string& colour, std::vector<Ref<GameObject>>& tokens) {
+GameObject& buildGroup(engine::World& world, const std::string& colour,
+                       std::vector<Ref<GameObject>>& tokens) {
   auto& group = world.createObject(colour);
   const auto spots = board::yardSpots(colour);
   for (const auto& spot : spots) {
@@ -132,7 +135,8 @@ GameObject& buildGroup(engine::World& world, const std::string& colour, std::vec
 
 // Dice places by screen position, relative to the camera: 0 bottom-right,
 // 1 bottom-left (always the main player's), 2 top-left, 3 top-right.
-constexpr std::array<engine::Vec2, 4> kDiceSpots = {{{2.0f, -3.7f}, {-2.0f, -3.7f}, {-2.0f, 3.7f}, {2.0f, 3.7f}}};
+constexpr std::array<engine::Vec2, 4> kDiceSpots = {
+    {{2.0f, -3.7f}, {-2.0f, -3.7f}, {-2.0f, 3.7f}, {2.0f, 3.7f}}};
 
 engine::AnimationClip rollClip() {
   engine::AnimationClip clip;
@@ -142,13 +146,18 @@ engine::AnimationClip rollClip() {
   // the tumbling frames loop at about 0.06 s each until the face shows
   for (int i = 0; i < 8; ++i) frames.keys.push_back({0.06f * i, {static_cast<float>(i % 4), 0, 0, 0}});
   clip.tracks.push_back(frames);
-  clip.tracks.push_back({"", engine::AnimationTrack::Property::Color, {{0, {1, 1, 1, 1}}, {0.49f, {1, 1, 1, 1}}, {0.5f, {1, 1, 1, 0}}}, {}});
+  clip.tracks.push_back({"",
+                         engine::AnimationTrack::Property::Color,
+                         {{0, {1, 1, 1, 1}}, {0.49f, {1, 1, 1, 1}}, {0.5f, {1, 1, 1, 0}}},
+                         {}});
   // the rolled face (the third face child) appears as the tumbling ends
-  clip.tracks.push_back({"3", engine::AnimationTrack::Property::Active, {{0, {0}}, {0.49f, {0}}, {0.5f, {1}}}, {}});
+  clip.tracks.push_back(
+      {"3", engine::AnimationTrack::Property::Active, {{0, {0}}, {0.49f, {0}}, {0.5f, {1}}}, {}});
   return clip;
 }
 
-GameObject& buildDice(engine::World& world, GameObject& camera, int position, engine::SpriteRenderer*& upDice) {
+GameObject& buildDice(engine::World& world, GameObject& camera, int position,
+                      engine::SpriteRenderer*& upDice) {
   const engine::Vec2 at = kDiceSpots[position];
   auto& back = world.createObject("DiceBack", &camera);
   back.transform().setLocalPosition({at.x, at.y, 0.5f});
@@ -195,7 +204,8 @@ GameObject& buildDice(engine::World& world, GameObject& camera, int position, en
 
 // ------------------------------------------------------------------ sound
 
-Ref<engine::AudioSource> source(engine::World& world, GameObject& parent, const std::string& field, const std::string& clip) {
+Ref<engine::AudioSource> source(engine::World& world, GameObject& parent, const std::string& field,
+                                const std::string& clip) {
   auto& obj = world.createObject("Sound " + field, &parent);
   auto& src = obj.addComponent<engine::AudioSource>();
   src.clip = "sounds/" + clip;
@@ -297,7 +307,8 @@ void buildMatchScene(engine::World& world) {
   // ----- tokens
   std::vector<Ref<GameObject>> tokens;
   std::array<Ref<GameObject>, 4> groups;
-  for (int s = 1; s <= 4; ++s) groups[s - 1] = Ref<GameObject>(buildGroup(world, ludo::colourOfSeat(s), tokens));
+  for (int s = 1; s <= 4; ++s)
+    groups[s - 1] = Ref<GameObject>(buildGroup(world, ludo::colourOfSeat(s), tokens));
 
   auto& trails = world.createObject("Trails");
   std::array<Ref<GameObject>, 4> trailTemplates;

@@ -43,7 +43,8 @@ std::string fmtSpread(float spread) {
 
 namespace {
 
-GameObject& uiObject(engine::World& world, const std::string& name, GameObject& parent, engine::Vec2 at, engine::Vec2 size) {
+GameObject& uiObject(engine::World& world, const std::string& name, GameObject& parent, engine::Vec2 at,
+                     engine::Vec2 size) {
   auto& obj = world.createObject(name, &parent);
   obj.transform().setLocalPosition({at.x, at.y, 0});
   obj.transform().setSize(size);
@@ -57,8 +58,8 @@ engine::Image& image(GameObject& obj, std::string sprite, bool catches = true) {
   return img;
 }
 
-engine::Text& text(engine::World& world, GameObject& parent, const std::string& name, std::string words, float size,
-                   engine::Vec2 at = {}, engine::Vec2 box = {800, 120}) {
+engine::Text& text(engine::World& world, GameObject& parent, const std::string& name, std::string words,
+                   float size, engine::Vec2 at = {}, engine::Vec2 box = {800, 120}) {
   auto& obj = uiObject(world, name, parent, at, box);
   auto& t = obj.addComponent<engine::Text>();
   t.text = std::move(words);
@@ -66,8 +67,9 @@ engine::Text& text(engine::World& world, GameObject& parent, const std::string& 
   return t;
 }
 
-engine::Button& button(engine::World& world, GameObject& parent, const std::string& name, const std::string& sprite,
-                       engine::Vec2 at, engine::Vec2 size, const std::string& label = {}) {
+engine::Button& button(engine::World& world, GameObject& parent, const std::string& name,
+                       const std::string& sprite, engine::Vec2 at, engine::Vec2 size,
+                       const std::string& label = {}) {
   auto& obj = uiObject(world, name, parent, at, size);
   image(obj, sprite);
   auto& b = obj.addComponent<engine::Button>();
@@ -79,10 +81,16 @@ engine::Button& button(engine::World& world, GameObject& parent, const std::stri
 engine::AnimationClip noticeClip() {
   engine::AnimationClip clip;
   clip.length = 1.4f;
-  clip.tracks.push_back({"", engine::AnimationTrack::Property::Scale,
-                         {{0, {0.6f, 0.6f, 1, 0}}, {0.15f, {1.1f, 1.1f, 1, 0}}, {0.25f, {1, 1, 1, 0}}}, {}});
-  clip.tracks.push_back({"", engine::AnimationTrack::Property::Color, {{0, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 1}}, {1.35f, {1, 1, 1, 0}}}, {}});
-  clip.tracks.push_back({"", engine::AnimationTrack::Property::Active, {{0, {1}}, {1.39f, {1}}, {1.4f, {0}}}, {}});
+  clip.tracks.push_back({"",
+                         engine::AnimationTrack::Property::Scale,
+                         {{0, {0.6f, 0.6f, 1, 0}}, {0.15f, {1.1f, 1.1f, 1, 0}}, {0.25f, {1, 1, 1, 0}}},
+                         {}});
+  clip.tracks.push_back({"",
+                         engine::AnimationTrack::Property::Color,
+                         {{0, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 1}}, {1.35f, {1, 1, 1, 0}}},
+                         {}});
+  clip.tracks.push_back(
+      {"", engine::AnimationTrack::Property::Active, {{0, {1}}, {1.39f, {1}}, {1.4f, {0}}}, {}});
   return clip;
 }
 
@@ -96,7 +104,8 @@ void buildNotice(engine::World& world, GameObject& canvas) {
   box.setActive(false);
 }
 
-GameObject& panel(engine::World& world, GameObject& canvas, const std::string& name, const std::string& title) {
+GameObject& panel(engine::World& world, GameObject& canvas, const std::string& name,
+                  const std::string& title) {
   auto& p = uiObject(world, name, canvas, {}, {900, 700});
   image(p, "ui/panel");
   text(world, p, "Title", title, 64, {0, 200});
@@ -134,27 +143,31 @@ MatchPanels buildMatchPanels(engine::World& world, GameManager& gm, set& setup) 
     GameObject* target = PlayerPrefs::GetInt(keys::rate) == 1 ? backRef.get() : rateRef.get();
     if (target) target->setActive(true);
   });
-  button(world, backPanel, "Yes", "ui/button_danger", {-200, -150}, {320, 130}, "Leave").addListener([manager] {
-    if (GameManager* g = manager.get()) g->LeaveGame();
-  });
-  button(world, backPanel, "No", "ui/button_secondary", {200, -150}, {320, 130}, "Stay").addListener([backRef] {
-    if (GameObject* p = backRef.get()) p->setActive(false);
-  });
-  button(world, ratePanel, "Rate", "ui/button_gold", {-200, -150}, {320, 130}, "Rate").addListener([setupRef] {
-    if (set* s = setupRef.get()) s->OpenUrl();
-  });
-  button(world, ratePanel, "Later", "ui/button_secondary", {200, -150}, {320, 130}, "Later").addListener([backRef, rateRef] {
-    if (GameObject* p = rateRef.get()) p->setActive(false);
-    if (GameObject* p = backRef.get()) p->setActive(true);
-  });
+  button(world, backPanel, "Yes", "ui/button_danger", {-200, -150}, {320, 130}, "Leave")
+      .addListener([manager] {
+        if (GameManager* g = manager.get()) g->LeaveGame();
+      });
+  button(world, backPanel, "No", "ui/button_secondary", {200, -150}, {320, 130}, "Stay")
+      .addListener([backRef] {
+        if (GameObject* p = backRef.get()) p->setActive(false);
+      });
+  button(world, ratePanel, "Rate", "ui/button_gold", {-200, -150}, {320, 130}, "Rate")
+      .addListener([setupRef] {
+        if (set* s = setupRef.get()) s->OpenUrl();
+      });
+  button(world, ratePanel, "Later", "ui/button_secondary", {200, -150}, {320, 130}, "Later")
+      .addListener([backRef, rateRef] {
+        if (GameObject* p = rateRef.get()) p->setActive(false);
+        if (GameObject* p = backRef.get()) p->setActive(true);
+      });
   out.backPanel = backRef;
   out.ratePanel = rateRef;
 
   // hidden fixed-roll buttons, revealed by the long press
   auto& fixed = uiObject(world, "FixedRoll", canvasObj, {0, -760}, {900, 140});
   for (int n = 1; n <= 6; ++n) {
-    auto& b = button(world, fixed, std::to_string(n), "ui/button_round", {-375.0f + 150.0f * (n - 1), 0}, {120, 120},
-                     std::to_string(n));
+    auto& b = button(world, fixed, std::to_string(n), "ui/button_round", {-375.0f + 150.0f * (n - 1), 0},
+                     {120, 120}, std::to_string(n));
     Ref<GameObject> self(b.gameObject());
     b.addListener([setupRef, self] {
       if (set* s = setupRef.get())
@@ -174,14 +187,16 @@ MatchPanels buildMatchPanels(engine::World& world, GameManager& gm, set& setup) 
   background.setActive(false);
   result.Background = Ref<GameObject>(background);
   for (int i = 0; i < 4; ++i)
-    result.rank_[i] = Ref<engine::Text>(text(world, win, "Rank " + std::to_string(i + 1), "", i == 0 ? 80 : 50, {0, 400.0f - 120 * i}));
+    result.rank_[i] = Ref<engine::Text>(
+        text(world, win, "Rank " + std::to_string(i + 1), "", i == 0 ? 80 : 50, {0, 400.0f - 120 * i}));
   button(world, win, "Home", "ui/button_primary", {0, -500}, {420, 140}, "Home").addListener([manager] {
     if (GameManager* g = manager.get()) g->LeaveGame();
   });
   auto& zone = uiObject(world, "winZon", win, {0, 600}, {1080, 400});
   zone.addComponent<winParticles>();
   for (int i = 1; i <= 6; ++i) {
-    auto& c = uiObject(world, "Confetti " + std::to_string(i), zone, {-450.0f + 180 * (i - 1), 0}, {120, 120});
+    auto& c =
+        uiObject(world, "Confetti " + std::to_string(i), zone, {-450.0f + 180 * (i - 1), 0}, {120, 120});
     image(c, "effects/confetti" + std::to_string(i), false);
     c.setActive(false);
   }

@@ -6,7 +6,11 @@
 
 #include "engine/core/Handle.h"
 
-namespace engine { class World; class GameObject; class Scrollbar; }
+namespace engine {
+class World;
+class GameObject;
+class Scrollbar;
+}  // namespace engine
 
 namespace game {
 

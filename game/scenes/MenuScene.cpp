@@ -15,8 +15,8 @@
 #include "game/scenes/menu/MenuGlue.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/backGroundMusic.h"
-#include "game/shell/menu/LocalizationManager.h"
 #include "game/shell/menu/Decorations.h"
+#include "game/shell/menu/LocalizationManager.h"
 #include "game/shell/menu/Promotion.h"
 #include "game/shell/menu/anim_SpeedManager.h"
 #include "game/shell/menu/buttonManager.h"
@@ -125,7 +125,8 @@ void buildMenuScene(engine::World& world) {
 
   // drawn in this order: the menu under its overlays, the start screens over
   // the menu, then the language and quit panels, the message line, the advert
-  kit.backdrop(canvas, "Background", "ui/background_menu").getComponent<engine::Image>()->raycastTarget = false;
+  kit.backdrop(canvas, "Background", "ui/background_menu").getComponent<engine::Image>()->raycastTarget =
+      false;
   menu::buildMainMenu(kit, refs);
   menu::buildModePanels(kit, refs);
   menu::buildRewardPanels(kit, refs);

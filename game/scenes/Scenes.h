@@ -1,6 +1,8 @@
 #pragma once
 // The game's scenes, built in code, and their build indexes.
-namespace engine { class World; }
+namespace engine {
+class World;
+}
 
 namespace game {
 

@@ -80,7 +80,8 @@ void buildCamera(World& world) {
 
 Vec3 squareLocal(int n) {
   Vec2 px = snakeladder::squareCentrePx(n);
-  return {(px.x - snakeladder::kBoardPx / 2) * kUnitsPerPx, (snakeladder::kBoardPx / 2 - px.y) * kUnitsPerPx, 0};
+  return {(px.x - snakeladder::kBoardPx / 2) * kUnitsPerPx, (snakeladder::kBoardPx / 2 - px.y) * kUnitsPerPx,
+          0};
 }
 
 void buildBoard(World& world, Objects& objects) {
@@ -121,13 +122,15 @@ engine::AnimationClip rollClip() {
   engine::AnimationTrack frames;
   frames.property = engine::AnimationTrack::Property::Sprite;
   for (int i = 1; i <= 4; ++i) frames.sprites.push_back(std::string(kDiceSkin) + "roll" + std::to_string(i));
-  for (int k = 0; k < kRollFrames; ++k) frames.keys.push_back({kRollFrame * k, {static_cast<float>(k % 4), 0, 0, 0}});
+  for (int k = 0; k < kRollFrames; ++k)
+    frames.keys.push_back({kRollFrame * k, {static_cast<float>(k % 4), 0, 0, 0}});
   clip.tracks.push_back(std::move(frames));
   clip.endEvents.push_back("OnAnimFinished");  // the last frame hands the roll over
   return clip;
 }
 
-SL_Dice& buildDice(World& world, const char* name, const char* back, Vec3 at, GameObject& token, bool active) {
+SL_Dice& buildDice(World& world, const char* name, const char* back, Vec3 at, GameObject& token,
+                   bool active) {
   auto& obj = world.createObject(name);
   obj.transform().setLocalPosition(at);
   sprite(obj, back, {1.05f, 1.05f}, 2);
@@ -167,7 +170,8 @@ void buildSounds(World& world, SL_sound& sound) {
 
 // ----- UI, in canvas units of a 1080 x 1920 portrait screen
 
-GameObject& uiObject(World& world, std::string name, GameObject& parent, Vec2 at, Vec2 size, Vec2 anchor = {0.5f, 0.5f}) {
+GameObject& uiObject(World& world, std::string name, GameObject& parent, Vec2 at, Vec2 size,
+                     Vec2 anchor = {0.5f, 0.5f}) {
   auto& obj = world.createObject(std::move(name), &parent);
   obj.transform().setAnchor(anchor);
   obj.transform().setLocalPosition({at.x, at.y, 0});
@@ -181,7 +185,8 @@ engine::Image& image(GameObject& obj, std::string name) {
   return img;
 }
 
-engine::Text& label(World& world, GameObject& parent, std::string name, std::string text, Vec2 size, float fontSize) {
+engine::Text& label(World& world, GameObject& parent, std::string name, std::string text, Vec2 size,
+                    float fontSize) {
   auto& obj = uiObject(world, std::move(name), parent, {0, 0}, size);
   auto& t = obj.addComponent<engine::Text>();
   t.text = std::move(text);
@@ -190,8 +195,8 @@ engine::Text& label(World& world, GameObject& parent, std::string name, std::str
   return t;
 }
 
-GameObject& button(World& world, GameObject& parent, std::string name, const char* picture, Vec2 at, Vec2 size,
-                   std::function<void()> onClick) {
+GameObject& button(World& world, GameObject& parent, std::string name, const char* picture, Vec2 at,
+                   Vec2 size, std::function<void()> onClick) {
   auto& obj = uiObject(world, std::move(name), parent, at, size);
   image(obj, picture);
   obj.addComponent<engine::Button>().addListener(std::move(onClick));
@@ -230,7 +235,8 @@ void buildLives(World& world, GameObject& canvas, Objects& objects, SL_GameManag
   auto& body = label(world, panel, "Message", "A life keeps you off a snake.", {800, 200}, 48);
   body.gameObject().transform().setLocalPosition({0, 60, 0});
   body.color = {0.25f, 0.18f, 0.1f, 1};
-  auto& watch = button(world, panel, "WatchButton", "ui/button_primary", {0, -170}, {460, 160}, callOn(manager, "OnclickWatchAdd"));
+  auto& watch = button(world, panel, "WatchButton", "ui/button_primary", {0, -170}, {460, 160},
+                       callOn(manager, "OnclickWatchAdd"));
   label(world, watch, "Label", "WATCH", {400, 130}, 56);
   // watching grants nothing, so the panel needs its own way out
   engine::Ref<GameObject> root(panelRoot);
@@ -258,16 +264,19 @@ void buildWinPanel(World& world, GameObject& canvas, Objects& objects, SL_GameMa
   title.gameObject().transform().setLocalPosition({0, 130, 0});
   title.color = {0.25f, 0.18f, 0.1f, 1};
   root.addComponent<SL_winPanel>().Text = engine::Ref<engine::Text>(title);
-  auto& again = button(world, panel, "NewGame", "ui/button_primary", {-220, -150}, {400, 140}, callOn(manager, "OnClickNewGame"));
+  auto& again = button(world, panel, "NewGame", "ui/button_primary", {-220, -150}, {400, 140},
+                       callOn(manager, "OnClickNewGame"));
   label(world, again, "Label", "NEW GAME", {360, 120}, 48);
-  auto& exit = button(world, panel, "Exit", "ui/button_danger", {220, -150}, {400, 140}, callOn(manager, "OnAppExit"));
+  auto& exit =
+      button(world, panel, "Exit", "ui/button_danger", {220, -150}, {400, 140}, callOn(manager, "OnAppExit"));
   label(world, exit, "Label", "EXIT", {360, 120}, 48);
   root.setActive(false);
   objects.WinPanel = engine::Ref<GameObject>(root);
 }
 
 void buildSoundButton(World& world, GameObject& canvas, SL_sound& sound) {
-  auto& b = button(world, canvas, "SoundButton", "ui/button_round_blue", {-120, -120}, {150, 160}, callOn(sound, "OnclickSoundMute"));
+  auto& b = button(world, canvas, "SoundButton", "ui/button_round_blue", {-120, -120}, {150, 160},
+                   callOn(sound, "OnclickSoundMute"));
   b.transform().setAnchor({1, 1});
   auto face = [&](const char* name, const char* picture) {
     auto& obj = uiObject(world, name, b, {0, 6}, {110, 110});
@@ -290,7 +299,8 @@ void buildSnakeLadderScene(World& world) {
   auto& blueToken = buildToken(world, "1", "snakeladder/token1", kBlueStart, 10);
   auto& yellowToken = buildToken(world, "2", "snakeladder/token2", kYellowStart, 11);
   objects.m_Dice.emplace_back(buildDice(world, "BlueDice", "dice/back/blue", kBlueDice, blueToken, true));
-  objects.m_Dice.emplace_back(buildDice(world, "YellowDice", "dice/back/yellow", kYellowDice, yellowToken, false));
+  objects.m_Dice.emplace_back(
+      buildDice(world, "YellowDice", "dice/back/yellow", kYellowDice, yellowToken, false));
 
   auto& manager = world.createObject("SL_GameManager").addComponent<SL_GameManager>();
   auto& sound = world.createObject("SL_sound").addComponent<SL_sound>();

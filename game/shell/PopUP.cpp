@@ -26,7 +26,8 @@ void PopUP::Show(const std::string& Message) {
   box->setActive(false);
   box->setActive(true);
   // activation restarts the box's animation from its first state
-  if (auto* anim = box->getComponent<engine::Animator>(); anim && !anim->states.empty()) anim->play(anim->states.front().name);
+  if (auto* anim = box->getComponent<engine::Animator>(); anim && !anim->states.empty())
+    anim->play(anim->states.front().name);
 }
 
 std::string PopUP::currentText() const {

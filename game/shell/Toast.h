@@ -2,7 +2,9 @@
 // The system toast, used for coin grants. With no platform (some tests) it shows nothing.
 #include <string_view>
 
-namespace engine { class World; }
+namespace engine {
+class World;
+}
 
 namespace custom {
 

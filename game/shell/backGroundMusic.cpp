@@ -9,7 +9,9 @@
 
 namespace game {
 
-engine::AudioSource* backGroundMusic::source() const { return gameObject().getComponent<engine::AudioSource>(); }
+engine::AudioSource* backGroundMusic::source() const {
+  return gameObject().getComponent<engine::AudioSource>();
+}
 
 bool backGroundMusic::musicOn() { return PlayerPrefs::GetInt(keys::music) == 1; }
 

@@ -3,7 +3,10 @@
 // "music" switch is 1 and the sound player is not muted.
 #include "engine/core/Component.h"
 
-namespace engine { class Scrollbar; class AudioSource; }
+namespace engine {
+class Scrollbar;
+class AudioSource;
+}  // namespace engine
 
 namespace game {
 

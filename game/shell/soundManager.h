@@ -6,7 +6,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
-namespace engine { class World; }
+namespace engine {
+class World;
+}
 
 namespace game {
 
@@ -55,7 +57,9 @@ class soundManager : public engine::Behaviour {
 
  private:
   bool soundOn() const;
-  void gated(const Source& s) { if (soundOn()) play(s); }
+  void gated(const Source& s) {
+    if (soundOn()) play(s);
+  }
   static void play(const Source& s);
 };
 

@@ -23,7 +23,8 @@ void SL_Dice::OnMouseDown() {
 void SL_Dice::showFace(int pips) {
   Objects* objects = Objects::Instance.get();
   if (!objects || !FrntImage || pips < 1 || pips > static_cast<int>(objects->Dice.size())) return;
-  if (auto* face = FrntImage->getComponent<engine::SpriteRenderer>()) face->sprite = objects->Dice[static_cast<size_t>(pips - 1)];
+  if (auto* face = FrntImage->getComponent<engine::SpriteRenderer>())
+    face->sprite = objects->Dice[static_cast<size_t>(pips - 1)];
 }
 
 void SL_Dice::exposeFields(engine::FieldSink& s) const {

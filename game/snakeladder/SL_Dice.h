@@ -12,8 +12,8 @@ class SL_Dice : public engine::Behaviour {
   ENGINE_COMPONENT(SL_Dice)
  public:
   bool IsActive = false;
-  int value = 0;           // the last roll, 1..6
-  int PreValueOfDice = 1;  // the last roll, for the rolling child
+  int value = 0;                              // the last roll, 1..6
+  int PreValueOfDice = 1;                     // the last roll, for the rolling child
   engine::Ref<engine::GameObject> Dice;       // the roll animation
   engine::Ref<engine::GameObject> FrntImage;  // the still face
   engine::Ref<engine::GameObject> Token;      // the player's token

@@ -60,7 +60,8 @@ void SL_GameManager::OnclickPlusIcon() {
 void SL_GameManager::OncompleteAd() {
   Objects* objects = Objects::Instance.get();
   if (!objects) return;
-  if (objects->PlusIconText) objects->PlusIconText->text = std::to_string(PlayerPrefs::GetInt(keys::PlusIcon));
+  if (objects->PlusIconText)
+    objects->PlusIconText->text = std::to_string(PlayerPrefs::GetInt(keys::PlusIcon));
   if (objects->AddPlusIcon) objects->AddPlusIcon->setActive(false);
 }
 

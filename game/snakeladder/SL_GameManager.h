@@ -17,7 +17,7 @@ class SL_GameManager : public engine::Behaviour {
   static inline engine::Ref<SL_GameManager> Instance;
 
   static constexpr int kMenuSceneIndex = 0;
-  static constexpr double kExtraRollDelay = 1.0;  // "NoChangePlayer", and a lost roll's "ChangePlayer"
+  static constexpr double kExtraRollDelay = 1.0;   // "NoChangePlayer", and a lost roll's "ChangePlayer"
   static constexpr double kTurnChangeDelay = 1.4;  // "ChangePlayer" after a walk
   static constexpr double kComputerTapDelay = 0.5;
   static constexpr double kWinPanelDelay = 1.0;

@@ -92,7 +92,8 @@ void SL_Token::useLife() {
   if (!popup) return;
   popup->setActive(true);
   if (engine::GameObject* label = popup->child(0))
-    if (auto* text = label->getComponent<engine::Text>()) text->text = "Life Used! " + std::to_string(left) + "left";
+    if (auto* text = label->getComponent<engine::Text>())
+      text->text = "Life Used! " + std::to_string(left) + "left";
 }
 
 void SL_Token::playMove() {

@@ -13,9 +13,9 @@ namespace game {
 class SL_Token : public engine::Behaviour {
   ENGINE_COMPONENT(SL_Token)
  public:
-  int Index = 1;          // where it stands, or where the current walk or jump ends
-  float speed = 1;        // walking and jumping alike
-  bool isMovable = false;  // it has entered the board
+  int Index = 1;             // where it stands, or where the current walk or jump ends
+  float speed = 1;           // walking and jumping alike
+  bool isMovable = false;    // it has entered the board
   int IsPlaySoundIndex = 0;  // steps taken in the current walk
   int StepMove = 1;          // the square it walks to next
 

@@ -15,10 +15,10 @@ class SL_sound : public engine::Behaviour {
   using Source = engine::Ref<engine::AudioSource>;
   static inline engine::Ref<SL_sound> Instance;
 
-  Source Dice;  // a roll
-  Source Move;  // a step
-  Source cut;   // a snake
-  Source step;  // a ladder
+  Source Dice;                          // a roll
+  Source Move;                          // a step
+  Source cut;                           // a snake
+  Source step;                          // a ladder
   engine::Ref<engine::GameObject> On;   // sound-button face: on
   engine::Ref<engine::GameObject> Off;  // sound-button face: off
 

@@ -5,8 +5,10 @@ namespace game {
 void SL_winPanel::onEnable() {
   engine::Text* label = Text.get();
   if (!label) return;
-  if (WinIndex == 1) label->text = "PLAYER BLUE WINS!";
-  else if (WinIndex == 2) label->text = "PLAYER YELLOW WINS!";
+  if (WinIndex == 1)
+    label->text = "PLAYER BLUE WINS!";
+  else if (WinIndex == 2)
+    label->text = "PLAYER YELLOW WINS!";
 }
 
 }  // namespace game

@@ -1,9 +1,9 @@
 #include "Server.hpp"
 
-#include <boost/asio/post.hpp>
-#include <boost/asio/signal_set.hpp>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
 
 #include <csignal>
 #include <cstdio>
@@ -20,14 +20,13 @@ namespace {
 constexpr auto kShutdownGrace = std::chrono::seconds(2);
 
 template <class Service>
-void stopService(asio::io_context& io, WsListener& listener, Service& service)
-{
-    asio::post(io, [&io, &listener, &service] {
-        listener.stop();
-        auto deadline = std::make_shared<asio::steady_timer>(io, kShutdownGrace);
-        deadline->async_wait([&io, deadline](boost::system::error_code) { io.stop(); });
-        service.shutdown([&io] { io.stop(); });
-    });
+void stopService(asio::io_context& io, WsListener& listener, Service& service) {
+  asio::post(io, [&io, &listener, &service] {
+    listener.stop();
+    auto deadline = std::make_shared<asio::steady_timer>(io, kShutdownGrace);
+    deadline->async_wait([&io, deadline](boost::system::error_code) { io.stop(); });
+    service.shutdown([&io] { io.stop(); });
+  });
 }
 
 }  // namespace
@@ -35,63 +34,63 @@ void stopService(asio::io_context& io, WsListener& listener, Service& service)
 Server::Server(ServerSettings settings)
     : m_settings(std::move(settings)),
       m_rooms(m_roomsIo, m_settings, std::make_unique<MemoryRoomStore>()),
-      m_chat(m_settings, std::make_unique<MemoryChatStore>(m_settings.chat.historyLength))
-{
-}
+      m_chat(m_settings, std::make_unique<MemoryChatStore>(m_settings.chat.historyLength)) {}
 
 Server::~Server() = default;
 
-bool Server::open(std::string& error)
-{
-    boost::system::error_code ec;
-    asio::ip::address address = asio::ip::make_address(m_settings.bindAddress, ec);
-    if (ec) {
-        error = fmt::format("--bind {}: not an IP address", m_settings.bindAddress);
-        return false;
-    }
-    std::string why;
-    m_roomsListener = WsListener::open(m_roomsIo, {address, m_settings.roomsPort}, m_settings.connection, m_rooms, why);
-    if (!m_roomsListener) {
-        error = fmt::format("rooms service cannot listen on {}:{}: {}", m_settings.bindAddress, m_settings.roomsPort, why);
-        return false;
-    }
-    m_chatListener = WsListener::open(m_chatIo, {address, m_settings.chatPort}, m_settings.connection, m_chat, why);
-    if (!m_chatListener) {
-        error = fmt::format("chat service cannot listen on {}:{}: {}", m_settings.bindAddress, m_settings.chatPort, why);
-        return false;
-    }
-    return true;
+bool Server::open(std::string& error) {
+  boost::system::error_code ec;
+  asio::ip::address address = asio::ip::make_address(m_settings.bindAddress, ec);
+  if (ec) {
+    error = fmt::format("--bind {}: not an IP address", m_settings.bindAddress);
+    return false;
+  }
+  std::string why;
+  m_roomsListener =
+      WsListener::open(m_roomsIo, {address, m_settings.roomsPort}, m_settings.connection, m_rooms, why);
+  if (!m_roomsListener) {
+    error = fmt::format("rooms service cannot listen on {}:{}: {}", m_settings.bindAddress,
+                        m_settings.roomsPort, why);
+    return false;
+  }
+  m_chatListener =
+      WsListener::open(m_chatIo, {address, m_settings.chatPort}, m_settings.connection, m_chat, why);
+  if (!m_chatListener) {
+    error = fmt::format("chat service cannot listen on {}:{}: {}", m_settings.bindAddress,
+                        m_settings.chatPort, why);
+    return false;
+  }
+  return true;
 }
 
-int Server::run()
-{
-    // Signals are caught from here on, before anyone learns the ports.
-    asio::io_context signalsIo{1};
-    asio::signal_set signals(signalsIo, SIGINT, SIGTERM);
-    signals.async_wait([](boost::system::error_code ec, int signal) {
-        if (!ec) spdlog::info("{}: shutting down", signal == SIGINT ? "SIGINT" : "SIGTERM");
-    });
+int Server::run() {
+  // Signals are caught from here on, before anyone learns the ports.
+  asio::io_context signalsIo{1};
+  asio::signal_set signals(signalsIo, SIGINT, SIGTERM);
+  signals.async_wait([](boost::system::error_code ec, int signal) {
+    if (!ec) spdlog::info("{}: shutting down", signal == SIGINT ? "SIGINT" : "SIGTERM");
+  });
 
-    m_roomsListener->start();
-    m_chatListener->start();
-    std::thread roomsThread([this] { m_roomsIo.run(); });
-    std::thread chatThread([this] { m_chatIo.run(); });
+  m_roomsListener->start();
+  m_chatListener->start();
+  std::thread roomsThread([this] { m_roomsIo.run(); });
+  std::thread chatThread([this] { m_chatIo.run(); });
 
-    // One line on standard output that scripts and tests read for the ports.
-    std::printf("ludo-server ready: rooms %s:%u chat %s:%u\n", m_settings.bindAddress.c_str(), roomsPort(),
-                m_settings.bindAddress.c_str(), chatPort());
-    std::fflush(stdout);
-    spdlog::info("rooms service on {}:{}, chat service on {}:{}", m_settings.bindAddress, roomsPort(),
-                 m_settings.bindAddress, chatPort());
+  // One line on standard output that scripts and tests read for the ports.
+  std::printf("ludo-server ready: rooms %s:%u chat %s:%u\n", m_settings.bindAddress.c_str(), roomsPort(),
+              m_settings.bindAddress.c_str(), chatPort());
+  std::fflush(stdout);
+  spdlog::info("rooms service on {}:{}, chat service on {}:{}", m_settings.bindAddress, roomsPort(),
+               m_settings.bindAddress, chatPort());
 
-    signalsIo.run();
+  signalsIo.run();
 
-    stopService(m_roomsIo, *m_roomsListener, m_rooms);
-    stopService(m_chatIo, *m_chatListener, m_chat);
-    roomsThread.join();
-    chatThread.join();
-    spdlog::info("stopped");
-    return 0;
+  stopService(m_roomsIo, *m_roomsListener, m_rooms);
+  stopService(m_chatIo, *m_chatListener, m_chat);
+  roomsThread.join();
+  chatThread.join();
+  spdlog::info("stopped");
+  return 0;
 }
 
 }  // namespace ludo::server

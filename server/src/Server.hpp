@@ -15,26 +15,26 @@
 namespace ludo::server {
 
 class Server {
-public:
-    explicit Server(ServerSettings settings);
-    ~Server();
+ public:
+  explicit Server(ServerSettings settings);
+  ~Server();
 
-    // Binds both ports; on failure says why in `error`.
-    bool open(std::string& error);
-    std::uint16_t roomsPort() const { return m_roomsListener->port(); }
-    std::uint16_t chatPort() const { return m_chatListener->port(); }
+  // Binds both ports; on failure says why in `error`.
+  bool open(std::string& error);
+  std::uint16_t roomsPort() const { return m_roomsListener->port(); }
+  std::uint16_t chatPort() const { return m_chatListener->port(); }
 
-    // Serves until SIGINT or SIGTERM, then shuts down; returns the exit code.
-    int run();
+  // Serves until SIGINT or SIGTERM, then shuts down; returns the exit code.
+  int run();
 
-private:
-    ServerSettings m_settings;
-    asio::io_context m_roomsIo{1};
-    asio::io_context m_chatIo{1};
-    RoomsService m_rooms;
-    ChatService m_chat;
-    std::unique_ptr<WsListener> m_roomsListener;
-    std::unique_ptr<WsListener> m_chatListener;
+ private:
+  ServerSettings m_settings;
+  asio::io_context m_roomsIo{1};
+  asio::io_context m_chatIo{1};
+  RoomsService m_rooms;
+  ChatService m_chat;
+  std::unique_ptr<WsListener> m_roomsListener;
+  std::unique_ptr<WsListener> m_chatListener;
 };
 
 }  // namespace ludo::server

@@ -6,100 +6,127 @@ namespace ludo::server {
 namespace {
 
 // A duration flag in milliseconds.
-void addMillis(CLI::App& app, const std::string& flag, Millis& target, const std::string& env, const std::string& help)
-{
-    app.add_option_function<long>(
-           flag, [&target](long ms) { target = Millis(ms); }, help + " (ms)")
-        ->envname(env)
-        ->default_str(std::to_string(target.count()))
-        ->check(CLI::Range(1L, 3600L * 1000L));
+void addMillis(CLI::App& app, const std::string& flag, Millis& target, const std::string& env,
+               const std::string& help) {
+  app.add_option_function<long>(
+         flag, [&target](long ms) { target = Millis(ms); }, help + " (ms)")
+      ->envname(env)
+      ->default_str(std::to_string(target.count()))
+      ->check(CLI::Range(1L, 3600L * 1000L));
 }
 
 }  // namespace
 
-std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode)
-{
-    ServerSettings s;
-    CLI::App app{"ludo-server: the rooms service and the chat service of Ludo"};
-    app.option_defaults()->always_capture_default();
+std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode) {
+  ServerSettings s;
+  CLI::App app{"ludo-server: the rooms service and the chat service of Ludo"};
+  app.option_defaults()->always_capture_default();
 
-    app.add_option("--bind", s.bindAddress, "address both services listen on")->envname("LUDO_SERVER_BIND");
-    app.add_option("--rooms-port", s.roomsPort, "rooms service port (0: any free port)")->envname("LUDO_SERVER_ROOMS_PORT");
-    app.add_option("--chat-port", s.chatPort, "chat service port (0: any free port)")->envname("LUDO_SERVER_CHAT_PORT");
-    app.add_option("--app-id", s.appIds, "accepted application ids")
-        ->envname("LUDO_SERVER_APP_ID")->delimiter(',');
-    app.add_option("--app-version", s.appVersions, "accepted application versions (none given: any)")
-        ->envname("LUDO_SERVER_APP_VERSION")->delimiter(',');
-    app.add_option("--log-level", s.logLevel, "trace, debug, info, warn, error or off")
-        ->envname("LUDO_SERVER_LOG_LEVEL")
-        ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
+  app.add_option("--bind", s.bindAddress, "address both services listen on")->envname("LUDO_SERVER_BIND");
+  app.add_option("--rooms-port", s.roomsPort, "rooms service port (0: any free port)")
+      ->envname("LUDO_SERVER_ROOMS_PORT");
+  app.add_option("--chat-port", s.chatPort, "chat service port (0: any free port)")
+      ->envname("LUDO_SERVER_CHAT_PORT");
+  app.add_option("--app-id", s.appIds, "accepted application ids")
+      ->envname("LUDO_SERVER_APP_ID")
+      ->delimiter(',');
+  app.add_option("--app-version", s.appVersions, "accepted application versions (none given: any)")
+      ->envname("LUDO_SERVER_APP_VERSION")
+      ->delimiter(',');
+  app.add_option("--log-level", s.logLevel, "trace, debug, info, warn, error or off")
+      ->envname("LUDO_SERVER_LOG_LEVEL")
+      ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
 
-    ConnectionLimits& c = s.connection;
-    app.add_option("--max-message-bytes", c.maxMessageBytes, "largest message answered normally")
-        ->envname("LUDO_SERVER_MAX_MESSAGE_BYTES")->check(CLI::Range(std::size_t{256}, std::size_t{1} << 20));
-    app.add_option("--hard-message-bytes", c.hardMessageBytes, "message size that closes the connection")
-        ->envname("LUDO_SERVER_HARD_MESSAGE_BYTES")->check(CLI::Range(std::size_t{1024}, std::size_t{64} << 20));
-    app.add_option("--max-queued-bytes", c.maxQueuedBytes, "unsent bytes that close a slow connection")
-        ->envname("LUDO_SERVER_MAX_QUEUED_BYTES")->check(CLI::PositiveNumber);
-    addMillis(app, "--handshake-timeout-ms", c.handshakeTimeout, "LUDO_SERVER_HANDSHAKE_TIMEOUT_MS", "WebSocket handshake limit");
-    addMillis(app, "--hello-timeout-ms", c.helloTimeout, "LUDO_SERVER_HELLO_TIMEOUT_MS", "time allowed before Hello");
-    addMillis(app, "--idle-timeout-ms", c.idleTimeout, "LUDO_SERVER_IDLE_TIMEOUT_MS",
-              "silence that ends a connection, pinged at half of it");
-    app.add_option("--rate", c.messagesPerSecond, "messages per second per connection")
-        ->envname("LUDO_SERVER_RATE")->check(CLI::PositiveNumber);
-    app.add_option("--burst", c.messageBurst, "messages a connection may send at once")
-        ->envname("LUDO_SERVER_BURST")->check(CLI::PositiveNumber);
-    app.add_option("--strikes", c.strikesAllowed, "bad or excess messages before a connection is closed")
-        ->envname("LUDO_SERVER_STRIKES")->check(CLI::PositiveNumber);
-    app.add_option("--max-connections", c.maxConnections, "connections per service")
-        ->envname("LUDO_SERVER_MAX_CONNECTIONS")->check(CLI::PositiveNumber);
-    app.add_option("--max-name-bytes", c.maxNameBytes, "longest user id, nick name, room, lobby or channel name")
-        ->envname("LUDO_SERVER_MAX_NAME_BYTES")->check(CLI::Range(8, 1024));
+  ConnectionLimits& c = s.connection;
+  app.add_option("--max-message-bytes", c.maxMessageBytes, "largest message answered normally")
+      ->envname("LUDO_SERVER_MAX_MESSAGE_BYTES")
+      ->check(CLI::Range(std::size_t{256}, std::size_t{1} << 20));
+  app.add_option("--hard-message-bytes", c.hardMessageBytes, "message size that closes the connection")
+      ->envname("LUDO_SERVER_HARD_MESSAGE_BYTES")
+      ->check(CLI::Range(std::size_t{1024}, std::size_t{64} << 20));
+  app.add_option("--max-queued-bytes", c.maxQueuedBytes, "unsent bytes that close a slow connection")
+      ->envname("LUDO_SERVER_MAX_QUEUED_BYTES")
+      ->check(CLI::PositiveNumber);
+  addMillis(app, "--handshake-timeout-ms", c.handshakeTimeout, "LUDO_SERVER_HANDSHAKE_TIMEOUT_MS",
+            "WebSocket handshake limit");
+  addMillis(app, "--hello-timeout-ms", c.helloTimeout, "LUDO_SERVER_HELLO_TIMEOUT_MS",
+            "time allowed before Hello");
+  addMillis(app, "--idle-timeout-ms", c.idleTimeout, "LUDO_SERVER_IDLE_TIMEOUT_MS",
+            "silence that ends a connection, pinged at half of it");
+  app.add_option("--rate", c.messagesPerSecond, "messages per second per connection")
+      ->envname("LUDO_SERVER_RATE")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--burst", c.messageBurst, "messages a connection may send at once")
+      ->envname("LUDO_SERVER_BURST")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--strikes", c.strikesAllowed, "bad or excess messages before a connection is closed")
+      ->envname("LUDO_SERVER_STRIKES")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--max-connections", c.maxConnections, "connections per service")
+      ->envname("LUDO_SERVER_MAX_CONNECTIONS")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--max-name-bytes", c.maxNameBytes,
+                 "longest user id, nick name, room, lobby or channel name")
+      ->envname("LUDO_SERVER_MAX_NAME_BYTES")
+      ->check(CLI::Range(8, 1024));
 
-    RoomsLimits& r = s.rooms;
-    app.add_option("--max-rooms", r.maxRooms, "rooms at once")->envname("LUDO_SERVER_MAX_ROOMS")->check(CLI::PositiveNumber);
-    app.add_option("--max-players", r.maxPlayersPerRoom, "players per room")
-        ->envname("LUDO_SERVER_MAX_PLAYERS")->check(CLI::Range(1, 255));
-    app.add_option("--max-properties", r.maxProperties, "property keys per room")
-        ->envname("LUDO_SERVER_MAX_PROPERTIES")->check(CLI::Range(1, 1000));
-    app.add_option("--max-property-bytes", r.maxPropertyBytes, "encoded size of one property value")
-        ->envname("LUDO_SERVER_MAX_PROPERTY_BYTES")->check(CLI::PositiveNumber);
-    app.add_option("--max-room-property-bytes", r.maxRoomPropertyBytes, "encoded size of all properties of a room")
-        ->envname("LUDO_SERVER_MAX_ROOM_PROPERTY_BYTES")->check(CLI::PositiveNumber);
-    app.add_option("--max-objects", r.maxObjectsPerRoom, "networked objects per room")
-        ->envname("LUDO_SERVER_MAX_OBJECTS")->check(CLI::Range(1, 100000));
-    app.add_option("--max-listed-rooms", r.maxListedRooms, "rooms in one lobby list")
-        ->envname("LUDO_SERVER_MAX_LISTED_ROOMS")->check(CLI::Range(1, 4000));
-    addMillis(app, "--lobby-update-ms", r.lobbyUpdateInterval, "LUDO_SERVER_LOBBY_UPDATE_MS",
-              "how long room-list changes are gathered");
+  RoomsLimits& r = s.rooms;
+  app.add_option("--max-rooms", r.maxRooms, "rooms at once")
+      ->envname("LUDO_SERVER_MAX_ROOMS")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--max-players", r.maxPlayersPerRoom, "players per room")
+      ->envname("LUDO_SERVER_MAX_PLAYERS")
+      ->check(CLI::Range(1, 255));
+  app.add_option("--max-properties", r.maxProperties, "property keys per room")
+      ->envname("LUDO_SERVER_MAX_PROPERTIES")
+      ->check(CLI::Range(1, 1000));
+  app.add_option("--max-property-bytes", r.maxPropertyBytes, "encoded size of one property value")
+      ->envname("LUDO_SERVER_MAX_PROPERTY_BYTES")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--max-room-property-bytes", r.maxRoomPropertyBytes,
+                 "encoded size of all properties of a room")
+      ->envname("LUDO_SERVER_MAX_ROOM_PROPERTY_BYTES")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--max-objects", r.maxObjectsPerRoom, "networked objects per room")
+      ->envname("LUDO_SERVER_MAX_OBJECTS")
+      ->check(CLI::Range(1, 100000));
+  app.add_option("--max-listed-rooms", r.maxListedRooms, "rooms in one lobby list")
+      ->envname("LUDO_SERVER_MAX_LISTED_ROOMS")
+      ->check(CLI::Range(1, 4000));
+  addMillis(app, "--lobby-update-ms", r.lobbyUpdateInterval, "LUDO_SERVER_LOBBY_UPDATE_MS",
+            "how long room-list changes are gathered");
 
-    ChatLimits& h = s.chat;
-    app.add_option("--chat-history", h.historyLength, "messages kept per channel")
-        ->envname("LUDO_SERVER_CHAT_HISTORY")->check(CLI::Range(0, 1000));
-    app.add_option("--chat-max-message-bytes", h.maxMessageBytes, "longest chat message")
-        ->envname("LUDO_SERVER_CHAT_MAX_MESSAGE_BYTES")->check(CLI::Range(1, 8192));
-    app.add_option("--chat-max-subscriptions", h.maxChannelsPerConnection, "channels per connection")
-        ->envname("LUDO_SERVER_CHAT_MAX_SUBSCRIPTIONS")->check(CLI::Range(1, 1000));
-    app.add_option("--chat-max-channels", h.maxChannels, "channels at once")
-        ->envname("LUDO_SERVER_CHAT_MAX_CHANNELS")->check(CLI::PositiveNumber);
+  ChatLimits& h = s.chat;
+  app.add_option("--chat-history", h.historyLength, "messages kept per channel")
+      ->envname("LUDO_SERVER_CHAT_HISTORY")
+      ->check(CLI::Range(0, 1000));
+  app.add_option("--chat-max-message-bytes", h.maxMessageBytes, "longest chat message")
+      ->envname("LUDO_SERVER_CHAT_MAX_MESSAGE_BYTES")
+      ->check(CLI::Range(1, 8192));
+  app.add_option("--chat-max-subscriptions", h.maxChannelsPerConnection, "channels per connection")
+      ->envname("LUDO_SERVER_CHAT_MAX_SUBSCRIPTIONS")
+      ->check(CLI::Range(1, 1000));
+  app.add_option("--chat-max-channels", h.maxChannels, "channels at once")
+      ->envname("LUDO_SERVER_CHAT_MAX_CHANNELS")
+      ->check(CLI::PositiveNumber);
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        exitCode = app.exit(e);
-        return std::nullopt;
-    }
-    if (s.appIds.empty()) {
-        std::fprintf(stderr, "ludo-server: --app-id needs at least one application id\n");
-        exitCode = 2;
-        return std::nullopt;
-    }
-    if (c.hardMessageBytes < c.maxMessageBytes) {
-        std::fprintf(stderr, "ludo-server: --hard-message-bytes must not be below --max-message-bytes\n");
-        exitCode = 2;
-        return std::nullopt;
-    }
-    return s;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    exitCode = app.exit(e);
+    return std::nullopt;
+  }
+  if (s.appIds.empty()) {
+    std::fprintf(stderr, "ludo-server: --app-id needs at least one application id\n");
+    exitCode = 2;
+    return std::nullopt;
+  }
+  if (c.hardMessageBytes < c.maxMessageBytes) {
+    std::fprintf(stderr, "ludo-server: --hard-message-bytes must not be below --max-message-bytes\n");
+    exitCode = 2;
+    return std::nullopt;
+  }
+  return s;
 }
 
 }  // namespace ludo::server

@@ -14,48 +14,48 @@ using Millis = std::chrono::milliseconds;
 
 // What every connection of either service is held to.
 struct ConnectionLimits {
-    std::size_t maxMessageBytes = 16 * 1024;    // larger: error answer, message dropped
-    std::size_t hardMessageBytes = 1024 * 1024; // larger still: the connection is closed
-    std::size_t maxQueuedBytes = 4 * 1024 * 1024; // unsent answers of a reader too slow to keep up
-    Millis handshakeTimeout{5000};
-    Millis helloTimeout{5000};                  // from the WebSocket handshake to Hello
-    Millis idleTimeout{4000};                   // silence that ends a connection; pings at half of it
-    double messagesPerSecond = 100;
-    double messageBurst = 200;
-    double strikesAllowed = 10;                 // bad or excess messages before the connection is closed
-    double strikesForgivenPerSecond = 0.2;
-    std::size_t maxConnections = 10000;
-    std::size_t maxNameBytes = 64;              // user ids, nick names, room, lobby, channel, method names
+  std::size_t maxMessageBytes = 16 * 1024;       // larger: error answer, message dropped
+  std::size_t hardMessageBytes = 1024 * 1024;    // larger still: the connection is closed
+  std::size_t maxQueuedBytes = 4 * 1024 * 1024;  // unsent answers of a reader too slow to keep up
+  Millis handshakeTimeout{5000};
+  Millis helloTimeout{5000};  // from the WebSocket handshake to Hello
+  Millis idleTimeout{4000};   // silence that ends a connection; pings at half of it
+  double messagesPerSecond = 100;
+  double messageBurst = 200;
+  double strikesAllowed = 10;  // bad or excess messages before the connection is closed
+  double strikesForgivenPerSecond = 0.2;
+  std::size_t maxConnections = 10000;
+  std::size_t maxNameBytes = 64;  // user ids, nick names, room, lobby, channel, method names
 };
 
 struct RoomsLimits {
-    std::size_t maxRooms = 10000;
-    std::uint32_t maxPlayersPerRoom = 16;
-    std::size_t maxProperties = 64;              // keys per room
-    std::size_t maxPropertyBytes = 1024;         // one encoded value
-    std::size_t maxRoomPropertyBytes = 16 * 1024; // all keys and values of a room
-    std::size_t maxObjectsPerRoom = 256;
-    std::size_t maxListedRooms = 500;            // rooms in one lobby list
-    Millis lobbyUpdateInterval{100};             // room-list changes are gathered this long
+  std::size_t maxRooms = 10000;
+  std::uint32_t maxPlayersPerRoom = 16;
+  std::size_t maxProperties = 64;                // keys per room
+  std::size_t maxPropertyBytes = 1024;           // one encoded value
+  std::size_t maxRoomPropertyBytes = 16 * 1024;  // all keys and values of a room
+  std::size_t maxObjectsPerRoom = 256;
+  std::size_t maxListedRooms = 500;  // rooms in one lobby list
+  Millis lobbyUpdateInterval{100};   // room-list changes are gathered this long
 };
 
 struct ChatLimits {
-    std::size_t historyLength = 100;             // messages kept per channel
-    std::size_t maxMessageBytes = 1024;
-    std::size_t maxChannelsPerConnection = 16;
-    std::size_t maxChannels = 10000;
+  std::size_t historyLength = 100;  // messages kept per channel
+  std::size_t maxMessageBytes = 1024;
+  std::size_t maxChannelsPerConnection = 16;
+  std::size_t maxChannels = 10000;
 };
 
 struct ServerSettings {
-    std::string bindAddress = "127.0.0.1";
-    std::uint16_t roomsPort = 7440;
-    std::uint16_t chatPort = 7441;
-    std::vector<std::string> appIds{"ludo"};
-    std::vector<std::string> appVersions;  // empty: any version; rooms never mix versions
-    std::string logLevel = "info";
-    ConnectionLimits connection;
-    RoomsLimits rooms;
-    ChatLimits chat;
+  std::string bindAddress = "127.0.0.1";
+  std::uint16_t roomsPort = 7440;
+  std::uint16_t chatPort = 7441;
+  std::vector<std::string> appIds{"ludo"};
+  std::vector<std::string> appVersions;  // empty: any version; rooms never mix versions
+  std::string logLevel = "info";
+  ConnectionLimits connection;
+  RoomsLimits rooms;
+  ChatLimits chat;
 };
 
 // Parses flags and environment. On --help or a bad value it prints the reason

@@ -28,7 +28,8 @@ struct Session {
   std::vector<json> run(const std::string& script, const std::string& flags = "") {
     fs::path in = dir / "script.txt";
     std::ofstream(in) << script;
-    std::string cmd = std::string(LUDO_EXE) + " --headless --profile '" + (dir / "profile").string() + "' " + flags + " < '" + in.string() + "' 2>/dev/null";
+    std::string cmd = std::string(LUDO_EXE) + " --headless --profile '" + (dir / "profile").string() + "' " +
+                      flags + " < '" + in.string() + "' 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     std::vector<json> answers;
     if (!p) return answers;
@@ -139,7 +140,9 @@ TEST(Console, SeedMakesRunsRepeatable) {
   // each run on a fresh profile: stored values (play time, say) differ otherwise
   auto snapshotAfter = [](const char* seed) {
     Session s;
-    return s.run("load 0\nwait 2\nsnapshot\n", std::string("--now 2026-12-23T09:30:00 --seed ") + seed).back()["result"].dump();
+    return s.run("load 0\nwait 2\nsnapshot\n", std::string("--now 2026-12-23T09:30:00 --seed ") + seed)
+        .back()["result"]
+        .dump();
   };
   EXPECT_EQ(snapshotAfter("5"), snapshotAfter("5"));
 }

@@ -100,15 +100,18 @@ TEST(Art, EverySvgLoadsThroughSdlImageAndDrawsSomething) {
 
 TEST(Art, KeepsToWhatNanosvgDraws) {
   // nanosvg drops these silently: the picture would lose parts without a word
-  const std::vector<std::string> unsupported = {"<text", "<filter", "filter=", "<mask", "mask=", "class=",
-                                                "<style", "<use", "<image", "clip-path", "<pattern", "<symbol"};
+  const std::vector<std::string> unsupported = {"<text",  "<filter",   "filter=",  "<mask",
+                                                "mask=",  "class=",    "<style",   "<use",
+                                                "<image", "clip-path", "<pattern", "<symbol"};
   // and it reads a bare fraction in bounding-box gradient units as pixels
-  const std::regex bareFraction(R"(<(linear|radial)Gradient(?![^>]*userSpaceOnUse)[^>]*\s(x1|y1|x2|y2|cx|cy|r|fx|fy)="[0-9.]+")");
+  const std::regex bareFraction(
+      R"(<(linear|radial)Gradient(?![^>]*userSpaceOnUse)[^>]*\s(x1|y1|x2|y2|cx|cy|r|fx|fy)="[0-9.]+")");
   for (const auto& [name, file] : sprites()) {
     const std::string text = readText(file);
     for (const std::string& bad : unsupported)
       EXPECT_EQ(text.find(bad), std::string::npos) << name << " uses " << bad;
-    EXPECT_FALSE(std::regex_search(text, bareFraction)) << name << ": gradient coordinates need % or userSpaceOnUse";
+    EXPECT_FALSE(std::regex_search(text, bareFraction))
+        << name << ": gradient coordinates need % or userSpaceOnUse";
   }
 }
 
@@ -120,17 +123,34 @@ TEST(Art, ArtMdListsEverySprite) {
 
 TEST(Art, TheSpritesTheGameNamesExist) {
   auto all = sprites();
-  std::vector<std::string> needed = {"boards/classic", "boards/wood", "boards/night", "dice/back/plain", "dice/ready",
-                                     "ui/notice", "ui/switch_on", "ui/switch_off", "ui/tick", "ui/coin", "ui/lock",
-                                     "ui/back", "ui/input", "spin/wheel", "spin/pointer", "spin/button",
-                                     "snakeladder/board", "snakeladder/token1", "snakeladder/token2",
-                                     "effects/spark", "shop/selected"};
+  std::vector<std::string> needed = {"boards/classic",
+                                     "boards/wood",
+                                     "boards/night",
+                                     "dice/back/plain",
+                                     "dice/ready",
+                                     "ui/notice",
+                                     "ui/switch_on",
+                                     "ui/switch_off",
+                                     "ui/tick",
+                                     "ui/coin",
+                                     "ui/lock",
+                                     "ui/back",
+                                     "ui/input",
+                                     "spin/wheel",
+                                     "spin/pointer",
+                                     "spin/button",
+                                     "snakeladder/board",
+                                     "snakeladder/token1",
+                                     "snakeladder/token2",
+                                     "effects/spark",
+                                     "shop/selected"};
   for (const char* skin : {"classic", "wood"}) {
     for (int f = 1; f <= 6; ++f) needed.push_back(std::string("dice/") + skin + "/" + std::to_string(f));
     for (int f = 1; f <= 4; ++f) needed.push_back(std::string("dice/") + skin + "/roll" + std::to_string(f));
   }
   for (const char* colour : {"blue", "yellow", "green", "red"}) {
-    for (const char* skin : {"pin", "pawn", "puck"}) needed.push_back(std::string("tokens/") + skin + "/" + colour);
+    for (const char* skin : {"pin", "pawn", "puck"})
+      needed.push_back(std::string("tokens/") + skin + "/" + colour);
     needed.push_back(std::string("highlights/") + colour);
     needed.push_back(std::string("trails/") + colour);
   }
@@ -148,11 +168,11 @@ TEST(Art, TheSpritesTheGameNamesExist) {
 // The walking order and the coloured squares, as the match scene uses them.
 TEST(Art, BoardGeometryTableMatchesTheTrack) {
   const std::vector<std::pair<int, int>> track = {
-      {6, 13}, {6, 12}, {6, 11}, {6, 10}, {6, 9}, {5, 8}, {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8}, {0, 7}, {0, 6},
-      {1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 5}, {6, 4}, {6, 3}, {6, 2}, {6, 1}, {6, 0}, {7, 0}, {8, 0},
-      {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {9, 6}, {10, 6}, {11, 6}, {12, 6}, {13, 6}, {14, 6}, {14, 7},
-      {14, 8}, {13, 8}, {12, 8}, {11, 8}, {10, 8}, {9, 8}, {8, 9}, {8, 10}, {8, 11}, {8, 12}, {8, 13}, {8, 14},
-      {7, 14}, {6, 14}};
+      {6, 13}, {6, 12}, {6, 11}, {6, 10}, {6, 9},  {5, 8},  {4, 8},  {3, 8},  {2, 8},  {1, 8},  {0, 8},
+      {0, 7},  {0, 6},  {1, 6},  {2, 6},  {3, 6},  {4, 6},  {5, 6},  {6, 5},  {6, 4},  {6, 3},  {6, 2},
+      {6, 1},  {6, 0},  {7, 0},  {8, 0},  {8, 1},  {8, 2},  {8, 3},  {8, 4},  {8, 5},  {9, 6},  {10, 6},
+      {11, 6}, {12, 6}, {13, 6}, {14, 6}, {14, 7}, {14, 8}, {13, 8}, {12, 8}, {11, 8}, {10, 8}, {9, 8},
+      {8, 9},  {8, 10}, {8, 11}, {8, 12}, {8, 13}, {8, 14}, {7, 14}, {6, 14}};
   const json g = readJson(kAssets / "boards" / "geometry.json");
   for (size_t i = 0; i < track.size(); ++i) {
     const json& sq = g.at("squares").at(std::to_string(i + 1));
@@ -262,7 +282,8 @@ TEST(Art, SnakeAndLadderJumpsFollowTheBoardsRules) {
   EXPECT_EQ(c["20"], json::parse("[50,850]"));
   EXPECT_EQ(c["21"], json::parse("[50,750]"));
   EXPECT_EQ(c["100"], json::parse("[50,50]"));
-  EXPECT_NE(readText(kAssets / "snakeladder" / "board.svg").find(R"(viewBox="0 0 1000 1000")"), std::string::npos);
+  EXPECT_NE(readText(kAssets / "snakeladder" / "board.svg").find(R"(viewBox="0 0 1000 1000")"),
+            std::string::npos);
 }
 
 TEST(Art, SpinSectorsPayAnAmountOrBetterLuck) {

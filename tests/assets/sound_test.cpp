@@ -55,8 +55,8 @@ Levels measure(const std::vector<std::int16_t>& s) {
 TEST(SoundRecipes, EverySoundTheGamePlaysHasARecipe) {
   std::set<std::string> have;
   for (const fs::path& p : recipeFiles()) have.insert(p.stem().string());
-  for (const char* name : {"dice", "step", "moveble", "home", "cut", "click", "sweep", "coins", "win", "message",
-                           "spin", "crowd", "music"})
+  for (const char* name : {"dice", "step", "moveble", "home", "cut", "click", "sweep", "coins", "win",
+                           "message", "spin", "crowd", "music"})
     EXPECT_TRUE(have.count(name)) << "missing recipe assets/sounds/" << name << ".json";
 }
 
@@ -80,7 +80,8 @@ TEST(SoundRecipes, EachRendersASaneRepeatableClipAndTheBuildWroteIt) {
       // the loop point must not click: the wrap is as smooth as the clip itself
       double jump = std::abs(double(a.back()) - a.front());
       double worstStep = 0;
-      for (size_t i = 1; i < a.size(); ++i) worstStep = std::max(worstStep, std::abs(double(a[i]) - a[i - 1]));
+      for (size_t i = 1; i < a.size(); ++i)
+        worstStep = std::max(worstStep, std::abs(double(a[i]) - a[i - 1]));
       EXPECT_LE(jump, worstStep) << "loop seam is a click";
     } else {
       EXPECT_LE(std::abs(int(a.front())), 1);
@@ -100,9 +101,9 @@ TEST(SoundRecipes, NoteNames) {
   struct Case {
     const char* name;
     double hz;
-  } cases[] = {{"A4", 440.0}, {"C4", 261.626}, {"C#5", 554.365}, {"Db5", 554.365}, {"Eb3", 155.563},
-               {"A0", 27.5},  {"C-1", 8.176},  {"H4", -1},       {"C", -1},         {"Cx4", -1},
-               {"C4x", -1},   {"A10", -1}};
+  } cases[] = {{"A4", 440.0},    {"C4", 261.626}, {"C#5", 554.365}, {"Db5", 554.365},
+               {"Eb3", 155.563}, {"A0", 27.5},    {"C-1", 8.176},   {"H4", -1},
+               {"C", -1},        {"Cx4", -1},     {"C4x", -1},      {"A10", -1}};
   for (const Case& c : cases) {
     double f = noteFrequency(c.name);
     if (c.hz < 0)
@@ -119,8 +120,8 @@ TEST(SoundRecipes, NotesBecomeOneVoicePerSoundingNoteAtTheTempo) {
   ASSERT_EQ(r.voices.size(), 3u);
   EXPECT_DOUBLE_EQ(r.voices[0].start, 0.0);
   EXPECT_DOUBLE_EQ(r.voices[0].length, 0.25);
-  EXPECT_DOUBLE_EQ(r.voices[1].start, 1.0);   // after one beat of rest
-  EXPECT_DOUBLE_EQ(r.voices[2].start, 1.0);   // a chord starts together
+  EXPECT_DOUBLE_EQ(r.voices[1].start, 1.0);  // after one beat of rest
+  EXPECT_DOUBLE_EQ(r.voices[2].start, 1.0);  // a chord starts together
   EXPECT_DOUBLE_EQ(r.voices[2].length, 0.5);
   EXPECT_NEAR(r.voices[2].freq, 391.995, 0.01);
 }
@@ -139,11 +140,11 @@ TEST(SoundRecipes, SeedChangesTheNoiseOnly) {
 TEST(SoundRecipes, LoopWrapsTheTailIntoTheStart) {
   // a tone that starts just before the end rings on into the start of a loop
   auto make = [](bool loop) {
-    return render(parseRecipe(nlohmann::json::parse(std::string(R"({"duration": 1, "loop": )") +
-                                                    (loop ? "true" : "false") +
-                                                    R"(, "voices": [{"start": 0.0, "length": 0.01, "gain": 0.2},
+    return render(parseRecipe(
+        nlohmann::json::parse(std::string(R"({"duration": 1, "loop": )") + (loop ? "true" : "false") +
+                              R"(, "voices": [{"start": 0.0, "length": 0.01, "gain": 0.2},
                                  {"start": 0.95, "length": 0.3, "freq": 300}]})"),
-                              "tail"));
+        "tail"));
   };
   auto looped = make(true), plain = make(false);
   auto level = [](const std::vector<std::int16_t>& s, size_t from, size_t to) {
@@ -190,10 +191,12 @@ TEST(SoundRecipes, BrokenRecipesAreRefusedWithTheFieldNamed) {
 }
 
 TEST(SoundRecipes, SilenceIsAnError) {
-  const Recipe r = parseRecipe(nlohmann::json::parse(R"({"duration": 0.5, "voices": [{"gain": 0}]})"), "quiet");
+  const Recipe r =
+      parseRecipe(nlohmann::json::parse(R"({"duration": 0.5, "voices": [{"gain": 0}]})"), "quiet");
   EXPECT_THROW(render(r), RecipeError);
   // a voice that starts after the end is silence too
-  const Recipe late = parseRecipe(nlohmann::json::parse(R"({"duration": 0.5, "voices": [{"start": 2}]})"), "late");
+  const Recipe late =
+      parseRecipe(nlohmann::json::parse(R"({"duration": 0.5, "voices": [{"start": 2}]})"), "late");
   EXPECT_THROW(render(late), RecipeError);
 }
 

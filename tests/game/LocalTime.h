@@ -5,7 +5,8 @@
 
 namespace testclock {
 
-inline std::chrono::system_clock::time_point localTime(int year, int month, int day, int hour, int minute, int second) {
+inline std::chrono::system_clock::time_point localTime(int year, int month, int day, int hour, int minute,
+                                                       int second) {
   std::tm t{};
   t.tm_year = year - 1900;
   t.tm_mon = month - 1;

@@ -21,160 +21,157 @@ using namespace std::chrono_literals;
 
 // Writes down every callback as a short line, for tests to read back.
 class RecordingListener : public net::RoomsListener {
-public:
-    std::vector<std::string> events;
-    std::vector<net::RoomInfo> lastRoomList;
-    std::vector<net::NetObject> created;
-    std::optional<std::pair<net::ErrorCode, std::string>> joinFailure;
-    std::vector<net::ServerError> errors;
-    std::vector<std::string> calls;  // remote calls with no handler: "method arg..."
+ public:
+  std::vector<std::string> events;
+  std::vector<net::RoomInfo> lastRoomList;
+  std::vector<net::NetObject> created;
+  std::optional<std::pair<net::ErrorCode, std::string>> joinFailure;
+  std::vector<net::ServerError> errors;
+  std::vector<std::string> calls;  // remote calls with no handler: "method arg..."
 
-    bool has(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
-    int count(const std::string& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
+  bool has(const std::string& event) const {
+    return std::find(events.begin(), events.end(), event) != events.end();
+  }
+  int count(const std::string& event) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), event));
+  }
 
-    void onConnectedToMaster() override { events.push_back("connectedToMaster"); }
-    void onJoinedLobby() override { events.push_back("joinedLobby"); }
-    void onLeftLobby() override { events.push_back("leftLobby"); }
-    void onRoomListUpdate(const std::vector<net::RoomInfo>& rooms) override
-    {
-        events.push_back("roomListUpdate");
-        lastRoomList = rooms;
-    }
-    void onCreatedRoom() override { events.push_back("createdRoom"); }
-    void onCreateRoomFailed(net::ErrorCode code, const std::string& message) override
-    {
-        events.push_back("createRoomFailed");
-        joinFailure = {code, message};
-    }
-    void onJoinedRoom() override { events.push_back("joinedRoom"); }
-    void onJoinRoomFailed(net::ErrorCode code, const std::string& message) override
-    {
-        events.push_back("joinRoomFailed");
-        joinFailure = {code, message};
-    }
-    void onLeftRoom() override { events.push_back("leftRoom"); }
-    void onDisconnected(net::DisconnectCause cause) override
-    {
-        events.push_back(std::string("disconnected:") + net::describe(cause));
-        lastCause = cause;
-    }
-    void onRoomPropertiesChanged(const net::PropertyMap& changed) override
-    {
-        std::string line = "properties";
-        for (const auto& [key, value] : changed) line += " " + key + "=" + wire::describe(value);
-        events.push_back(line);
-    }
-    void onPlayerEnteredRoom(const net::Player& p) override { events.push_back("entered:" + std::to_string(p.actor)); }
-    void onPlayerLeftRoom(const net::Player& p) override { events.push_back("left:" + std::to_string(p.actor)); }
-    void onMasterClientSwitched(const net::Player& p) override { events.push_back("master:" + std::to_string(p.actor)); }
-    void onLevelLoad(int level) override { events.push_back("level:" + std::to_string(level)); }
-    void onObjectCreated(net::NetObject object) override
-    {
-        events.push_back("created:" + object.resource());
-        created.push_back(object);
-    }
-    void onObjectDestroyed(net::NetObject object) override { events.push_back("destroyed:" + std::to_string(object.id())); }
-    void onRemoteCall(net::NetObject, const net::RemoteCall& call) override
-    {
-        std::string line = call.method;
-        for (const auto& arg : call.args) line += " " + wire::describe(arg);
-        calls.push_back(line);
-        events.push_back("call:" + line);
-    }
-    void onServerError(const net::ServerError& error) override
-    {
-        events.push_back("error:" + std::to_string(static_cast<int>(error.code)));
-        errors.push_back(error);
-    }
+  void onConnectedToMaster() override { events.push_back("connectedToMaster"); }
+  void onJoinedLobby() override { events.push_back("joinedLobby"); }
+  void onLeftLobby() override { events.push_back("leftLobby"); }
+  void onRoomListUpdate(const std::vector<net::RoomInfo>& rooms) override {
+    events.push_back("roomListUpdate");
+    lastRoomList = rooms;
+  }
+  void onCreatedRoom() override { events.push_back("createdRoom"); }
+  void onCreateRoomFailed(net::ErrorCode code, const std::string& message) override {
+    events.push_back("createRoomFailed");
+    joinFailure = {code, message};
+  }
+  void onJoinedRoom() override { events.push_back("joinedRoom"); }
+  void onJoinRoomFailed(net::ErrorCode code, const std::string& message) override {
+    events.push_back("joinRoomFailed");
+    joinFailure = {code, message};
+  }
+  void onLeftRoom() override { events.push_back("leftRoom"); }
+  void onDisconnected(net::DisconnectCause cause) override {
+    events.push_back(std::string("disconnected:") + net::describe(cause));
+    lastCause = cause;
+  }
+  void onRoomPropertiesChanged(const net::PropertyMap& changed) override {
+    std::string line = "properties";
+    for (const auto& [key, value] : changed) line += " " + key + "=" + wire::describe(value);
+    events.push_back(line);
+  }
+  void onPlayerEnteredRoom(const net::Player& p) override {
+    events.push_back("entered:" + std::to_string(p.actor));
+  }
+  void onPlayerLeftRoom(const net::Player& p) override {
+    events.push_back("left:" + std::to_string(p.actor));
+  }
+  void onMasterClientSwitched(const net::Player& p) override {
+    events.push_back("master:" + std::to_string(p.actor));
+  }
+  void onLevelLoad(int level) override { events.push_back("level:" + std::to_string(level)); }
+  void onObjectCreated(net::NetObject object) override {
+    events.push_back("created:" + object.resource());
+    created.push_back(object);
+  }
+  void onObjectDestroyed(net::NetObject object) override {
+    events.push_back("destroyed:" + std::to_string(object.id()));
+  }
+  void onRemoteCall(net::NetObject, const net::RemoteCall& call) override {
+    std::string line = call.method;
+    for (const auto& arg : call.args) line += " " + wire::describe(arg);
+    calls.push_back(line);
+    events.push_back("call:" + line);
+  }
+  void onServerError(const net::ServerError& error) override {
+    events.push_back("error:" + std::to_string(static_cast<int>(error.code)));
+    errors.push_back(error);
+  }
 
-    net::DisconnectCause lastCause = net::DisconnectCause::None;
+  net::DisconnectCause lastCause = net::DisconnectCause::None;
 };
 
 // A rooms client with its recording listener.
 struct RoomsPeer {
-    explicit RoomsPeer(net::ClientSettings settings) : client(std::move(settings)) { client.addListener(&log); }
-    ~RoomsPeer() { client.removeListener(&log); }
-    net::RoomsClient client;
-    RecordingListener log;
+  explicit RoomsPeer(net::ClientSettings settings) : client(std::move(settings)) { client.addListener(&log); }
+  ~RoomsPeer() { client.removeListener(&log); }
+  net::RoomsClient client;
+  RecordingListener log;
 };
 
 class NetHarness : public ::testing::Test {
-protected:
-    explicit NetHarness(std::vector<std::string> serverArgs = {}) : server(std::move(serverArgs)) {}
+ protected:
+  explicit NetHarness(std::vector<std::string> serverArgs = {}) : server(std::move(serverArgs)) {}
 
-    void SetUp() override { ASSERT_TRUE(server.started()); }
+  void SetUp() override { ASSERT_TRUE(server.started()); }
 
-    net::ClientSettings roomsSettings() const
-    {
-        net::ClientSettings s;
-        s.port = server.roomsPort();
-        s.appVersion = "0.1";
-        return s;
+  net::ClientSettings roomsSettings() const {
+    net::ClientSettings s;
+    s.port = server.roomsPort();
+    s.appVersion = "0.1";
+    return s;
+  }
+  net::ClientSettings chatSettings() const {
+    net::ClientSettings s = roomsSettings();
+    s.port = server.chatPort();
+    return s;
+  }
+
+  RoomsPeer& addRooms() {
+    rooms.push_back(std::make_unique<RoomsPeer>(roomsSettings()));
+    return *rooms.back();
+  }
+
+  // A client connected to the master side as `userId`.
+  RoomsPeer& connected(const std::string& userId) {
+    RoomsPeer& peer = addRooms();
+    peer.client.setNickName(userId);
+    peer.client.setAutomaticallySyncScene(true);
+    EXPECT_TRUE(peer.client.connect(userId));
+    EXPECT_TRUE(pumpUntil([&] { return peer.client.isConnectedAndReady(); })) << userId << " did not connect";
+    return peer;
+  }
+
+  // A client in `room` (joined or created).
+  RoomsPeer& inRoom(const std::string& userId, const std::string& room, int maxPlayers = 2,
+                    net::PropertyMap properties = {}) {
+    RoomsPeer& peer = connected(userId);
+    net::RoomOptions options;
+    options.maxPlayers = maxPlayers;
+    options.customRoomProperties = std::move(properties);
+    EXPECT_TRUE(peer.client.joinOrCreateRoom(room, options));
+    EXPECT_TRUE(pumpUntil([&] { return peer.client.state() == net::ClientState::InRoom; }))
+        << userId << " did not enter";
+    return peer;
+  }
+
+  void serviceAll() {
+    for (auto& peer : rooms) peer->client.service();
+    for (net::ChatClient* chat : chats) chat->service();
+  }
+
+  // Services every client until `done` holds; false when time ran out.
+  bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+      serviceAll();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(1ms);
     }
-    net::ClientSettings chatSettings() const
-    {
-        net::ClientSettings s = roomsSettings();
-        s.port = server.chatPort();
-        return s;
-    }
+  }
 
-    RoomsPeer& addRooms()
-    {
-        rooms.push_back(std::make_unique<RoomsPeer>(roomsSettings()));
-        return *rooms.back();
-    }
+  // Services everyone for a while, to see that nothing more arrives.
+  void pumpFor(std::chrono::milliseconds time) {
+    pumpUntil([] { return false; }, time);
+  }
 
-    // A client connected to the master side as `userId`.
-    RoomsPeer& connected(const std::string& userId)
-    {
-        RoomsPeer& peer = addRooms();
-        peer.client.setNickName(userId);
-        peer.client.setAutomaticallySyncScene(true);
-        EXPECT_TRUE(peer.client.connect(userId));
-        EXPECT_TRUE(pumpUntil([&] { return peer.client.isConnectedAndReady(); })) << userId << " did not connect";
-        return peer;
-    }
-
-    // A client in `room` (joined or created).
-    RoomsPeer& inRoom(const std::string& userId, const std::string& room, int maxPlayers = 2,
-                      net::PropertyMap properties = {})
-    {
-        RoomsPeer& peer = connected(userId);
-        net::RoomOptions options;
-        options.maxPlayers = maxPlayers;
-        options.customRoomProperties = std::move(properties);
-        EXPECT_TRUE(peer.client.joinOrCreateRoom(room, options));
-        EXPECT_TRUE(pumpUntil([&] { return peer.client.state() == net::ClientState::InRoom; })) << userId << " did not enter";
-        return peer;
-    }
-
-    void serviceAll()
-    {
-        for (auto& peer : rooms) peer->client.service();
-        for (net::ChatClient* chat : chats) chat->service();
-    }
-
-    // Services every client until `done` holds; false when time ran out.
-    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s)
-    {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (true) {
-            serviceAll();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-
-    // Services everyone for a while, to see that nothing more arrives.
-    void pumpFor(std::chrono::milliseconds time)
-    {
-        pumpUntil([] { return false; }, time);
-    }
-
-    ServerProcess server;
-    std::vector<std::unique_ptr<RoomsPeer>> rooms;
-    std::vector<net::ChatClient*> chats;
+  ServerProcess server;
+  std::vector<std::unique_ptr<RoomsPeer>> rooms;
+  std::vector<net::ChatClient*> chats;
 };
 
 }  // namespace ludo::testing

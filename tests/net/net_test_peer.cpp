@@ -9,35 +9,34 @@
 
 #include "ludo/net/RoomsClient.hpp"
 
-int main(int argc, char** argv)
-{
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: net_test_peer <rooms port> <user id> <room>\n");
-        return 2;
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: net_test_peer <rooms port> <user id> <room>\n");
+    return 2;
+  }
+  ludo::net::ClientSettings settings;
+  settings.port = static_cast<std::uint16_t>(std::stoi(argv[1]));
+  settings.appVersion = "0.1";
+  ludo::net::RoomsClient client(settings);
+  const std::string room = argv[3];
+  bool announced = false;
+  bool asked = false;
+  client.connect(argv[2]);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    client.service();
+    if (client.isConnectedAndReady() && !asked) {
+      ludo::net::RoomOptions options;
+      options.maxPlayers = 2;
+      asked = client.joinOrCreateRoom(room, options);
     }
-    ludo::net::ClientSettings settings;
-    settings.port = static_cast<std::uint16_t>(std::stoi(argv[1]));
-    settings.appVersion = "0.1";
-    ludo::net::RoomsClient client(settings);
-    const std::string room = argv[3];
-    bool announced = false;
-    bool asked = false;
-    client.connect(argv[2]);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        client.service();
-        if (client.isConnectedAndReady() && !asked) {
-            ludo::net::RoomOptions options;
-            options.maxPlayers = 2;
-            asked = client.joinOrCreateRoom(room, options);
-        }
-        if (client.inRoom() && !announced) {
-            std::printf("in room\n");
-            std::fflush(stdout);
-            announced = true;
-        }
-        if (client.state() == ludo::net::ClientState::Disconnected && asked) return 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (client.inRoom() && !announced) {
+      std::printf("in room\n");
+      std::fflush(stdout);
+      announced = true;
     }
-    return 0;
+    if (client.state() == ludo::net::ClientState::Disconnected && asked) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return 0;
 }

@@ -12,8 +12,16 @@ using namespace ludo::wire;
 // up to the edges of the integer range, where msgpack-c would turn them into
 // integers the decoder then refuses.
 TEST(WireCodec, FloatsStayFloatsThroughARoundTrip) {
-  const double cases[] = {0.0, 1.0, -1.0, 0.5, 3.0e9, 9.223372036854775808e18, 1.8446744073709551616e19,
-                          -9.223372036854775808e18, std::numeric_limits<double>::max(), -0.0};
+  const double cases[] = {0.0,
+                          1.0,
+                          -1.0,
+                          0.5,
+                          3.0e9,
+                          9.223372036854775808e18,
+                          1.8446744073709551616e19,
+                          -9.223372036854775808e18,
+                          std::numeric_limits<double>::max(),
+                          -0.0};
   for (double d : cases) {
     rooms::SetRoomProperties set;
     set.reqId = 7;

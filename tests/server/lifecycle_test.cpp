@@ -11,36 +11,34 @@
 using namespace ludo;
 using namespace ludo::testing;
 
-TEST(ServerLifecycle, WelcomesOnBothServices)
-{
-    ServerProcess server;
-    ASSERT_TRUE(server.started());
-    WireClient rooms;
-    ASSERT_TRUE(rooms.connect(server.roomsPort()));
-    EXPECT_EQ(rooms.helloRooms("Guest42"), "Guest42");
-    WireClient chat;
-    ASSERT_TRUE(chat.connect(server.chatPort()));
-    EXPECT_EQ(chat.helloChat("Guest42"), "Guest42");
+TEST(ServerLifecycle, WelcomesOnBothServices) {
+  ServerProcess server;
+  ASSERT_TRUE(server.started());
+  WireClient rooms;
+  ASSERT_TRUE(rooms.connect(server.roomsPort()));
+  EXPECT_EQ(rooms.helloRooms("Guest42"), "Guest42");
+  WireClient chat;
+  ASSERT_TRUE(chat.connect(server.chatPort()));
+  EXPECT_EQ(chat.helloChat("Guest42"), "Guest42");
 }
 
 class ServerShutdown : public ::testing::TestWithParam<int> {};
 
-TEST_P(ServerShutdown, ClosesConnectionsAndExitsCleanly)
-{
-    ServerProcess server;
-    ASSERT_TRUE(server.started());
-    WireClient rooms;
-    ASSERT_TRUE(rooms.connect(server.roomsPort()));
-    rooms.helloRooms("Guest42");
-    WireClient chat;
-    ASSERT_TRUE(chat.connect(server.chatPort()));
-    chat.helloChat("Guest42");
+TEST_P(ServerShutdown, ClosesConnectionsAndExitsCleanly) {
+  ServerProcess server;
+  ASSERT_TRUE(server.started());
+  WireClient rooms;
+  ASSERT_TRUE(rooms.connect(server.roomsPort()));
+  rooms.helloRooms("Guest42");
+  WireClient chat;
+  ASSERT_TRUE(chat.connect(server.chatPort()));
+  chat.helloChat("Guest42");
 
-    kill(server.pid(), GetParam());
-    EXPECT_TRUE(rooms.waitClosed());
-    EXPECT_EQ(rooms.closeCode(), 1001);  // going away
-    EXPECT_TRUE(chat.waitClosed());
-    EXPECT_EQ(server.stop(0), 0);
+  kill(server.pid(), GetParam());
+  EXPECT_TRUE(rooms.waitClosed());
+  EXPECT_EQ(rooms.closeCode(), 1001);  // going away
+  EXPECT_TRUE(chat.waitClosed());
+  EXPECT_EQ(server.stop(0), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ServerShutdown, ::testing::Values(SIGINT, SIGTERM));

@@ -20,9 +20,7 @@ class Fields {
     if (!m_obj.is_object()) fail("must be an object");
   }
 
-  [[noreturn]] void fail(const std::string& what) const {
-    throw RecipeError(m_where + ": " + what);
-  }
+  [[noreturn]] void fail(const std::string& what) const { throw RecipeError(m_where + ": " + what); }
 
   bool has(const char* key) const { return m_obj.contains(key); }
   const std::string& where() const { return m_where; }
@@ -100,7 +98,8 @@ Envelope readEnvelope(Fields f) {
 Filter readFilter(Fields f) {
   Filter flt;
   flt.type = choose(f, "type", FilterType::Lowpass,
-                    {{"lowpass", FilterType::Lowpass}, {"highpass", FilterType::Highpass},
+                    {{"lowpass", FilterType::Lowpass},
+                     {"highpass", FilterType::Highpass},
                      {"bandpass", FilterType::Bandpass}});
   flt.freq = f.number("freq", flt.freq, 10, kNyquist * 0.95);
   flt.freqEnd = f.number("freqEnd", 0, 0, kNyquist * 0.95);
@@ -145,7 +144,8 @@ std::vector<NoteEntry> readNotes(const json& list, const std::string& where) {
       std::string one;
       while (std::getline(ss, one, '+')) {
         double f = noteFrequency(one);
-        if (f <= 0 || f >= kNyquist) throw RecipeError(at + ": '" + one + "' is not a note (like A4, C#5, Eb3) or r");
+        if (f <= 0 || f >= kNyquist)
+          throw RecipeError(at + ": '" + one + "' is not a note (like A4, C#5, Eb3) or r");
         n.freqs.push_back(f);
       }
     }
@@ -157,8 +157,11 @@ std::vector<NoteEntry> readNotes(const json& list, const std::string& where) {
 void readVoice(Fields f, std::vector<Voice>& out) {
   Voice v;
   v.wave = choose(f, "wave", Wave::Sine,
-                  {{"sine", Wave::Sine}, {"triangle", Wave::Triangle}, {"square", Wave::Square},
-                   {"saw", Wave::Saw}, {"noise", Wave::Noise}});
+                  {{"sine", Wave::Sine},
+                   {"triangle", Wave::Triangle},
+                   {"square", Wave::Square},
+                   {"saw", Wave::Saw},
+                   {"noise", Wave::Noise}});
   v.start = f.number("start", 0, 0, 120);
   v.length = f.number("length", v.length, 0.001, 120);
   v.freq = f.number("freq", v.freq, 1, kNyquist * 0.95);
@@ -224,8 +227,13 @@ double noteFrequency(const std::string& name) {
   if (letter < 'A' || letter > 'G') return -1;
   int semi = kSemitone[letter - 'A'];
   size_t i = 1;
-  if (name[i] == '#') { ++semi; ++i; }
-  else if (name[i] == 'b') { --semi; ++i; }
+  if (name[i] == '#') {
+    ++semi;
+    ++i;
+  } else if (name[i] == 'b') {
+    --semi;
+    ++i;
+  }
   if (i >= name.size()) return -1;
   size_t used = 0;
   int octave = 0;

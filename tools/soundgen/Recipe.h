@@ -24,16 +24,16 @@ enum class Sweep { Exponential, Linear };
 enum class FilterType { None, Lowpass, Highpass, Bandpass };
 
 struct Envelope {
-  double attack = 0.005;   // seconds from silence to full level
-  double decay = 0.1;      // seconds from full level down to the sustain level
-  double sustain = 1.0;    // level held until the voice's length is over
-  double release = 0.05;   // seconds to fade out after the length
+  double attack = 0.005;  // seconds from silence to full level
+  double decay = 0.1;     // seconds from full level down to the sustain level
+  double sustain = 1.0;   // level held until the voice's length is over
+  double release = 0.05;  // seconds to fade out after the length
 };
 
 struct Filter {
   FilterType type = FilterType::None;
-  double freq = 1000;      // cutoff or centre frequency, Hz
-  double freqEnd = 0;      // when > 0 the cutoff sweeps to this over the voice's length
+  double freq = 1000;  // cutoff or centre frequency, Hz
+  double freqEnd = 0;  // when > 0 the cutoff sweeps to this over the voice's length
   double q = 0.707;
 };
 
@@ -50,24 +50,24 @@ struct Repeat {
 };
 
 struct Vibrato {
-  double rate = 0;         // Hz
-  double depth = 0;        // fraction of the frequency
+  double rate = 0;   // Hz
+  double depth = 0;  // fraction of the frequency
 };
 
 struct Partial {
-  double ratio = 1;        // multiple of the voice frequency
+  double ratio = 1;  // multiple of the voice frequency
   double gain = 1;
 };
 
 struct Voice {
   Wave wave = Wave::Sine;
-  double start = 0;        // seconds from the beginning of the sound
-  double length = 0.1;     // seconds before the release begins
-  double freq = 440;       // Hz at the start
-  double freqEnd = 0;      // Hz at the end of the length; 0 keeps freq
+  double start = 0;     // seconds from the beginning of the sound
+  double length = 0.1;  // seconds before the release begins
+  double freq = 440;    // Hz at the start
+  double freqEnd = 0;   // Hz at the end of the length; 0 keeps freq
   Sweep sweep = Sweep::Exponential;
   double gain = 1;
-  double duty = 0.5;       // square wave's high fraction
+  double duty = 0.5;  // square wave's high fraction
   Envelope envelope;
   Filter filter;
   Repeat repeat;
@@ -77,7 +77,7 @@ struct Voice {
 
 // A feedback delay over the whole mix (rooms, the music's space).
 struct Echo {
-  double time = 0;         // seconds; 0 means no echo
+  double time = 0;  // seconds; 0 means no echo
   double feedback = 0.3;
   double mix = 0.3;
 };

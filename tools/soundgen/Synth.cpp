@@ -52,18 +52,36 @@ class Biquad {
     double c = std::cos(w);
     double b0 = 0, b1 = 0, b2 = 0;
     switch (type) {
-      case FilterType::Lowpass: b0 = (1 - c) / 2; b1 = 1 - c; b2 = (1 - c) / 2; break;
-      case FilterType::Highpass: b0 = (1 + c) / 2; b1 = -(1 + c); b2 = (1 + c) / 2; break;
-      case FilterType::Bandpass: b0 = alpha; b1 = 0; b2 = -alpha; break;
+      case FilterType::Lowpass:
+        b0 = (1 - c) / 2;
+        b1 = 1 - c;
+        b2 = (1 - c) / 2;
+        break;
+      case FilterType::Highpass:
+        b0 = (1 + c) / 2;
+        b1 = -(1 + c);
+        b2 = (1 + c) / 2;
+        break;
+      case FilterType::Bandpass:
+        b0 = alpha;
+        b1 = 0;
+        b2 = -alpha;
+        break;
       case FilterType::None: break;
     }
     double a0 = 1 + alpha;
-    m_b0 = b0 / a0; m_b1 = b1 / a0; m_b2 = b2 / a0;
-    m_a1 = -2 * c / a0; m_a2 = (1 - alpha) / a0;
+    m_b0 = b0 / a0;
+    m_b1 = b1 / a0;
+    m_b2 = b2 / a0;
+    m_a1 = -2 * c / a0;
+    m_a2 = (1 - alpha) / a0;
   }
   double process(double x) {
     double y = m_b0 * x + m_b1 * m_x1 + m_b2 * m_x2 - m_a1 * m_y1 - m_a2 * m_y2;
-    m_x2 = m_x1; m_x1 = x; m_y2 = m_y1; m_y1 = y;
+    m_x2 = m_x1;
+    m_x1 = x;
+    m_y2 = m_y1;
+    m_y1 = y;
     return y;
   }
 
@@ -147,7 +165,8 @@ void renderInstance(const Instance& in, std::vector<double>& out) {
 
     if (v.filter.type != FilterType::None) {
       if (i % 32 == 0) {  // a sweeping cutoff is updated every 32 samples
-        double cutoff = sweepValue(v.filter.freq, v.filter.freqEnd, t, v.length, Sweep::Exponential) * in.freqScale;
+        double cutoff =
+            sweepValue(v.filter.freq, v.filter.freqEnd, t, v.length, Sweep::Exponential) * in.freqScale;
         filter.set(v.filter.type, cutoff, v.filter.q);
       }
       s = filter.process(s);
@@ -224,15 +243,16 @@ std::vector<std::int16_t> render(const Recipe& recipe) {
   removeDc(mix, recipe.loop);
   if (!recipe.loop) {
     // short fades so the clip never starts or stops with a click
-    const size_t fadeIn = std::min(length / 4, size_t{132});    // 3 ms
-    const size_t fadeOut = std::min(length / 4, size_t{661});   // 15 ms
+    const size_t fadeIn = std::min(length / 4, size_t{132});   // 3 ms
+    const size_t fadeOut = std::min(length / 4, size_t{661});  // 15 ms
     for (size_t i = 0; i < fadeIn; ++i) mix[i] *= static_cast<double>(i) / fadeIn;
     for (size_t i = 0; i < fadeOut; ++i) mix[length - 1 - i] *= static_cast<double>(i) / fadeOut;
   }
 
   double loudest = 0;
   for (double s : mix) loudest = std::max(loudest, std::abs(s));
-  if (loudest < 1e-9) throw RecipeError(recipe.name + ": renders silence (no voice sounds within the duration)");
+  if (loudest < 1e-9)
+    throw RecipeError(recipe.name + ": renders silence (no voice sounds within the duration)");
 
   const double scale = recipe.peak / loudest;
   std::vector<std::int16_t> out(length);

@@ -9,7 +9,8 @@ namespace ludo::soundgen {
 namespace {
 
 void put32(std::ofstream& out, std::uint32_t v) {
-  const std::array<char, 4> b{char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
+  const std::array<char, 4> b{char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff),
+                              char((v >> 24) & 0xff)};
   out.write(b.data(), 4);
 }
 
@@ -19,15 +20,16 @@ void put16(std::ofstream& out, std::uint16_t v) {
 }
 
 std::uint32_t get32(const unsigned char* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
 }
 
 std::uint16_t get16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
 
 }  // namespace
 
-std::optional<std::string> writeWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples,
-                                    int sampleRate) {
+std::optional<std::string> writeWav(const std::filesystem::path& file,
+                                    const std::vector<std::int16_t>& samples, int sampleRate) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) return "cannot create " + file.parent_path().string() + ": " + ec.message();
@@ -41,13 +43,13 @@ std::optional<std::string> writeWav(const std::filesystem::path& file, const std
     put32(out, 36 + dataBytes);
     out.write("WAVE", 4);
     out.write("fmt ", 4);
-    put32(out, 16);                                   // PCM format chunk size
-    put16(out, 1);                                    // PCM
-    put16(out, 1);                                    // mono
+    put32(out, 16);  // PCM format chunk size
+    put16(out, 1);   // PCM
+    put16(out, 1);   // mono
     put32(out, static_cast<std::uint32_t>(sampleRate));
     put32(out, static_cast<std::uint32_t>(sampleRate * 2));  // bytes per second
-    put16(out, 2);                                    // block align
-    put16(out, 16);                                   // bits per sample
+    put16(out, 2);                                           // block align
+    put16(out, 16);                                          // bits per sample
     out.write("data", 4);
     put32(out, dataBytes);
     for (std::int16_t s : samples) put16(out, static_cast<std::uint16_t>(s));

@@ -19,8 +19,8 @@ struct WavData {
 // Writes through a temporary file and a rename, so a failed run never leaves
 // a truncated WAV that a build would take for finished. Returns an error
 // message, or nothing on success.
-std::optional<std::string> writeWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples,
-                                    int sampleRate);
+std::optional<std::string> writeWav(const std::filesystem::path& file,
+                                    const std::vector<std::int16_t>& samples, int sampleRate);
 
 // Reads a canonical PCM WAV (RIFF, "fmt " then "data"); nothing when the
 // file is missing or not one.

@@ -49,7 +49,8 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
 int parseInt(const std::string& word, const char* what) {
   int v = 0;
   auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-  if (ec != std::errc() || p != word.data() + word.size()) throw CommandError(std::string(what) + " must be a whole number, not \"" + word + "\"");
+  if (ec != std::errc() || p != word.data() + word.size())
+    throw CommandError(std::string(what) + " must be a whole number, not \"" + word + "\"");
   return v;
 }
 
@@ -73,12 +74,15 @@ json fieldToJson(const FieldValue& v) {
 struct JsonSink : FieldSink {
   json& out;
   explicit JsonSink(json& o) : out(o) {}
-  void field(std::string_view name, FieldValue value) override { out[std::string(name)] = fieldToJson(value); }
+  void field(std::string_view name, FieldValue value) override {
+    out[std::string(name)] = fieldToJson(value);
+  }
   using FieldSink::field;
 };
 }  // namespace
 
-Console::Console(World& world, prefs::PrefStore& prefs, double fps) : m_world(world), m_prefs(prefs), m_fps(fps > 0 ? fps : 60) {
+Console::Console(World& world, prefs::PrefStore& prefs, double fps)
+    : m_world(world), m_prefs(prefs), m_fps(fps > 0 ? fps : 60) {
   addBuiltins();
 }
 
@@ -165,7 +169,8 @@ json Console::tapLike(const Args& args, bool press, bool release) {
   // must be inside what it reaches (a label on a button); else it is covered.
   GameObject* h = hit.object;
   bool reaches = h == &target || h->isChildOf(target) || target.isChildOf(*h);
-  if (!reaches && press) throw CommandError("\"" + args[0] + "\" is covered by \"" + m_world.pathOf(*h) + "\"");
+  if (!reaches && press)
+    throw CommandError("\"" + args[0] + "\" is covered by \"" + m_world.pathOf(*h) + "\"");
   std::string hitPath = m_world.pathOf(*h);  // the frame may destroy it (a scene load)
   if (press) m_world.pointerDown(*point);
   if (release) m_world.pointerUp(*point);
@@ -204,7 +209,8 @@ void Console::addBuiltins() {
     GameObject& o = objectAt(a[0]);
     auto* field = o.getComponent<InputField>();
     if (!field) throw CommandError("\"" + a[0] + "\" has no input field");
-    if (!o.activeInHierarchy() || !field->interactable) throw CommandError("\"" + a[0] + "\" does not take input now");
+    if (!o.activeInHierarchy() || !field->interactable)
+      throw CommandError("\"" + a[0] + "\" does not take input now");
     std::string text = a[1];
     for (size_t i = 2; i < a.size(); ++i) text += " " + a[i];
     m_world.typeText(*field, text);
@@ -236,7 +242,9 @@ void Console::addBuiltins() {
     return json{{"time", m_world.time()}, {"frame", m_world.frameCount()}};
   });
   addCommand("time", "time", [this](const Args&) {
-    return json{{"time", m_world.time()}, {"frame", m_world.frameCount()}, {"timeScale", m_world.timeScale()},
+    return json{{"time", m_world.time()},
+                {"frame", m_world.frameCount()},
+                {"timeScale", m_world.timeScale()},
                 {"scene", m_world.activeSceneIndex()}};
   });
   addCommand("snapshot", "snapshot [PATH]", [this](const Args& a) {
@@ -254,7 +262,8 @@ void Console::addBuiltins() {
   addCommand("call", "call PATH METHOD", [this](const Args& a) {
     need(a, 2, "call PATH METHOD");
     GameObject& o = objectAt(a[0]);
-    if (!o.sendMessage(a[1])) throw CommandError("no behaviour on \"" + a[0] + "\" has a method \"" + a[1] + "\"");
+    if (!o.sendMessage(a[1]))
+      throw CommandError("no behaviour on \"" + a[0] + "\" has a method \"" + a[1] + "\"");
     frames(1);
     return json("called");
   });
@@ -265,9 +274,12 @@ void Console::addBuiltins() {
       json all = json::object();
       for (auto& k : m_prefs.keys()) {
         auto t = m_prefs.typeOf(k);
-        if (t == prefs::PrefType::Int) all[k] = m_prefs.getInt(k);
-        else if (t == prefs::PrefType::Float) all[k] = m_prefs.getFloat(k);
-        else all[k] = m_prefs.getString(k);
+        if (t == prefs::PrefType::Int)
+          all[k] = m_prefs.getInt(k);
+        else if (t == prefs::PrefType::Float)
+          all[k] = m_prefs.getFloat(k);
+        else
+          all[k] = m_prefs.getString(k);
       }
       return all;
     }
@@ -282,9 +294,18 @@ void Console::addBuiltins() {
       auto t = m_prefs.typeOf(key);
       if (!t) return json{{"key", key}, {"present", false}, {"int", 0}, {"float", 0.0}, {"string", ""}};
       json j{{"key", key}, {"present", true}};
-      if (*t == prefs::PrefType::Int) { j["type"] = "int"; j["value"] = m_prefs.getInt(key); }
-      if (*t == prefs::PrefType::Float) { j["type"] = "float"; j["value"] = m_prefs.getFloat(key); }
-      if (*t == prefs::PrefType::String) { j["type"] = "string"; j["value"] = m_prefs.getString(key); }
+      if (*t == prefs::PrefType::Int) {
+        j["type"] = "int";
+        j["value"] = m_prefs.getInt(key);
+      }
+      if (*t == prefs::PrefType::Float) {
+        j["type"] = "float";
+        j["value"] = m_prefs.getFloat(key);
+      }
+      if (*t == prefs::PrefType::String) {
+        j["type"] = "string";
+        j["value"] = m_prefs.getString(key);
+      }
       return j;
     }
     if (op == "set") {

@@ -16,8 +16,10 @@
 namespace engine {
 class World;
 class GameObject;
-namespace prefs { class PrefStore; }
+namespace prefs {
+class PrefStore;
 }
+}  // namespace engine
 
 namespace engine::headless {
 
@@ -47,13 +49,16 @@ class Console {
   // Helpers shared with the game's own commands.
   GameObject& objectAt(const std::string& path) const;  // CommandError when not found
   nlohmann::json snapshot(const GameObject& obj) const;
-  void advance(double seconds);   // in frame steps of 1/fps
+  void advance(double seconds);  // in frame steps of 1/fps
   void frames(int n);
   double frameTime() const { return 1.0 / m_fps; }
   World& world() const { return m_world; }
 
  private:
-  struct Command { std::string usage; Handler handler; };
+  struct Command {
+    std::string usage;
+    Handler handler;
+  };
   void addBuiltins();
   nlohmann::json tapLike(const Args& args, bool press, bool release);
 

@@ -12,7 +12,7 @@ namespace {
 // Particles move in the effect's own units: a world unit, or this many
 // canvas units (a canvas unit is a pixel of the 1080-wide reference).
 constexpr float kCanvasParticleUnit = 200;
-constexpr float kToastFontSize = 40;      // canvas units of the default canvas
+constexpr float kToastFontSize = 40;        // canvas units of the default canvas
 constexpr float kToastHeightShare = 0.85f;  // the toast's centre, as a share of the screen height
 const Color kToastBackground{0.08f, 0.08f, 0.1f, 0.85f};
 
@@ -59,11 +59,12 @@ class Builder {
       m_view = View(*m_camera, m_screen);
       list.background = m_camera->background;
       for (auto& root : m_world.roots()) collectWorld(*root, root->transform().localMatrix(), false);
-      std::stable_sort(m_worldEntries.begin(), m_worldEntries.end(), [](const WorldEntry& a, const WorldEntry& b) {
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return a.order < b.order;
-      });
+      std::stable_sort(m_worldEntries.begin(), m_worldEntries.end(),
+                       [](const WorldEntry& a, const WorldEntry& b) {
+                         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+                         if (a.depth != b.depth) return a.depth > b.depth;
+                         return a.order < b.order;
+                       });
       for (auto& e : m_worldEntries) list.items.push_back(std::move(e.item));
     }
     for (Canvas* canvas : m_world.canvasesInDrawOrder()) {
@@ -136,20 +137,26 @@ class Builder {
           m_worldEntries.push_back({fx->sortingOrder, depth, order, std::move(q)});
       }
     }
-    for (auto& child : obj.children()) collectWorld(*child, m * child->transform().localMatrix(), underCanvas);
+    for (auto& child : obj.children())
+      collectWorld(*child, m * child->transform().localMatrix(), underCanvas);
   }
 
   template <class ToScreen>
-  std::vector<Quad> particleQuads(const ParticleEffect& fx, const GameObject& obj, const Affine2& m, float unit, ToScreen toScreen) {
+  std::vector<Quad> particleQuads(const ParticleEffect& fx, const GameObject& obj, const Affine2& m,
+                                  float unit, ToScreen toScreen) {
     std::vector<Quad> out;
-    auto particles = particlesAt(obj.serial(), fx.count, fx.duration, fx.loop, m_world.time() - fx.startedAt());
+    auto particles =
+        particlesAt(obj.serial(), fx.count, fx.duration, fx.loop, m_world.time() - fx.startedAt());
     for (auto& p : particles) {
       if (p.alpha <= 0) continue;
       float r = degToRad(p.angle), cs = std::cos(r), sn = std::sin(r);
       Affine2 local;
-      local.a = cs * p.size * unit; local.b = sn * p.size * unit;
-      local.c = -sn * p.size * unit; local.d = cs * p.size * unit;
-      local.tx = p.offset.x * unit; local.ty = p.offset.y * unit;
+      local.a = cs * p.size * unit;
+      local.b = sn * p.size * unit;
+      local.c = -sn * p.size * unit;
+      local.d = cs * p.size * unit;
+      local.tx = p.offset.x * unit;
+      local.ty = p.offset.y * unit;
       Affine2 pm = m * local;
       Quad q;
       q.sprite = fx.sprite;
@@ -245,7 +252,9 @@ bool insideQuad(const Quad& q, Vec2 p) {
 
 }  // namespace
 
-DrawList buildDrawList(const World& world, const std::optional<std::string>& toast) { return Builder(world).build(toast); }
+DrawList buildDrawList(const World& world, const std::optional<std::string>& toast) {
+  return Builder(world).build(toast);
+}
 
 const Quad* quadAt(const DrawList& list, Vec2 screen) {
   for (auto it = list.items.rbegin(); it != list.items.rend(); ++it)

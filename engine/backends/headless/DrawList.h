@@ -32,11 +32,12 @@ struct Quad {
   std::string sprite;
   std::array<Vec2, 4> corners;
   Color color;
-  float fill = 1;  // the left part of the picture that shows, 0..1
+  float fill = 1;               // the left part of the picture that shows, 0..1
   bool preserveAspect = false;  // fit the picture inside the corners, centred
-  Ref<GameObject> source;  // not compared: only what shows counts
+  Ref<GameObject> source;       // not compared: only what shows counts
   bool operator==(const Quad& o) const {
-    return sprite == o.sprite && corners == o.corners && color == o.color && fill == o.fill && preserveAspect == o.preserveAspect;
+    return sprite == o.sprite && corners == o.corners && color == o.color && fill == o.fill &&
+           preserveAspect == o.preserveAspect;
   }
 };
 
@@ -54,8 +55,9 @@ struct TextBox {
   std::optional<Color> background;  // a box behind the measured text (the toast)
   Ref<GameObject> source;
   bool operator==(const TextBox& o) const {
-    return text == o.text && center == o.center && size == o.size && angle == o.angle && pixelSize == o.pixelSize &&
-           align == o.align && bold == o.bold && color == o.color && background == o.background;
+    return text == o.text && center == o.center && size == o.size && angle == o.angle &&
+           pixelSize == o.pixelSize && align == o.align && bold == o.bold && color == o.color &&
+           background == o.background;
   }
 };
 

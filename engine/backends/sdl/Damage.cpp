@@ -38,10 +38,14 @@ Rect padded(Rect r, Vec2 screen) {
 
 }  // namespace
 
-Rect Rect::united(const Rect& o) const { return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)}; }
+Rect Rect::united(const Rect& o) const {
+  return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
 
-std::optional<std::vector<Rect>> damagedAreas(const draw::DrawList& before, const draw::DrawList& after, const ItemBounds& bounds) {
-  if (!(before.screenSize == after.screenSize) || !(before.background == after.background)) return std::nullopt;
+std::optional<std::vector<Rect>> damagedAreas(const draw::DrawList& before, const draw::DrawList& after,
+                                              const ItemBounds& bounds) {
+  if (!(before.screenSize == after.screenSize) || !(before.background == after.background))
+    return std::nullopt;
   const float screenArea = after.screenSize.x * after.screenSize.y;
   auto keysBefore = keysOf(before), keysAfter = keysOf(after);
   std::map<Key, size_t> indexBefore;

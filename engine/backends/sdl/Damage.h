@@ -26,6 +26,7 @@ using ItemBounds = std::function<Rect(const draw::Item&)>;
 // or changed. Nothing when it is simpler to paint everything again: another
 // screen size or background, items that changed their order, or changes
 // over most of the screen.
-std::optional<std::vector<Rect>> damagedAreas(const draw::DrawList& before, const draw::DrawList& after, const ItemBounds& bounds);
+std::optional<std::vector<Rect>> damagedAreas(const draw::DrawList& before, const draw::DrawList& after,
+                                              const ItemBounds& bounds);
 
 }  // namespace engine::sdl

@@ -7,7 +7,9 @@ namespace engine::sdl {
 namespace {
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
-SDL_Color sdlColor(const Color& c, float alpha = 1) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)}; }
+SDL_Color sdlColor(const Color& c, float alpha = 1) {
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
+}
 
 SDL_FPoint minus(SDL_FPoint a, SDL_FPoint b) { return {a.x - b.x, a.y - b.y}; }
 SDL_FPoint plus(SDL_FPoint a, SDL_FPoint b) { return {a.x + b.x, a.y + b.y}; }
@@ -21,7 +23,7 @@ struct Placement {
   float angle;       // of the top edge, degrees clockwise
   bool rectangular;  // no shear
   bool mirrored;
-  int turns;         // 0..3 for a straight or quarter-turned, unmirrored quad; -1 otherwise
+  int turns;  // 0..3 for a straight or quarter-turned, unmirrored quad; -1 otherwise
 };
 
 Placement place(const std::array<SDL_FPoint, 4>& c) {
@@ -50,7 +52,9 @@ constexpr float kKeptTurnSide = 128;
 
 // Snaps a drawn size to the texture's own when they differ by under a pixel,
 // so the copy is one to one (sharp, and the software renderer's fast path).
-float snap(float drawn, int texture) { return std::abs(drawn - static_cast<float>(texture)) < 1.0f ? static_cast<float>(texture) : drawn; }
+float snap(float drawn, int texture) {
+  return std::abs(drawn - static_cast<float>(texture)) < 1.0f ? static_cast<float>(texture) : drawn;
+}
 
 // A straight or quarter-turned quad is a plain copy: which part of the
 // picture goes to which output pixels, and the solid part's share of them.
@@ -60,11 +64,13 @@ struct Straight {
   SDL_Rect solidSrc{0, 0, 0, 0}, solidDst{0, 0, 0, 0};
 };
 
-std::optional<Straight> straightCopy(const draw::Quad& q, const Placement& p, const SpriteCache::Picture& pic) {
+std::optional<Straight> straightCopy(const draw::Quad& q, const Placement& p,
+                                     const SpriteCache::Picture& pic) {
   if (p.turns < 0) return std::nullopt;
   // the picture's own size, before it was turned
   bool sideways = p.turns % 2 == 1;
-  float pw = static_cast<float>(sideways ? pic.height : pic.width), ph = static_cast<float>(sideways ? pic.width : pic.height);
+  float pw = static_cast<float>(sideways ? pic.height : pic.width),
+        ph = static_cast<float>(sideways ? pic.width : pic.height);
   float dw = p.w, dh = p.h;
   if (q.preserveAspect && pw > 0 && ph > 0) {
     float s = std::min(p.w / pw, p.h / ph);
@@ -80,10 +86,24 @@ std::optional<Straight> straightCopy(const draw::Quad& q, const Placement& p, co
   out.src = {0, 0, pic.width, pic.height};
   int part = 0;
   switch (p.turns) {  // where the picture's left part lies once turned
-    case 0: part = static_cast<int>(std::lround(pic.width * fill)); out.src.w = part; break;
-    case 1: part = static_cast<int>(std::lround(pic.height * fill)); out.src.h = part; break;
-    case 2: part = static_cast<int>(std::lround(pic.width * fill)); out.src.x = pic.width - part; out.src.w = part; break;
-    default: part = static_cast<int>(std::lround(pic.height * fill)); out.src.y = pic.height - part; out.src.h = part; break;
+    case 0:
+      part = static_cast<int>(std::lround(pic.width * fill));
+      out.src.w = part;
+      break;
+    case 1:
+      part = static_cast<int>(std::lround(pic.height * fill));
+      out.src.h = part;
+      break;
+    case 2:
+      part = static_cast<int>(std::lround(pic.width * fill));
+      out.src.x = pic.width - part;
+      out.src.w = part;
+      break;
+    default:
+      part = static_cast<int>(std::lround(pic.height * fill));
+      out.src.y = pic.height - part;
+      out.src.h = part;
+      break;
   }
   if (part <= 0) return std::nullopt;
   float ow = sideways ? dh : dw * fill, oh = sideways ? dw * fill : dh;
@@ -93,8 +113,8 @@ std::optional<Straight> straightCopy(const draw::Quad& q, const Placement& p, co
   // copied one to one, the picture's solid part covers whole output pixels
   if (pic.solid.w > 0 && ow == static_cast<float>(out.src.w) && oh == static_cast<float>(out.src.h) &&
       SDL_IntersectRect(&pic.solid, &out.src, &out.solidSrc)) {
-    out.solidDst = {static_cast<int>(out.dst.x) + out.solidSrc.x - out.src.x, static_cast<int>(out.dst.y) + out.solidSrc.y - out.src.y,
-                    out.solidSrc.w, out.solidSrc.h};
+    out.solidDst = {static_cast<int>(out.dst.x) + out.solidSrc.x - out.src.x,
+                    static_cast<int>(out.dst.y) + out.solidSrc.y - out.src.y, out.solidSrc.w, out.solidSrc.h};
   }
   return out;
 }
@@ -182,7 +202,8 @@ void FrameRenderer::draw(const draw::DrawList& list, double now, const draw::Dra
     float painted = 0;
     for (const Rect& area : *areas) {
       // whole output pixels around the area: nothing outside it is touched
-      SDL_Rect clip{static_cast<int>(std::floor(area.x0 * m_sx)), static_cast<int>(std::floor(area.y0 * m_sy)), 0, 0};
+      SDL_Rect clip{static_cast<int>(std::floor(area.x0 * m_sx)),
+                    static_cast<int>(std::floor(area.y0 * m_sy)), 0, 0};
       clip.w = static_cast<int>(std::ceil(area.x1 * m_sx)) - clip.x;
       clip.h = static_cast<int>(std::ceil(area.y1 * m_sy)) - clip.y;
       SDL_RenderSetClipRect(m_renderer, &clip);
@@ -221,7 +242,8 @@ void FrameRenderer::drawSolid(const draw::Quad& q) {
 }
 
 SpriteCache::Picture FrameRenderer::picture(const draw::Quad& q, float w, float h, int degrees) {
-  return m_sprites.get(q.sprite, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), degrees, m_now);
+  return m_sprites.get(q.sprite, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), degrees,
+                       m_now);
 }
 
 SDL_Rect FrameRenderer::opaqueCover(const draw::Quad& q) {
@@ -253,7 +275,10 @@ void FrameRenderer::drawQuad(const draw::Quad& q) {
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_Color color = sdlColor(q.color);
     SDL_FPoint right = times(p.e1, q.fill);
-    SDL_Vertex v[4] = {{c[0], color, {0, 0}}, {plus(c[0], right), color, {q.fill, 0}}, {plus(c[3], right), color, {q.fill, 1}}, {c[3], color, {0, 1}}};
+    SDL_Vertex v[4] = {{c[0], color, {0, 0}},
+                       {plus(c[0], right), color, {q.fill, 0}},
+                       {plus(c[3], right), color, {q.fill, 1}},
+                       {c[3], color, {0, 1}}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(m_renderer, tex, v, 4, idx, 6);
     return;
@@ -273,10 +298,10 @@ void FrameRenderer::drawQuad(const draw::Quad& q) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_Rect src = s->src, in = s->solidSrc;
     int dx = static_cast<int>(s->dst.x) - src.x, dy = static_cast<int>(s->dst.y) - src.y;
-    const SDL_Rect edges[4] = {{src.x, src.y, src.w, in.y - src.y},                                   // above
-                               {src.x, in.y + in.h, src.w, src.y + src.h - in.y - in.h},             // below
-                               {src.x, in.y, in.x - src.x, in.h},                                    // left
-                               {in.x + in.w, in.y, src.x + src.w - in.x - in.w, in.h}};              // right
+    const SDL_Rect edges[4] = {{src.x, src.y, src.w, in.y - src.y},                       // above
+                               {src.x, in.y + in.h, src.w, src.y + src.h - in.y - in.h},  // below
+                               {src.x, in.y, in.x - src.x, in.h},                         // left
+                               {in.x + in.w, in.y, src.x + src.w - in.x - in.w, in.h}};   // right
     for (const SDL_Rect& e : edges)
       if (e.w > 0 && e.h > 0) {
         SDL_Rect dst{e.x + dx, e.y + dy, e.w, e.h};
@@ -316,7 +341,8 @@ void FrameRenderer::drawQuad(const draw::Quad& q) {
   // turned at its own size, the software renderer skips a scaling pass
   float ow = snap(dw * fill, src.w), oh = snap(dh, src.h);
   SDL_FRect dst{center.x - ow * 0.5f, center.y - oh * 0.5f, ow, oh};
-  SDL_RenderCopyExF(m_renderer, tex, &src, &dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  SDL_RenderCopyExF(m_renderer, tex, &src, &dst, p.angle, nullptr,
+                    p.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
 void FrameRenderer::drawLine(const draw::Line& line) {
@@ -337,7 +363,9 @@ void FrameRenderer::drawLine(const draw::Line& line) {
     v.push_back({plus(b, n), cb, {0, 0}});
     for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
   }
-  if (!v.empty()) SDL_RenderGeometry(m_renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  if (!v.empty())
+    SDL_RenderGeometry(m_renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
 }
 
 }  // namespace engine::sdl

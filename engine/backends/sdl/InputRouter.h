@@ -9,8 +9,10 @@
 namespace engine {
 class World;
 class InputField;
-namespace platform { class PlatformServices; }
+namespace platform {
+class PlatformServices;
 }
+}  // namespace engine
 
 namespace engine::sdl {
 
@@ -22,7 +24,11 @@ class InputRouter {
 
   bool quitRequested() const { return m_quit; }
   // The window was uncovered or resized since the last call.
-  bool takeExposed() { bool e = m_exposed; m_exposed = false; return e; }
+  bool takeExposed() {
+    bool e = m_exposed;
+    m_exposed = false;
+    return e;
+  }
 
   // A point in window coordinates (SDL's mouse units) in the world's screen pixels.
   Vec2 toScreen(float windowX, float windowY) const;

@@ -71,7 +71,8 @@ class FrameLoop {
   // Idle: nothing has shown a change for a while, so frames come slower.
   // A screenshot run counts frames, so it keeps the full rate.
   bool idle(Clock::time_point now) const {
-    return m_options.idleFps > 0 && m_options.idleFps < m_options.fps && !m_options.screenshot && now - m_lastChange > kIdleAfter;
+    return m_options.idleFps > 0 && m_options.idleFps < m_options.fps && !m_options.screenshot &&
+           now - m_lastChange > kIdleAfter;
   }
 
   // Sleeps until the next frame is due, handling events as they arrive; an
@@ -100,7 +101,8 @@ class FrameLoop {
 
   void syncScreenSize() {
     SDL_Point size = outputSize(m_renderer);
-    if (size.x > 0 && size.y > 0) m_world.setScreenSize({static_cast<float>(size.x), static_cast<float>(size.y)});
+    if (size.x > 0 && size.y > 0)
+      m_world.setScreenSize({static_cast<float>(size.x), static_cast<float>(size.y)});
   }
 
   // One world step and, when what shows changed, one paint. True when this
@@ -192,7 +194,9 @@ int runWindow(World& world, platform::PlatformServices& platform, const WindowOp
 }
 
 platform::DesktopPlatform::Clipboard clipboardSetter() {
-  return [](const std::string& text) { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0; };
+  return [](const std::string& text) {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0;
+  };
 }
 
 }  // namespace engine::sdl

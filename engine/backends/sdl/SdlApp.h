@@ -14,8 +14,8 @@ namespace engine::sdl {
 
 // What a run of the frame loop did, for tests and benchmarks.
 struct LoopStats {
-  uint64_t frames = 0;   // world steps
-  uint64_t redraws = 0;  // frames actually painted
+  uint64_t frames = 0;        // world steps
+  uint64_t redraws = 0;       // frames actually painted
   double screensPainted = 0;  // the painted shares of the screen, summed over the paints
 };
 
@@ -27,7 +27,8 @@ struct WindowOptions {
   // changes or an event comes; 0 keeps fps always (so does a screenshot run).
   int idleFps = 10;
   std::filesystem::path assetsDir;
-  std::optional<std::filesystem::path> screenshot;  // written as PNG after screenshotAfterFrames, then the loop ends
+  std::optional<std::filesystem::path>
+      screenshot;  // written as PNG after screenshotAfterFrames, then the loop ends
   int screenshotAfterFrames = 30;
   bool vsync = true;
   bool softwareRenderer = false;  // tests and benchmarks: same pixels on every machine

@@ -18,7 +18,8 @@ constexpr int kMaxSide = 4096;
 constexpr size_t kMaxUpright = 256;
 
 bool opaqueAt(const SDL_Surface* s, int x, int y) {
-  return (reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] >> 24) == 0xFF;
+  return (reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] >> 24) ==
+         0xFF;
 }
 
 bool allOpaque(const SDL_Surface* s) {
@@ -70,7 +71,9 @@ SurfacePtr turnSurface(SDL_Surface* src, int quarterTurns) {
   int ow = q % 2 ? h : w, oh = q % 2 ? w : h;
   SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!out) return out;
-  auto pixel = [&](int x, int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch)[x]; };
+  auto pixel = [&](int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch)[x];
+  };
   for (int y = 0; y < oh; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
     for (int x = 0; x < ow; ++x) {
@@ -128,7 +131,8 @@ SurfacePtr rotateSurface(SDL_Surface* src, float degrees) {
 
 size_t SpriteCache::KeyHash::operator()(const Key& k) const {
   size_t h = std::hash<std::string>()(k.name);
-  h ^= (static_cast<size_t>(k.width) * 73856093u) ^ (static_cast<size_t>(k.height) * 19349663u) ^ (static_cast<size_t>(k.degrees) * 83492791u);
+  h ^= (static_cast<size_t>(k.width) * 73856093u) ^ (static_cast<size_t>(k.height) * 19349663u) ^
+       (static_cast<size_t>(k.degrees) * 83492791u);
   return h;
 }
 
@@ -155,8 +159,10 @@ SpriteCache::Picture SpriteCache::use(Entry& e) {
   return {e.texture.get(), e.width, e.height, e.opaque, false, e.solid};
 }
 
-SpriteCache::Picture SpriteCache::get(const std::string& name, int width, int height, int degrees, double now) {
-  Key key{name, std::clamp(width, 1, kMaxSide), std::clamp(height, 1, kMaxSide), ((degrees % 360) + 360) % 360};
+SpriteCache::Picture SpriteCache::get(const std::string& name, int width, int height, int degrees,
+                                      double now) {
+  Key key{name, std::clamp(width, 1, kMaxSide), std::clamp(height, 1, kMaxSide),
+          ((degrees % 360) + 360) % 360};
   if (auto it = m_entries.find(key); it != m_entries.end()) return use(it->second);
   const std::string* svg = svgSource(name);
   if (!svg) return placeholder();
@@ -217,7 +223,13 @@ SpriteCache::Picture SpriteCache::rasterise(const Key& key, const std::string& s
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
   m_lru.push_front(key);
-  Entry e{std::move(texture), argb->w, argb->h, allOpaque(argb.get()), solidRect(argb.get()), static_cast<size_t>(argb->w) * argb->h * 4, m_lru.begin()};
+  Entry e{std::move(texture),
+          argb->w,
+          argb->h,
+          allOpaque(argb.get()),
+          solidRect(argb.get()),
+          static_cast<size_t>(argb->w) * argb->h * 4,
+          m_lru.begin()};
   m_bytes += e.bytes;
   auto [it, inserted] = m_entries.emplace(key, std::move(e));
   Picture picture = use(it->second);
@@ -242,7 +254,8 @@ SpriteCache::Picture SpriteCache::placeholder() {
     if (s) {
       for (int y = 0; y < kCells; ++y)
         for (int x = 0; x < kCells; ++x)
-          reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = (x + y) % 2 ? 0xFF000000u : 0xFFFF00FFu;
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+              (x + y) % 2 ? 0xFF000000u : 0xFFFF00FFu;
       m_placeholder.reset(SDL_CreateTextureFromSurface(m_renderer, s.get()));
     }
     if (m_placeholder) SDL_SetTextureScaleMode(m_placeholder.get(), SDL_ScaleModeNearest);

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <list>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,10 +22,13 @@ class SpriteCache {
     int width = 0, height = 0;  // of the texture, after turning
     bool opaque = false;        // no transparent pixel: may be copied without blending
     bool placeholder = false;
-    SDL_Rect solid{0, 0, 0, 0};  // a large rectangle of it with no transparent pixel (a board inside its rounded corners)
+    SDL_Rect solid{
+        0, 0, 0,
+        0};  // a large rectangle of it with no transparent pixel (a board inside its rounded corners)
   };
 
-  SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsDir, size_t budgetBytes = size_t(256) << 20);
+  SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsDir,
+              size_t budgetBytes = size_t(256) << 20);
 
   // The sprite at `width` x `height` pixels (the picture keeps its own
   // proportions inside that size), turned clockwise by `degrees` (whole
@@ -74,9 +77,9 @@ class SpriteCache {
   size_t m_rasterCount = 0;
   bool m_approximated = false;
   std::unordered_map<std::string, std::string> m_sources;  // SVG text by name
-  std::unordered_set<std::string> m_missing;                // logged once each
+  std::unordered_set<std::string> m_missing;               // logged once each
   std::unordered_map<Key, Entry, KeyHash> m_entries;
-  std::list<Key> m_lru;  // most recently used first
+  std::list<Key> m_lru;                                  // most recently used first
   std::unordered_map<std::string, double> m_lastRaster;  // by name: when it was last rasterised
   TexturePtr m_placeholder;
   // unturned rasters of sprites drawn at other angles, so each new angle is

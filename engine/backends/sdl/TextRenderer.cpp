@@ -12,8 +12,8 @@ constexpr size_t kMaxLayouts = 256;
 constexpr size_t kMaxFonts = 64;
 
 std::filesystem::path findFont(const std::filesystem::path& assetsDir, const char* file) {
-  const std::filesystem::path dirs[] = {assetsDir / "fonts", "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/noto",
-                                        "/usr/share/fonts/truetype"};
+  const std::filesystem::path dirs[] = {assetsDir / "fonts", "/usr/share/fonts/truetype/dejavu",
+                                        "/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype"};
   for (auto& dir : dirs) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(dir / file, ec)) return dir / file;
@@ -38,12 +38,16 @@ Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 
 FontFiles findFonts(const std::filesystem::path& assetsDir) {
   return {findFont(assetsDir, "DejaVuSans.ttf"), findFont(assetsDir, "DejaVuSans-Bold.ttf"),
-          findFont(assetsDir, "NotoSansDevanagari-Regular.ttf"), findFont(assetsDir, "NotoSansDevanagari-Bold.ttf")};
+          findFont(assetsDir, "NotoSansDevanagari-Regular.ttf"),
+          findFont(assetsDir, "NotoSansDevanagari-Bold.ttf")};
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, FontFiles fonts) : m_renderer(renderer), m_files(std::move(fonts)) {
-  if (m_files.latin.empty()) spdlog::warn("DejaVu Sans not found (install fonts-dejavu-core); labels are not drawn");
-  if (m_files.devanagari.empty()) spdlog::warn("Noto Sans Devanagari not found (install fonts-noto-core); Hindi shows in DejaVu Sans");
+TextRenderer::TextRenderer(SDL_Renderer* renderer, FontFiles fonts)
+    : m_renderer(renderer), m_files(std::move(fonts)) {
+  if (m_files.latin.empty())
+    spdlog::warn("DejaVu Sans not found (install fonts-dejavu-core); labels are not drawn");
+  if (m_files.devanagari.empty())
+    spdlog::warn("Noto Sans Devanagari not found (install fonts-noto-core); Hindi shows in DejaVu Sans");
 }
 
 TTF_Font* TextRenderer::font(Script script, bool bold, int pixelSize) {
@@ -72,12 +76,14 @@ int TextRenderer::textWidth(const std::vector<ScriptRun>& runs, bool bold, int p
   int total = 0;
   for (auto& run : runs) {
     int w = 0, h = 0;
-    if (TTF_Font* f = font(run.script, bold, pixelSize); f && TTF_SizeUTF8(f, run.text.c_str(), &w, &h) == 0) total += w;
+    if (TTF_Font* f = font(run.script, bold, pixelSize); f && TTF_SizeUTF8(f, run.text.c_str(), &w, &h) == 0)
+      total += w;
   }
   return total;
 }
 
-std::vector<std::string> TextRenderer::wrap(const std::string& paragraph, bool bold, int pixelSize, int maxWidth) {
+std::vector<std::string> TextRenderer::wrap(const std::string& paragraph, bool bold, int pixelSize,
+                                            int maxWidth) {
   if (maxWidth <= 0) return {paragraph};
   std::vector<std::string> lines;
   std::string line;
@@ -98,7 +104,8 @@ std::vector<std::string> TextRenderer::wrap(const std::string& paragraph, bool b
   return lines;
 }
 
-void TextRenderer::layoutLine(Layout& out, const std::string& line, int top, int& height, bool bold, int pixelSize) {
+void TextRenderer::layoutLine(Layout& out, const std::string& line, int top, int& height, bool bold,
+                              int pixelSize) {
   auto runs = splitByScript(line);
   int ascent = 0;
   height = 0;
@@ -120,7 +127,8 @@ void TextRenderer::layoutLine(Layout& out, const std::string& line, int top, int
     TexturePtr t(SDL_CreateTextureFromSurface(m_renderer, s.get()));
     if (!t) continue;
     SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-    out.runs.push_back({std::move(t), x, top + ascent - TTF_FontAscent(f), s->w, s->h, out.lineWidths.size()});
+    out.runs.push_back(
+        {std::move(t), x, top + ascent - TTF_FontAscent(f), s->w, s->h, out.lineWidths.size()});
     x += s->w;
   }
   out.lineWidths.push_back(x);
@@ -151,7 +159,8 @@ TextRenderer::Layout& TextRenderer::layout(const std::string& text, int pixelSiz
     m_lru.pop_back();
   }
   m_lru.push_front(key);
-  return m_layouts.emplace(key, std::make_pair(build(text, pixelSize, bold, maxWidth), m_lru.begin())).first->second.first;
+  return m_layouts.emplace(key, std::make_pair(build(text, pixelSize, bold, maxWidth), m_lru.begin()))
+      .first->second.first;
 }
 
 SDL_Point TextRenderer::measure(const std::string& text, int pixelSize, bool bold, int maxWidth) {
@@ -174,7 +183,8 @@ TextRenderer::Placed TextRenderer::place(const draw::TextBox& box, float sx, flo
   p.pixelSize = static_cast<int>(std::lround(box.pixelSize * sy));
   if (m_files.latin.empty() || p.pixelSize < 1) return p;
   p.boxWidth = box.size.x * sx;
-  p.layout = &layout(box.text, p.pixelSize, box.bold, p.boxWidth > 0 ? static_cast<int>(std::lround(p.boxWidth)) : 0);
+  p.layout = &layout(box.text, p.pixelSize, box.bold,
+                     p.boxWidth > 0 ? static_cast<int>(std::lround(p.boxWidth)) : 0);
   if (p.layout->runs.empty()) {
     p.layout = nullptr;
     return p;
@@ -194,7 +204,8 @@ SDL_FRect TextRenderer::Placed::background(Text::Align align) const {
     right = i == 0 ? x0 + layout->lineWidths[i] : std::max(right, x0 + layout->lineWidths[i]);
   }
   float padX = pixelSize * 0.8f, padY = pixelSize * 0.45f;
-  return {cx + left - padX, cy + top - padY, right - left + 2 * padX, static_cast<float>(layout->height) + 2 * padY};
+  return {cx + left - padX, cy + top - padY, right - left + 2 * padX,
+          static_cast<float>(layout->height) + 2 * padY};
 }
 
 SDL_FRect TextRenderer::bounds(const draw::TextBox& box, float sx, float sy) {
@@ -217,7 +228,8 @@ SDL_FRect TextRenderer::bounds(const draw::TextBox& box, float sx, float sy) {
   }
   if (std::abs(box.angle) > 0.01f) {
     // a turned label: the circle around its rectangle holds it at any angle
-    float dx = std::max(std::abs(r.x - p.cx), std::abs(r.x + r.w - p.cx)), dy = std::max(std::abs(r.y - p.cy), std::abs(r.y + r.h - p.cy));
+    float dx = std::max(std::abs(r.x - p.cx), std::abs(r.x + r.w - p.cx)),
+          dy = std::max(std::abs(r.y - p.cy), std::abs(r.y + r.h - p.cy));
     float radius = std::sqrt(dx * dx + dy * dy);
     r = {p.cx - radius, p.cy - radius, 2 * radius, 2 * radius};
   }
@@ -229,12 +241,14 @@ void TextRenderer::draw(const draw::TextBox& box, float sx, float sy) {
   if (!p.layout) return;
   if (box.background) {
     const Color& c = *box.background;
-    fillRoundedRect(m_renderer, p.background(box.align), p.pixelSize * 0.6f, SDL_Color{channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
+    fillRoundedRect(m_renderer, p.background(box.align), p.pixelSize * 0.6f,
+                    SDL_Color{channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
   }
   bool turned = std::abs(box.angle) > 0.01f;
   float rad = box.angle * kPi / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
   for (auto& run : p.layout->runs) {
-    SDL_SetTextureColorMod(run.texture.get(), channel(box.color.r), channel(box.color.g), channel(box.color.b));
+    SDL_SetTextureColorMod(run.texture.get(), channel(box.color.r), channel(box.color.g),
+                           channel(box.color.b));
     SDL_SetTextureAlphaMod(run.texture.get(), channel(box.color.a));
     float x = p.lineLeft(run.line, box.align) + run.x, y = p.top + run.y;
     float w = static_cast<float>(run.w), h = static_cast<float>(run.h);
@@ -256,12 +270,16 @@ void fillRoundedRect(SDL_Renderer* renderer, SDL_FRect r, float radius, SDL_Colo
   std::vector<SDL_Vertex> v;
   v.push_back({{r.x + r.w * 0.5f, r.y + r.h * 0.5f}, color, {0, 0}});
   // corner centres clockwise from top-left, each sweeping its quarter of the outline
-  const SDL_FPoint centres[4] = {{r.x + radius, r.y + radius}, {r.x + r.w - radius, r.y + radius},
-                                 {r.x + r.w - radius, r.y + r.h - radius}, {r.x + radius, r.y + r.h - radius}};
+  const SDL_FPoint centres[4] = {{r.x + radius, r.y + radius},
+                                 {r.x + r.w - radius, r.y + radius},
+                                 {r.x + r.w - radius, r.y + r.h - radius},
+                                 {r.x + radius, r.y + r.h - radius}};
   for (int corner = 0; corner < 4; ++corner)
     for (int i = 0; i <= kArcSteps; ++i) {
       float a = (180.0f + 90.0f * corner + 90.0f * i / kArcSteps) * kPi / 180.0f;
-      v.push_back({{centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)}, color, {0, 0}});
+      v.push_back({{centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)},
+                   color,
+                   {0, 0}});
     }
   std::vector<int> idx;
   int ring = static_cast<int>(v.size()) - 1;
@@ -270,7 +288,8 @@ void fillRoundedRect(SDL_Renderer* renderer, SDL_FRect r, float radius, SDL_Colo
     idx.push_back(1 + i);
     idx.push_back(1 + (i + 1) % ring);
   }
-  SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
 }
 
 }  // namespace engine::sdl

@@ -11,18 +11,16 @@ using wire::Op;
 
 namespace {
 
-RoomInfo toRoomInfo(const RoomListEntry& e)
-{
-    return {e.name, static_cast<int>(e.playerCount), static_cast<int>(e.maxPlayers), e.open, e.removed};
+RoomInfo toRoomInfo(const RoomListEntry& e) {
+  return {e.name, static_cast<int>(e.playerCount), static_cast<int>(e.maxPlayers), e.open, e.removed};
 }
 
 Player toPlayer(const PlayerInfo& p) { return {p.actor, p.userId, p.nickName}; }
 
 }  // namespace
 
-const char* describe(DisconnectCause cause)
-{
-    switch (cause) {
+const char* describe(DisconnectCause cause) {
+  switch (cause) {
     case DisconnectCause::None: return "not disconnected";
     case DisconnectCause::ClientDisconnect: return "disconnected by this client";
     case DisconnectCause::ConnectFailed: return "could not connect";
@@ -30,408 +28,381 @@ const char* describe(DisconnectCause cause)
     case DisconnectCause::Timeout: return "the service stopped answering";
     case DisconnectCause::NetworkError: return "the connection broke";
     case DisconnectCause::HelloRefused: return "the service refused this client";
-    }
-    return "disconnected";
+  }
+  return "disconnected";
 }
 
-const Player* Room::player(ActorNumber actor) const
-{
-    auto it = std::find_if(m_players.begin(), m_players.end(), [&](const Player& p) { return p.actor == actor; });
-    return it == m_players.end() ? nullptr : &*it;
+const Player* Room::player(ActorNumber actor) const {
+  auto it =
+      std::find_if(m_players.begin(), m_players.end(), [&](const Player& p) { return p.actor == actor; });
+  return it == m_players.end() ? nullptr : &*it;
 }
 
-const Value* Room::property(const std::string& key) const
-{
-    auto it = m_properties.find(key);
-    return it == m_properties.end() ? nullptr : &it->second;
+const Value* Room::property(const std::string& key) const {
+  auto it = m_properties.find(key);
+  return it == m_properties.end() ? nullptr : &it->second;
 }
 
 // ---- Impl: receiving ----------------------------------------------------------
 
-void RoomsClient::Impl::pollTransport()
-{
-    collect<ServerMessage>(transport, events, inbox, closeCause, decodeServerMessage, [this] {
-        send(Hello{nextRequest(), settings.appId, settings.appVersion, requestedUserId, nickName});
-    });
+void RoomsClient::Impl::pollTransport() {
+  collect<ServerMessage>(transport, events, inbox, closeCause, decodeServerMessage, [this] {
+    send(Hello{nextRequest(), settings.appId, settings.appVersion, requestedUserId, nickName});
+  });
 }
 
-void RoomsClient::Impl::deliver(Pending& pending)
-{
-    std::visit(
-        [this](auto& item) {
-            using T = std::decay_t<decltype(item)>;
-            if constexpr (std::is_same_v<T, ServerMessage>) std::visit([this](const auto& m) { handle(m); }, item);
-            else handle(item);
-        },
-        pending);
+void RoomsClient::Impl::deliver(Pending& pending) {
+  std::visit(
+      [this](auto& item) {
+        using T = std::decay_t<decltype(item)>;
+        if constexpr (std::is_same_v<T, ServerMessage>)
+          std::visit([this](const auto& m) { handle(m); }, item);
+        else
+          handle(item);
+      },
+      pending);
 }
 
-void RoomsClient::Impl::handle(const wire::Welcome& m)
-{
-    userId = m.userId;
-    state = ClientState::ConnectedToMaster;
-    notify([](RoomsListener& l) { l.onConnectedToMaster(); });
+void RoomsClient::Impl::handle(const wire::Welcome& m) {
+  userId = m.userId;
+  state = ClientState::ConnectedToMaster;
+  notify([](RoomsListener& l) { l.onConnectedToMaster(); });
 }
 
-void RoomsClient::Impl::handle(const wire::Error& m)
-{
-    const auto op = static_cast<Op>(m.requestOp);
-    switch (op) {
+void RoomsClient::Impl::handle(const wire::Error& m) {
+  const auto op = static_cast<Op>(m.requestOp);
+  switch (op) {
     case Op::Hello:
-        // Nothing can be done on a connection the service would not welcome.
-        closeReason = m.message;
-        closeCause = DisconnectCause::HelloRefused;
-        state = ClientState::Disconnecting;
-        transport.close();
-        break;
+      // Nothing can be done on a connection the service would not welcome.
+      closeReason = m.message;
+      closeCause = DisconnectCause::HelloRefused;
+      state = ClientState::Disconnecting;
+      transport.close();
+      break;
     case Op::CreateRoom:
-        if (state == ClientState::JoiningRoom) state = stateBeforeRequest;
-        notify([&](RoomsListener& l) { l.onCreateRoomFailed(m.code, m.message); });
-        return;
+      if (state == ClientState::JoiningRoom) state = stateBeforeRequest;
+      notify([&](RoomsListener& l) { l.onCreateRoomFailed(m.code, m.message); });
+      return;
     case Op::JoinRoom:
     case Op::JoinOrCreateRoom:
-        if (state == ClientState::JoiningRoom) state = stateBeforeRequest;
-        notify([&](RoomsListener& l) { l.onJoinRoomFailed(m.code, m.message); });
-        return;
+      if (state == ClientState::JoiningRoom) state = stateBeforeRequest;
+      notify([&](RoomsListener& l) { l.onJoinRoomFailed(m.code, m.message); });
+      return;
     case Op::JoinLobby:
-        if (state == ClientState::JoiningLobby) state = stateBeforeRequest;
-        break;
+      if (state == ClientState::JoiningLobby) state = stateBeforeRequest;
+      break;
     case Op::LeaveRoom:
-        if (state == ClientState::LeavingRoom) state = ClientState::InRoom;
-        break;
+      if (state == ClientState::LeavingRoom) state = ClientState::InRoom;
+      break;
     case Op::SetRoomProperties:
-        if (pendingProperties.count(m.reqId)) {
-            finishProperties(m.reqId, false);
-            return;
-        }
-        break;
-    default: break;
-    }
-    ServerError error{op, m.code, m.message};
-    notify([&](RoomsListener& l) { l.onServerError(error); });
-}
-
-void RoomsClient::Impl::handle(const wire::Ack& m)
-{
-    if (static_cast<Op>(m.requestOp) == Op::SetRoomProperties) finishProperties(m.reqId, true);
-}
-
-void RoomsClient::Impl::finishProperties(wire::RequestId reqId, bool applied)
-{
-    auto it = pendingProperties.find(reqId);
-    if (it == pendingProperties.end()) return;
-    RoomsClient::PropertiesDone done = std::move(it->second);
-    pendingProperties.erase(it);
-    if (done) done(applied);
-}
-
-void RoomsClient::Impl::handle(const JoinedLobby& m)
-{
-    state = ClientState::InLobby;
-    lobbyName = m.lobby;
-    roomList.clear();
-    notify([](RoomsListener& l) { l.onJoinedLobby(); });
-}
-
-void RoomsClient::Impl::handle(const LeftLobby&)
-{
-    if (state == ClientState::InLobby) state = ClientState::ConnectedToMaster;
-    lobbyName.clear();
-    roomList.clear();
-    notify([](RoomsListener& l) { l.onLeftLobby(); });
-}
-
-void RoomsClient::Impl::handle(const RoomList& m)
-{
-    if (m.full) roomList.clear();
-    std::vector<RoomInfo> changed;
-    for (const RoomListEntry& entry : m.rooms) {
-        RoomInfo info = toRoomInfo(entry);
-        auto it = std::find_if(roomList.begin(), roomList.end(), [&](const RoomInfo& r) { return r.name == info.name; });
-        if (info.removed) {
-            if (it != roomList.end()) roomList.erase(it);
-        } else if (it != roomList.end()) {
-            *it = info;
-        } else {
-            roomList.push_back(info);
-        }
-        changed.push_back(std::move(info));
-    }
-    notify([&](RoomsListener& l) { l.onRoomListUpdate(changed); });
-}
-
-void RoomsClient::Impl::handle(const JoinedRoom& m)
-{
-    forgetRoom();
-    state = ClientState::InRoom;
-    lobbyName.clear();  // the service takes a player out of its lobby when it enters a room
-    roomList.clear();
-    Room r;
-    r.m_name = m.room.name;
-    r.m_lobby = m.room.lobby;
-    r.m_maxPlayers = static_cast<int>(m.room.maxPlayers);
-    r.m_open = m.room.open;
-    r.m_visible = m.room.visible;
-    for (const PlayerInfo& p : m.room.players) r.m_players.push_back(toPlayer(p));
-    r.m_master = m.room.masterActor;
-    r.m_properties = m.room.properties;
-    if (autoSync && m.room.level) r.m_level = *m.room.level;
-    room = std::move(r);
-    localActor = m.room.localActor;
-    nextObjectSeq = 1;
-
-    if (m.created) notify([](RoomsListener& l) { l.onCreatedRoom(); });
-    notify([](RoomsListener& l) { l.onJoinedRoom(); });
-    if (autoSync && m.room.level) {
-        int level = *m.room.level;
-        notify([level](RoomsListener& l) { l.onLevelLoad(level); });
-    }
-}
-
-void RoomsClient::Impl::handle(const LeftRoom&)
-{
-    forgetRoom();
-    state = ClientState::ConnectedToMaster;
-    notify([](RoomsListener& l) { l.onLeftRoom(); });
-    // Back on the master side, as after connecting: the game rejoins its lobby here.
-    notify([](RoomsListener& l) { l.onConnectedToMaster(); });
-}
-
-void RoomsClient::Impl::handle(const PlayerEntered& m)
-{
-    if (!room) return;
-    Player player = toPlayer(m.player);
-    room->m_players.push_back(player);
-    notify([&](RoomsListener& l) { l.onPlayerEnteredRoom(player); });
-}
-
-void RoomsClient::Impl::handle(const PlayerLeft& m)
-{
-    if (!room) return;
-    auto& players = room->m_players;
-    auto it = std::find_if(players.begin(), players.end(), [&](const Player& p) { return p.actor == m.actor; });
-    if (it == players.end()) return;
-    Player player = *it;
-    players.erase(it);
-    notify([&](RoomsListener& l) { l.onPlayerLeftRoom(player); });
-}
-
-void RoomsClient::Impl::handle(const MasterSwitched& m)
-{
-    if (!room) return;
-    room->m_master = m.masterActor;
-    const Player* master = room->player(m.masterActor);
-    Player player = master ? *master : Player{m.masterActor, {}, {}};
-    notify([&](RoomsListener& l) { l.onMasterClientSwitched(player); });
-}
-
-void RoomsClient::Impl::handle(const PropertiesChanged& m)
-{
-    if (!room) return;
-    for (const auto& [key, value] : m.changed) {
-        if (value.isNil()) room->m_properties.erase(key);
-        else room->m_properties.insert_or_assign(key, value);
-    }
-    notify([&](RoomsListener& l) { l.onRoomPropertiesChanged(m.changed); });
-}
-
-void RoomsClient::Impl::handle(const RoomFlagsChanged& m)
-{
-    if (!room) return;
-    room->m_open = m.open;
-    room->m_visible = m.visible;
-}
-
-void RoomsClient::Impl::handle(const NickChanged& m)
-{
-    if (!room) return;
-    for (Player& p : room->m_players)
-        if (p.actor == m.actor) p.nickName = m.nickName;
-}
-
-void RoomsClient::Impl::handle(const LevelLoaded& m)
-{
-    if (!room || !autoSync) return;
-    room->m_level = m.level;
-    notify([&](RoomsListener& l) { l.onLevelLoad(m.level); });
-}
-
-void RoomsClient::Impl::handle(const LocalLevelLoad& m)
-{
-    if (room) room->m_level = m.level;
-    notify([&](RoomsListener& l) { l.onLevelLoad(m.level); });
-}
-
-std::shared_ptr<NetObjectState> RoomsClient::Impl::addObject(const ObjectInfo& info)
-{
-    auto object = std::make_shared<NetObjectState>();
-    object->client = this;
-    object->info = info;
-    objectsById[info.objectId] = object;
-    return object;
-}
-
-void RoomsClient::Impl::handle(const ObjectCreated& m)
-{
-    if (!room) return;
-    auto object = addObject(m.object);
-    NetObject handle = NetObjectAccess::make(object);
-    notify([&](RoomsListener& l) { l.onObjectCreated(handle); });
-}
-
-void RoomsClient::Impl::handle(const ObjectDestroyed& m)
-{
-    auto it = objectsById.find(m.objectId);
-    if (it == objectsById.end()) return;
-    std::shared_ptr<NetObjectState> object = it->second;
-    NetObject handle = NetObjectAccess::make(object);
-    notify([&](RoomsListener& l) { l.onObjectDestroyed(handle); });
-    object->client = nullptr;
-    objectsById.erase(m.objectId);
-}
-
-void RoomsClient::Impl::handle(const RemoteCallReceived& m)
-{
-    auto it = objectsById.find(m.objectId);
-    if (it == objectsById.end()) return;  // gone here already
-    runRemoteCall(it->second, RemoteCall{m.method, m.args, m.senderActor, false});
-}
-
-void RoomsClient::Impl::runRemoteCall(const std::shared_ptr<NetObjectState>& object, const RemoteCall& call)
-{
-    auto handler = object->handlers.find(call.method);
-    if (handler != object->handlers.end()) {
-        NetObject::RemoteCallHandler run = handler->second;  // a copy: the handler may replace itself
-        run(call);
+      if (pendingProperties.count(m.reqId)) {
+        finishProperties(m.reqId, false);
         return;
+      }
+      break;
+    default: break;
+  }
+  ServerError error{op, m.code, m.message};
+  notify([&](RoomsListener& l) { l.onServerError(error); });
+}
+
+void RoomsClient::Impl::handle(const wire::Ack& m) {
+  if (static_cast<Op>(m.requestOp) == Op::SetRoomProperties) finishProperties(m.reqId, true);
+}
+
+void RoomsClient::Impl::finishProperties(wire::RequestId reqId, bool applied) {
+  auto it = pendingProperties.find(reqId);
+  if (it == pendingProperties.end()) return;
+  RoomsClient::PropertiesDone done = std::move(it->second);
+  pendingProperties.erase(it);
+  if (done) done(applied);
+}
+
+void RoomsClient::Impl::handle(const JoinedLobby& m) {
+  state = ClientState::InLobby;
+  lobbyName = m.lobby;
+  roomList.clear();
+  notify([](RoomsListener& l) { l.onJoinedLobby(); });
+}
+
+void RoomsClient::Impl::handle(const LeftLobby&) {
+  if (state == ClientState::InLobby) state = ClientState::ConnectedToMaster;
+  lobbyName.clear();
+  roomList.clear();
+  notify([](RoomsListener& l) { l.onLeftLobby(); });
+}
+
+void RoomsClient::Impl::handle(const RoomList& m) {
+  if (m.full) roomList.clear();
+  std::vector<RoomInfo> changed;
+  for (const RoomListEntry& entry : m.rooms) {
+    RoomInfo info = toRoomInfo(entry);
+    auto it = std::find_if(roomList.begin(), roomList.end(),
+                           [&](const RoomInfo& r) { return r.name == info.name; });
+    if (info.removed) {
+      if (it != roomList.end()) roomList.erase(it);
+    } else if (it != roomList.end()) {
+      *it = info;
+    } else {
+      roomList.push_back(info);
     }
-    NetObject handle = NetObjectAccess::make(object);
-    notify([&](RoomsListener& l) { l.onRemoteCall(handle, call); });
+    changed.push_back(std::move(info));
+  }
+  notify([&](RoomsListener& l) { l.onRoomListUpdate(changed); });
 }
 
-void RoomsClient::Impl::handle(const StreamStateReceived& m)
-{
-    auto it = objectsById.find(m.objectId);
-    if (it == objectsById.end()) return;
-    std::shared_ptr<NetObjectState> object = it->second;
-    object->lastReceived = m.values;
-    if (object->reader) {
-        NetObject::StreamReader read = object->reader;
-        read(m.values, m.senderActor);
-    }
+void RoomsClient::Impl::handle(const JoinedRoom& m) {
+  forgetRoom();
+  state = ClientState::InRoom;
+  lobbyName.clear();  // the service takes a player out of its lobby when it enters a room
+  roomList.clear();
+  Room r;
+  r.m_name = m.room.name;
+  r.m_lobby = m.room.lobby;
+  r.m_maxPlayers = static_cast<int>(m.room.maxPlayers);
+  r.m_open = m.room.open;
+  r.m_visible = m.room.visible;
+  for (const PlayerInfo& p : m.room.players) r.m_players.push_back(toPlayer(p));
+  r.m_master = m.room.masterActor;
+  r.m_properties = m.room.properties;
+  if (autoSync && m.room.level) r.m_level = *m.room.level;
+  room = std::move(r);
+  localActor = m.room.localActor;
+  nextObjectSeq = 1;
+
+  if (m.created) notify([](RoomsListener& l) { l.onCreatedRoom(); });
+  notify([](RoomsListener& l) { l.onJoinedRoom(); });
+  if (autoSync && m.room.level) {
+    int level = *m.room.level;
+    notify([level](RoomsListener& l) { l.onLevelLoad(level); });
+  }
 }
 
-void RoomsClient::Impl::handle(const TransportClosed& m)
-{
-    forgetRoom();
-    state = ClientState::Disconnected;
-    lobbyName.clear();
-    roomList.clear();
-    if (!m.reason.empty() && m.cause != DisconnectCause::HelloRefused) closeReason = m.reason;
-    DisconnectCause cause = m.cause;
-    notify([cause](RoomsListener& l) { l.onDisconnected(cause); });
+void RoomsClient::Impl::handle(const LeftRoom&) {
+  forgetRoom();
+  state = ClientState::ConnectedToMaster;
+  notify([](RoomsListener& l) { l.onLeftRoom(); });
+  // Back on the master side, as after connecting: the game rejoins its lobby here.
+  notify([](RoomsListener& l) { l.onConnectedToMaster(); });
 }
 
-void RoomsClient::Impl::forgetRoom()
-{
-    // Changes still waiting for an answer will not get one.
-    auto pending = std::move(pendingProperties);
-    pendingProperties.clear();
-    for (auto& [reqId, done] : pending)
-        if (done) done(false);
+void RoomsClient::Impl::handle(const PlayerEntered& m) {
+  if (!room) return;
+  Player player = toPlayer(m.player);
+  room->m_players.push_back(player);
+  notify([&](RoomsListener& l) { l.onPlayerEnteredRoom(player); });
+}
 
-    for (auto& [id, object] : objectsById) object->client = nullptr;
-    objectsById.clear();
-    room.reset();
-    localActor = 0;
+void RoomsClient::Impl::handle(const PlayerLeft& m) {
+  if (!room) return;
+  auto& players = room->m_players;
+  auto it = std::find_if(players.begin(), players.end(), [&](const Player& p) { return p.actor == m.actor; });
+  if (it == players.end()) return;
+  Player player = *it;
+  players.erase(it);
+  notify([&](RoomsListener& l) { l.onPlayerLeftRoom(player); });
+}
+
+void RoomsClient::Impl::handle(const MasterSwitched& m) {
+  if (!room) return;
+  room->m_master = m.masterActor;
+  const Player* master = room->player(m.masterActor);
+  Player player = master ? *master : Player{m.masterActor, {}, {}};
+  notify([&](RoomsListener& l) { l.onMasterClientSwitched(player); });
+}
+
+void RoomsClient::Impl::handle(const PropertiesChanged& m) {
+  if (!room) return;
+  for (const auto& [key, value] : m.changed) {
+    if (value.isNil())
+      room->m_properties.erase(key);
+    else
+      room->m_properties.insert_or_assign(key, value);
+  }
+  notify([&](RoomsListener& l) { l.onRoomPropertiesChanged(m.changed); });
+}
+
+void RoomsClient::Impl::handle(const RoomFlagsChanged& m) {
+  if (!room) return;
+  room->m_open = m.open;
+  room->m_visible = m.visible;
+}
+
+void RoomsClient::Impl::handle(const NickChanged& m) {
+  if (!room) return;
+  for (Player& p : room->m_players)
+    if (p.actor == m.actor) p.nickName = m.nickName;
+}
+
+void RoomsClient::Impl::handle(const LevelLoaded& m) {
+  if (!room || !autoSync) return;
+  room->m_level = m.level;
+  notify([&](RoomsListener& l) { l.onLevelLoad(m.level); });
+}
+
+void RoomsClient::Impl::handle(const LocalLevelLoad& m) {
+  if (room) room->m_level = m.level;
+  notify([&](RoomsListener& l) { l.onLevelLoad(m.level); });
+}
+
+std::shared_ptr<NetObjectState> RoomsClient::Impl::addObject(const ObjectInfo& info) {
+  auto object = std::make_shared<NetObjectState>();
+  object->client = this;
+  object->info = info;
+  objectsById[info.objectId] = object;
+  return object;
+}
+
+void RoomsClient::Impl::handle(const ObjectCreated& m) {
+  if (!room) return;
+  auto object = addObject(m.object);
+  NetObject handle = NetObjectAccess::make(object);
+  notify([&](RoomsListener& l) { l.onObjectCreated(handle); });
+}
+
+void RoomsClient::Impl::handle(const ObjectDestroyed& m) {
+  auto it = objectsById.find(m.objectId);
+  if (it == objectsById.end()) return;
+  std::shared_ptr<NetObjectState> object = it->second;
+  NetObject handle = NetObjectAccess::make(object);
+  notify([&](RoomsListener& l) { l.onObjectDestroyed(handle); });
+  object->client = nullptr;
+  objectsById.erase(m.objectId);
+}
+
+void RoomsClient::Impl::handle(const RemoteCallReceived& m) {
+  auto it = objectsById.find(m.objectId);
+  if (it == objectsById.end()) return;  // gone here already
+  runRemoteCall(it->second, RemoteCall{m.method, m.args, m.senderActor, false});
+}
+
+void RoomsClient::Impl::runRemoteCall(const std::shared_ptr<NetObjectState>& object, const RemoteCall& call) {
+  auto handler = object->handlers.find(call.method);
+  if (handler != object->handlers.end()) {
+    NetObject::RemoteCallHandler run = handler->second;  // a copy: the handler may replace itself
+    run(call);
+    return;
+  }
+  NetObject handle = NetObjectAccess::make(object);
+  notify([&](RoomsListener& l) { l.onRemoteCall(handle, call); });
+}
+
+void RoomsClient::Impl::handle(const StreamStateReceived& m) {
+  auto it = objectsById.find(m.objectId);
+  if (it == objectsById.end()) return;
+  std::shared_ptr<NetObjectState> object = it->second;
+  object->lastReceived = m.values;
+  if (object->reader) {
+    NetObject::StreamReader read = object->reader;
+    read(m.values, m.senderActor);
+  }
+}
+
+void RoomsClient::Impl::handle(const TransportClosed& m) {
+  forgetRoom();
+  state = ClientState::Disconnected;
+  lobbyName.clear();
+  roomList.clear();
+  if (!m.reason.empty() && m.cause != DisconnectCause::HelloRefused) closeReason = m.reason;
+  DisconnectCause cause = m.cause;
+  notify([cause](RoomsListener& l) { l.onDisconnected(cause); });
+}
+
+void RoomsClient::Impl::forgetRoom() {
+  // Changes still waiting for an answer will not get one.
+  auto pending = std::move(pendingProperties);
+  pendingProperties.clear();
+  for (auto& [reqId, done] : pending)
+    if (done) done(false);
+
+  for (auto& [id, object] : objectsById) object->client = nullptr;
+  objectsById.clear();
+  room.reset();
+  localActor = 0;
 }
 
 // ---- Impl: sending ---------------------------------------------------------------
 
-bool RoomsClient::Impl::sendRemoteCall(NetObjectState& object, const std::string& method, RpcTarget target, ValueList args)
-{
-    if (state != ClientState::InRoom) return false;
-    // Sent before running here, so that calls the handler makes in turn
-    // reach the others after this one, as they run here.
-    send(wire::rooms::RemoteCall{nextRequest(), object.info.objectId, method, target, args});
-    if (target == RpcTarget::All) {
-        auto self = objectsById.find(object.info.objectId);
-        if (self != objectsById.end()) runRemoteCall(self->second, RemoteCall{method, std::move(args), localActor, true});
-    }
-    return true;
+bool RoomsClient::Impl::sendRemoteCall(NetObjectState& object, const std::string& method, RpcTarget target,
+                                       ValueList args) {
+  if (state != ClientState::InRoom) return false;
+  // Sent before running here, so that calls the handler makes in turn
+  // reach the others after this one, as they run here.
+  send(wire::rooms::RemoteCall{nextRequest(), object.info.objectId, method, target, args});
+  if (target == RpcTarget::All) {
+    auto self = objectsById.find(object.info.objectId);
+    if (self != objectsById.end())
+      runRemoteCall(self->second, RemoteCall{method, std::move(args), localActor, true});
+  }
+  return true;
 }
 
-void RoomsClient::Impl::writeStreams(Clock::time_point now)
-{
-    if (state != ClientState::InRoom) return;
-    std::vector<std::shared_ptr<NetObjectState>> mine;
-    for (auto& [id, object] : objectsById)
-        if (object->writer && object->info.ownerActor == localActor && object->streamRate > 0) mine.push_back(object);
-    for (auto& object : mine) {
-        if (!object->client || now < object->nextStream) continue;
-        object->nextStream = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / object->streamRate));
-        NetObject::StreamWriter write = object->writer;
-        ValueList values = write();
-        if (object->onChangeOnly && object->lastSent == values) continue;
-        send(StreamState{nextRequest(), object->info.objectId, values});
-        object->lastSent = std::move(values);
-    }
+void RoomsClient::Impl::writeStreams(Clock::time_point now) {
+  if (state != ClientState::InRoom) return;
+  std::vector<std::shared_ptr<NetObjectState>> mine;
+  for (auto& [id, object] : objectsById)
+    if (object->writer && object->info.ownerActor == localActor && object->streamRate > 0)
+      mine.push_back(object);
+  for (auto& object : mine) {
+    if (!object->client || now < object->nextStream) continue;
+    object->nextStream = now + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(1.0 / object->streamRate));
+    NetObject::StreamWriter write = object->writer;
+    ValueList values = write();
+    if (object->onChangeOnly && object->lastSent == values) continue;
+    send(StreamState{nextRequest(), object->info.objectId, values});
+    object->lastSent = std::move(values);
+  }
 }
 
-bool RoomsClient::Impl::beginEntering()
-{
-    if (state != ClientState::ConnectedToMaster && state != ClientState::InLobby) return false;
-    stateBeforeRequest = state;
-    state = ClientState::JoiningRoom;
-    return true;
+bool RoomsClient::Impl::beginEntering() {
+  if (state != ClientState::ConnectedToMaster && state != ClientState::InLobby) return false;
+  stateBeforeRequest = state;
+  state = ClientState::JoiningRoom;
+  return true;
 }
 
 // ---- RoomsClient -------------------------------------------------------------------
 
 RoomsClient::RoomsClient(ClientSettings settings) : m_impl(std::make_unique<Impl>(std::move(settings))) {}
 
-RoomsClient::~RoomsClient()
-{
-    m_impl->pendingProperties.clear();  // no callbacks from a client being destroyed
-    m_impl->forgetRoom();
+RoomsClient::~RoomsClient() {
+  m_impl->pendingProperties.clear();  // no callbacks from a client being destroyed
+  m_impl->forgetRoom();
 }
 
-void RoomsClient::addListener(RoomsListener* listener)
-{
-    auto& ls = m_impl->listeners;
-    if (listener && std::find(ls.begin(), ls.end(), listener) == ls.end()) ls.push_back(listener);
+void RoomsClient::addListener(RoomsListener* listener) {
+  auto& ls = m_impl->listeners;
+  if (listener && std::find(ls.begin(), ls.end(), listener) == ls.end()) ls.push_back(listener);
 }
 
-void RoomsClient::removeListener(RoomsListener* listener)
-{
-    auto& ls = m_impl->listeners;
-    ls.erase(std::remove(ls.begin(), ls.end(), listener), ls.end());
+void RoomsClient::removeListener(RoomsListener* listener) {
+  auto& ls = m_impl->listeners;
+  ls.erase(std::remove(ls.begin(), ls.end(), listener), ls.end());
 }
 
-void RoomsClient::service()
-{
-    Impl& d = *m_impl;
-    if (d.servicing) return;  // called again from inside a callback
-    d.servicing = true;
-    d.pollTransport();
-    while (!d.paused && !d.inbox.empty()) {
-        Impl::Pending next = std::move(d.inbox.front());
-        d.inbox.pop_front();
-        d.deliver(next);
-    }
-    if (!d.paused) d.writeStreams(Clock::now());
-    // Puts on the wire what the callbacks sent, without waiting for the next frame.
-    d.pollTransport();
-    d.servicing = false;
+void RoomsClient::service() {
+  Impl& d = *m_impl;
+  if (d.servicing) return;  // called again from inside a callback
+  d.servicing = true;
+  d.pollTransport();
+  while (!d.paused && !d.inbox.empty()) {
+    Impl::Pending next = std::move(d.inbox.front());
+    d.inbox.pop_front();
+    d.deliver(next);
+  }
+  if (!d.paused) d.writeStreams(Clock::now());
+  // Puts on the wire what the callbacks sent, without waiting for the next frame.
+  d.pollTransport();
+  d.servicing = false;
 }
 
 void RoomsClient::setDeliveryPaused(bool paused) { m_impl->paused = paused; }
 
-void RoomsClient::setNickName(const std::string& nickName)
-{
-    if (m_impl->nickName == nickName) return;
-    m_impl->nickName = nickName;
-    if (isConnected()) m_impl->send(SetNickName{m_impl->nextRequest(), nickName});
+void RoomsClient::setNickName(const std::string& nickName) {
+  if (m_impl->nickName == nickName) return;
+  m_impl->nickName = nickName;
+  if (isConnected()) m_impl->send(SetNickName{m_impl->nextRequest(), nickName});
 }
 
 const std::string& RoomsClient::nickName() const { return m_impl->nickName; }
@@ -441,178 +412,168 @@ const std::string& RoomsClient::gameVersion() const { return m_impl->settings.ap
 
 void RoomsClient::setAutomaticallySyncScene(bool on) { m_impl->autoSync = on; }
 
-bool RoomsClient::connect(const std::string& userId)
-{
-    Impl& d = *m_impl;
-    if (d.state != ClientState::Disconnected || d.transport.isActive()) return false;
-    d.state = ClientState::Connecting;
-    d.requestedUserId = userId;
-    d.closeReason.clear();
-    d.transport.open(d.settings);
-    return true;
+bool RoomsClient::connect(const std::string& userId) {
+  Impl& d = *m_impl;
+  if (d.state != ClientState::Disconnected || d.transport.isActive()) return false;
+  d.state = ClientState::Connecting;
+  d.requestedUserId = userId;
+  d.closeReason.clear();
+  d.transport.open(d.settings);
+  return true;
 }
 
-void RoomsClient::disconnect()
-{
-    Impl& d = *m_impl;
-    if (d.state == ClientState::Disconnected || d.state == ClientState::Disconnecting) return;
-    d.state = ClientState::Disconnecting;
-    // Nothing more is delivered from a connection the game has let go of.
-    d.inbox.erase(std::remove_if(d.inbox.begin(), d.inbox.end(),
-                                 [](const Impl::Pending& p) { return !std::holds_alternative<TransportClosed>(p); }),
-                  d.inbox.end());
-    d.closeCause = DisconnectCause::ClientDisconnect;
-    d.transport.close();
+void RoomsClient::disconnect() {
+  Impl& d = *m_impl;
+  if (d.state == ClientState::Disconnected || d.state == ClientState::Disconnecting) return;
+  d.state = ClientState::Disconnecting;
+  // Nothing more is delivered from a connection the game has let go of.
+  d.inbox.erase(
+      std::remove_if(d.inbox.begin(), d.inbox.end(),
+                     [](const Impl::Pending& p) { return !std::holds_alternative<TransportClosed>(p); }),
+      d.inbox.end());
+  d.closeCause = DisconnectCause::ClientDisconnect;
+  d.transport.close();
 }
 
-bool RoomsClient::joinLobby(const std::string& name, LobbyType type)
-{
-    Impl& d = *m_impl;
-    if (d.state != ClientState::ConnectedToMaster && d.state != ClientState::InLobby) return false;
-    d.stateBeforeRequest = d.state;
-    d.state = ClientState::JoiningLobby;
-    d.send(JoinLobby{d.nextRequest(), name, type});
-    return true;
+bool RoomsClient::joinLobby(const std::string& name, LobbyType type) {
+  Impl& d = *m_impl;
+  if (d.state != ClientState::ConnectedToMaster && d.state != ClientState::InLobby) return false;
+  d.stateBeforeRequest = d.state;
+  d.state = ClientState::JoiningLobby;
+  d.send(JoinLobby{d.nextRequest(), name, type});
+  return true;
 }
 
-bool RoomsClient::leaveLobby()
-{
-    Impl& d = *m_impl;
-    if (d.state != ClientState::InLobby) return false;
-    d.send(LeaveLobby{d.nextRequest()});
-    return true;
+bool RoomsClient::leaveLobby() {
+  Impl& d = *m_impl;
+  if (d.state != ClientState::InLobby) return false;
+  d.send(LeaveLobby{d.nextRequest()});
+  return true;
 }
 
 namespace {
-wire::rooms::RoomOptions toWire(const RoomOptions& o)
-{
-    return {o.isVisible, o.isOpen, static_cast<std::uint32_t>(std::max(0, o.maxPlayers)), o.customRoomProperties};
+wire::rooms::RoomOptions toWire(const RoomOptions& o) {
+  return {o.isVisible, o.isOpen, static_cast<std::uint32_t>(std::max(0, o.maxPlayers)),
+          o.customRoomProperties};
 }
 }  // namespace
 
-bool RoomsClient::createRoom(const std::string& name, const RoomOptions& options, const StringList& expectedUsers)
-{
-    Impl& d = *m_impl;
-    if (!d.beginEntering()) return false;
-    d.send(CreateRoom{d.nextRequest(), name, toWire(options), expectedUsers});
-    return true;
+bool RoomsClient::createRoom(const std::string& name, const RoomOptions& options,
+                             const StringList& expectedUsers) {
+  Impl& d = *m_impl;
+  if (!d.beginEntering()) return false;
+  d.send(CreateRoom{d.nextRequest(), name, toWire(options), expectedUsers});
+  return true;
 }
 
-bool RoomsClient::joinRoom(const std::string& name, const StringList& expectedUsers)
-{
-    Impl& d = *m_impl;
-    if (!d.beginEntering()) return false;
-    d.send(JoinRoom{d.nextRequest(), name, expectedUsers});
-    return true;
+bool RoomsClient::joinRoom(const std::string& name, const StringList& expectedUsers) {
+  Impl& d = *m_impl;
+  if (!d.beginEntering()) return false;
+  d.send(JoinRoom{d.nextRequest(), name, expectedUsers});
+  return true;
 }
 
-bool RoomsClient::joinOrCreateRoom(const std::string& name, const RoomOptions& options, const StringList& expectedUsers)
-{
-    Impl& d = *m_impl;
-    if (!d.beginEntering()) return false;
-    d.send(JoinOrCreateRoom{d.nextRequest(), name, toWire(options), expectedUsers});
-    return true;
+bool RoomsClient::joinOrCreateRoom(const std::string& name, const RoomOptions& options,
+                                   const StringList& expectedUsers) {
+  Impl& d = *m_impl;
+  if (!d.beginEntering()) return false;
+  d.send(JoinOrCreateRoom{d.nextRequest(), name, toWire(options), expectedUsers});
+  return true;
 }
 
-bool RoomsClient::leaveRoom(bool becomeInactive)
-{
-    Impl& d = *m_impl;
-    if (d.state != ClientState::InRoom) return false;
-    d.state = ClientState::LeavingRoom;
-    d.send(LeaveRoom{d.nextRequest(), becomeInactive});
-    return true;
+bool RoomsClient::leaveRoom(bool becomeInactive) {
+  Impl& d = *m_impl;
+  if (d.state != ClientState::InRoom) return false;
+  d.state = ClientState::LeavingRoom;
+  d.send(LeaveRoom{d.nextRequest(), becomeInactive});
+  return true;
 }
 
-bool RoomsClient::setRoomProperties(const PropertyMap& changed, const PropertyMap& expected, PropertiesDone done)
-{
-    Impl& d = *m_impl;
-    if (d.state != ClientState::InRoom) return false;
-    wire::RequestId reqId = d.nextRequest();
-    if (done) d.pendingProperties.emplace(reqId, std::move(done));
-    d.send(SetRoomProperties{reqId, changed, expected});
-    return true;
+bool RoomsClient::setRoomProperties(const PropertyMap& changed, const PropertyMap& expected,
+                                    PropertiesDone done) {
+  Impl& d = *m_impl;
+  if (d.state != ClientState::InRoom) return false;
+  wire::RequestId reqId = d.nextRequest();
+  if (done) d.pendingProperties.emplace(reqId, std::move(done));
+  d.send(SetRoomProperties{reqId, changed, expected});
+  return true;
 }
 
-bool RoomsClient::setRoomOpen(bool open)
-{
-    Impl& d = *m_impl;
-    if (d.state != ClientState::InRoom) return false;
-    d.send(SetRoomFlags{d.nextRequest(), open, std::nullopt});
-    return true;
+bool RoomsClient::setRoomOpen(bool open) {
+  Impl& d = *m_impl;
+  if (d.state != ClientState::InRoom) return false;
+  d.send(SetRoomFlags{d.nextRequest(), open, std::nullopt});
+  return true;
 }
 
-bool RoomsClient::setRoomVisible(bool visible)
-{
-    Impl& d = *m_impl;
-    if (d.state != ClientState::InRoom) return false;
-    d.send(SetRoomFlags{d.nextRequest(), std::nullopt, visible});
-    return true;
+bool RoomsClient::setRoomVisible(bool visible) {
+  Impl& d = *m_impl;
+  if (d.state != ClientState::InRoom) return false;
+  d.send(SetRoomFlags{d.nextRequest(), std::nullopt, visible});
+  return true;
 }
 
-bool RoomsClient::loadLevel(int level)
-{
-    Impl& d = *m_impl;
-    if (d.state == ClientState::InRoom && d.autoSync && isMasterClient()) d.send(LoadLevel{d.nextRequest(), level});
-    d.inbox.emplace_back(Impl::LocalLevelLoad{level});
-    return true;
+bool RoomsClient::loadLevel(int level) {
+  Impl& d = *m_impl;
+  if (d.state == ClientState::InRoom && d.autoSync && isMasterClient())
+    d.send(LoadLevel{d.nextRequest(), level});
+  d.inbox.emplace_back(Impl::LocalLevelLoad{level});
+  return true;
 }
 
-NetObject RoomsClient::instantiate(const std::string& resource, const Pose& pose, std::uint8_t group, const ValueList& data)
-{
-    Impl& d = *m_impl;
-    if (d.state != ClientState::InRoom || d.nextObjectSeq >= wire::kObjectIdsPerActor) return {};
-    std::uint32_t id = d.localActor * wire::kObjectIdsPerActor + d.nextObjectSeq++;
-    ObjectInfo info{id, d.localActor, resource, group, pose, data};
-    auto object = d.addObject(info);
-    d.send(Instantiate{d.nextRequest(), id, resource, group, pose, data});
-    return NetObjectAccess::make(object);
+NetObject RoomsClient::instantiate(const std::string& resource, const Pose& pose, std::uint8_t group,
+                                   const ValueList& data) {
+  Impl& d = *m_impl;
+  if (d.state != ClientState::InRoom || d.nextObjectSeq >= wire::kObjectIdsPerActor) return {};
+  std::uint32_t id = d.localActor * wire::kObjectIdsPerActor + d.nextObjectSeq++;
+  ObjectInfo info{id, d.localActor, resource, group, pose, data};
+  auto object = d.addObject(info);
+  d.send(Instantiate{d.nextRequest(), id, resource, group, pose, data});
+  return NetObjectAccess::make(object);
 }
 
-bool RoomsClient::destroy(const NetObject& object)
-{
-    Impl& d = *m_impl;
-    auto state = NetObjectAccess::state(object);
-    if (!state || !state->client || d.state != ClientState::InRoom || state->info.ownerActor != d.localActor) return false;
-    d.send(DestroyObject{d.nextRequest(), state->info.objectId});
-    state->client = nullptr;
-    d.objectsById.erase(state->info.objectId);
-    return true;
+bool RoomsClient::destroy(const NetObject& object) {
+  Impl& d = *m_impl;
+  auto state = NetObjectAccess::state(object);
+  if (!state || !state->client || d.state != ClientState::InRoom || state->info.ownerActor != d.localActor)
+    return false;
+  d.send(DestroyObject{d.nextRequest(), state->info.objectId});
+  state->client = nullptr;
+  d.objectsById.erase(state->info.objectId);
+  return true;
 }
 
-NetObject RoomsClient::findObject(std::uint32_t id) const
-{
-    auto it = m_impl->objectsById.find(id);
-    return it == m_impl->objectsById.end() ? NetObject() : NetObjectAccess::make(it->second);
+NetObject RoomsClient::findObject(std::uint32_t id) const {
+  auto it = m_impl->objectsById.find(id);
+  return it == m_impl->objectsById.end() ? NetObject() : NetObjectAccess::make(it->second);
 }
 
-std::vector<NetObject> RoomsClient::objects() const
-{
-    std::vector<NetObject> out;
-    for (const auto& [id, object] : m_impl->objectsById) out.push_back(NetObjectAccess::make(object));
-    return out;
+std::vector<NetObject> RoomsClient::objects() const {
+  std::vector<NetObject> out;
+  for (const auto& [id, object] : m_impl->objectsById) out.push_back(NetObjectAccess::make(object));
+  return out;
 }
 
 ClientState RoomsClient::state() const { return m_impl->state; }
 
-bool RoomsClient::isConnected() const
-{
-    ClientState s = m_impl->state;
-    return s != ClientState::Disconnected && s != ClientState::Connecting && s != ClientState::Disconnecting;
+bool RoomsClient::isConnected() const {
+  ClientState s = m_impl->state;
+  return s != ClientState::Disconnected && s != ClientState::Connecting && s != ClientState::Disconnecting;
 }
 
-bool RoomsClient::isConnectedAndReady() const
-{
-    ClientState s = m_impl->state;
-    return s == ClientState::ConnectedToMaster || s == ClientState::InLobby || s == ClientState::InRoom;
+bool RoomsClient::isConnectedAndReady() const {
+  ClientState s = m_impl->state;
+  return s == ClientState::ConnectedToMaster || s == ClientState::InLobby || s == ClientState::InRoom;
 }
 
 bool RoomsClient::inLobby() const { return m_impl->state == ClientState::InLobby; }
-bool RoomsClient::inRoom() const { return m_impl->state == ClientState::InRoom || m_impl->state == ClientState::LeavingRoom; }
+bool RoomsClient::inRoom() const {
+  return m_impl->state == ClientState::InRoom || m_impl->state == ClientState::LeavingRoom;
+}
 const Room* RoomsClient::currentRoom() const { return m_impl->room ? &*m_impl->room : nullptr; }
 
-bool RoomsClient::isMasterClient() const
-{
-    return m_impl->room && m_impl->room->masterClientActor() == m_impl->localActor;
+bool RoomsClient::isMasterClient() const {
+  return m_impl->room && m_impl->room->masterClientActor() == m_impl->localActor;
 }
 
 ActorNumber RoomsClient::localActor() const { return m_impl->localActor; }

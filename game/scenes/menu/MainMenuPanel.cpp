@@ -28,24 +28,29 @@ void buildTopBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   anim.addState("TopExit", tween("TopExit", Property::Position, {0, -130, 0}, {0, 200, 0}, 0.3f));
   refs->top = Ref<engine::Animator>(anim);
 
-  kit.picture(top, "Bar", "ui/toast", {0, 0}, {1050, 190}, kCentre, false).getComponent<engine::Image>()->preserveAspect = false;
-  auto& icon = kit.button(top, "ProfileIcon", "icons/1", {-425, 0}, {160, 160}, "", [refs] { openPanel(refs, refs->profilePanel); });
+  kit.picture(top, "Bar", "ui/toast", {0, 0}, {1050, 190}, kCentre, false)
+      .getComponent<engine::Image>()
+      ->preserveAspect = false;
+  auto& icon = kit.button(top, "ProfileIcon", "icons/1", {-425, 0}, {160, 160}, "",
+                          [refs] { openPanel(refs, refs->profilePanel); });
   refs->iconPlaces.emplace_back(icon.gameObject());
   auto& name = kit.text(top, "UserName", "", {-150, 28}, {380, 70}, 46, colours::kLight);
   name.align = engine::Text::Align::Left;
   name.gameObject().addComponent<UserIDText>();
-  kit.label(top, "Greeting", "menu.welcome", {-150, -36}, {380, 50}, 32, colours::kGold).align = engine::Text::Align::Left;
+  kit.label(top, "Greeting", "menu.welcome", {-150, -36}, {380, 50}, 32, colours::kGold).align =
+      engine::Text::Align::Left;
 
   auto& box = kit.picture(top, "CoinBox", "ui/button_secondary", {270, 0}, {400, 130}, kCentre, false);
   box.getComponent<engine::Image>()->preserveAspect = false;
   kit.picture(box, "Coin", "ui/coin", {-145, 4}, {90, 90}, kCentre, false);
   auto& coins = kit.text(box, "Coins", "0", {15, 4}, {220, 80}, 54, colours::kLight);
   coins.gameObject().addComponent<coinText>();
-  kit.button(box, "AddCoins", "ui/icon_plus", {160, 4}, {80, 80}, "", [refs] { openPanel(refs, refs->shopPanel); });
+  kit.button(box, "AddCoins", "ui/icon_plus", {160, 4}, {80, 80}, "",
+             [refs] { openPanel(refs, refs->shopPanel); });
 }
 
-engine::Button& modeCard(const Kit& kit, GameObject& strip, std::string name, std::string sprite, Vec2 at, std::string key,
-                         std::function<void()> onClick) {
+engine::Button& modeCard(const Kit& kit, GameObject& strip, std::string name, std::string sprite, Vec2 at,
+                         std::string key, std::function<void()> onClick) {
   auto& card = kit.button(strip, std::move(name), std::move(sprite), at, {420, 310}, "", std::move(onClick));
   card.gameObject().getComponent<engine::Image>()->preserveAspect = true;
   // the card's lower band carries its name
@@ -60,17 +65,20 @@ void buildModeStrip(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   anim.addState("ModeExit", tween("ModeExit", Property::Scale, {1, 1, 1}, {0.85f, 0.85f, 1}, 0.25f));
   refs->modes = Ref<engine::Animator>(anim);
 
-  modeCard(kit, strip, "LocalMode", "menu/local", {-230, 290}, "mode.local", [refs] { openPanel(refs, refs->localPanel); });
+  modeCard(kit, strip, "LocalMode", "menu/local", {-230, 290}, "mode.local",
+           [refs] { openPanel(refs, refs->localPanel); });
   modeCard(kit, strip, "ComputerMode", "menu/bot", {230, 290}, "mode.computer", [refs] {
     if (buttonManager* b = refs->buttons.get(); b && refs->computerPanel) b->ONClickAI(*refs->computerPanel);
   });
-  auto& challenge = modeCard(kit, strip, "ChallengeMode", "menu/challenge", {-230, -40}, "mode.challenge", nullptr);
+  auto& challenge =
+      modeCard(kit, strip, "ChallengeMode", "menu/challenge", {-230, -40}, "mode.challenge", nullptr);
   auto& gate = challenge.gameObject().addComponent<RobotcoinManager>();
   refs->challengeGate = Ref<RobotcoinManager>(gate);
   challenge.addListener([refs] {
     if (RobotcoinManager* g = refs->challengeGate.get()) g->CheckCoin();
   });
-  auto& hint = kit.picture(challenge.gameObject(), "ChallengeHint", "ui/button_danger", {0, 112}, {250, 74}, kCentre, false);
+  auto& hint = kit.picture(challenge.gameObject(), "ChallengeHint", "ui/button_danger", {0, 112}, {250, 74},
+                           kCentre, false);
   kit.label(hint, "Text", "challenge.hint", {0, 3}, {230, 60}, 34, colours::kLight);
   modeCard(kit, strip, "OnlineMode", "menu/online", {230, -40}, "mode.online", [refs] {
     if (buttonManager* b = refs->buttons.get(); b && refs->onlinePanel) b->ONClickOnline(*refs->onlinePanel);
@@ -92,27 +100,31 @@ void buildModeStrip(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   refs->challengeError = Ref<GameObject>(error);
 }
 
-void sideButton(const Kit& kit, GameObject& parent, std::string name, std::string icon, float x, std::string key,
-                std::function<void()> onClick) {
-  auto& b = kit.button(parent, std::move(name), "ui/button_round", {x, -615}, {130, 140}, "", std::move(onClick));
+void sideButton(const Kit& kit, GameObject& parent, std::string name, std::string icon, float x,
+                std::string key, std::function<void()> onClick) {
+  auto& b =
+      kit.button(parent, std::move(name), "ui/button_round", {x, -615}, {130, 140}, "", std::move(onClick));
   kit.picture(b.gameObject(), "Icon", std::move(icon), {0, 6}, {82, 82}, kCentre, false);
   kit.label(b.gameObject(), "Caption", std::move(key), {0, -90}, {210, 44}, 30, colours::kLight);
 }
 
 void buildSideButtons(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
-  sideButton(kit, menuRoot, "SpinButton", "ui/icon_wheel", -420, "side.spin", [refs] { openPanel(refs, refs->spinPanel); });
-  sideButton(kit, menuRoot, "StatsButton", "ui/icon_trophy", -210, "side.stats", [refs] { openPanel(refs, refs->statisticsPanel); });
+  sideButton(kit, menuRoot, "SpinButton", "ui/icon_wheel", -420, "side.spin",
+             [refs] { openPanel(refs, refs->spinPanel); });
+  sideButton(kit, menuRoot, "StatsButton", "ui/icon_trophy", -210, "side.stats",
+             [refs] { openPanel(refs, refs->statisticsPanel); });
   sideButton(kit, menuRoot, "ShareButton", "ui/icon_share", 0, "side.share", [refs] {
     if (PLAYFAB_LOG_IN* login = refs->login.get()) login->ShareText();
   });
   sideButton(kit, menuRoot, "RateButton", "ui/icon_rate", 210, "side.rate", [refs] {
     if (buttonManager* b = refs->buttons.get()) b->OpenUrl();
   });
-  sideButton(kit, menuRoot, "MoreGamesButton", "ui/icon_gift", 420, "side.more", [refs] { openPanel(refs, refs->moreGamesPanel); });
+  sideButton(kit, menuRoot, "MoreGamesButton", "ui/icon_gift", 420, "side.more",
+             [refs] { openPanel(refs, refs->moreGamesPanel); });
 }
 
-GameObject& tab(const Kit& kit, const Refs& refs, GameObject& bar, std::string name, std::string icon, float x, std::string key,
-                std::function<void(const Refs&)> action) {
+GameObject& tab(const Kit& kit, const Refs& refs, GameObject& bar, std::string name, std::string icon,
+                float x, std::string key, std::function<void(const Refs&)> action) {
   auto& b = kit.button(bar, std::move(name), "ui/button_round_blue", {x, 22}, {150, 160}, "", nullptr);
   GameObject& obj = b.gameObject();
   kit.picture(obj, "Icon", std::move(icon), {0, 6}, {95, 95}, kCentre, false);
@@ -134,7 +146,9 @@ GameObject& tab(const Kit& kit, const Refs& refs, GameObject& bar, std::string n
 void buildBottomBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& bar = kit.node(menuRoot, "BottomBar", {0, 105}, {1080, 210}, kBottom);
   refs->bottomBar = Ref<home>(bar.addComponent<home>());
-  kit.picture(bar, "Bar", "ui/toast", {0, 0}, {1060, 200}, kCentre, false).getComponent<engine::Image>()->preserveAspect = false;
+  kit.picture(bar, "Bar", "ui/toast", {0, 0}, {1060, 200}, kCentre, false)
+      .getComponent<engine::Image>()
+      ->preserveAspect = false;
   // the current tab is the one named "Home"; the others are "Button"
   auto& homeTab = tab(kit, refs, bar, "Home", "ui/tab_home", -390, "tab.home", [](const Refs& r) {
     PLAYFAB_LOG_IN* login = r->login.get();
@@ -142,9 +156,12 @@ void buildBottomBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   });
   homeTab.getComponent<engine::Animator>()->setInteger("k", 1);
   refs->homeTab = Ref<GameObject>(homeTab);
-  tab(kit, refs, bar, "Button", "ui/tab_shop", -130, "tab.shop", [](const Refs& r) { openPanel(r, r->shopPanel); });
-  tab(kit, refs, bar, "Button", "ui/tab_profile", 130, "tab.profile", [](const Refs& r) { openPanel(r, r->profilePanel); });
-  tab(kit, refs, bar, "Button", "ui/tab_settings", 390, "tab.settings", [](const Refs& r) { openPanel(r, r->settingsPanel); });
+  tab(kit, refs, bar, "Button", "ui/tab_shop", -130, "tab.shop",
+      [](const Refs& r) { openPanel(r, r->shopPanel); });
+  tab(kit, refs, bar, "Button", "ui/tab_profile", 130, "tab.profile",
+      [](const Refs& r) { openPanel(r, r->profilePanel); });
+  tab(kit, refs, bar, "Button", "ui/tab_settings", 390, "tab.settings",
+      [](const Refs& r) { openPanel(r, r->settingsPanel); });
 }
 
 }  // namespace
@@ -183,8 +200,8 @@ void closePanel(const Refs& refs, const engine::Ref<engine::GameObject>& panel) 
 }
 
 std::vector<engine::Ref<engine::GameObject>> MenuRefs::coveringPanels() const {
-  return {localPanel, computerPanel, challengePanel, onlinePanel, statisticsPanel, settingsPanel, shopPanel,
-          spinPanel, profilePanel, avatarPanel, moreGamesPanel, testPanel};
+  return {localPanel, computerPanel, challengePanel, onlinePanel, statisticsPanel, settingsPanel,
+          shopPanel,  spinPanel,     profilePanel,   avatarPanel, moreGamesPanel,  testPanel};
 }
 
 }  // namespace game::menu

@@ -5,8 +5,8 @@
 
 #include "engine/core/Animator.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/core/Ui.h"
+#include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/calculation.h"
@@ -90,12 +90,14 @@ void FieldText::update() {
 }
 
 void RoomCodeLabel::update() {
-  if (auto* label = gameObject().getComponent<engine::Text>()) label->text = std::to_string(calculation::currentRomcode);
+  if (auto* label = gameObject().getComponent<engine::Text>())
+    label->text = std::to_string(calculation::currentRomcode);
 }
 
 void PlayTimeBadges::onEnable() {
   for (size_t i = 0; i < badges.size(); ++i)
-    if (engine::Image* badge = badges[i].get()) badge->fillAmount = PlayerPrefs::GetFloat(keys::Rank_(int(i) + 1));
+    if (engine::Image* badge = badges[i].get())
+      badge->fillAmount = PlayerPrefs::GetFloat(keys::Rank_(int(i) + 1));
 }
 
 }  // namespace game::menu

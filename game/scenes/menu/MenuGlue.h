@@ -11,9 +11,16 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
-namespace engine { class Animator; class Image; class Text; }
+namespace engine {
+class Animator;
+class Image;
+class Text;
+}  // namespace engine
 
-namespace game { class buttonManager; class home; }
+namespace game {
+class buttonManager;
+class home;
+}  // namespace game
 
 namespace game::menu {
 

@@ -34,8 +34,8 @@ GameObject& Kit::node(GameObject& parent, std::string name, Vec2 at, Vec2 size, 
   return obj;
 }
 
-GameObject& Kit::picture(GameObject& parent, std::string name, std::string sprite, Vec2 at, Vec2 size, Vec2 anchor,
-                         bool catches) const {
+GameObject& Kit::picture(GameObject& parent, std::string name, std::string sprite, Vec2 at, Vec2 size,
+                         Vec2 anchor, bool catches) const {
   auto& obj = node(parent, std::move(name), at, size, anchor);
   auto& img = obj.addComponent<engine::Image>();
   img.sprite = std::move(sprite);
@@ -44,8 +44,8 @@ GameObject& Kit::picture(GameObject& parent, std::string name, std::string sprit
   return obj;
 }
 
-engine::Text& Kit::text(GameObject& parent, std::string name, std::string words, Vec2 at, Vec2 size, float fontSize,
-                        engine::Color colour, Vec2 anchor) const {
+engine::Text& Kit::text(GameObject& parent, std::string name, std::string words, Vec2 at, Vec2 size,
+                        float fontSize, engine::Color colour, Vec2 anchor) const {
   auto& obj = node(parent, std::move(name), at, size, anchor);
   auto& t = obj.addComponent<engine::Text>();
   t.text = std::move(words);
@@ -55,21 +55,24 @@ engine::Text& Kit::text(GameObject& parent, std::string name, std::string words,
   return t;
 }
 
-engine::Text& Kit::label(GameObject& parent, std::string name, std::string key, Vec2 at, Vec2 size, float fontSize,
-                         engine::Color colour, Vec2 anchor) const {
+engine::Text& Kit::label(GameObject& parent, std::string name, std::string key, Vec2 at, Vec2 size,
+                         float fontSize, engine::Color colour, Vec2 anchor) const {
   auto& t = text(parent, std::move(name), "", at, size, fontSize, colour, anchor);
   t.gameObject().addComponent<LocalizedText>().key = std::move(key);
   return t;
 }
 
 engine::Button& Kit::button(GameObject& parent, std::string name, std::string sprite, Vec2 at, Vec2 size,
-                            std::string captionKey, std::function<void()> onClick, Vec2 anchor, float fontSize) const {
+                            std::string captionKey, std::function<void()> onClick, Vec2 anchor,
+                            float fontSize) const {
   auto& obj = picture(parent, std::move(name), std::move(sprite), at, size, anchor);
   obj.getComponent<engine::Image>()->preserveAspect = false;
   auto& b = obj.addComponent<engine::Button>();
   if (onClick) b.addListener(std::move(onClick));
   obj.addComponent<PressScale>().buttons = m_buttons;
-  if (!captionKey.empty()) label(obj, "Caption", std::move(captionKey), {0, 4}, {size.x * 0.9f, size.y * 0.7f}, fontSize, colours::kLight);
+  if (!captionKey.empty())
+    label(obj, "Caption", std::move(captionKey), {0, 4}, {size.x * 0.9f, size.y * 0.7f}, fontSize,
+          colours::kLight);
   return b;
 }
 
@@ -80,8 +83,8 @@ GameObject& Kit::backdrop(GameObject& parent, std::string name, std::string spri
   return obj;
 }
 
-engine::InputField& Kit::inputField(GameObject& parent, std::string name, Vec2 at, Vec2 size, std::string placeholder,
-                                    float fontSize) const {
+engine::InputField& Kit::inputField(GameObject& parent, std::string name, Vec2 at, Vec2 size,
+                                    std::string placeholder, float fontSize) const {
   auto& box = picture(parent, std::move(name), "ui/input", at, size);
   box.getComponent<engine::Image>()->preserveAspect = false;
   auto& field = box.addComponent<engine::InputField>();
@@ -93,7 +96,8 @@ engine::InputField& Kit::inputField(GameObject& parent, std::string name, Vec2 a
   return field;
 }
 
-GameObject& Kit::overlay(GameObject& parent, std::string name, std::string titleKey, Vec2 panelSize, Vec2 panelAt) const {
+GameObject& Kit::overlay(GameObject& parent, std::string name, std::string titleKey, Vec2 panelSize,
+                         Vec2 panelAt) const {
   // the root is the dimmed veil itself: it reaches past every screen shape and
   // takes the taps meant for the menu below; child 0 is the panel
   auto& root = picture(parent, std::move(name), "", {0, 0}, {4000, 4000});

@@ -8,7 +8,10 @@
 #include "engine/core/Handle.h"
 #include "game/scenes/menu/MenuKit.h"
 
-namespace engine { class Animator; class Text; }
+namespace engine {
+class Animator;
+class Text;
+}  // namespace engine
 
 namespace game {
 class buttonManager;
@@ -33,11 +36,11 @@ struct MenuRefs {
   engine::Ref<setInUIScene> startWork;
   engine::Ref<lOADINGpANEL> loading;
   engine::Ref<anim_SpeedManager> panelAnimator;  // opens and closes the animated popup
-  engine::Ref<UserIcon> icons;  // the player's icon holders
+  engine::Ref<UserIcon> icons;                   // the player's icon holders
   engine::Ref<home> bottomBar;
   engine::Ref<engine::GameObject> homeTab;
   engine::Ref<engine::Animator> top, modes;
-  engine::Ref<RobotcoinManager> challengeGate;   // on the challenge card
+  engine::Ref<RobotcoinManager> challengeGate;              // on the challenge card
   std::vector<engine::Ref<engine::GameObject>> iconPlaces;  // where the player's icon shows
 
   engine::Ref<engine::GameObject> loginPanel;
@@ -60,13 +63,14 @@ struct MenuRefs {
 using Refs = std::shared_ptr<MenuRefs>;
 
 // One builder per part, in the order the scene is put together.
-void buildStartScreens(const Kit& kit, const Refs& refs);       // loading, log-in, phone sign-in
-void buildMainMenu(const Kit& kit, const Refs& refs);           // top bar, mode strip, side buttons, tabs
-void buildModePanels(const Kit& kit, const Refs& refs);         // local, computer, challenge, online, Snake and Ladder
-void buildRewardPanels(const Kit& kit, const Refs& refs);       // spin wheel, shop, statistics
-void buildProfilePanels(const Kit& kit, const Refs& refs);      // profile, avatar chooser
-void buildSettingsPanels(const Kit& kit, const Refs& refs);     // settings, more games, test requests
-void buildTopLayers(const Kit& kit, const Refs& refs);          // language, quit, message line
+void buildStartScreens(const Kit& kit, const Refs& refs);  // loading, log-in, phone sign-in
+void buildMainMenu(const Kit& kit, const Refs& refs);      // top bar, mode strip, side buttons, tabs
+void buildModePanels(const Kit& kit,
+                     const Refs& refs);  // local, computer, challenge, online, Snake and Ladder
+void buildRewardPanels(const Kit& kit, const Refs& refs);    // spin wheel, shop, statistics
+void buildProfilePanels(const Kit& kit, const Refs& refs);   // profile, avatar chooser
+void buildSettingsPanels(const Kit& kit, const Refs& refs);  // settings, more games, test requests
+void buildTopLayers(const Kit& kit, const Refs& refs);       // language, quit, message line
 
 // The full-screen advert of the maker's games, built inactive.
 engine::GameObject& buildGameAdvert(const Kit& kit, engine::GameObject& parent);

@@ -43,7 +43,8 @@ void colourRow(const Kit& kit, const Refs& refs, GameObject& content, float y) {
   follow.offset = {62, -62, 0};
   follow.chosen = [] { return calculation::mainPlyer_colour.value_or(""); };
   for (int i = 0; i < 4; ++i) {
-    auto& b = kit.button(row, kColours[i], "ui/button_round", {-330.0f + 220 * i, 0}, {180, 190}, "", nullptr);
+    auto& b =
+        kit.button(row, kColours[i], "ui/button_round", {-330.0f + 220 * i, 0}, {180, 190}, "", nullptr);
     kit.picture(b.gameObject(), "Token", tokenPicture(kColours[i]), {0, 10}, {120, 120}, kCentre, false);
     Ref<GameObject> self(b.gameObject());
     b.addListener([refs, self] {
@@ -63,12 +64,18 @@ engine::Text& stakeRow(const Kit& kit, GameObject& content, float y, Ref<Stakes>
   kit.picture(box, "Coin", "ui/coin", {-140, 0}, {80, 80}, kCentre, false);
   auto& stake = kit.text(box, "Price", "100", {30, 0}, {260, 100}, 64);
   Ref<engine::Text> text(stake);
-  kit.button(content, "Minus", "ui/button_round_blue", {-320, y}, {130, 140}, "panel.minus", [owner, text] {
-    if (owner && text) owner->DecreasePrice(*text);
-  }, kCentre, 80);
-  kit.button(content, "Plus", "ui/button_round_blue", {320, y}, {130, 140}, "panel.plus", [owner, text] {
-    if (owner && text) owner->IncreasePrice(*text);
-  }, kCentre, 80);
+  kit.button(
+      content, "Minus", "ui/button_round_blue", {-320, y}, {130, 140}, "panel.minus",
+      [owner, text] {
+        if (owner && text) owner->DecreasePrice(*text);
+      },
+      kCentre, 80);
+  kit.button(
+      content, "Plus", "ui/button_round_blue", {320, y}, {130, 140}, "panel.plus",
+      [owner, text] {
+        if (owner && text) owner->IncreasePrice(*text);
+      },
+      kCentre, 80);
   return stake;
 }
 
@@ -216,9 +223,12 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   kit.label(panel, "CodeTitle", "online.code", {0, 300}, {860, 70}, 46);
   auto& code = kit.text(panel, "Code", "", {0, 190}, {600, 130}, 110, colours::kInk);
   code.gameObject().addComponent<RoomCodeLabel>();
-  auto& share = kit.button(panel, "Share", "ui/button_primary", {0, 20}, {600, 160}, "online.invite", [refs] {
-    if (PLAYFAB_LOG_IN* login = refs->login.get()) login->ShareText();
-  }, kCentre, 44);
+  auto& share = kit.button(
+      panel, "Share", "ui/button_primary", {0, 20}, {600, 160}, "online.invite",
+      [refs] {
+        if (PLAYFAB_LOG_IN* login = refs->login.get()) login->ShareText();
+      },
+      kCentre, 44);
   share.gameObject().child(0)->transform().setLocalPosition({45, 4, 0});
   share.gameObject().child(0)->transform().setSize({460, 100});
   kit.picture(share.gameObject(), "Icon", "ui/icon_share", {-225, 6}, {76, 76}, kCentre, false);
@@ -228,8 +238,10 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   input.characterLimit = 4;
   // rooms are made and joined through the rooms service, which the online
   // client brings; until it is connected these stay closed
-  auto& join = kit.button(panel, "Join", "ui/button_secondary", {-200, -440}, {360, 150}, "online.join", nullptr, kCentre, 40);
-  auto& create = kit.button(panel, "Create", "ui/button_gold", {200, -440}, {360, 150}, "online.create", nullptr, kCentre, 40);
+  auto& join = kit.button(panel, "Join", "ui/button_secondary", {-200, -440}, {360, 150}, "online.join",
+                          nullptr, kCentre, 40);
+  auto& create = kit.button(panel, "Create", "ui/button_gold", {200, -440}, {360, 150}, "online.create",
+                            nullptr, kCentre, 40);
   for (engine::Button* closed : {&join, &create}) {
     closed->interactable = false;
     closed->gameObject().getComponent<engine::Image>()->color = {0.6f, 0.6f, 0.6f, 1};
@@ -262,10 +274,12 @@ void buildSnakePopup(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   kit.button(panel, "VsComputer", "ui/button_secondary", {0, -350}, {560, 160}, "snake.computer", [refs] {
     if (buttonManager* b = refs->buttons.get()) b->OnClickSnakeAndLadder(true);
   });
-  kit.button(panel, "Close", "ui/close", {-40, -30}, {130, 140}, "", [refs] {
-    anim_SpeedManager* animator = refs->panelAnimator.get();
-    if (animator && refs->snakePanel) animator->speedChanger(*refs->snakePanel);
-  }, {1.0f, 1.0f});
+  kit.button(panel, "Close", "ui/close", {-40, -30}, {130, 140}, "",
+             [refs] {
+               anim_SpeedManager* animator = refs->panelAnimator.get();
+               if (animator && refs->snakePanel) animator->speedChanger(*refs->snakePanel);
+             },
+             {1.0f, 1.0f});
   root.setActive(false);
 }
 

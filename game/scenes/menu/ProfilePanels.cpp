@@ -54,7 +54,8 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   for (int i = 0; i < kIcons; ++i) {
     float x = (i % kIconColumns - (kIconColumns - 1) * 0.5f) * kIconPitchX;
     float y = kIconPitchY * 0.5f - kIconPitchY * float(i / kIconColumns) + 60;
-    auto& b = kit.button(grid, "PlayerIcon", "icons/" + std::to_string(i + 1), {x, y}, {136, 136}, "", nullptr);
+    auto& b =
+        kit.button(grid, "PlayerIcon", "icons/" + std::to_string(i + 1), {x, y}, {136, 136}, "", nullptr);
     profile.icon.emplace_back(*b.gameObject().getComponent<engine::Image>());
     buttons.emplace_back(b.gameObject());
   }
@@ -74,12 +75,16 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
     });
   }
 
-  kit.button(panel, "AvatarButton", "ui/button_gold", {250, -710}, {380, 140}, "profile.avatar", [refs] {
-    if (buttonManager* b = refs->buttons.get(); b && refs->avatarPanel) b->OnClickPanel(*refs->avatarPanel);
-  }, kCentre, 44);
-  kit.button(panel, "Done", "ui/button_primary", {-250, -710}, {380, 140}, "profile.done", [refs] {
-    closePanel(refs, refs->profilePanel);
-  }, kCentre, 44);
+  kit.button(
+      panel, "AvatarButton", "ui/button_gold", {250, -710}, {380, 140}, "profile.avatar",
+      [refs] {
+        if (buttonManager* b = refs->buttons.get(); b && refs->avatarPanel)
+          b->OnClickPanel(*refs->avatarPanel);
+      },
+      kCentre, 44);
+  kit.button(
+      panel, "Done", "ui/button_primary", {-250, -710}, {380, 140}, "profile.done",
+      [refs] { closePanel(refs, refs->profilePanel); }, kCentre, 44);
   kit.backButton(panel, [refs] { closePanel(refs, refs->profilePanel); });
 }
 
@@ -94,7 +99,8 @@ void buildAvatarPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   for (int i = 0; i < 6; ++i) {
     float x = -290.0f + 290 * (i % 3);
     float y = 230.0f - 360 * (i / 3);
-    auto& b = kit.button(panel, "Avatar" + std::to_string(i + 1), "avatars/" + std::to_string(i + 1), {x, y}, {250, 250}, "", nullptr);
+    auto& b = kit.button(panel, "Avatar" + std::to_string(i + 1), "avatars/" + std::to_string(i + 1), {x, y},
+                         {250, 250}, "", nullptr);
     b.gameObject().setSiblingIndex(i);
     Ref<GameObject> self(b.gameObject());
     b.addListener([owner, self] {
@@ -102,9 +108,9 @@ void buildAvatarPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
     });
   }
   if (header) header->setAsLastSibling();
-  kit.button(panel, "Done", "ui/button_primary", {0, -510}, {420, 150}, "profile.done", [refs] {
-    closePanel(refs, refs->avatarPanel);
-  }, kCentre, 44);
+  kit.button(
+      panel, "Done", "ui/button_primary", {0, -510}, {420, 150}, "profile.done",
+      [refs] { closePanel(refs, refs->avatarPanel); }, kCentre, 44);
   kit.backButton(panel, [refs] { closePanel(refs, refs->avatarPanel); });
   root.setActive(false);
 }

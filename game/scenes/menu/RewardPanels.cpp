@@ -49,15 +49,19 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   spinner.addComponent<rotatonInitializing>();
   for (int k = 0; k < 8; ++k) {
     float angle = engine::degToRad(45.0f * k);
-    auto& sector = kit.node(spinner, kSectors[k], {kSectorRadius * std::sin(angle), kSectorRadius * std::cos(angle)}, {10, 10});
+    auto& sector = kit.node(spinner, kSectors[k],
+                            {kSectorRadius * std::sin(angle), kSectorRadius * std::cos(angle)}, {10, 10});
     sector.setTag("Rewarded");
     engine::TriggerArea::circle(sector, kSectorArea);
   }
   kit.picture(wheel, "Rim", "spin/rim", {0, 0}, {860, 860}, kCentre, false);
-  kit.button(wheel, "SpinButton", "spin/button", {0, 0}, {240, 240}, "spin.button", [refs] {
-    if (GameObject* p = refs->spinPanel.get())
-      if (SpinPanel* s = p->getComponent<SpinPanel>()) s->OnstartSpin();
-  }, kCentre, 54);
+  kit.button(
+      wheel, "SpinButton", "spin/button", {0, 0}, {240, 240}, "spin.button",
+      [refs] {
+        if (GameObject* p = refs->spinPanel.get())
+          if (SpinPanel* s = p->getComponent<SpinPanel>()) s->OnstartSpin();
+      },
+      kCentre, 54);
   // the countdown covers the spin control (and takes its taps) until the day is over
   auto& timer = kit.picture(wheel, "Timer", "", {0, 0}, {260, 260});
   timer.getComponent<engine::Image>()->color = {0.05f, 0.05f, 0.12f, 0.88f};
@@ -78,9 +82,12 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   auto& reward = kit.picture(root, "RewardedPanel", "", {0, 0}, {4000, 4000});
   reward.getComponent<engine::Image>()->color = colours::kDim;
   kit.picture(reward, "Rays", "effects/burst", {0, 0}, {1000, 1000}, kCentre, false).addComponent<Rotaion>();
-  kit.picture(reward, "Card", "ui/panel_small", {0, 0}, {860, 600}, kCentre, false).getComponent<engine::Image>()->preserveAspect = false;
+  kit.picture(reward, "Card", "ui/panel_small", {0, 0}, {860, 600}, kCentre, false)
+      .getComponent<engine::Image>()
+      ->preserveAspect = false;
   kit.picture(reward, "Coins", "ui/coin_stack", {0, 150}, {220, 183}, kCentre, false);
-  kit.text(reward, "RewardText", "", {0, -10}, {780, 150}, 60, colours::kInk);  // child 3: the payout writes here
+  kit.text(reward, "RewardText", "", {0, -10}, {780, 150}, 60,
+           colours::kInk);  // child 3: the payout writes here
   Ref<GameObject> rewardRef(reward);
   kit.button(reward, "Collect", "ui/button_primary", {0, -190}, {420, 150}, "spin.collect", [rewardRef] {
     if (GameObject* r = rewardRef.get()) r->setActive(false);
@@ -99,9 +106,9 @@ struct ShopItem {
   const char* picture;
 };
 constexpr ShopItem kItems[] = {
-    {"LUDO", 1, 0, "shop/board_1"}, {"LUDO", 2, 500, "shop/board_2"}, {"LUDO", 3, 1000, "shop/board_3"},
-    {"DICE", 1, 0, "shop/dice_1"},  {"DICE", 2, 500, "shop/dice_2"},
-    {"TOKEN", 1, 0, "shop/token_1"}, {"TOKEN", 2, 300, "shop/token_2"}, {"TOKEN", 3, 800, "shop/token_3"},
+    {"LUDO", 1, 0, "shop/board_1"},    {"LUDO", 2, 500, "shop/board_2"},  {"LUDO", 3, 1000, "shop/board_3"},
+    {"DICE", 1, 0, "shop/dice_1"},     {"DICE", 2, 500, "shop/dice_2"},   {"TOKEN", 1, 0, "shop/token_1"},
+    {"TOKEN", 2, 300, "shop/token_2"}, {"TOKEN", 3, 800, "shop/token_3"},
 };
 
 void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
@@ -115,10 +122,17 @@ void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& wallet = kit.picture(items, "Wallet", "ui/button_secondary", {0, 590}, {360, 110}, kCentre, false);
   wallet.getComponent<engine::Image>()->preserveAspect = false;
   kit.picture(wallet, "Coin", "ui/coin", {-125, 3}, {76, 76}, kCentre, false);
-  kit.text(wallet, "Coins", "0", {25, 3}, {220, 70}, 48, colours::kLight).gameObject().addComponent<coinText>();
+  kit.text(wallet, "Coins", "0", {25, 3}, {220, 70}, 48, colours::kLight)
+      .gameObject()
+      .addComponent<coinText>();
 
-  struct Section { const char* kind; const char* key; float y; };
-  const Section sections[] = {{"LUDO", "shop.boards", 480}, {"DICE", "shop.dice", 100}, {"TOKEN", "shop.tokens", -280}};
+  struct Section {
+    const char* kind;
+    const char* key;
+    float y;
+  };
+  const Section sections[] = {
+      {"LUDO", "shop.boards", 480}, {"DICE", "shop.dice", 100}, {"TOKEN", "shop.tokens", -280}};
   for (const Section& section : sections) {
     kit.label(items, std::string(section.kind) + "Title", section.key, {0, section.y}, {860, 64}, 46);
     int count = 0;
@@ -128,8 +142,8 @@ void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
       if (std::string_view(it.kind) != section.kind) continue;
       float x = (index - (count - 1) * 0.5f) * 300;
       ++index;
-      auto& b = kit.button(items, std::string(it.kind) + std::to_string(it.number), it.picture, {x, section.y - 185},
-                           {240, 240}, "", nullptr);
+      auto& b = kit.button(items, std::string(it.kind) + std::to_string(it.number), it.picture,
+                           {x, section.y - 185}, {240, 240}, "", nullptr);
       GameObject& item = b.gameObject();
       Ref<GameObject> itemRef(item);
       b.addListener([owner, itemRef] {
@@ -140,7 +154,8 @@ void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
       if (std::string_view(it.kind) == "TOKEN") shop.Token.emplace_back(item);
       if (it.price == 0) continue;
       // the lock, the item's last child, lies over it and takes its taps until bought
-      auto& lockButton = kit.button(item, std::to_string(it.price), "ui/lock_shade", {0, 0}, {240, 240}, "", nullptr);
+      auto& lockButton =
+          kit.button(item, std::to_string(it.price), "ui/lock_shade", {0, 0}, {240, 240}, "", nullptr);
       GameObject& lock = lockButton.gameObject();
       kit.picture(lock, "Padlock", "ui/lock", {0, 0}, {180, 180}, kCentre, false);
       kit.text(lock, "Price", std::to_string(it.price), {20, -56}, {110, 46}, 34, colours::kGold);
@@ -184,11 +199,15 @@ void buildStatisticsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot
   const char* minutes[5] = {"5", "15", "55", "140", "300"};
   for (int i = 0; i < 5; ++i) {
     float x = -360.0f + 180 * i;
-    kit.picture(panel, "BadgeBack" + std::to_string(i + 1), "ui/icon_trophy", {x, -410}, {120, 120}, kCentre, false)
-        .getComponent<engine::Image>()->color = {0.3f, 0.3f, 0.3f, 0.5f};
-    auto& badge = kit.picture(panel, "Badge" + std::to_string(i + 1), "ui/icon_trophy", {x, -410}, {120, 120}, kCentre, false);
+    kit.picture(panel, "BadgeBack" + std::to_string(i + 1), "ui/icon_trophy", {x, -410}, {120, 120}, kCentre,
+                false)
+        .getComponent<engine::Image>()
+        ->color = {0.3f, 0.3f, 0.3f, 0.5f};
+    auto& badge = kit.picture(panel, "Badge" + std::to_string(i + 1), "ui/icon_trophy", {x, -410}, {120, 120},
+                              kCentre, false);
     badges.badges.emplace_back(*badge.getComponent<engine::Image>());
-    kit.text(panel, "Minutes" + std::to_string(i + 1), std::string(minutes[i]) + "'", {x, -505}, {140, 50}, 34);
+    kit.text(panel, "Minutes" + std::to_string(i + 1), std::string(minutes[i]) + "'", {x, -505}, {140, 50},
+             34);
   }
   kit.backButton(panel, [refs] { closePanel(refs, refs->statisticsPanel); });
   root.setActive(false);

@@ -8,8 +8,8 @@
 #include "game/profile/ImageGeter.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/Decorations.h"
-#include "game/shell/menu/Promotion.h"
 #include "game/shell/menu/PromoLinks.h"
+#include "game/shell/menu/Promotion.h"
 #include "game/shell/menu/buttonManager.h"
 #include "game/shell/menu/lOADINGpANEL.h"
 #include "game/shell/menu/settingPanel.h"
@@ -24,11 +24,13 @@ using engine::Ref;
 using Switch = void (buttonManager::*)(engine::Image&);
 
 // A row with an icon, a name and the switch face; the face is the image passed on.
-void switchRow(const Kit& kit, const Refs& refs, GameObject& panel, std::string faceName, std::string icon, std::string key,
-               float y, Switch flip, bool on) {
+void switchRow(const Kit& kit, const Refs& refs, GameObject& panel, std::string faceName, std::string icon,
+               std::string key, float y, Switch flip, bool on) {
   kit.picture(panel, faceName + "Icon", std::move(icon), {-330, y}, {100, 100}, kCentre, false);
-  kit.label(panel, faceName + "Label", std::move(key), {-60, y}, {380, 70}, 48).align = engine::Text::Align::Left;
-  auto& face = kit.button(panel, std::move(faceName), on ? "ui/switch_on" : "ui/switch_off", {300, y}, {200, 110}, "", nullptr);
+  kit.label(panel, faceName + "Label", std::move(key), {-60, y}, {380, 70}, 48).align =
+      engine::Text::Align::Left;
+  auto& face = kit.button(panel, std::move(faceName), on ? "ui/switch_on" : "ui/switch_off", {300, y},
+                          {200, 110}, "", nullptr);
   Ref<engine::Image> image(*face.gameObject().getComponent<engine::Image>());
   face.addListener([refs, image, flip] {
     if (buttonManager* b = refs->buttons.get(); b && image) (b->*flip)(*image);
@@ -49,38 +51,57 @@ void buildSettingsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
             PlayerPrefs::GetInt(keys::sound) == 1);
   switchRow(kit, refs, panel, "music_", "ui/icon_music", "settings.music", 330, &buttonManager::Music,
             PlayerPrefs::GetInt(keys::music) == 1);
-  switchRow(kit, refs, panel, "vibration_", "ui/icon_vibration", "settings.vibration", 190, &buttonManager::Vibration,
-            PlayerPrefs::GetInt(keys::vibration) == 1);
+  switchRow(kit, refs, panel, "vibration_", "ui/icon_vibration", "settings.vibration", 190,
+            &buttonManager::Vibration, PlayerPrefs::GetInt(keys::vibration) == 1);
 
-  auto& lang = kit.button(panel, "LanguageButton", "ui/button_secondary", {-215, 30}, {400, 140}, "settings.language", [refs] {
-    // from the settings the panel only switches; it has no start screens to hand over to
-    if (GameObject* p = refs->languagePanel.get()) {
-      if (GameObject* start = p->findDescendant("Panel/StartButtons")) start->setActive(false);
-      if (GameObject* close = p->findDescendant("Panel/Close")) close->setActive(true);
-    }
-    if (lOADINGpANEL* loading = refs->loading.get()) loading->trueLanguage();
-  }, kCentre, 42);
+  auto& lang = kit.button(
+      panel, "LanguageButton", "ui/button_secondary", {-215, 30}, {400, 140}, "settings.language",
+      [refs] {
+        // from the settings the panel only switches; it has no start screens to hand over to
+        if (GameObject* p = refs->languagePanel.get()) {
+          if (GameObject* start = p->findDescendant("Panel/StartButtons")) start->setActive(false);
+          if (GameObject* close = p->findDescendant("Panel/Close")) close->setActive(true);
+        }
+        if (lOADINGpANEL* loading = refs->loading.get()) loading->trueLanguage();
+      },
+      kCentre, 42);
   lang.gameObject().child(0)->transform().setLocalPosition({35, 4, 0});
   kit.picture(lang.gameObject(), "Icon", "ui/icon_language", {-145, 4}, {70, 70}, kCentre, false);
   // back to the log-in panel, unless the player is marked as logged in
-  auto& account = kit.button(panel, "Account", "ui/button_secondary", {215, 30}, {400, 140}, "settings.account", [refs] {
-    if (buttonManager* b = refs->buttons.get()) b->ONLogin();
-  }, kCentre, 42);
+  auto& account = kit.button(
+      panel, "Account", "ui/button_secondary", {215, 30}, {400, 140}, "settings.account",
+      [refs] {
+        if (buttonManager* b = refs->buttons.get()) b->ONLogin();
+      },
+      kCentre, 42);
   account.gameObject().child(0)->transform().setLocalPosition({35, 4, 0});
   kit.picture(account.gameObject(), "Icon", "ui/icon_users", {-145, 4}, {70, 70}, kCentre, false);
 
-  kit.button(panel, "RateUs", "ui/button_gold", {-215, -130}, {400, 140}, "settings.rate", [links] {
-    if (links) links->Rate_Us();
-  }, kCentre, 44);
-  kit.button(panel, "MoreGames", "ui/button_primary", {215, -130}, {400, 140}, "settings.more", [refs] {
-    if (buttonManager* b = refs->buttons.get(); b && refs->moreGamesPanel) b->OnClickPanel(*refs->moreGamesPanel);
-  }, kCentre, 44);
+  kit.button(
+      panel, "RateUs", "ui/button_gold", {-215, -130}, {400, 140}, "settings.rate",
+      [links] {
+        if (links) links->Rate_Us();
+      },
+      kCentre, 44);
+  kit.button(
+      panel, "MoreGames", "ui/button_primary", {215, -130}, {400, 140}, "settings.more",
+      [refs] {
+        if (buttonManager* b = refs->buttons.get(); b && refs->moreGamesPanel)
+          b->OnClickPanel(*refs->moreGamesPanel);
+      },
+      kCentre, 44);
 
   kit.label(panel, "FollowTitle", "settings.follow", {0, -270}, {860, 60}, 42);
-  struct Social { const char* name; const char* caption; void (Follow_us::*open)(); };
-  const Social socials[3] = {{"Insta", "IG", &Follow_us::Insta}, {"YT", "YT", &Follow_us::YT}, {"FB", "FB", &Follow_us::FB}};
+  struct Social {
+    const char* name;
+    const char* caption;
+    void (Follow_us::*open)();
+  };
+  const Social socials[3] = {
+      {"Insta", "IG", &Follow_us::Insta}, {"YT", "YT", &Follow_us::YT}, {"FB", "FB", &Follow_us::FB}};
   for (int i = 0; i < 3; ++i) {
-    auto& b = kit.button(panel, socials[i].name, "ui/button_round_blue", {-220.0f + 220 * i, -400}, {150, 160}, "", nullptr);
+    auto& b = kit.button(panel, socials[i].name, "ui/button_round_blue", {-220.0f + 220 * i, -400},
+                         {150, 160}, "", nullptr);
     kit.text(b.gameObject(), "Caption", socials[i].caption, {0, 4}, {130, 80}, 52, colours::kLight);
     if (std::string_view(socials[i].name) == "FB") b.gameObject().addComponent<fb>();
     auto open = socials[i].open;
@@ -109,7 +130,8 @@ void buildMoreGamesPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot)
     float y = 430.0f - 370 * (i / 3);
     auto& b = kit.button(panel, std::string(g.title), "ui/button_round", {x, y}, {230, 245}, "", nullptr);
     kit.picture(b.gameObject(), "Picture", std::string(g.picture), {0, 12}, {160, 160}, kCentre, false);
-    kit.text(b.gameObject(), "Title", std::string(g.title.substr(g.title.find(' ') + 1)), {0, -150}, {290, 50}, 32);
+    kit.text(b.gameObject(), "Title", std::string(g.title.substr(g.title.find(' ') + 1)), {0, -150},
+             {290, 50}, 32);
     Open open = opens[i];
     b.addListener([owner, open] {
       if (owner) (owner.get()->*open)();

@@ -35,14 +35,18 @@ GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
   kit.picture(root, "Logo", "menu/logo", {0, 480}, {860, 440}, kCentre, false);
   kit.label(root, "Tagline", "login.tagline", {0, 200}, {900, 70}, 48, colours::kLight);
 
-  auto& guest = kit.button(root, "PlayAsGuest", "ui/button_primary", {0, -160}, {640, 200}, "login.guest", [refs] {
-    if (setInUIScene* start = refs->startWork.get()) start->PlayAsGuestcoin();
-    // the guest goes straight to the menu, where the profile panel greets a new player
-    setActive(refs->loginPanel, false);
-    setActive(refs->mainMenu, true);
-  }, kCentre, 60);
+  auto& guest = kit.button(
+      root, "PlayAsGuest", "ui/button_primary", {0, -160}, {640, 200}, "login.guest",
+      [refs] {
+        if (setInUIScene* start = refs->startWork.get()) start->PlayAsGuestcoin();
+        // the guest goes straight to the menu, where the profile panel greets a new player
+        setActive(refs->loginPanel, false);
+        setActive(refs->mainMenu, true);
+      },
+      kCentre, 60);
   // the first-start hint: a gift bobbing beside the guest button until the bonus is taken
-  auto& hand = kit.picture(guest.gameObject(), "hand_Animation", "ui/icon_gift", {385, 30}, {120, 120}, kCentre, false);
+  auto& hand = kit.picture(guest.gameObject(), "hand_Animation", "ui/icon_gift", {385, 30}, {120, 120},
+                           kCentre, false);
   auto& bob = hand.addComponent<engine::Animator>();
   auto clip = tween("Bob", Property::Scale, {1, 1, 1}, {1.25f, 1.25f, 1}, 0.8f, /*pingPong=*/true);
   bob.addState("Bob", clip);
@@ -50,10 +54,11 @@ GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
   hand.setActive(false);
   if (setInUIScene* start = refs->startWork.get()) start->hand_Animation = Ref<GameObject>(hand);
 
-  kit.button(root, "PhoneLogin", "ui/button_secondary", {0, -400}, {640, 160}, "login.phone", [refs] {
-    setActive(refs->phonePanel, true);
-  }, kCentre, 48);
-  auto& lang = kit.button(root, "Language", "ui/button_round", {-430, 850}, {130, 140}, "", [refs] { openLanguageForStart(refs); });
+  kit.button(
+      root, "PhoneLogin", "ui/button_secondary", {0, -400}, {640, 160}, "login.phone",
+      [refs] { setActive(refs->phonePanel, true); }, kCentre, 48);
+  auto& lang = kit.button(root, "Language", "ui/button_round", {-430, 850}, {130, 140}, "",
+                          [refs] { openLanguageForStart(refs); });
   kit.picture(lang.gameObject(), "Icon", "ui/icon_language", {0, 5}, {80, 80}, kCentre, false);
 
   // a card for another of the maker's games, which the player may close
@@ -68,9 +73,11 @@ GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
   open.gameObject().getComponent<engine::Image>()->preserveAspect = true;
   kit.label(card, "Also", "login.also", {120, 50}, {440, 50}, 34);
   kit.text(card, "Title", std::string(game.title), {120, -10}, {440, 60}, 42);
-  kit.button(card, "Close", "ui/close", {-20, -20}, {100, 108}, "", [owner] {
-    if (owner) owner->False();
-  }, {1.0f, 1.0f});
+  kit.button(card, "Close", "ui/close", {-20, -20}, {100, 108}, "",
+             [owner] {
+               if (owner) owner->False();
+             },
+             {1.0f, 1.0f});
   root.setActive(false);
   return root;
 }
@@ -90,7 +97,8 @@ void buildPhonePanel(const Kit& kit, const Refs& refs) {
   form.CuntryCode = field("CuntryCode", -300, 300, 200, "+91");
   form.phoneNumber = field("phoneNumber", 110, 300, 560, "Phone number");
   form.verificationCode = field("verificationCode", 0, 130, 760, "Code");
-  auto& send = kit.button(panel, "SendCode", "ui/button_primary", {0, -50}, {520, 150}, "phone.send", nullptr);
+  auto& send =
+      kit.button(panel, "SendCode", "ui/button_primary", {0, -50}, {520, 150}, "phone.send", nullptr);
   send.interactable = false;
   form.button = Ref<engine::Button>(send);
   form.statusText = Ref<engine::Text>(kit.label(panel, "Status", "phone.status", {0, -220}, {860, 120}, 38));
@@ -99,9 +107,12 @@ void buildPhonePanel(const Kit& kit, const Refs& refs) {
   form.PhoneAuth = self;
   form.LoginPanel = refs->loginPanel;
   form.MenuPanel = refs->mainMenu;
-  kit.button(panel, "Guest", "ui/button_secondary", {0, -450}, {520, 150}, "phone.guest", [self] {
-    if (GameObject* p = self.get()) p->setActive(false);
-  }, kCentre, 44);
+  kit.button(
+      panel, "Guest", "ui/button_secondary", {0, -450}, {520, 150}, "phone.guest",
+      [self] {
+        if (GameObject* p = self.get()) p->setActive(false);
+      },
+      kCentre, 44);
   kit.backButton(panel, [self] {
     if (GameObject* p = self.get()) p->setActive(false);
   });

@@ -38,11 +38,13 @@ void buildLanguagePanel(const Kit& kit, const Refs& refs) {
   chooser.Tic = Ref<GameObject>(tick);
   Ref<GameObject> tickRef(tick);
   for (size_t i = 0; i < std::size(kLanguages); ++i) {
-    auto& b = kit.button(list, kLanguages[i].name, "ui/button_secondary", {-60, 270.0f - 180 * float(i)}, {620, 150}, "", nullptr);
+    auto& b = kit.button(list, kLanguages[i].name, "ui/button_secondary", {-60, 270.0f - 180 * float(i)},
+                         {620, 150}, "", nullptr);
     GameObject& obj = b.gameObject();
     obj.setTag("Language");
     auto& caption = kit.text(obj, "Caption", kLanguages[i].caption, {0, 4}, {560, 100}, 54, colours::kLight);
-    if (std::string_view(kLanguages[i].name) == "Hindi") caption.gameObject().addComponent<InputLanguage>().text = Ref<engine::Text>(caption);
+    if (std::string_view(kLanguages[i].name) == "Hindi")
+      caption.gameObject().addComponent<InputLanguage>().text = Ref<engine::Text>(caption);
     // child 1: where the tick stands for this language
     kit.node(obj, "TickPlace", {390, 0}, {10, 10});
     chooser.Languages.emplace_back(obj);
@@ -63,14 +65,16 @@ void buildLanguagePanel(const Kit& kit, const Refs& refs) {
     if (buttonManager* m = refs->buttons.get()) m->OnLangugeSelectOK();
     if (GameObject* p = self.get()) p->setActive(false);
   });
-  kit.button(startButtons, "Skip", "ui/button_secondary", {-210, 0}, {380, 150}, "language.skip", [refs, self] {
-    if (buttonManager* m = refs->buttons.get()) m->OnLangugeSkip();
-    if (GameObject* p = self.get()) p->setActive(false);
-  });
+  kit.button(startButtons, "Skip", "ui/button_secondary", {-210, 0}, {380, 150}, "language.skip",
+             [refs, self] {
+               if (buttonManager* m = refs->buttons.get()) m->OnLangugeSkip();
+               if (GameObject* p = self.get()) p->setActive(false);
+             });
   // from the settings: just close
-  auto& close = kit.button(panel, "Close", "ui/button_primary", {0, -480}, {420, 150}, "language.done", [self] {
-    if (GameObject* p = self.get()) p->setActive(false);
-  });
+  auto& close =
+      kit.button(panel, "Close", "ui/button_primary", {0, -480}, {420, 150}, "language.done", [self] {
+        if (GameObject* p = self.get()) p->setActive(false);
+      });
   close.gameObject().setActive(false);
 
   if (lOADINGpANEL* loading = refs->loading.get()) loading->Language = Ref<GameObject>(root);
@@ -95,10 +99,12 @@ void buildQuitPanel(const Kit& kit, const Refs& refs) {
   auto& more = root.addComponent<MoreGames>();
   Ref<MoreGames> owner(more);
   using Open = void (MoreGames::*)();
-  const Open opens[4] = {&MoreGames::TavlixLudo, &MoreGames::SnakeLadder, &MoreGames::DiceDuel, &MoreGames::LuckyWheel};
+  const Open opens[4] = {&MoreGames::TavlixLudo, &MoreGames::SnakeLadder, &MoreGames::DiceDuel,
+                         &MoreGames::LuckyWheel};
   for (int i = 0; i < 4; ++i) {
     const promo::Game& g = promo::kGames[i];
-    auto& b = kit.button(panel, std::string(g.title), "ui/button_round", {-330.0f + 220 * i, -190}, {190, 200}, "", nullptr);
+    auto& b = kit.button(panel, std::string(g.title), "ui/button_round", {-330.0f + 220 * i, -190},
+                         {190, 200}, "", nullptr);
     kit.picture(b.gameObject(), "Picture", std::string(g.picture), {0, 10}, {130, 130}, kCentre, false);
     Open open = opens[i];
     b.addListener([owner, open] {
@@ -137,13 +143,18 @@ engine::GameObject& buildGameAdvert(const Kit& kit, engine::GameObject& parent) 
   // one picture per entry of the advert's table, in its order
   for (std::size_t entry : promo::kAdvertEntries) ad.Icons.emplace_back(promo::kGames[entry].picture);
   Ref<GameAd> owner(ad);
-  kit.button(panel, "PlayNow", "ui/button_primary", {0, -360}, {520, 170}, "ad.play", [owner] {
-    if (owner) owner->OnClickAd();
-  }, kCentre, 56);
+  kit.button(
+      panel, "PlayNow", "ui/button_primary", {0, -360}, {520, 170}, "ad.play",
+      [owner] {
+        if (owner) owner->OnClickAd();
+      },
+      kCentre, 56);
   Ref<GameObject> self(root);
-  kit.button(panel, "Close", "ui/close", {-40, -30}, {130, 140}, "", [self] {
-    if (GameObject* p = self.get()) p->setActive(false);
-  }, {1.0f, 1.0f});
+  kit.button(panel, "Close", "ui/close", {-40, -30}, {130, 140}, "",
+             [self] {
+               if (GameObject* p = self.get()) p->setActive(false);
+             },
+             {1.0f, 1.0f});
   root.setActive(false);
   return root;
 }

@@ -31,11 +31,13 @@ void LoadingRot::update() { transform().rotate(float(-130.0 * world().deltaTime(
 void Rotaion::update() { transform().rotate(float(-30.0 * world().deltaTime())); }
 
 void tic1::awake() {
-  if (engine::GameObject* target = Object.get()) transform().setLocalPosition(target->transform().localPosition());
+  if (engine::GameObject* target = Object.get())
+    transform().setLocalPosition(target->transform().localPosition());
 }
 
 void tex::update() {
-  if (auto* label = gameObject().getComponent<engine::Text>()) label->text = calculationON::username.value_or("");
+  if (auto* label = gameObject().getComponent<engine::Text>())
+    label->text = calculationON::username.value_or("");
 }
 
 void Test::start() {

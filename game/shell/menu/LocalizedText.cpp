@@ -12,7 +12,8 @@ void LocalizedText::update() {
 
 void LocalizedText::refresh() {
   m_shownRevision = LocalizationManager::revision();
-  if (auto* label = gameObject().getComponent<engine::Text>()) label->text = LocalizationManager::translate(key);
+  if (auto* label = gameObject().getComponent<engine::Text>())
+    label->text = LocalizationManager::translate(key);
 }
 
 void LocalizedText::exposeFields(engine::FieldSink& s) const { s.field("key", key.c_str()); }

@@ -7,7 +7,9 @@
 
 #include "game/profile/ShareInvitation.h"
 
-namespace engine { class World; }
+namespace engine {
+class World;
+}
 
 namespace game::promo {
 
@@ -23,14 +25,22 @@ struct Game {
 // The maker's games; the first is this one.
 inline constexpr std::array<Game, 9> kGames = {{
     {"Tavlix Ludo", "Roll, race and capture with friends", kStorePage, "menu/logo"},
-    {"Tavlix Snake & Ladder", "Climb the ladders, dodge the snakes", "https://play.google.com/store/apps/details?id=com.tavlix.snakeladder", "menu/snakeladder"},
-    {"Tavlix Dice Duel", "Quick dice battles for two", "https://play.google.com/store/apps/details?id=com.tavlix.diceduel", "dice/wood/6"},
-    {"Tavlix Lucky Wheel", "A new surprise every day", "https://play.google.com/store/apps/details?id=com.tavlix.luckywheel", "spin/wheel"},
-    {"Tavlix Carrom", "Flick the striker, pocket the pucks", "https://play.google.com/store/apps/details?id=com.tavlix.carrom", "tokens/puck/red"},
-    {"Tavlix Chess", "Classic chess for every level", "https://play.google.com/store/apps/details?id=com.tavlix.chess", "ui/icon_trophy"},
-    {"Tavlix Checkers", "Jump, crown and win", "https://play.google.com/store/apps/details?id=com.tavlix.checkers", "tokens/puck/blue"},
-    {"Tavlix Dominoes", "Match the tiles, block your rival", "https://play.google.com/store/apps/details?id=com.tavlix.dominoes", "dice/classic/5"},
-    {"Tavlix Solitaire", "The calm card game", "https://play.google.com/store/apps/details?id=com.tavlix.solitaire", "ui/icon_gift"},
+    {"Tavlix Snake & Ladder", "Climb the ladders, dodge the snakes",
+     "https://play.google.com/store/apps/details?id=com.tavlix.snakeladder", "menu/snakeladder"},
+    {"Tavlix Dice Duel", "Quick dice battles for two",
+     "https://play.google.com/store/apps/details?id=com.tavlix.diceduel", "dice/wood/6"},
+    {"Tavlix Lucky Wheel", "A new surprise every day",
+     "https://play.google.com/store/apps/details?id=com.tavlix.luckywheel", "spin/wheel"},
+    {"Tavlix Carrom", "Flick the striker, pocket the pucks",
+     "https://play.google.com/store/apps/details?id=com.tavlix.carrom", "tokens/puck/red"},
+    {"Tavlix Chess", "Classic chess for every level",
+     "https://play.google.com/store/apps/details?id=com.tavlix.chess", "ui/icon_trophy"},
+    {"Tavlix Checkers", "Jump, crown and win",
+     "https://play.google.com/store/apps/details?id=com.tavlix.checkers", "tokens/puck/blue"},
+    {"Tavlix Dominoes", "Match the tiles, block your rival",
+     "https://play.google.com/store/apps/details?id=com.tavlix.dominoes", "dice/classic/5"},
+    {"Tavlix Solitaire", "The calm card game",
+     "https://play.google.com/store/apps/details?id=com.tavlix.solitaire", "ui/icon_gift"},
 }};
 
 // The advert's table: five of the games above, this one included.

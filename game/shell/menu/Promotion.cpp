@@ -13,7 +13,9 @@ void promo::openLink(const engine::World& world, std::string_view url) {
 }
 
 namespace {
-void openGame(const engine::World& world, std::size_t index) { promo::openLink(world, promo::kGames[index].link); }
+void openGame(const engine::World& world, std::size_t index) {
+  promo::openLink(world, promo::kGames[index].link);
+}
 }  // namespace
 
 Follow_us::Follow_us() {

@@ -8,7 +8,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
-namespace engine { class Image; class Text; }
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
 
 namespace game {
 

@@ -22,7 +22,8 @@ void anim_SpeedManager::speedChanger(engine::GameObject& panel) {
   }
 }
 
-engine::Routine anim_SpeedManager::closeWhenDone(engine::Ref<engine::Animator> anim, engine::Ref<engine::GameObject> panel) {
+engine::Routine anim_SpeedManager::closeWhenDone(engine::Ref<engine::Animator> anim,
+                                                 engine::Ref<engine::GameObject> panel) {
   // the state check repeats every 0.1 s until the animator is in its one state
   while (true) {
     if (!anim || !panel) co_return;

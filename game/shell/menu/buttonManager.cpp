@@ -119,9 +119,13 @@ void buttonManager::TotalPlayer(engine::GameObject& button) {
   if (tic && mark) tic->transform().setPosition(mark->transform().position());
 }
 
-void buttonManager::Player_colour(engine::GameObject& button) { calculation::mainPlyer_colour = button.name(); }
+void buttonManager::Player_colour(engine::GameObject& button) {
+  calculation::mainPlyer_colour = button.name();
+}
 
-void buttonManager::String_colour(const std::string& colourName) { calculation::mainPlyer_colour = colourName; }
+void buttonManager::String_colour(const std::string& colourName) {
+  calculation::mainPlyer_colour = colourName;
+}
 
 void buttonManager::ONClickAI(engine::GameObject& Panel) {
   if (PlayerPrefs::GetInt(keys::coin) >= kMinimumBalance) {

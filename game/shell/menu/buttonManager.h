@@ -10,7 +10,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
-namespace engine { class Animator; class Canvas; class Image; }
+namespace engine {
+class Animator;
+class Canvas;
+class Image;
+}  // namespace engine
 
 namespace game {
 
@@ -24,7 +28,7 @@ class buttonManager : public engine::Behaviour {
   bool music = false;
   bool sound = false;
   bool vibration = false;
-  std::string On;   // switch face sprites
+  std::string On;  // switch face sprites
   std::string Off;
   engine::Ref<engine::GameObject> BackPanel;  // the panel the back key toggles
   engine::Ref<engine::GameObject> rate;       // the rating panel

@@ -13,7 +13,8 @@ void language::onEnable() {
   for (auto& ref : Languages) {
     engine::GameObject* button = ref.get();
     if (!button || button->name() != current) continue;
-    if (engine::GameObject* mark = button->child(1)) tic->transform().setPosition(mark->transform().position());
+    if (engine::GameObject* mark = button->child(1))
+      tic->transform().setPosition(mark->transform().position());
   }
 }
 

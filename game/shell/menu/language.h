@@ -7,7 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
-namespace engine { class Text; }
+namespace engine {
+class Text;
+}
 
 namespace game {
 

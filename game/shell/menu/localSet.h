@@ -11,7 +11,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
-namespace engine { class Animator; class Button; class Text; }
+namespace engine {
+class Animator;
+class Button;
+class Text;
+}  // namespace engine
 
 namespace game {
 

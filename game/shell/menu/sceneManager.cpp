@@ -1,6 +1,5 @@
 #include "game/shell/menu/sceneManager.h"
 
-
 #include "engine/core/World.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/menu/RoomsGateway.h"
@@ -10,7 +9,7 @@ namespace game {
 namespace {
 // The online match's scene name; the offline match shares the scene.
 constexpr std::string_view kRoomScene = "Multiplayer 1";
-}
+}  // namespace
 
 sceneManager::sceneManager() {
   defineMethod("Quit", &sceneManager::Quit);
@@ -24,7 +23,7 @@ void sceneManager::Quit() {
     QuitApplication(world());
     return;
   }
-  world().notifyQuit();  // the play-time counter and a running match settle first
+  world().notifyQuit();   // the play-time counter and a running match settle first
   world().requestQuit();  // the window loop or the console ends after this frame
 }
 

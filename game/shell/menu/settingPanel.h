@@ -10,7 +10,7 @@ namespace game {
 class settingPanel : public engine::Behaviour {
   ENGINE_COMPONENT(settingPanel)
  public:
-  std::string On;   // switch face sprites
+  std::string On;  // switch face sprites
   std::string Off;
 
   void onEnable() override;

@@ -19,100 +19,99 @@ constexpr std::uint8_t opByte(Op op) { return static_cast<std::uint8_t>(op); }
 }  // namespace
 
 ChatService::ChatService(const ServerSettings& settings, std::unique_ptr<ChatStore> store)
-    : ServiceBase(settings, "chat"), m_store(std::move(store))
-{
+    : ServiceBase(settings, "chat"), m_store(std::move(store)) {}
+
+void ChatService::closing(Connection& c, CloseCause) {
+  for (const std::string& channel : std::set<std::string>(c.channels)) unsubscribe(c, channel);
+  if (c.welcomed) spdlog::info("chat: {} ({}) disconnected", c.userId, c.peer.session().remote());
 }
 
-void ChatService::closing(Connection& c, CloseCause)
-{
-    for (const std::string& channel : std::set<std::string>(c.channels)) unsubscribe(c, channel);
-    if (c.welcomed) spdlog::info("chat: {} ({}) disconnected", c.userId, c.peer.session().remote());
+void ChatService::handle(Connection& c, const Hello& m) {
+  const std::size_t maxName = m_settings.connection.maxNameBytes;
+  auto fail = [&](ErrorCode code, const std::string& text) {
+    c.peer.sendError(m.reqId, opByte(Op::Hello), code, text);
+  };
+  if (c.welcomed) return fail(ErrorCode::AlreadyWelcomed, "already welcomed as " + c.userId);
+  if (auto refusal = checkApplication(m.appId, m.appVersion)) return fail(refusal->first, refusal->second);
+  if (auto problem = checkName("application version", m.appVersion, maxName, true))
+    return fail(ErrorCode::InvalidName, *problem);
+  if (auto problem = checkName("user id", m.userId, maxName)) return fail(ErrorCode::InvalidName, *problem);
+
+  welcome(c, m.appId, m.appVersion, m.userId);
+  spdlog::info("chat: {} ({}) connected", c.userId, c.peer.session().remote());
+  c.peer.send(share(encode(wire::Welcome{m.reqId, c.userId})));
 }
 
-void ChatService::handle(Connection& c, const Hello& m)
-{
-    const std::size_t maxName = m_settings.connection.maxNameBytes;
-    auto fail = [&](ErrorCode code, const std::string& text) { c.peer.sendError(m.reqId, opByte(Op::Hello), code, text); };
-    if (c.welcomed) return fail(ErrorCode::AlreadyWelcomed, "already welcomed as " + c.userId);
-    if (auto refusal = checkApplication(m.appId, m.appVersion)) return fail(refusal->first, refusal->second);
-    if (auto problem = checkName("application version", m.appVersion, maxName, true))
-        return fail(ErrorCode::InvalidName, *problem);
-    if (auto problem = checkName("user id", m.userId, maxName)) return fail(ErrorCode::InvalidName, *problem);
+void ChatService::handle(Connection& c, const Subscribe& m) {
+  const ChatLimits& limits = m_settings.chat;
+  auto fail = [&](ErrorCode code, const std::string& text) {
+    c.peer.sendError(m.reqId, opByte(Op::Subscribe), code, text);
+  };
+  if (m.channels.empty()) return fail(ErrorCode::BadMessage, "no channel named");
+  std::set<std::string> fresh;
+  for (const std::string& channel : m.channels) {
+    if (auto problem = checkName("channel name", channel, m_settings.connection.maxNameBytes))
+      return fail(ErrorCode::InvalidName, *problem);
+    if (!c.channels.count(channel)) fresh.insert(channel);
+  }
+  if (c.channels.size() + fresh.size() > limits.maxChannelsPerConnection)
+    return fail(ErrorCode::LimitExceeded, fmt::format("a connection subscribes to at most {} channels",
+                                                      limits.maxChannelsPerConnection));
+  std::size_t newChannels = std::count_if(fresh.begin(), fresh.end(), [&](const std::string& channel) {
+    return !m_subscribers.count(ChannelKey{c.realm, channel});
+  });
+  if (m_subscribers.size() + newChannels > limits.maxChannels)
+    return fail(ErrorCode::ServerBusy, "too many chat channels open; try again later");
 
-    welcome(c, m.appId, m.appVersion, m.userId);
-    spdlog::info("chat: {} ({}) connected", c.userId, c.peer.session().remote());
-    c.peer.send(share(encode(wire::Welcome{m.reqId, c.userId})));
+  for (const std::string& channel : fresh) {
+    c.channels.insert(channel);
+    m_subscribers[ChannelKey{c.realm, channel}].insert(c.peer.id());
+  }
+  c.peer.send(share(encode(Subscribed{m.reqId, m.channels})));
+  // Each channel's history follows its confirmation, as one delivery.
+  for (const std::string& channel : m.channels) {
+    ChatSlice slice = m_store->history(ChannelKey{c.realm, channel}, m.historyLength, m.sinceMessageId);
+    if (slice.messages.empty()) continue;
+    c.peer.send(share(encode(
+        ChatMessages{channel, slice.firstMessageId, std::move(slice.senders), std::move(slice.messages)})));
+  }
 }
 
-void ChatService::handle(Connection& c, const Subscribe& m)
-{
-    const ChatLimits& limits = m_settings.chat;
-    auto fail = [&](ErrorCode code, const std::string& text) { c.peer.sendError(m.reqId, opByte(Op::Subscribe), code, text); };
-    if (m.channels.empty()) return fail(ErrorCode::BadMessage, "no channel named");
-    std::set<std::string> fresh;
-    for (const std::string& channel : m.channels) {
-        if (auto problem = checkName("channel name", channel, m_settings.connection.maxNameBytes))
-            return fail(ErrorCode::InvalidName, *problem);
-        if (!c.channels.count(channel)) fresh.insert(channel);
-    }
-    if (c.channels.size() + fresh.size() > limits.maxChannelsPerConnection)
-        return fail(ErrorCode::LimitExceeded,
-                    fmt::format("a connection subscribes to at most {} channels", limits.maxChannelsPerConnection));
-    std::size_t newChannels = std::count_if(fresh.begin(), fresh.end(), [&](const std::string& channel) {
-        return !m_subscribers.count(ChannelKey{c.realm, channel});
-    });
-    if (m_subscribers.size() + newChannels > limits.maxChannels)
-        return fail(ErrorCode::ServerBusy, "too many chat channels open; try again later");
-
-    for (const std::string& channel : fresh) {
-        c.channels.insert(channel);
-        m_subscribers[ChannelKey{c.realm, channel}].insert(c.peer.id());
-    }
-    c.peer.send(share(encode(Subscribed{m.reqId, m.channels})));
-    // Each channel's history follows its confirmation, as one delivery.
-    for (const std::string& channel : m.channels) {
-        ChatSlice slice = m_store->history(ChannelKey{c.realm, channel}, m.historyLength, m.sinceMessageId);
-        if (slice.messages.empty()) continue;
-        c.peer.send(share(encode(ChatMessages{channel, slice.firstMessageId, std::move(slice.senders),
-                                              std::move(slice.messages)})));
-    }
+void ChatService::unsubscribe(Connection& c, const std::string& channel) {
+  if (!c.channels.erase(channel)) return;
+  ChannelKey key{c.realm, channel};
+  auto it = m_subscribers.find(key);
+  if (it == m_subscribers.end()) return;
+  it->second.erase(c.peer.id());
+  if (it->second.empty()) {
+    // A channel nobody listens to is forgotten, so memory stays bounded by subscriptions.
+    m_subscribers.erase(it);
+    m_store->drop(key);
+  }
 }
 
-void ChatService::unsubscribe(Connection& c, const std::string& channel)
-{
-    if (!c.channels.erase(channel)) return;
-    ChannelKey key{c.realm, channel};
-    auto it = m_subscribers.find(key);
-    if (it == m_subscribers.end()) return;
-    it->second.erase(c.peer.id());
-    if (it->second.empty()) {
-        // A channel nobody listens to is forgotten, so memory stays bounded by subscriptions.
-        m_subscribers.erase(it);
-        m_store->drop(key);
-    }
+void ChatService::handle(Connection& c, const Unsubscribe& m) {
+  for (const std::string& channel : m.channels) unsubscribe(c, channel);
+  c.peer.send(share(encode(Unsubscribed{m.reqId, m.channels})));
 }
 
-void ChatService::handle(Connection& c, const Unsubscribe& m)
-{
-    for (const std::string& channel : m.channels) unsubscribe(c, channel);
-    c.peer.send(share(encode(Unsubscribed{m.reqId, m.channels})));
-}
-
-void ChatService::handle(Connection& c, const Publish& m)
-{
-    auto fail = [&](ErrorCode code, const std::string& text) { c.peer.sendError(m.reqId, opByte(Op::Publish), code, text); };
-    if (!c.channels.count(m.channel)) return fail(ErrorCode::NotSubscribed, "subscribe to a channel before publishing to it");
-    if (m.message.size() > m_settings.chat.maxMessageBytes)
-        return fail(ErrorCode::LimitExceeded,
-                    fmt::format("a chat message holds at most {} bytes", m_settings.chat.maxMessageBytes));
-    ChannelKey key{c.realm, m.channel};
-    std::uint64_t id = m_store->append(key, c.userId, m.message);
-    SharedBytes delivery = share(encode(ChatMessages{m.channel, id, {c.userId}, {m.message}}));
-    for (SessionId subscriber : m_subscribers[key]) {
-        auto it = m_connections.find(subscriber);
-        if (it != m_connections.end()) it->second.peer.send(delivery);
-    }
-    c.peer.sendAck(m.reqId, Op::Publish);
+void ChatService::handle(Connection& c, const Publish& m) {
+  auto fail = [&](ErrorCode code, const std::string& text) {
+    c.peer.sendError(m.reqId, opByte(Op::Publish), code, text);
+  };
+  if (!c.channels.count(m.channel))
+    return fail(ErrorCode::NotSubscribed, "subscribe to a channel before publishing to it");
+  if (m.message.size() > m_settings.chat.maxMessageBytes)
+    return fail(ErrorCode::LimitExceeded,
+                fmt::format("a chat message holds at most {} bytes", m_settings.chat.maxMessageBytes));
+  ChannelKey key{c.realm, m.channel};
+  std::uint64_t id = m_store->append(key, c.userId, m.message);
+  SharedBytes delivery = share(encode(ChatMessages{m.channel, id, {c.userId}, {m.message}}));
+  for (SessionId subscriber : m_subscribers[key]) {
+    auto it = m_connections.find(subscriber);
+    if (it != m_connections.end()) it->second.peer.send(delivery);
+  }
+  c.peer.sendAck(m.reqId, Op::Publish);
 }
 
 }  // namespace ludo::server

@@ -19,29 +19,29 @@
 namespace ludo::server {
 
 struct ChatConnection : ClientConnection {
-    using ClientConnection::ClientConnection;
-    std::set<std::string> channels;
+  using ClientConnection::ClientConnection;
+  std::set<std::string> channels;
 };
 
 class ChatService final : public ServiceBase<ChatService, ChatConnection, wire::chat::ClientMessage,
                                              &wire::chat::decodeClientMessage, wire::chat::Hello> {
-public:
-    using Connection = ChatConnection;
+ public:
+  using Connection = ChatConnection;
 
-    ChatService(const ServerSettings& settings, std::unique_ptr<ChatStore> store);
+  ChatService(const ServerSettings& settings, std::unique_ptr<ChatStore> store);
 
-    void closing(Connection& c, CloseCause cause);
+  void closing(Connection& c, CloseCause cause);
 
-    void handle(Connection& c, const wire::chat::Hello& m);
-    void handle(Connection& c, const wire::chat::Subscribe& m);
-    void handle(Connection& c, const wire::chat::Unsubscribe& m);
-    void handle(Connection& c, const wire::chat::Publish& m);
+  void handle(Connection& c, const wire::chat::Hello& m);
+  void handle(Connection& c, const wire::chat::Subscribe& m);
+  void handle(Connection& c, const wire::chat::Unsubscribe& m);
+  void handle(Connection& c, const wire::chat::Publish& m);
 
-private:
-    void unsubscribe(Connection& c, const std::string& channel);
+ private:
+  void unsubscribe(Connection& c, const std::string& channel);
 
-    std::unique_ptr<ChatStore> m_store;
-    std::map<ChannelKey, std::set<SessionId>> m_subscribers;
+  std::unique_ptr<ChatStore> m_store;
+  std::map<ChannelKey, std::set<SessionId>> m_subscribers;
 };
 
 }  // namespace ludo::server

@@ -11,39 +11,34 @@ SharedBytes share(wire::Bytes bytes) { return std::make_shared<const wire::Bytes
 Peer::Peer(std::shared_ptr<WsSession> session, const ConnectionLimits& limits)
     : m_session(std::move(session)),
       m_messages(limits.messageBurst, limits.messagesPerSecond),
-      m_strikes(limits.strikesAllowed, limits.strikesForgivenPerSecond)
-{
-}
+      m_strikes(limits.strikesAllowed, limits.strikesForgivenPerSecond) {}
 
 // Error and Ack are the same bytes for both services.
-void Peer::sendError(wire::RequestId reqId, std::uint8_t requestOp, wire::ErrorCode code, const std::string& message)
-{
-    send(share(wire::rooms::encode(wire::Error{reqId, requestOp, code, message})));
+void Peer::sendError(wire::RequestId reqId, std::uint8_t requestOp, wire::ErrorCode code,
+                     const std::string& message) {
+  send(share(wire::rooms::encode(wire::Error{reqId, requestOp, code, message})));
 }
 
-void Peer::sendAck(wire::RequestId reqId, wire::Op requestOp)
-{
-    send(share(wire::rooms::encode(wire::Ack{reqId, static_cast<std::uint8_t>(requestOp)})));
+void Peer::sendAck(wire::RequestId reqId, wire::Op requestOp) {
+  send(share(wire::rooms::encode(wire::Ack{reqId, static_cast<std::uint8_t>(requestOp)})));
 }
 
-bool Peer::admit()
-{
-    if (m_messages.take(TokenBucket::Clock::now())) return true;
-    refuse(0, 0, wire::ErrorCode::RateLimited, "too many messages: this one was dropped");
-    return false;
+bool Peer::admit() {
+  if (m_messages.take(TokenBucket::Clock::now())) return true;
+  refuse(0, 0, wire::ErrorCode::RateLimited, "too many messages: this one was dropped");
+  return false;
 }
 
-void Peer::refuse(wire::RequestId reqId, std::uint8_t requestOp, wire::ErrorCode code, const std::string& message)
-{
-    sendError(reqId, requestOp, code, message);
-    strike();
+void Peer::refuse(wire::RequestId reqId, std::uint8_t requestOp, wire::ErrorCode code,
+                  const std::string& message) {
+  sendError(reqId, requestOp, code, message);
+  strike();
 }
 
-void Peer::strike()
-{
-    if (m_strikes.take(TokenBucket::Clock::now())) return;
-    spdlog::warn("closing {} after repeated bad or excess messages", m_session->remote());
-    m_session->close(websocket::close_code::policy_error, "too many bad or excess messages");
+void Peer::strike() {
+  if (m_strikes.take(TokenBucket::Clock::now())) return;
+  spdlog::warn("closing {} after repeated bad or excess messages", m_session->remote());
+  m_session->close(websocket::close_code::policy_error, "too many bad or excess messages");
 }
 
 }  // namespace ludo::server

@@ -14,28 +14,30 @@
 namespace ludo::server {
 
 class Peer {
-public:
-    Peer(std::shared_ptr<WsSession> session, const ConnectionLimits& limits);
+ public:
+  Peer(std::shared_ptr<WsSession> session, const ConnectionLimits& limits);
 
-    WsSession& session() { return *m_session; }
-    SessionId id() const { return m_session->id(); }
+  WsSession& session() { return *m_session; }
+  SessionId id() const { return m_session->id(); }
 
-    void send(SharedBytes bytes) { m_session->send(std::move(bytes)); }
-    void sendError(wire::RequestId reqId, std::uint8_t requestOp, wire::ErrorCode code, const std::string& message);
-    void sendAck(wire::RequestId reqId, wire::Op requestOp);
+  void send(SharedBytes bytes) { m_session->send(std::move(bytes)); }
+  void sendError(wire::RequestId reqId, std::uint8_t requestOp, wire::ErrorCode code,
+                 const std::string& message);
+  void sendAck(wire::RequestId reqId, wire::Op requestOp);
 
-    // True when the message may be handled; otherwise it has been answered
-    // with RateLimited and counted as a strike.
-    bool admit();
-    // Answers a message that broke the protocol and counts a strike.
-    void refuse(wire::RequestId reqId, std::uint8_t requestOp, wire::ErrorCode code, const std::string& message);
+  // True when the message may be handled; otherwise it has been answered
+  // with RateLimited and counted as a strike.
+  bool admit();
+  // Answers a message that broke the protocol and counts a strike.
+  void refuse(wire::RequestId reqId, std::uint8_t requestOp, wire::ErrorCode code,
+              const std::string& message);
 
-private:
-    void strike();
+ private:
+  void strike();
 
-    std::shared_ptr<WsSession> m_session;
-    TokenBucket m_messages;
-    TokenBucket m_strikes;
+  std::shared_ptr<WsSession> m_session;
+  TokenBucket m_messages;
+  TokenBucket m_strikes;
 };
 
 // Encodes a message once for any number of receivers.

@@ -23,113 +23,111 @@
 namespace ludo::server {
 
 struct ClientConnection {
-    explicit ClientConnection(Peer p) : peer(std::move(p)) {}
-    Peer peer;
-    bool welcomed = false;
-    std::string realm;  // application id and version
-    std::string userId;
+  explicit ClientConnection(Peer p) : peer(std::move(p)) {}
+  Peer peer;
+  bool welcomed = false;
+  std::string realm;  // application id and version
+  std::string userId;
 };
 
 template <class Service, class Connection, class ClientMessage, auto Decode, class HelloMessage>
 class ServiceBase : public SessionHandler {
-public:
-    void onOpen(const std::shared_ptr<WsSession>& session) override
-    {
-        if (m_shuttingDown || m_connections.size() >= m_settings.connection.maxConnections) {
-            session->send(share(wire::rooms::encode(
-                wire::Error{0, 0, wire::ErrorCode::ServerBusy, fmt::format("the {} service is full; try again later", m_name)})));
-            session->close(websocket::close_code::try_again_later, "service full");
-            return;
-        }
-        m_connections.emplace(session->id(), Connection(Peer(session, m_settings.connection)));
-        session->startDeadline(m_settings.connection.helloTimeout, "no Hello in time");
+ public:
+  void onOpen(const std::shared_ptr<WsSession>& session) override {
+    if (m_shuttingDown || m_connections.size() >= m_settings.connection.maxConnections) {
+      session->send(share(
+          wire::rooms::encode(wire::Error{0, 0, wire::ErrorCode::ServerBusy,
+                                          fmt::format("the {} service is full; try again later", m_name)})));
+      session->close(websocket::close_code::try_again_later, "service full");
+      return;
     }
+    m_connections.emplace(session->id(), Connection(Peer(session, m_settings.connection)));
+    session->startDeadline(m_settings.connection.helloTimeout, "no Hello in time");
+  }
 
-    void onMessage(WsSession& session, wire::ByteView bytes) override
-    {
-        auto it = m_connections.find(session.id());
-        if (it == m_connections.end()) return;
-        Connection& c = it->second;
-        if (!c.peer.admit()) return;
-        auto decoded = Decode(bytes);
-        if (!decoded) {
-            c.peer.refuse(decoded.failure.reqId, decoded.failure.op, wire::ErrorCode::BadMessage, decoded.failure.reason);
-            return;
-        }
-        std::visit(
-            [&](const auto& message) {
-                using M = std::decay_t<decltype(message)>;
-                if constexpr (!std::is_same_v<M, HelloMessage>) {
-                    if (!c.welcomed) {
-                        c.peer.refuse(message.reqId, static_cast<std::uint8_t>(M::op), wire::ErrorCode::HelloRequired,
-                                      "send Hello first");
-                        return;
-                    }
-                }
-                static_cast<Service&>(*this).handle(c, message);
-            },
-            *decoded.message);
+  void onMessage(WsSession& session, wire::ByteView bytes) override {
+    auto it = m_connections.find(session.id());
+    if (it == m_connections.end()) return;
+    Connection& c = it->second;
+    if (!c.peer.admit()) return;
+    auto decoded = Decode(bytes);
+    if (!decoded) {
+      c.peer.refuse(decoded.failure.reqId, decoded.failure.op, wire::ErrorCode::BadMessage,
+                    decoded.failure.reason);
+      return;
     }
+    std::visit(
+        [&](const auto& message) {
+          using M = std::decay_t<decltype(message)>;
+          if constexpr (!std::is_same_v<M, HelloMessage>) {
+            if (!c.welcomed) {
+              c.peer.refuse(message.reqId, static_cast<std::uint8_t>(M::op), wire::ErrorCode::HelloRequired,
+                            "send Hello first");
+              return;
+            }
+          }
+          static_cast<Service&>(*this).handle(c, message);
+        },
+        *decoded.message);
+  }
 
-    void onUnreadable(WsSession& session, wire::ErrorCode code, const std::string& reason) override
-    {
-        auto it = m_connections.find(session.id());
-        if (it != m_connections.end()) it->second.peer.refuse(0, 0, code, reason);
+  void onUnreadable(WsSession& session, wire::ErrorCode code, const std::string& reason) override {
+    auto it = m_connections.find(session.id());
+    if (it != m_connections.end()) it->second.peer.refuse(0, 0, code, reason);
+  }
+
+  void onClose(WsSession& session, CloseCause cause) override {
+    auto it = m_connections.find(session.id());
+    if (it == m_connections.end()) return;
+    static_cast<Service&>(*this).closing(it->second, cause);
+    m_connections.erase(it);
+    if (m_shuttingDown && m_connections.empty() && m_onEmpty) std::exchange(m_onEmpty, nullptr)();
+  }
+
+  // Closes every connection; `done` runs once the last one has gone.
+  void shutdown(std::function<void()> done) {
+    m_shuttingDown = true;
+    if (m_connections.empty()) {
+      done();
+      return;
     }
+    m_onEmpty = std::move(done);
+    for (auto& [id, c] : m_connections)
+      c.peer.session().close(websocket::close_code::going_away, "server shutting down");
+  }
 
-    void onClose(WsSession& session, CloseCause cause) override
-    {
-        auto it = m_connections.find(session.id());
-        if (it == m_connections.end()) return;
-        static_cast<Service&>(*this).closing(it->second, cause);
-        m_connections.erase(it);
-        if (m_shuttingDown && m_connections.empty() && m_onEmpty) std::exchange(m_onEmpty, nullptr)();
-    }
+ protected:
+  ServiceBase(const ServerSettings& settings, std::string name)
+      : m_settings(settings), m_name(std::move(name)) {}
 
-    // Closes every connection; `done` runs once the last one has gone.
-    void shutdown(std::function<void()> done)
-    {
-        m_shuttingDown = true;
-        if (m_connections.empty()) {
-            done();
-            return;
-        }
-        m_onEmpty = std::move(done);
-        for (auto& [id, c] : m_connections) c.peer.session().close(websocket::close_code::going_away, "server shutting down");
-    }
+  // Checks the application id and version of a Hello; the Error to send, if any.
+  std::optional<std::pair<wire::ErrorCode, std::string>> checkApplication(
+      const std::string& appId, const std::string& appVersion) const {
+    const auto& ids = m_settings.appIds;
+    if (std::find(ids.begin(), ids.end(), appId) == ids.end())
+      return std::pair{wire::ErrorCode::UnknownApplication, std::string("unknown application id")};
+    const auto& versions = m_settings.appVersions;
+    if (!versions.empty() && std::find(versions.begin(), versions.end(), appVersion) == versions.end())
+      return std::pair{wire::ErrorCode::UnsupportedVersion,
+                       std::string("application version not served here")};
+    return std::nullopt;
+  }
 
-protected:
-    ServiceBase(const ServerSettings& settings, std::string name) : m_settings(settings), m_name(std::move(name)) {}
+  // Marks a connection welcomed after its Hello was accepted.
+  void welcome(Connection& c, const std::string& appId, const std::string& appVersion, std::string userId) {
+    c.welcomed = true;
+    c.realm = appId + '\n' + appVersion;  // names hold no control characters, so this cannot collide
+    c.userId = std::move(userId);
+    c.peer.session().cancelDeadline();
+  }
 
-    // Checks the application id and version of a Hello; the Error to send, if any.
-    std::optional<std::pair<wire::ErrorCode, std::string>> checkApplication(const std::string& appId,
-                                                                              const std::string& appVersion) const
-    {
-        const auto& ids = m_settings.appIds;
-        if (std::find(ids.begin(), ids.end(), appId) == ids.end())
-            return std::pair{wire::ErrorCode::UnknownApplication, std::string("unknown application id")};
-        const auto& versions = m_settings.appVersions;
-        if (!versions.empty() && std::find(versions.begin(), versions.end(), appVersion) == versions.end())
-            return std::pair{wire::ErrorCode::UnsupportedVersion, std::string("application version not served here")};
-        return std::nullopt;
-    }
+  const ServerSettings& m_settings;
+  std::unordered_map<SessionId, Connection> m_connections;
 
-    // Marks a connection welcomed after its Hello was accepted.
-    void welcome(Connection& c, const std::string& appId, const std::string& appVersion, std::string userId)
-    {
-        c.welcomed = true;
-        c.realm = appId + '\n' + appVersion;  // names hold no control characters, so this cannot collide
-        c.userId = std::move(userId);
-        c.peer.session().cancelDeadline();
-    }
-
-    const ServerSettings& m_settings;
-    std::unordered_map<SessionId, Connection> m_connections;
-
-private:
-    std::string m_name;
-    bool m_shuttingDown = false;
-    std::function<void()> m_onEmpty;
+ private:
+  std::string m_name;
+  bool m_shuttingDown = false;
+  std::function<void()> m_onEmpty;
 };
 
 }  // namespace ludo::server

@@ -28,10 +28,10 @@ using SessionId = std::uint64_t;
 using SharedBytes = std::shared_ptr<const wire::Bytes>;
 
 enum class CloseCause {
-    ClientClosed,    // the client closed the WebSocket
-    ConnectionLost,  // the TCP connection broke
-    TimedOut,        // nothing arrived within the idle limit, pings included
-    ClosedByServer,  // we closed it: shutdown, abuse, a slow reader, a message over the hard limit
+  ClientClosed,    // the client closed the WebSocket
+  ConnectionLost,  // the TCP connection broke
+  TimedOut,        // nothing arrived within the idle limit, pings included
+  ClosedByServer,  // we closed it: shutdown, abuse, a slow reader, a message over the hard limit
 };
 
 class WsSession;
@@ -39,62 +39,62 @@ class WsSession;
 // What a service does with its connections. Every call comes on the
 // service's own thread.
 class SessionHandler {
-public:
-    virtual ~SessionHandler() = default;
-    virtual void onOpen(const std::shared_ptr<WsSession>& session) = 0;
-    virtual void onMessage(WsSession& session, wire::ByteView bytes) = 0;
-    // A message was dropped unread (too large, or a text frame); the connection stays up.
-    virtual void onUnreadable(WsSession& session, wire::ErrorCode code, const std::string& reason) = 0;
-    // The last call for a session; it sends nothing more.
-    virtual void onClose(WsSession& session, CloseCause cause) = 0;
+ public:
+  virtual ~SessionHandler() = default;
+  virtual void onOpen(const std::shared_ptr<WsSession>& session) = 0;
+  virtual void onMessage(WsSession& session, wire::ByteView bytes) = 0;
+  // A message was dropped unread (too large, or a text frame); the connection stays up.
+  virtual void onUnreadable(WsSession& session, wire::ErrorCode code, const std::string& reason) = 0;
+  // The last call for a session; it sends nothing more.
+  virtual void onClose(WsSession& session, CloseCause cause) = 0;
 };
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
-public:
-    WsSession(tcp::socket socket, SessionId id, const ConnectionLimits& limits, SessionHandler& handler);
+ public:
+  WsSession(tcp::socket socket, SessionId id, const ConnectionLimits& limits, SessionHandler& handler);
 
-    void start();
+  void start();
 
-    SessionId id() const { return m_id; }
-    const std::string& remote() const { return m_remote; }
+  SessionId id() const { return m_id; }
+  const std::string& remote() const { return m_remote; }
 
-    void send(SharedBytes bytes);
-    // Sends what is already being written, then closes with the code and reason.
-    void close(websocket::close_code code, const std::string& reason);
+  void send(SharedBytes bytes);
+  // Sends what is already being written, then closes with the code and reason.
+  void close(websocket::close_code code, const std::string& reason);
 
-    // Closes the session unless cancelled in time (used for the Hello deadline).
-    void startDeadline(Millis after, std::string reason);
-    void cancelDeadline();
+  // Closes the session unless cancelled in time (used for the Hello deadline).
+  void startDeadline(Millis after, std::string reason);
+  void cancelDeadline();
 
-private:
-    void onAccept(beast::error_code ec);
-    void readNext();
-    void onRead(beast::error_code ec, std::size_t bytes);
-    void writeNext();
-    void onWrite(beast::error_code ec, std::size_t bytes);
-    void startClosing();
-    void finish(CloseCause cause);
+ private:
+  void onAccept(beast::error_code ec);
+  void readNext();
+  void onRead(beast::error_code ec, std::size_t bytes);
+  void writeNext();
+  void onWrite(beast::error_code ec, std::size_t bytes);
+  void startClosing();
+  void finish(CloseCause cause);
 
-    websocket::stream<beast::tcp_stream> m_ws;
-    SessionId m_id;
-    const ConnectionLimits& m_limits;
-    SessionHandler& m_handler;
-    std::string m_remote;
-    asio::steady_timer m_deadline;
+  websocket::stream<beast::tcp_stream> m_ws;
+  SessionId m_id;
+  const ConnectionLimits& m_limits;
+  SessionHandler& m_handler;
+  std::string m_remote;
+  asio::steady_timer m_deadline;
 
-    beast::flat_buffer m_buffer;
-    std::size_t m_messageBytes = 0;  // of the message being read
-    bool m_discarding = false;       // the message being read is over the limit
+  beast::flat_buffer m_buffer;
+  std::size_t m_messageBytes = 0;  // of the message being read
+  bool m_discarding = false;       // the message being read is over the limit
 
-    std::deque<SharedBytes> m_queue;
-    std::size_t m_queuedBytes = 0;
-    bool m_writing = false;
+  std::deque<SharedBytes> m_queue;
+  std::size_t m_queuedBytes = 0;
+  bool m_writing = false;
 
-    bool m_open = false;
-    bool m_closing = false;
-    bool m_closeSent = false;
-    bool m_finished = false;
-    websocket::close_reason m_closeReason;
+  bool m_open = false;
+  bool m_closing = false;
+  bool m_closeSent = false;
+  bool m_finished = false;
+  websocket::close_reason m_closeReason;
 };
 
 }  // namespace ludo::server

@@ -19,34 +19,35 @@
 namespace ludo::server {
 
 class LobbyBoard {
-public:
-    using Sender = std::function<void(SessionId, const SharedBytes&)>;
+ public:
+  using Sender = std::function<void(SessionId, const SharedBytes&)>;
 
-    LobbyBoard(asio::io_context& io, const RoomStore& store, const RoomsLimits& limits, Sender send);
+  LobbyBoard(asio::io_context& io, const RoomStore& store, const RoomsLimits& limits, Sender send);
 
-    // Joins (leaving any other lobby) and sends the lobby's whole room list.
-    void join(SessionId member, const LobbyKey& lobby);
-    void leave(SessionId member);
-    std::optional<LobbyKey> lobbyOf(SessionId member) const;
+  // Joins (leaving any other lobby) and sends the lobby's whole room list.
+  void join(SessionId member, const LobbyKey& lobby);
+  void leave(SessionId member);
+  std::optional<LobbyKey> lobbyOf(SessionId member) const;
 
-    // A room of that lobby was created, changed or removed.
-    void roomChanged(const RoomKey& room, const std::string& lobbyName);
+  // A room of that lobby was created, changed or removed.
+  void roomChanged(const RoomKey& room, const std::string& lobbyName);
 
-    void stop();
+  void stop();
 
-private:
-    void flush();
-    void sendList(const std::set<SessionId>& members, bool full, const std::vector<wire::rooms::RoomListEntry>& rooms);
+ private:
+  void flush();
+  void sendList(const std::set<SessionId>& members, bool full,
+                const std::vector<wire::rooms::RoomListEntry>& rooms);
 
-    asio::steady_timer m_timer;
-    const RoomStore& m_store;
-    const RoomsLimits& m_limits;
-    Sender m_send;
-    std::map<LobbyKey, std::set<SessionId>> m_members;
-    std::unordered_map<SessionId, LobbyKey> m_lobbyOf;
-    std::map<LobbyKey, std::set<std::string>> m_changed;
-    bool m_flushPending = false;
-    bool m_stopped = false;
+  asio::steady_timer m_timer;
+  const RoomStore& m_store;
+  const RoomsLimits& m_limits;
+  Sender m_send;
+  std::map<LobbyKey, std::set<SessionId>> m_members;
+  std::unordered_map<SessionId, LobbyKey> m_lobbyOf;
+  std::map<LobbyKey, std::set<std::string>> m_changed;
+  bool m_flushPending = false;
+  bool m_stopped = false;
 };
 
 }  // namespace ludo::server

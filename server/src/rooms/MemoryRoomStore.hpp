@@ -11,16 +11,16 @@
 namespace ludo::server {
 
 class MemoryRoomStore final : public RoomStore {
-public:
-    bool insert(const RoomKey& key, RoomState room) override;
-    bool update(const RoomKey& key, const std::function<void(RoomState&)>& change) override;
-    std::optional<wire::rooms::RoomListEntry> listing(const RoomKey& key) const override;
-    std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby, std::size_t limit) const override;
-    std::size_t roomCount() const override { return m_rooms.size(); }
+ public:
+  bool insert(const RoomKey& key, RoomState room) override;
+  bool update(const RoomKey& key, const std::function<void(RoomState&)>& change) override;
+  std::optional<wire::rooms::RoomListEntry> listing(const RoomKey& key) const override;
+  std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby, std::size_t limit) const override;
+  std::size_t roomCount() const override { return m_rooms.size(); }
 
-private:
-    std::unordered_map<RoomKey, RoomState, RoomKeyHash> m_rooms;
-    std::map<LobbyKey, std::set<std::string>> m_lobbies;  // room names by lobby, for the lists
+ private:
+  std::unordered_map<RoomKey, RoomState, RoomKeyHash> m_rooms;
+  std::map<LobbyKey, std::set<std::string>> m_lobbies;  // room names by lobby, for the lists
 };
 
 }  // namespace ludo::server

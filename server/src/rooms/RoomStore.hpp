@@ -14,26 +14,27 @@
 namespace ludo::server {
 
 class RoomStore {
-public:
-    virtual ~RoomStore() = default;
+ public:
+  virtual ~RoomStore() = default;
 
-    // Adds a room under its key unless the name is taken; false when taken.
-    virtual bool insert(const RoomKey& key, RoomState room) = 0;
+  // Adds a room under its key unless the name is taken; false when taken.
+  virtual bool insert(const RoomKey& key, RoomState room) = 0;
 
-    // Runs `change` on the room as one atomic step and returns true, or
-    // returns false when there is no such room. A room left without players
-    // is removed afterwards. A shared store may run `change` more than once
-    // (optimistic retries), so it must change nothing but the room and
-    // values it owns.
-    virtual bool update(const RoomKey& key, const std::function<void(RoomState&)>& change) = 0;
+  // Runs `change` on the room as one atomic step and returns true, or
+  // returns false when there is no such room. A room left without players
+  // is removed afterwards. A shared store may run `change` more than once
+  // (optimistic retries), so it must change nothing but the room and
+  // values it owns.
+  virtual bool update(const RoomKey& key, const std::function<void(RoomState&)>& change) = 0;
 
-    // How a room shows in its lobby's list; nothing when there is no such room.
-    virtual std::optional<wire::rooms::RoomListEntry> listing(const RoomKey& key) const = 0;
+  // How a room shows in its lobby's list; nothing when there is no such room.
+  virtual std::optional<wire::rooms::RoomListEntry> listing(const RoomKey& key) const = 0;
 
-    // The visible rooms of a lobby, at most `limit` of them.
-    virtual std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby, std::size_t limit) const = 0;
+  // The visible rooms of a lobby, at most `limit` of them.
+  virtual std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby,
+                                                            std::size_t limit) const = 0;
 
-    virtual std::size_t roomCount() const = 0;
+  virtual std::size_t roomCount() const = 0;
 };
 
 }  // namespace ludo::server

@@ -18,368 +18,359 @@ namespace {
 
 constexpr std::uint8_t opByte(Op op) { return static_cast<std::uint8_t>(op); }
 
-wire::LeaveReason leaveReasonFor(CloseCause cause)
-{
-    return cause == CloseCause::TimedOut ? wire::LeaveReason::TimedOut : wire::LeaveReason::Disconnected;
+wire::LeaveReason leaveReasonFor(CloseCause cause) {
+  return cause == CloseCause::TimedOut ? wire::LeaveReason::TimedOut : wire::LeaveReason::Disconnected;
 }
 
-const char* describe(CloseCause cause)
-{
-    switch (cause) {
+const char* describe(CloseCause cause) {
+  switch (cause) {
     case CloseCause::ClientClosed: return "closed by the client";
     case CloseCause::ConnectionLost: return "connection lost";
     case CloseCause::TimedOut: return "stopped answering";
     case CloseCause::ClosedByServer: return "closed by the server";
-    }
-    return "closed";
+  }
+  return "closed";
 }
 
 }  // namespace
 
-RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<RoomStore> store)
+RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
+                           std::unique_ptr<RoomStore> store)
     : ServiceBase(settings, "rooms"),
       m_store(std::move(store)),
       m_lobbies(io, *m_store, settings.rooms,
                 [this](SessionId id, const SharedBytes& bytes) {
-                    auto it = m_connections.find(id);
-                    if (it != m_connections.end()) it->second.peer.send(bytes);
+                  auto it = m_connections.find(id);
+                  if (it != m_connections.end()) it->second.peer.send(bytes);
                 }),
-      m_random(std::random_device{}())
-{
+      m_random(std::random_device{}()) {}
+
+void RoomsService::closing(Connection& c, CloseCause cause) {
+  if (c.welcomed)
+    spdlog::info("rooms: {} ({}) left: {}", c.userId, c.peer.session().remote(), describe(cause));
+  leaveRoom(c, leaveReasonFor(cause));
+  m_lobbies.leave(c.peer.id());
 }
 
-void RoomsService::closing(Connection& c, CloseCause cause)
-{
-    if (c.welcomed) spdlog::info("rooms: {} ({}) left: {}", c.userId, c.peer.session().remote(), describe(cause));
-    leaveRoom(c, leaveReasonFor(cause));
-    m_lobbies.leave(c.peer.id());
-}
-
-void RoomsService::shutdown(std::function<void()> done)
-{
-    m_lobbies.stop();
-    ServiceBase::shutdown(std::move(done));
+void RoomsService::shutdown(std::function<void()> done) {
+  m_lobbies.stop();
+  ServiceBase::shutdown(std::move(done));
 }
 
 // ---- helpers -------------------------------------------------------------------
 
-void RoomsService::sendTo(Connection& c, const ServerMessage& message) { c.peer.send(share(encode(message))); }
-
-void RoomsService::broadcast(const RoomKey& room, const ServerMessage& message, ActorNumber except)
-{
-    auto members = m_members.find(room);
-    if (members == m_members.end()) return;
-    SharedBytes bytes = share(encode(message));
-    for (const auto& [actor, session] : members->second) {
-        if (actor == except) continue;
-        auto it = m_connections.find(session);
-        if (it != m_connections.end()) it->second.peer.send(bytes);
-    }
+void RoomsService::sendTo(Connection& c, const ServerMessage& message) {
+  c.peer.send(share(encode(message)));
 }
 
-bool RoomsService::refused(Connection& c, wire::RequestId reqId, Op op, const std::optional<Refusal>& problem)
-{
-    if (!problem) return false;
-    c.peer.sendError(reqId, opByte(op), problem->code, problem->message);
-    return true;
+void RoomsService::broadcast(const RoomKey& room, const ServerMessage& message, ActorNumber except) {
+  auto members = m_members.find(room);
+  if (members == m_members.end()) return;
+  SharedBytes bytes = share(encode(message));
+  for (const auto& [actor, session] : members->second) {
+    if (actor == except) continue;
+    auto it = m_connections.find(session);
+    if (it != m_connections.end()) it->second.peer.send(bytes);
+  }
 }
 
-bool RoomsService::badName(Connection& c, wire::RequestId reqId, Op op, const std::optional<std::string>& problem)
-{
-    if (!problem) return false;
-    c.peer.sendError(reqId, opByte(op), ErrorCode::InvalidName, *problem);
-    return true;
+bool RoomsService::refused(Connection& c, wire::RequestId reqId, Op op,
+                           const std::optional<Refusal>& problem) {
+  if (!problem) return false;
+  c.peer.sendError(reqId, opByte(op), problem->code, problem->message);
+  return true;
 }
 
-bool RoomsService::notInRoom(Connection& c, wire::RequestId reqId, Op op)
-{
-    if (c.room) return false;
-    c.peer.sendError(reqId, opByte(op), ErrorCode::NotInRoom, "not in a room");
-    return true;
+bool RoomsService::badName(Connection& c, wire::RequestId reqId, Op op,
+                           const std::optional<std::string>& problem) {
+  if (!problem) return false;
+  c.peer.sendError(reqId, opByte(op), ErrorCode::InvalidName, *problem);
+  return true;
+}
+
+bool RoomsService::notInRoom(Connection& c, wire::RequestId reqId, Op op) {
+  if (c.room) return false;
+  c.peer.sendError(reqId, opByte(op), ErrorCode::NotInRoom, "not in a room");
+  return true;
 }
 
 bool RoomsService::changeRoom(Connection& c, wire::RequestId reqId, Op op,
-                              const std::function<std::optional<Refusal>(RoomState&)>& change)
-{
-    if (notInRoom(c, reqId, op)) return false;
-    std::optional<Refusal> problem;
-    bool found = m_store->update(*c.room, [&](RoomState& room) { problem = change(room); });
-    if (!found) problem = Refusal{ErrorCode::NotInRoom, "the room is gone"};
-    return !refused(c, reqId, op, problem);
+                              const std::function<std::optional<Refusal>(RoomState&)>& change) {
+  if (notInRoom(c, reqId, op)) return false;
+  std::optional<Refusal> problem;
+  bool found = m_store->update(*c.room, [&](RoomState& room) { problem = change(room); });
+  if (!found) problem = Refusal{ErrorCode::NotInRoom, "the room is gone"};
+  return !refused(c, reqId, op, problem);
 }
 
-std::string RoomsService::madeUpName(const char* prefix)
-{
-    return fmt::format("{}-{:012x}", prefix, m_random() & 0xffffffffffffULL);
+std::string RoomsService::madeUpName(const char* prefix) {
+  return fmt::format("{}-{:012x}", prefix, m_random() & 0xffffffffffffULL);
 }
 
 // ---- hello and lobbies -----------------------------------------------------------
 
-void RoomsService::handle(Connection& c, const Hello& m)
-{
-    const std::size_t maxName = m_settings.connection.maxNameBytes;
-    if (c.welcomed) {
-        c.peer.sendError(m.reqId, opByte(Op::Hello), ErrorCode::AlreadyWelcomed, "already welcomed as " + c.userId);
-        return;
-    }
-    if (auto refusal = checkApplication(m.appId, m.appVersion)) {
-        c.peer.sendError(m.reqId, opByte(Op::Hello), refusal->first, refusal->second);
-        return;
-    }
-    if (badName(c, m.reqId, Op::Hello, checkName("application version", m.appVersion, maxName, true))) return;
-    if (badName(c, m.reqId, Op::Hello, checkName("user id", m.userId, maxName, true))) return;
-    if (badName(c, m.reqId, Op::Hello, checkName("nick name", m.nickName, maxName, true))) return;
+void RoomsService::handle(Connection& c, const Hello& m) {
+  const std::size_t maxName = m_settings.connection.maxNameBytes;
+  if (c.welcomed) {
+    c.peer.sendError(m.reqId, opByte(Op::Hello), ErrorCode::AlreadyWelcomed,
+                     "already welcomed as " + c.userId);
+    return;
+  }
+  if (auto refusal = checkApplication(m.appId, m.appVersion)) {
+    c.peer.sendError(m.reqId, opByte(Op::Hello), refusal->first, refusal->second);
+    return;
+  }
+  if (badName(c, m.reqId, Op::Hello, checkName("application version", m.appVersion, maxName, true))) return;
+  if (badName(c, m.reqId, Op::Hello, checkName("user id", m.userId, maxName, true))) return;
+  if (badName(c, m.reqId, Op::Hello, checkName("nick name", m.nickName, maxName, true))) return;
 
-    welcome(c, m.appId, m.appVersion, m.userId.empty() ? madeUpName("guest") : m.userId);
-    c.nickName = m.nickName;
-    spdlog::info("rooms: {} ({}) connected, version \"{}\"", c.userId, c.peer.session().remote(), m.appVersion);
-    sendTo(c, wire::Welcome{m.reqId, c.userId});
+  welcome(c, m.appId, m.appVersion, m.userId.empty() ? madeUpName("guest") : m.userId);
+  c.nickName = m.nickName;
+  spdlog::info("rooms: {} ({}) connected, version \"{}\"", c.userId, c.peer.session().remote(), m.appVersion);
+  sendTo(c, wire::Welcome{m.reqId, c.userId});
 }
 
-void RoomsService::handle(Connection& c, const JoinLobby& m)
-{
-    if (badName(c, m.reqId, Op::JoinLobby, checkName("lobby name", m.lobby, m_settings.connection.maxNameBytes, true)))
-        return;
-    if (m.lobbyType != wire::LobbyType::Default) {
-        c.peer.sendError(m.reqId, opByte(Op::JoinLobby), ErrorCode::UnsupportedLobbyType, "only the default lobby type exists");
-        return;
-    }
-    if (c.room) {
-        c.peer.sendError(m.reqId, opByte(Op::JoinLobby), ErrorCode::AlreadyInRoom, "leave the room before joining a lobby");
-        return;
-    }
-    sendTo(c, JoinedLobby{m.reqId, m.lobby, m.lobbyType});
-    m_lobbies.join(c.peer.id(), LobbyKey{c.realm, m.lobby});
+void RoomsService::handle(Connection& c, const JoinLobby& m) {
+  if (badName(c, m.reqId, Op::JoinLobby,
+              checkName("lobby name", m.lobby, m_settings.connection.maxNameBytes, true)))
+    return;
+  if (m.lobbyType != wire::LobbyType::Default) {
+    c.peer.sendError(m.reqId, opByte(Op::JoinLobby), ErrorCode::UnsupportedLobbyType,
+                     "only the default lobby type exists");
+    return;
+  }
+  if (c.room) {
+    c.peer.sendError(m.reqId, opByte(Op::JoinLobby), ErrorCode::AlreadyInRoom,
+                     "leave the room before joining a lobby");
+    return;
+  }
+  sendTo(c, JoinedLobby{m.reqId, m.lobby, m.lobbyType});
+  m_lobbies.join(c.peer.id(), LobbyKey{c.realm, m.lobby});
 }
 
-void RoomsService::handle(Connection& c, const LeaveLobby& m)
-{
-    m_lobbies.leave(c.peer.id());
-    sendTo(c, LeftLobby{m.reqId});
+void RoomsService::handle(Connection& c, const LeaveLobby& m) {
+  m_lobbies.leave(c.peer.id());
+  sendTo(c, LeftLobby{m.reqId});
 }
 
 // ---- entering and leaving rooms ---------------------------------------------------
 
-void RoomsService::handle(Connection& c, const CreateRoom& m)
-{
-    enterRoom(c, m.reqId, Op::CreateRoom, EntryMode::Create, m.name, m.options, m.expectedUsers);
+void RoomsService::handle(Connection& c, const CreateRoom& m) {
+  enterRoom(c, m.reqId, Op::CreateRoom, EntryMode::Create, m.name, m.options, m.expectedUsers);
 }
 
-void RoomsService::handle(Connection& c, const JoinRoom& m)
-{
-    enterRoom(c, m.reqId, Op::JoinRoom, EntryMode::Join, m.name, RoomOptions{}, m.expectedUsers);
+void RoomsService::handle(Connection& c, const JoinRoom& m) {
+  enterRoom(c, m.reqId, Op::JoinRoom, EntryMode::Join, m.name, RoomOptions{}, m.expectedUsers);
 }
 
-void RoomsService::handle(Connection& c, const JoinOrCreateRoom& m)
-{
-    enterRoom(c, m.reqId, Op::JoinOrCreateRoom, EntryMode::JoinOrCreate, m.name, m.options, m.expectedUsers);
+void RoomsService::handle(Connection& c, const JoinOrCreateRoom& m) {
+  enterRoom(c, m.reqId, Op::JoinOrCreateRoom, EntryMode::JoinOrCreate, m.name, m.options, m.expectedUsers);
 }
 
 void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryMode mode, std::string name,
-                             const RoomOptions& options, const wire::StringList& expectedUsers)
-{
-    const std::size_t maxName = m_settings.connection.maxNameBytes;
-    const RoomsLimits& limits = m_settings.rooms;
-    if (c.room) {
-        c.peer.sendError(reqId, opByte(op), ErrorCode::AlreadyInRoom, "already in room " + c.room->name);
-        return;
-    }
-    if (mode == EntryMode::Create && name.empty()) {
-        do name = madeUpName("room");
-        while (m_store->listing(RoomKey{c.realm, name}));
-    } else if (badName(c, reqId, op, checkName("room name", name, maxName))) {
-        return;
-    }
-    if (expectedUsers.size() >= limits.maxPlayersPerRoom) {
-        c.peer.sendError(reqId, opByte(op), ErrorCode::LimitExceeded, "more expected users than a room holds");
-        return;
-    }
-    for (const std::string& user : expectedUsers)
-        if (badName(c, reqId, op, checkName("expected user id", user, maxName))) return;
+                             const RoomOptions& options, const wire::StringList& expectedUsers) {
+  const std::size_t maxName = m_settings.connection.maxNameBytes;
+  const RoomsLimits& limits = m_settings.rooms;
+  if (c.room) {
+    c.peer.sendError(reqId, opByte(op), ErrorCode::AlreadyInRoom, "already in room " + c.room->name);
+    return;
+  }
+  if (mode == EntryMode::Create && name.empty()) {
+    do name = madeUpName("room");
+    while (m_store->listing(RoomKey{c.realm, name}));
+  } else if (badName(c, reqId, op, checkName("room name", name, maxName))) {
+    return;
+  }
+  if (expectedUsers.size() >= limits.maxPlayersPerRoom) {
+    c.peer.sendError(reqId, opByte(op), ErrorCode::LimitExceeded, "more expected users than a room holds");
+    return;
+  }
+  for (const std::string& user : expectedUsers)
+    if (badName(c, reqId, op, checkName("expected user id", user, maxName))) return;
 
-    const RoomKey key{c.realm, name};
-    bool created = false;
-    ActorNumber actor = 0;
-    RoomSnapshot snapshot;
-    std::vector<StoredObject> cached;
+  const RoomKey key{c.realm, name};
+  bool created = false;
+  ActorNumber actor = 0;
+  RoomSnapshot snapshot;
+  std::vector<StoredObject> cached;
 
-    std::optional<Refusal> problem;
-    bool exists = false;
-    if (mode != EntryMode::Create) {
-        exists = m_store->update(key, [&](RoomState& room) {
-            problem = room.admit(c.userId, c.nickName, expectedUsers, actor);
-            if (problem) return;
-            snapshot = room.snapshot(actor);
-            for (const StoredObject* object : room.objectsInOrder()) cached.push_back(*object);
-        });
-        if (!exists && mode == EntryMode::Join) problem = Refusal{ErrorCode::NoSuchRoom, "no such room"};
-    }
-    if (!exists && !problem) {
-        if (options.maxPlayers > limits.maxPlayersPerRoom) {
-            problem = Refusal{ErrorCode::LimitExceeded,
-                              fmt::format("a room holds at most {} players", limits.maxPlayersPerRoom)};
-        } else if (m_store->roomCount() >= limits.maxRooms) {
-            problem = Refusal{ErrorCode::ServerBusy, "too many rooms open; try again later"};
-        } else {
-            for (const auto& [propertyKey, value] : options.properties)
-                if (badName(c, reqId, op, checkName("property key", propertyKey, maxName))) return;
-            std::string lobby;
-            if (auto current = m_lobbies.lobbyOf(c.peer.id())) lobby = current->name;
-            RoomState room(name, lobby, options, limits.maxPlayersPerRoom);
-            problem = room.checkInitialProperties(limits);
-            if (!problem) problem = room.admit(c.userId, c.nickName, expectedUsers, actor);
-            if (!problem) {
-                snapshot = room.snapshot(actor);
-                if (m_store->insert(key, std::move(room))) created = true;
-                else problem = Refusal{ErrorCode::RoomExists, "room already exists"};
-            }
-        }
-    }
-    if (refused(c, reqId, op, problem)) return;
-
-    m_lobbies.leave(c.peer.id());
-    c.room = key;
-    c.actor = actor;
-    m_members[key][actor] = c.peer.id();
-    if (created) spdlog::info("rooms: {} created room \"{}\"", c.userId, name);
-
-    // The newcomer learns the room, then its objects and their last state,
-    // before anything else that happens in it.
-    sendTo(c, JoinedRoom{reqId, created, snapshot});
-    for (const StoredObject& object : cached) {
-        sendTo(c, ObjectCreated{object.info});
-        if (object.lastStream)
-            sendTo(c, StreamStateReceived{object.info.ownerActor, object.info.objectId, *object.lastStream});
-    }
-    broadcast(key, PlayerEntered{PlayerInfo{actor, c.userId, c.nickName}}, actor);
-    m_lobbies.roomChanged(key, snapshot.lobby);
-}
-
-void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason)
-{
-    if (!c.room) return;
-    const RoomKey key = *c.room;
-    const ActorNumber actor = c.actor;
-    RoomState::Departure departure;
-    std::string lobby;
-    m_store->update(key, [&](RoomState& room) {
-        departure = room.remove(actor);
-        lobby = room.lobby();
+  std::optional<Refusal> problem;
+  bool exists = false;
+  if (mode != EntryMode::Create) {
+    exists = m_store->update(key, [&](RoomState& room) {
+      problem = room.admit(c.userId, c.nickName, expectedUsers, actor);
+      if (problem) return;
+      snapshot = room.snapshot(actor);
+      for (const StoredObject* object : room.objectsInOrder()) cached.push_back(*object);
     });
-    c.room.reset();
-    c.actor = 0;
-    auto members = m_members.find(key);
-    if (members != m_members.end()) {
-        members->second.erase(actor);
-        if (members->second.empty()) m_members.erase(members);
+    if (!exists && mode == EntryMode::Join) problem = Refusal{ErrorCode::NoSuchRoom, "no such room"};
+  }
+  if (!exists && !problem) {
+    if (options.maxPlayers > limits.maxPlayersPerRoom) {
+      problem = Refusal{ErrorCode::LimitExceeded,
+                        fmt::format("a room holds at most {} players", limits.maxPlayersPerRoom)};
+    } else if (m_store->roomCount() >= limits.maxRooms) {
+      problem = Refusal{ErrorCode::ServerBusy, "too many rooms open; try again later"};
+    } else {
+      for (const auto& [propertyKey, value] : options.properties)
+        if (badName(c, reqId, op, checkName("property key", propertyKey, maxName))) return;
+      std::string lobby;
+      if (auto current = m_lobbies.lobbyOf(c.peer.id())) lobby = current->name;
+      RoomState room(name, lobby, options, limits.maxPlayersPerRoom);
+      problem = room.checkInitialProperties(limits);
+      if (!problem) problem = room.admit(c.userId, c.nickName, expectedUsers, actor);
+      if (!problem) {
+        snapshot = room.snapshot(actor);
+        if (m_store->insert(key, std::move(room)))
+          created = true;
+        else
+          problem = Refusal{ErrorCode::RoomExists, "room already exists"};
+      }
     }
-    for (std::uint32_t objectId : departure.destroyedObjects) broadcast(key, ObjectDestroyed{objectId});
-    broadcast(key, PlayerLeft{actor, reason});
-    if (departure.newMaster) broadcast(key, MasterSwitched{*departure.newMaster});
-    if (!m_store->listing(key)) spdlog::info("rooms: room \"{}\" closed: its last player left", key.name);
-    m_lobbies.roomChanged(key, lobby);
+  }
+  if (refused(c, reqId, op, problem)) return;
+
+  m_lobbies.leave(c.peer.id());
+  c.room = key;
+  c.actor = actor;
+  m_members[key][actor] = c.peer.id();
+  if (created) spdlog::info("rooms: {} created room \"{}\"", c.userId, name);
+
+  // The newcomer learns the room, then its objects and their last state,
+  // before anything else that happens in it.
+  sendTo(c, JoinedRoom{reqId, created, snapshot});
+  for (const StoredObject& object : cached) {
+    sendTo(c, ObjectCreated{object.info});
+    if (object.lastStream)
+      sendTo(c, StreamStateReceived{object.info.ownerActor, object.info.objectId, *object.lastStream});
+  }
+  broadcast(key, PlayerEntered{PlayerInfo{actor, c.userId, c.nickName}}, actor);
+  m_lobbies.roomChanged(key, snapshot.lobby);
 }
 
-void RoomsService::handle(Connection& c, const LeaveRoom& m)
-{
-    // Players are never kept inactive here, so becoming inactive is leaving.
-    if (notInRoom(c, m.reqId, Op::LeaveRoom)) return;
-    leaveRoom(c, wire::LeaveReason::Left);
-    sendTo(c, LeftRoom{m.reqId});
+void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
+  if (!c.room) return;
+  const RoomKey key = *c.room;
+  const ActorNumber actor = c.actor;
+  RoomState::Departure departure;
+  std::string lobby;
+  m_store->update(key, [&](RoomState& room) {
+    departure = room.remove(actor);
+    lobby = room.lobby();
+  });
+  c.room.reset();
+  c.actor = 0;
+  auto members = m_members.find(key);
+  if (members != m_members.end()) {
+    members->second.erase(actor);
+    if (members->second.empty()) m_members.erase(members);
+  }
+  for (std::uint32_t objectId : departure.destroyedObjects) broadcast(key, ObjectDestroyed{objectId});
+  broadcast(key, PlayerLeft{actor, reason});
+  if (departure.newMaster) broadcast(key, MasterSwitched{*departure.newMaster});
+  if (!m_store->listing(key)) spdlog::info("rooms: room \"{}\" closed: its last player left", key.name);
+  m_lobbies.roomChanged(key, lobby);
+}
+
+void RoomsService::handle(Connection& c, const LeaveRoom& m) {
+  // Players are never kept inactive here, so becoming inactive is leaving.
+  if (notInRoom(c, m.reqId, Op::LeaveRoom)) return;
+  leaveRoom(c, wire::LeaveReason::Left);
+  sendTo(c, LeftRoom{m.reqId});
 }
 
 // ---- room state --------------------------------------------------------------------
 
-void RoomsService::handle(Connection& c, const SetRoomProperties& m)
-{
-    for (const auto* map : {&m.changed, &m.expected})
-        for (const auto& [key, value] : *map)
-            if (badName(c, m.reqId, Op::SetRoomProperties, checkName("property key", key, m_settings.connection.maxNameBytes)))
-                return;
-    if (!changeRoom(c, m.reqId, Op::SetRoomProperties,
-                    [&](RoomState& room) { return room.setProperties(m.changed, m.expected, m_settings.rooms); }))
+void RoomsService::handle(Connection& c, const SetRoomProperties& m) {
+  for (const auto* map : {&m.changed, &m.expected})
+    for (const auto& [key, value] : *map)
+      if (badName(c, m.reqId, Op::SetRoomProperties,
+                  checkName("property key", key, m_settings.connection.maxNameBytes)))
         return;
-    // Every member, the sender too, applies changes in the order the service made them.
-    if (!m.changed.empty()) broadcast(*c.room, PropertiesChanged{c.actor, m.changed});
-    c.peer.sendAck(m.reqId, Op::SetRoomProperties);
+  if (!changeRoom(c, m.reqId, Op::SetRoomProperties, [&](RoomState& room) {
+        return room.setProperties(m.changed, m.expected, m_settings.rooms);
+      }))
+    return;
+  // Every member, the sender too, applies changes in the order the service made them.
+  if (!m.changed.empty()) broadcast(*c.room, PropertiesChanged{c.actor, m.changed});
+  c.peer.sendAck(m.reqId, Op::SetRoomProperties);
 }
 
-void RoomsService::handle(Connection& c, const SetRoomFlags& m)
-{
-    bool open = true;
-    bool visible = true;
-    std::string lobby;
-    if (!changeRoom(c, m.reqId, Op::SetRoomFlags, [&](RoomState& room) {
-            room.setFlags(m.open, m.visible);
-            open = room.open();
-            visible = room.visible();
-            lobby = room.lobby();
-            return std::nullopt;
-        }))
-        return;
-    broadcast(*c.room, RoomFlagsChanged{c.actor, open, visible});
-    m_lobbies.roomChanged(*c.room, lobby);
-    c.peer.sendAck(m.reqId, Op::SetRoomFlags);
+void RoomsService::handle(Connection& c, const SetRoomFlags& m) {
+  bool open = true;
+  bool visible = true;
+  std::string lobby;
+  if (!changeRoom(c, m.reqId, Op::SetRoomFlags, [&](RoomState& room) {
+        room.setFlags(m.open, m.visible);
+        open = room.open();
+        visible = room.visible();
+        lobby = room.lobby();
+        return std::nullopt;
+      }))
+    return;
+  broadcast(*c.room, RoomFlagsChanged{c.actor, open, visible});
+  m_lobbies.roomChanged(*c.room, lobby);
+  c.peer.sendAck(m.reqId, Op::SetRoomFlags);
 }
 
-void RoomsService::handle(Connection& c, const SetNickName& m)
-{
-    if (badName(c, m.reqId, Op::SetNickName, checkName("nick name", m.nickName, m_settings.connection.maxNameBytes, true)))
-        return;
-    c.nickName = m.nickName;
-    if (c.room) {
-        m_store->update(*c.room, [&](RoomState& room) { room.setNickName(c.actor, m.nickName); });
-        broadcast(*c.room, NickChanged{c.actor, m.nickName}, c.actor);
-    }
-    c.peer.sendAck(m.reqId, Op::SetNickName);
+void RoomsService::handle(Connection& c, const SetNickName& m) {
+  if (badName(c, m.reqId, Op::SetNickName,
+              checkName("nick name", m.nickName, m_settings.connection.maxNameBytes, true)))
+    return;
+  c.nickName = m.nickName;
+  if (c.room) {
+    m_store->update(*c.room, [&](RoomState& room) { room.setNickName(c.actor, m.nickName); });
+    broadcast(*c.room, NickChanged{c.actor, m.nickName}, c.actor);
+  }
+  c.peer.sendAck(m.reqId, Op::SetNickName);
 }
 
-void RoomsService::handle(Connection& c, const LoadLevel& m)
-{
-    if (!changeRoom(c, m.reqId, Op::LoadLevel, [&](RoomState& room) { return room.setLevel(c.actor, m.level); }))
-        return;
-    broadcast(*c.room, LevelLoaded{c.actor, m.level}, c.actor);
-    c.peer.sendAck(m.reqId, Op::LoadLevel);
+void RoomsService::handle(Connection& c, const LoadLevel& m) {
+  if (!changeRoom(c, m.reqId, Op::LoadLevel,
+                  [&](RoomState& room) { return room.setLevel(c.actor, m.level); }))
+    return;
+  broadcast(*c.room, LevelLoaded{c.actor, m.level}, c.actor);
+  c.peer.sendAck(m.reqId, Op::LoadLevel);
 }
 
 // ---- networked objects ----------------------------------------------------------------
 
-void RoomsService::handle(Connection& c, const Instantiate& m)
-{
-    if (badName(c, m.reqId, Op::Instantiate, checkName("resource name", m.resource, m_settings.connection.maxNameBytes)))
-        return;
-    ObjectInfo info{m.objectId, c.actor, m.resource, m.group, m.pose, m.data};
-    if (!changeRoom(c, m.reqId, Op::Instantiate,
-                    [&](RoomState& room) { return room.addObject(c.actor, info, m_settings.rooms); }))
-        return;
-    broadcast(*c.room, ObjectCreated{info}, c.actor);
-    c.peer.sendAck(m.reqId, Op::Instantiate);
+void RoomsService::handle(Connection& c, const Instantiate& m) {
+  if (badName(c, m.reqId, Op::Instantiate,
+              checkName("resource name", m.resource, m_settings.connection.maxNameBytes)))
+    return;
+  ObjectInfo info{m.objectId, c.actor, m.resource, m.group, m.pose, m.data};
+  if (!changeRoom(c, m.reqId, Op::Instantiate,
+                  [&](RoomState& room) { return room.addObject(c.actor, info, m_settings.rooms); }))
+    return;
+  broadcast(*c.room, ObjectCreated{info}, c.actor);
+  c.peer.sendAck(m.reqId, Op::Instantiate);
 }
 
-void RoomsService::handle(Connection& c, const DestroyObject& m)
-{
-    if (!changeRoom(c, m.reqId, Op::DestroyObject, [&](RoomState& room) { return room.removeObject(c.actor, m.objectId); }))
-        return;
-    broadcast(*c.room, ObjectDestroyed{m.objectId}, c.actor);
-    c.peer.sendAck(m.reqId, Op::DestroyObject);
+void RoomsService::handle(Connection& c, const DestroyObject& m) {
+  if (!changeRoom(c, m.reqId, Op::DestroyObject,
+                  [&](RoomState& room) { return room.removeObject(c.actor, m.objectId); }))
+    return;
+  broadcast(*c.room, ObjectDestroyed{m.objectId}, c.actor);
+  c.peer.sendAck(m.reqId, Op::DestroyObject);
 }
 
-void RoomsService::handle(Connection& c, const RemoteCall& m)
-{
-    if (badName(c, m.reqId, Op::RemoteCall, checkName("method name", m.method, m_settings.connection.maxNameBytes)))
-        return;
-    // Any member may call a method on any object of its room. A call to All
-    // has already run on the sender, so both targets go to the others.
-    if (!changeRoom(c, m.reqId, Op::RemoteCall, [&](RoomState& room) { return room.checkObject(m.objectId); })) return;
-    broadcast(*c.room, RemoteCallReceived{c.actor, m.objectId, m.method, m.args}, c.actor);
+void RoomsService::handle(Connection& c, const RemoteCall& m) {
+  if (badName(c, m.reqId, Op::RemoteCall,
+              checkName("method name", m.method, m_settings.connection.maxNameBytes)))
+    return;
+  // Any member may call a method on any object of its room. A call to All
+  // has already run on the sender, so both targets go to the others.
+  if (!changeRoom(c, m.reqId, Op::RemoteCall, [&](RoomState& room) { return room.checkObject(m.objectId); }))
+    return;
+  broadcast(*c.room, RemoteCallReceived{c.actor, m.objectId, m.method, m.args}, c.actor);
 }
 
-void RoomsService::handle(Connection& c, const StreamState& m)
-{
-    if (!changeRoom(c, m.reqId, Op::StreamState,
-                    [&](RoomState& room) { return room.setStream(c.actor, m.objectId, m.values); }))
-        return;
-    broadcast(*c.room, StreamStateReceived{c.actor, m.objectId, m.values}, c.actor);
+void RoomsService::handle(Connection& c, const StreamState& m) {
+  if (!changeRoom(c, m.reqId, Op::StreamState,
+                  [&](RoomState& room) { return room.setStream(c.actor, m.objectId, m.values); }))
+    return;
+  broadcast(*c.room, StreamStateReceived{c.actor, m.objectId, m.values}, c.actor);
 }
 
 }  // namespace ludo::server

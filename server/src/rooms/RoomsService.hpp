@@ -23,62 +23,62 @@
 namespace ludo::server {
 
 struct RoomsConnection : ClientConnection {
-    using ClientConnection::ClientConnection;
-    std::string nickName;
-    std::optional<RoomKey> room;
-    ActorNumber actor = 0;
+  using ClientConnection::ClientConnection;
+  std::string nickName;
+  std::optional<RoomKey> room;
+  ActorNumber actor = 0;
 };
 
 class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wire::rooms::ClientMessage,
                                               &wire::rooms::decodeClientMessage, wire::rooms::Hello> {
-public:
-    using Connection = RoomsConnection;
+ public:
+  using Connection = RoomsConnection;
 
-    RoomsService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<RoomStore> store);
+  RoomsService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<RoomStore> store);
 
-    void shutdown(std::function<void()> done);
-    void closing(Connection& c, CloseCause cause);
+  void shutdown(std::function<void()> done);
+  void closing(Connection& c, CloseCause cause);
 
-    // One handler per request; public so the dispatcher can reach them.
-    void handle(Connection& c, const wire::rooms::Hello& m);
-    void handle(Connection& c, const wire::rooms::JoinLobby& m);
-    void handle(Connection& c, const wire::rooms::LeaveLobby& m);
-    void handle(Connection& c, const wire::rooms::CreateRoom& m);
-    void handle(Connection& c, const wire::rooms::JoinRoom& m);
-    void handle(Connection& c, const wire::rooms::JoinOrCreateRoom& m);
-    void handle(Connection& c, const wire::rooms::LeaveRoom& m);
-    void handle(Connection& c, const wire::rooms::SetRoomProperties& m);
-    void handle(Connection& c, const wire::rooms::SetRoomFlags& m);
-    void handle(Connection& c, const wire::rooms::SetNickName& m);
-    void handle(Connection& c, const wire::rooms::LoadLevel& m);
-    void handle(Connection& c, const wire::rooms::Instantiate& m);
-    void handle(Connection& c, const wire::rooms::DestroyObject& m);
-    void handle(Connection& c, const wire::rooms::RemoteCall& m);
-    void handle(Connection& c, const wire::rooms::StreamState& m);
+  // One handler per request; public so the dispatcher can reach them.
+  void handle(Connection& c, const wire::rooms::Hello& m);
+  void handle(Connection& c, const wire::rooms::JoinLobby& m);
+  void handle(Connection& c, const wire::rooms::LeaveLobby& m);
+  void handle(Connection& c, const wire::rooms::CreateRoom& m);
+  void handle(Connection& c, const wire::rooms::JoinRoom& m);
+  void handle(Connection& c, const wire::rooms::JoinOrCreateRoom& m);
+  void handle(Connection& c, const wire::rooms::LeaveRoom& m);
+  void handle(Connection& c, const wire::rooms::SetRoomProperties& m);
+  void handle(Connection& c, const wire::rooms::SetRoomFlags& m);
+  void handle(Connection& c, const wire::rooms::SetNickName& m);
+  void handle(Connection& c, const wire::rooms::LoadLevel& m);
+  void handle(Connection& c, const wire::rooms::Instantiate& m);
+  void handle(Connection& c, const wire::rooms::DestroyObject& m);
+  void handle(Connection& c, const wire::rooms::RemoteCall& m);
+  void handle(Connection& c, const wire::rooms::StreamState& m);
 
-private:
-    enum class EntryMode { Create, Join, JoinOrCreate };
-    void enterRoom(Connection& c, wire::RequestId reqId, wire::Op op, EntryMode mode, std::string name,
-                   const wire::rooms::RoomOptions& options, const wire::StringList& expectedUsers);
-    void leaveRoom(Connection& c, wire::LeaveReason reason);
+ private:
+  enum class EntryMode { Create, Join, JoinOrCreate };
+  void enterRoom(Connection& c, wire::RequestId reqId, wire::Op op, EntryMode mode, std::string name,
+                 const wire::rooms::RoomOptions& options, const wire::StringList& expectedUsers);
+  void leaveRoom(Connection& c, wire::LeaveReason reason);
 
-    // Sends an Error unless `problem` is empty; true when it sent one.
-    bool refused(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<Refusal>& problem);
-    bool badName(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<std::string>& problem);
-    bool notInRoom(Connection& c, wire::RequestId reqId, wire::Op op);
-    // Runs `change` on the connection's room; false (and an Error sent) when refused.
-    bool changeRoom(Connection& c, wire::RequestId reqId, wire::Op op,
-                    const std::function<std::optional<Refusal>(RoomState&)>& change);
+  // Sends an Error unless `problem` is empty; true when it sent one.
+  bool refused(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<Refusal>& problem);
+  bool badName(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<std::string>& problem);
+  bool notInRoom(Connection& c, wire::RequestId reqId, wire::Op op);
+  // Runs `change` on the connection's room; false (and an Error sent) when refused.
+  bool changeRoom(Connection& c, wire::RequestId reqId, wire::Op op,
+                  const std::function<std::optional<Refusal>(RoomState&)>& change);
 
-    void sendTo(Connection& c, const wire::rooms::ServerMessage& message);
-    void broadcast(const RoomKey& room, const wire::rooms::ServerMessage& message, ActorNumber except = 0);
-    std::string madeUpName(const char* prefix);
+  void sendTo(Connection& c, const wire::rooms::ServerMessage& message);
+  void broadcast(const RoomKey& room, const wire::rooms::ServerMessage& message, ActorNumber except = 0);
+  std::string madeUpName(const char* prefix);
 
-    std::unique_ptr<RoomStore> m_store;
-    LobbyBoard m_lobbies;
-    // The members of each room connected here, by actor number.
-    std::unordered_map<RoomKey, std::map<ActorNumber, SessionId>, RoomKeyHash> m_members;
-    std::mt19937_64 m_random;
+  std::unique_ptr<RoomStore> m_store;
+  LobbyBoard m_lobbies;
+  // The members of each room connected here, by actor number.
+  std::unordered_map<RoomKey, std::map<ActorNumber, SessionId>, RoomKeyHash> m_members;
+  std::mt19937_64 m_random;
 };
 
 }  // namespace ludo::server

@@ -2,13 +2,13 @@
 // for every test), and silent without a device.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/audio/WavFile.h"
@@ -50,7 +50,10 @@ void writeTone(const fs::path& file, double seconds, int channels = 1, int bits 
   for (int i = 0; i < frames; ++i) {
     double s = std::sin(2 * 3.14159265 * 440 * i / rate) * 0.5;
     for (int c = 0; c < channels; ++c)
-      put(out, bits == 16 ? static_cast<uint32_t>(static_cast<int16_t>(s * 32767)) & 0xFFFF : static_cast<uint32_t>(128 + s * 127), bytesPerSample);
+      put(out,
+          bits == 16 ? static_cast<uint32_t>(static_cast<int16_t>(s * 32767)) & 0xFFFF
+                     : static_cast<uint32_t>(128 + s * 127),
+          bytesPerSample);
   }
 }
 
@@ -89,8 +92,8 @@ TEST_F(OpenAlSounds, PlaysStopsAndSetsVolumeAndPitchOnTheNullDevice) {
   EXPECT_TRUE(audio.isPlaying(v));
   EXPECT_FLOAT_EQ(audio.deviceGain(v).value(), 0.5f);
   EXPECT_FLOAT_EQ(audio.devicePitch(v).value(), 1.25f);
-  audio.setVolume(v, 3);   // beyond full
-  audio.setPitch(v, -1);   // no backwards play
+  audio.setVolume(v, 3);  // beyond full
+  audio.setPitch(v, -1);  // no backwards play
   EXPECT_FLOAT_EQ(audio.deviceGain(v).value(), 1.0f);
   EXPECT_FLOAT_EQ(audio.devicePitch(v).value(), 0.0f);
   audio.stop(v);
@@ -171,7 +174,8 @@ TEST(WavFile, ReadsTheFormatsTheGamePlaysAndNamesWhatIsWrong) {
     int channels, bits, format;
     bool ok;
   };
-  const Case cases[] = {{1, 16, 1, true}, {2, 16, 1, true}, {1, 8, 1, true}, {1, 16, 3, false}, {3, 16, 1, false}, {1, 24, 1, false}};
+  const Case cases[] = {{1, 16, 1, true},  {2, 16, 1, true},  {1, 8, 1, true},
+                        {1, 16, 3, false}, {3, 16, 1, false}, {1, 24, 1, false}};
   for (auto& c : cases) {
     auto file = dir / "t.wav";
     writeTone(file, 0.5, c.channels, c.bits, c.format);
@@ -180,7 +184,8 @@ TEST(WavFile, ReadsTheFormatsTheGamePlaysAndNamesWhatIsWrong) {
       ASSERT_TRUE(std::holds_alternative<engine::audio::WavSound>(read)) << std::get<std::string>(read);
       EXPECT_NEAR(std::get<engine::audio::WavSound>(read).seconds(), 0.5, 0.001);
     } else {
-      ASSERT_TRUE(std::holds_alternative<std::string>(read)) << c.channels << " channels, " << c.bits << " bits";
+      ASSERT_TRUE(std::holds_alternative<std::string>(read))
+          << c.channels << " channels, " << c.bits << " bits";
       EXPECT_NE(std::get<std::string>(read).find("t.wav"), std::string::npos);
     }
   }

@@ -17,11 +17,15 @@ class Recorder : public engine::Behaviour {
   Log* log = nullptr;
   std::string id;
   bool logUpdates = false;
-  void say(const std::string& what) const { if (log) log->push_back(id + "." + what); }
+  void say(const std::string& what) const {
+    if (log) log->push_back(id + "." + what);
+  }
   void awake() override { say("awake"); }
   void onEnable() override { say("enable"); }
   void start() override { say("start"); }
-  void update() override { if (logUpdates) say("update"); }
+  void update() override {
+    if (logUpdates) say("update");
+  }
   void onDisable() override { say("disable"); }
   void onDestroy() override { say("destroy"); }
   void onTriggerEnter(engine::TriggerArea& o) override { say("enter:" + o.gameObject().name()); }

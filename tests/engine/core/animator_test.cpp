@@ -20,8 +20,14 @@ AnimationClip blink() {
   AnimationClip c;
   c.length = 0.5f;
   c.loop = true;
-  AnimationTrack colour{"", AnimationTrack::Property::Color, {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0.2f}}, {0.5f, {1, 1, 1, 1}}}, {}};
-  AnimationTrack scale{"", AnimationTrack::Property::Scale, {{0, {1, 1, 1, 0}}, {0.25f, {1.2f, 1.2f, 1, 0}}, {0.5f, {1, 1, 1, 0}}}, {}};
+  AnimationTrack colour{"",
+                        AnimationTrack::Property::Color,
+                        {{0, {1, 1, 1, 1}}, {0.25f, {1, 1, 1, 0.2f}}, {0.5f, {1, 1, 1, 1}}},
+                        {}};
+  AnimationTrack scale{"",
+                       AnimationTrack::Property::Scale,
+                       {{0, {1, 1, 1, 0}}, {0.25f, {1.2f, 1.2f, 1, 0}}, {0.5f, {1, 1, 1, 0}}},
+                       {}};
   c.tracks = {colour, scale};
   return c;
 }
@@ -29,7 +35,10 @@ AnimationClip blink() {
 AnimationClip roll() {
   AnimationClip c;
   c.length = 0.4f;
-  AnimationTrack face{"Face", AnimationTrack::Property::Sprite, {{0, {0}}, {0.2f, {1}}, {0.3f, {2}}}, {"dice/roll1", "dice/roll2", "dice/roll3"}};
+  AnimationTrack face{"Face",
+                      AnimationTrack::Property::Sprite,
+                      {{0, {0}}, {0.2f, {1}}, {0.3f, {2}}},
+                      {"dice/roll1", "dice/roll2", "dice/roll3"}};
   AnimationTrack move{"", AnimationTrack::Property::Position, {{0, {0, 0, 0, 0}}, {0.4f, {4, 0, 0, 0}}}, {}};
   AnimationTrack show{"Glow", AnimationTrack::Property::Active, {{0, {1}}, {0.35f, {0}}}, {}};
   c.tracks = {face, move, show};

@@ -53,7 +53,9 @@ struct Taps : ::testing::Test {
   Log taps() const {
     Log out;
     for (auto& e : log)
-      if (e.find("enter:") == std::string::npos && e.find("stay:") == std::string::npos && e.find("exit:") == std::string::npos) out.push_back(e);
+      if (e.find("enter:") == std::string::npos && e.find("stay:") == std::string::npos &&
+          e.find("exit:") == std::string::npos)
+        out.push_back(e);
     return out;
   }
   void tapAt(Vec2 p) {
@@ -153,7 +155,9 @@ TEST_F(Taps, BackKeyIsSeenDuringOneFrame) {
     ENGINE_COMPONENT(Watch)
    public:
     bool* seen = nullptr;
-    void update() override { if (world().backKeyDown()) *seen = true; }
+    void update() override {
+      if (world().backKeyDown()) *seen = true;
+    }
   };
   w.createObject("W").addComponent<Watch>().seen = &seen;
   w.step(test::kFrame);  // created between frames: W starts and ticks in this step

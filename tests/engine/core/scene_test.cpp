@@ -16,9 +16,8 @@ struct Scenes : ::testing::Test {
       test::record(clock, log).invokeRepeating("IncreaseTime", 1, 1, [this] { log.push_back("tick"); });
       world.dontDestroyOnLoad(clock);
     });
-    w.registerScene(1, "Multiplayer 1", [this](World& world) {
-      test::record(world.createObject("Board"), log);
-    });
+    w.registerScene(1, "Multiplayer 1",
+                    [this](World& world) { test::record(world.createObject("Board"), log); });
   }
 };
 

@@ -34,7 +34,10 @@ TEST_F(Scheduler, DelayedCallRunsInTheFirstFrameAtOrAfterItsTime) {
 
 TEST_F(Scheduler, RepeatingCallDueSeveralTimesInOneFrameRunsAsOftenAsItFellDueInTimeOrder) {
   int steps = 0;
-  r->invokeRepeating("movef", 0, 0.0075, [&] { ++steps; log.push_back("step"); });
+  r->invokeRepeating("movef", 0, 0.0075, [&] {
+    ++steps;
+    log.push_back("step");
+  });
   r->invoke("other", 0.01, [&] { log.push_back("other"); });
   w.step(0.02);  // due at 0, .0075, .015 -> 3; "other" at .01 falls between
   EXPECT_EQ(steps, 3);
@@ -85,9 +88,8 @@ TEST_F(Scheduler, TimeScaleZeroHoldsCallsAndResumingContinuesThem) {
 
 TEST_F(Scheduler, CallsScheduledByACallWaitForTheNextFrame) {
   int frameOfSecond = -1;
-  r->invoke("first", 0, [&] {
-    r->invoke("second", 0, [&] { frameOfSecond = static_cast<int>(w.frameCount()); });
-  });
+  r->invoke("first", 0,
+            [&] { r->invoke("second", 0, [&] { frameOfSecond = static_cast<int>(w.frameCount()); }); });
   uint64_t f = w.frameCount();
   w.step(test::kFrame);
   EXPECT_EQ(frameOfSecond, -1);

@@ -79,7 +79,8 @@ TEST_F(Triggers, ShapesFollowParentsRotationAndScale) {
 
 TEST(TriggerShapes, OverlapTable) {
   World w;
-  auto make = [&](TriggerArea::Shape shape, Vec2 size, float radius, Vec3 pos, float rot) -> TriggerArea::WorldShape {
+  auto make = [&](TriggerArea::Shape shape, Vec2 size, float radius, Vec3 pos,
+                  float rot) -> TriggerArea::WorldShape {
     auto& o = w.createObject("o");
     o.transform().setLocalPosition(pos);
     o.transform().setLocalRotation(rot);
@@ -90,14 +91,22 @@ TEST(TriggerShapes, OverlapTable) {
     return t.worldShape();
   };
   using S = TriggerArea::Shape;
-  struct Case { const char* what; TriggerArea::WorldShape x, y; bool overlap; };
+  struct Case {
+    const char* what;
+    TriggerArea::WorldShape x, y;
+    bool overlap;
+  };
   Case cases[] = {
       {"circles touching", make(S::Circle, {}, 1, {0, 0}, 0), make(S::Circle, {}, 1, {2, 0}, 0), true},
       {"circles apart", make(S::Circle, {}, 1, {0, 0}, 0), make(S::Circle, {}, 1, {2.01f, 0}, 0), false},
-      {"box corner vs circle", make(S::Box, {2, 2}, 0, {0, 0}, 0), make(S::Circle, {}, 0.5f, {1.4f, 1.4f}, 0), false},
-      {"box side vs circle", make(S::Box, {2, 2}, 0, {0, 0}, 0), make(S::Circle, {}, 0.5f, {1.4f, 0}, 0), true},
-      {"turned box corner reaches", make(S::Box, {2, 2}, 0, {0, 0}, 45), make(S::Box, {2, 2}, 0, {2.3f, 0}, 0), true},
-      {"turned box misses", make(S::Box, {2, 2}, 0, {0, 0}, 45), make(S::Box, {2, 2}, 0, {2.5f, 0}, 0), false},
+      {"box corner vs circle", make(S::Box, {2, 2}, 0, {0, 0}, 0), make(S::Circle, {}, 0.5f, {1.4f, 1.4f}, 0),
+       false},
+      {"box side vs circle", make(S::Box, {2, 2}, 0, {0, 0}, 0), make(S::Circle, {}, 0.5f, {1.4f, 0}, 0),
+       true},
+      {"turned box corner reaches", make(S::Box, {2, 2}, 0, {0, 0}, 45),
+       make(S::Box, {2, 2}, 0, {2.3f, 0}, 0), true},
+      {"turned box misses", make(S::Box, {2, 2}, 0, {0, 0}, 45), make(S::Box, {2, 2}, 0, {2.5f, 0}, 0),
+       false},
   };
   for (auto& c : cases) EXPECT_EQ(TriggerArea::overlaps(c.x, c.y), c.overlap) << c.what;
 }

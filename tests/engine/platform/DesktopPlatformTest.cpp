@@ -18,7 +18,7 @@ namespace {
 
 // A desktop platform with a hand-driven clock, a clipboard and a launcher that record.
 class DesktopPlatformTest : public ::testing::Test {
-protected:
+ protected:
   DesktopPlatform makePlatform() {
     return DesktopPlatform(
         m_dir / "profile", [this] { return m_now; },
@@ -64,8 +64,7 @@ TEST_F(DesktopPlatformTest, NewToastReplacesTheOneShowingWithAFullDuration) {
 TEST_F(DesktopPlatformTest, ShareCopiesSubjectAndTextThenSaysSo) {
   m_platform.share({"Ludo room", "Join my room 4821", "Share via"});
   m_platform.share({"", "Join my room 4821", ""});
-  EXPECT_EQ(m_clipboard, (std::vector<std::string>{"Ludo room\nJoin my room 4821",
-                                                   "Join my room 4821"}));
+  EXPECT_EQ(m_clipboard, (std::vector<std::string>{"Ludo room\nJoin my room 4821", "Join my room 4821"}));
   EXPECT_EQ(m_platform.currentToast(m_now), "Copied to clipboard");
 }
 

@@ -20,8 +20,7 @@ TEST(HeadlessPlatform, RecordsEveryRequestInOrder) {
 
   EXPECT_EQ(platform.toasts, (std::vector<std::string>{"+1000 coins", "+1000 coins"}));
   EXPECT_EQ(platform.shares, (std::vector<ShareRequest>{{"Ludo", "Room 4821", "Share via"}}));
-  EXPECT_EQ(platform.links,
-            (std::vector<std::string>{"https://example.com/game", "file:///etc/passwd"}));
+  EXPECT_EQ(platform.links, (std::vector<std::string>{"https://example.com/game", "file:///etc/passwd"}));
 }
 
 TEST(HeadlessPlatform, ReachabilityVersionAndFolderAreSettable) {
@@ -57,9 +56,7 @@ TEST(PlatformEvents, HandlerSubscribingDuringAnEventHearsOnlyTheNextOne) {
   TempDir dir;
   HeadlessPlatform platform(dir / "profile");
   int late = 0;
-  platform.onFocusChanged([&](bool) {
-    platform.onFocusChanged([&](bool) { ++late; });
-  });
+  platform.onFocusChanged([&](bool) { platform.onFocusChanged([&](bool) { ++late; }); });
   platform.notifyFocus(true);
   EXPECT_EQ(late, 0);
   platform.notifyFocus(false);

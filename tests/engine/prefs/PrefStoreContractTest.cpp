@@ -17,9 +17,7 @@ using engine::prefs::SqlitePrefStore;
 namespace {
 
 struct MemoryStore {
-  static std::unique_ptr<PrefStore> make(const TempDir&) {
-    return std::make_unique<MemoryPrefStore>();
-  }
+  static std::unique_ptr<PrefStore> make(const TempDir&) { return std::make_unique<MemoryPrefStore>(); }
 };
 
 struct SqliteStore {
@@ -33,7 +31,7 @@ struct SqliteStore {
 
 template <class Maker>
 class PrefStoreContract : public ::testing::Test {
-protected:
+ protected:
   TempDir m_dir;
   std::unique_ptr<PrefStore> m_store = Maker::make(m_dir);
 };
@@ -53,8 +51,7 @@ TYPED_TEST(PrefStoreContract, AbsentKeyReadsAsZeroOfEveryType) {
 
 TYPED_TEST(PrefStoreContract, IntsReadBackAcrossTheWholeRange) {
   PrefStore& store = *this->m_store;
-  for (int32_t v : {std::numeric_limits<int32_t>::min(), -1500, 0, 1,
-                    std::numeric_limits<int32_t>::max()}) {
+  for (int32_t v : {std::numeric_limits<int32_t>::min(), -1500, 0, 1, std::numeric_limits<int32_t>::max()}) {
     store.setInt("coin", v);
     EXPECT_EQ(store.getInt("coin"), v);
     EXPECT_EQ(store.typeOf("coin"), PrefType::Int);
@@ -64,7 +61,8 @@ TYPED_TEST(PrefStoreContract, IntsReadBackAcrossTheWholeRange) {
 TYPED_TEST(PrefStoreContract, FloatsReadBackBitForBit) {
   PrefStore& store = *this->m_store;
   const uint32_t patterns[] = {
-      std::bit_cast<uint32_t>(0.1f),   std::bit_cast<uint32_t>(-0.0f),
+      std::bit_cast<uint32_t>(0.1f),
+      std::bit_cast<uint32_t>(-0.0f),
       std::bit_cast<uint32_t>(1.0f / 3.0f),
       std::bit_cast<uint32_t>(std::numeric_limits<float>::denorm_min()),
       std::bit_cast<uint32_t>(std::numeric_limits<float>::max()),
@@ -156,8 +154,8 @@ TYPED_TEST(PrefStoreContract, DeleteRemovesOnlyThatKey) {
 
 TYPED_TEST(PrefStoreContract, KeysComeSortedByteWise) {
   PrefStore& store = *this->m_store;
-  const std::vector<std::string> written = {"coin", "Rank_2", "Rank_10", "LUDO", "Ludo",
-                                            "\xC3\xA9t\xC3\xA9", "_", "1"};
+  const std::vector<std::string> written = {"coin", "Rank_2", "Rank_10", "LUDO", "Ludo", "\xC3\xA9t\xC3\xA9",
+                                            "_",    "1"};
   for (const auto& key : written) store.setInt(key, 1);
   std::vector<std::string> expected = written;
   std::sort(expected.begin(), expected.end());

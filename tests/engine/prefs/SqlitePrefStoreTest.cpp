@@ -100,7 +100,7 @@ bool permissionsBindUs(const TempDir& dir) {
 }
 
 class SqlitePrefStoreTest : public ::testing::Test {
-protected:
+ protected:
   TempDir m_dir;
   fs::path m_file = m_dir / "prefs.sqlite";
 };
@@ -197,8 +197,7 @@ void truncatedStore(const fs::path& file) {
   writeBytes(file, bytes.substr(0, bytes.size() / 2));
 }
 
-class DamagedFileTest : public SqlitePrefStoreTest,
-                        public ::testing::WithParamInterface<DamagedCase> {};
+class DamagedFileTest : public SqlitePrefStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedFileTest, IsMovedAsideIntactAndAFreshStoreIsUsed) {
   GetParam().make(m_file);
@@ -224,8 +223,7 @@ TEST_P(DamagedFileTest, IsMovedAsideIntactAndAFreshStoreIsUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedFileTest,
-    ::testing::Values(DamagedCase{"GarbageBytes", garbage},
-                      DamagedCase{"ForeignDatabase", foreignDatabase},
+    ::testing::Values(DamagedCase{"GarbageBytes", garbage}, DamagedCase{"ForeignDatabase", foreignDatabase},
                       DamagedCase{"PrefsTableOfAnotherLayout", prefsTableOfAnotherLayout},
                       DamagedCase{"UnknownFormatVersion", unknownFormatVersion},
                       DamagedCase{"TruncatedStore", truncatedStore}),
@@ -272,8 +270,7 @@ TEST_F(SqlitePrefStoreTest, FolderThatCannotExistGivesAMemoryStore) {
 // and choices already stored for this run, and the file is left exactly as it was.
 TEST_F(SqlitePrefStoreTest, UnwritablePlaceKeepsTheStoredValuesForThisRun) {
   if (!permissionsBindUs(m_dir)) GTEST_SKIP() << "this user writes past permissions (root)";
-  const std::pair<const char*, fs::path> closedPlaces[] = {{"folder", m_dir.path()},
-                                                           {"file", m_file}};
+  const std::pair<const char*, fs::path> closedPlaces[] = {{"folder", m_dir.path()}, {"file", m_file}};
   for (const auto& [what, closed] : closedPlaces) {
     SCOPED_TRACE(what);
     SqlitePrefStore::open(m_file)->setInt("coin", 1500);

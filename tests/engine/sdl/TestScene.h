@@ -29,7 +29,8 @@ struct Colour {
   const char* name;
   unsigned rgb;
 };
-inline constexpr Colour kRed{"red", 0xFF0000}, kGreen{"green", 0x00C000}, kBlue{"blue", 0x0000FF}, kYellow{"yellow", 0xFFD000};
+inline constexpr Colour kRed{"red", 0xFF0000}, kGreen{"green", 0x00C000}, kBlue{"blue", 0x0000FF},
+    kYellow{"yellow", 0xFFD000};
 
 // Writes <dir>/test/<colour>.svg: a full square of the colour.
 inline void writePictures(const std::filesystem::path& dir) {
@@ -43,7 +44,8 @@ inline void writePictures(const std::filesystem::path& dir) {
   }
 }
 
-inline engine::GameObject& square(engine::World& w, const std::string& name, const Colour& c, engine::Vec3 at, int order = 0) {
+inline engine::GameObject& square(engine::World& w, const std::string& name, const Colour& c, engine::Vec3 at,
+                                  int order = 0) {
   auto& o = w.createObject(name);
   o.transform().setLocalPosition(at);
   auto& sr = o.addComponent<engine::SpriteRenderer>();

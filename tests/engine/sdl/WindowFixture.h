@@ -71,7 +71,8 @@ class WindowTest : public ::testing::Test {
   engine::sdl::SurfacePtr paint(engine::World& w) {
     SDL_Point out = engine::sdl::outputSize(window.renderer.get());
     w.setScreenSize({float(out.x), float(out.y)});
-    painter->draw(engine::draw::buildDrawList(w), ++paints);  // a second apart: no size animation between them
+    painter->draw(engine::draw::buildDrawList(w),
+                  ++paints);  // a second apart: no size animation between them
     return engine::sdl::readPixels(window.renderer.get());
   }
   double paints = 0;

@@ -1,7 +1,7 @@
 // Painting only what changed: where two frames differ, and that a frame
 // painted piecewise over the last one looks like the same frame painted whole.
-#include "WindowFixture.h"
 #include "engine/backends/sdl/Damage.h"
+#include "WindowFixture.h"
 
 using namespace engine;
 using sdl::Rect;
@@ -11,7 +11,8 @@ namespace {
 draw::Quad quad(const GameObject* source, Vec2 at, float size = 10) {
   draw::Quad q;
   q.sprite = "test/red";
-  q.corners = {Vec2{at.x, at.y}, Vec2{at.x + size, at.y}, Vec2{at.x + size, at.y + size}, Vec2{at.x, at.y + size}};
+  q.corners = {Vec2{at.x, at.y}, Vec2{at.x + size, at.y}, Vec2{at.x + size, at.y + size},
+               Vec2{at.x, at.y + size}};
   q.source = Ref<GameObject>(source);
   return q;
 }
@@ -43,14 +44,26 @@ TEST(Damage, CoversWhatMovedAppearedOrWentAndNothingElse) {
   };
   const std::vector<Case> cases = {
       {"nothing changed", [](Frames&, draw::DrawList&) {}, {}},
-      {"a square moved a little: one place around both", [](Frames& f, draw::DrawList& l) { l.items[1] = quad(&f.b, {104, 100}); },
+      {"a square moved a little: one place around both",
+       [](Frames& f, draw::DrawList& l) {
+         l.items[1] = quad(&f.b, {104, 100});
+       },
        {{98, 98, 116, 112}}},
-      {"a square moved far: two places", [](Frames& f, draw::DrawList& l) { l.items[1] = quad(&f.b, {200, 300}); },
+      {"a square moved far: two places",
+       [](Frames& f, draw::DrawList& l) {
+         l.items[1] = quad(&f.b, {200, 300});
+       },
        {{98, 98, 112, 112}, {198, 298, 212, 312}}},
-      {"a square went", [](Frames&, draw::DrawList& l) { l.items.erase(l.items.begin() + 2); }, {{298, 498, 312, 512}}},
-      {"a square came, drawn last", [](Frames& f, draw::DrawList& l) { l.items.push_back(quad(&f.a, {50, 50})); },
+      {"a square went",
+       [](Frames&, draw::DrawList& l) { l.items.erase(l.items.begin() + 2); },
+       {{298, 498, 312, 512}}},
+      {"a square came, drawn last",
+       [](Frames& f, draw::DrawList& l) {
+         l.items.push_back(quad(&f.a, {50, 50}));
+       },
        {{48, 48, 62, 62}}},
-      {"a square changed colour", [](Frames&, draw::DrawList& l) { std::get<draw::Quad>(l.items[0]).color.g = 0.5f; },
+      {"a square changed colour",
+       [](Frames&, draw::DrawList& l) { std::get<draw::Quad>(l.items[0]).color.g = 0.5f; },
        {{8, 8, 22, 22}}},
   };
   for (auto& c : cases) {
@@ -69,10 +82,17 @@ TEST(Damage, PaintsEverythingWhenThatIsSimpler) {
     std::function<void(Frames&, draw::DrawList&)> change;
   };
   const std::vector<Case> cases = {
-      {"two squares swapped their order", [](Frames&, draw::DrawList& l) { std::swap(l.items[0], l.items[1]); }},
+      {"two squares swapped their order",
+       [](Frames&, draw::DrawList& l) { std::swap(l.items[0], l.items[1]); }},
       {"another background", [](Frames&, draw::DrawList& l) { l.background.r = 0.5f; }},
-      {"another screen size", [](Frames&, draw::DrawList& l) { l.screenSize = {960, 540}; }},
-      {"most of the screen changed", [](Frames& f, draw::DrawList& l) { l.items.push_back(quad(&f.a, {0, 0}, 600)); }},
+      {"another screen size",
+       [](Frames&, draw::DrawList& l) {
+         l.screenSize = {960, 540};
+       }},
+      {"most of the screen changed",
+       [](Frames& f, draw::DrawList& l) {
+         l.items.push_back(quad(&f.a, {0, 0}, 600));
+       }},
   };
   for (auto& c : cases) {
     Frames f;
@@ -116,7 +136,8 @@ TEST_F(PiecewisePaint, LooksLikeTheWholeFrameAndPaintsLittle) {
   int differing = 0, worst = 0;
   for (int y = 0; y < whole->h; ++y)
     for (int x = 0; x < whole->w; ++x) {
-      int d = windowtest::distance(windowtest::pixelAt(piecewise.get(), x, y), windowtest::pixelAt(whole.get(), x, y));
+      int d = windowtest::distance(windowtest::pixelAt(piecewise.get(), x, y),
+                                   windowtest::pixelAt(whole.get(), x, y));
       differing += d > 0;
       worst = std::max(worst, d);
     }

@@ -79,9 +79,11 @@ TEST(DrawList, CanvasesComeAfterTheWorldInSortingOrderAndTheToastLast) {
       order.push_back(t->source ? "text:" + t->source->name() : "toast:" + t->text);
   std::vector<std::string> world(order.begin(), order.begin() + 8);
   // by sorting order, then the farther first, then tree order
-  EXPECT_EQ(world, (std::vector<std::string>{"Far", "Under", "Near", "First", "Second", "Lone", "Missing", "Over"}));
+  EXPECT_EQ(world,
+            (std::vector<std::string>{"Far", "Under", "Near", "First", "Second", "Lone", "Missing", "Over"}));
   std::vector<std::string> rest(order.begin() + 8, order.end());
-  EXPECT_EQ(rest, (std::vector<std::string>{"Play", "text:Label", "Badge", "Panel", "toast:Copied to clipboard"}));
+  EXPECT_EQ(rest,
+            (std::vector<std::string>{"Play", "text:Label", "Badge", "Panel", "toast:Copied to clipboard"}));
   auto& toast = std::get<draw::TextBox>(list.items.back());
   ASSERT_TRUE(toast.background);
   EXPECT_GT(toast.center.y, scene::kScreen.y * 0.5f);  // near the bottom

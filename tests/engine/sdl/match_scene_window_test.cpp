@@ -39,7 +39,6 @@ std::string nearestYardColour(Rgb c) {
   return best;
 }
 
-
 class MatchInAWindow : public windowtest::WindowTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -51,7 +50,9 @@ class MatchInAWindow : public windowtest::WindowTest, public ::testing::WithPara
     data = windowtest::freshDir("match-data");
     game::calculation::resetForTests();
     game::PlayerPrefs::install(&store);
-    for (auto key : {game::keys::sound, game::keys::music, game::keys::LUDO, game::keys::DICE, game::keys::TOKEN}) store.setInt(key, 1);
+    for (auto key :
+         {game::keys::sound, game::keys::music, game::keys::LUDO, game::keys::DICE, game::keys::TOKEN})
+      store.setInt(key, 1);
     platform = std::make_unique<platform::HeadlessPlatform>(data);
     world = std::make_unique<World>();
     world->setAudioBackend(&audio);
@@ -99,7 +100,8 @@ TEST_P(MatchInAWindow, YardsShowTheirColoursWithTheMainColourBottomLeft) {
   float perUnit = screen.y * 0.5f / cam->orthographicSize;
   float yard = 6 * game::board::kCell * perUnit;
   float boardHalf = game::board::kBoardWidth / 2 * perUnit;
-  const Vec2 corners[4] = {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};  // screen directions (y down): bottom-left, top-left, ...
+  const Vec2 corners[4] = {
+      {-1, 1}, {-1, -1}, {1, -1}, {1, 1}};  // screen directions (y down): bottom-left, top-left, ...
   int first = 0;
   while (kColours[first] != main) ++first;
   for (int k = 0; k < 4; ++k) {

@@ -54,7 +54,8 @@ TEST_P(WindowFrame, SquaresShowInTheirColoursWhereTheCameraPutsThem) {
     SDL_Point p = at(scene::screenOf(e.world, GetParam()));
     // the centre and a point well inside the square
     for (SDL_Point q : {p, SDL_Point{p.x + 30, p.y - 30}})
-      EXPECT_LT(distance(pixelAt(pixels.get(), q.x, q.y), rgbOf(e.shownColour.rgb)), 12) << e.what << " at " << q.x << "," << q.y;
+      EXPECT_LT(distance(pixelAt(pixels.get(), q.x, q.y), rgbOf(e.shownColour.rgb)), 12)
+          << e.what << " at " << q.x << "," << q.y;
   }
   // between the squares: the camera's background
   SDL_Point gap = at({135, 140});
@@ -81,7 +82,8 @@ TEST_P(WindowFrame, TheButtonAndItsLabelShowOnTheCanvas) {
   Rgb yellow{255, 204, 0};
   SDL_Point corner = at({scene::kButtonCentre.x - 90, scene::kButtonCentre.y - 35});
   EXPECT_LT(distance(pixelAt(pixels.get(), corner.x, corner.y), yellow), 6);
-  SDL_Point tl = at(scene::kButtonCentre - scene::kButtonSize * 0.5f), br = at(scene::kButtonCentre + scene::kButtonSize * 0.5f);
+  SDL_Point tl = at(scene::kButtonCentre - scene::kButtonSize * 0.5f),
+            br = at(scene::kButtonCentre + scene::kButtonSize * 0.5f);
   Ink ink = inkIn(pixels.get(), {tl.x, tl.y, br.x - tl.x, br.y - tl.y}, yellow);
   EXPECT_GT(ink.count, 150) << "the label's letters";
   EXPECT_NEAR((ink.minX + ink.maxX) / 2.0, at(scene::kButtonCentre).x, 6) << "centred";
@@ -103,7 +105,8 @@ TEST_F(WindowLabels, HindiAndMixedLabelsDrawInTheirBox) {
     ASSERT_TRUE(pixels);
     Ink ink = inkIn(pixels.get(), {170, 740, 200, 80}, {255, 204, 0});
     EXPECT_GT(ink.count, 150) << words;
-    EXPECT_EQ(inkIn(pixels.get(), {372, 745, 60, 70}, {26, 26, 26}).count, 0) << words << ": nothing beside the button";
+    EXPECT_EQ(inkIn(pixels.get(), {372, 745, 60, 70}, {26, 26, 26}).count, 0)
+        << words << ": nothing beside the button";
   }
   // a line longer than the box wraps onto more lines
   SDL_Point one = text->measure("Play with friends", 40, false, 0);
@@ -183,6 +186,7 @@ TEST_F(WindowLabels, ASpriteTurnedByAnyAngleShowsTurned) {
     auto colourAt = [&](float dx, float dy) { return pixelAt(pixels.get(), int(cx + dx), int(cy + dy)); };
     EXPECT_LT(distance(colourAt(0, 0), {255, 0, 0}), 12) << side;
     EXPECT_LT(distance(colourAt(half * 1.3f, 0), {255, 0, 0}), 12) << side << ": a point of the diamond";
-    EXPECT_LT(distance(colourAt(half * 0.85f, half * 0.85f), {26, 26, 26}), 12) << side << ": where the unturned corner was";
+    EXPECT_LT(distance(colourAt(half * 0.85f, half * 0.85f), {26, 26, 26}), 12)
+        << side << ": where the unturned corner was";
   }
 }

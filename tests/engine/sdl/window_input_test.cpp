@@ -101,7 +101,9 @@ class WindowInput : public windowtest::WindowTest {
     SDL_PushEvent(&e);
   }
   int taps(const char* name) const { return w.findByPath(name)->getComponent<scene::TapCounter>()->taps; }
-  Vec2 shown(Vec2 world) const { return w.mainCamera()->worldToScreen({world.x, world.y, 0}, w.screenSize()); }
+  Vec2 shown(Vec2 world) const {
+    return w.mainCamera()->worldToScreen({world.x, world.y, 0}, w.screenSize());
+  }
 
   World w;
   scene::Built built;

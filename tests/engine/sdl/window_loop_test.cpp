@@ -67,7 +67,8 @@ class WindowLoop : public ::testing::Test {
 
 TEST_F(WindowLoop, PaintsOnlyWhenWhatShowsChanges) {
   platform::HeadlessPlatform platform(data);
-  options.hiddenWindow = true;  // other tests' windows on the same display would uncover it and ask for paints
+  options.hiddenWindow =
+      true;  // other tests' windows on the same display would uncover it and ask for paints
   uint64_t settled = 0, still = 0, afterChange = 0;
   options.afterFrame = [&](uint64_t frame) {
     if (frame == 10) settled = stats.redraws;  // the window's opening paints are over

@@ -124,7 +124,8 @@ TEST_F(EconomyInMenu, ChallengeFindsItsOpponentBetweenTwoAndAHalfAndSevenSeconds
   EXPECT_GE(found, 2.5 - kFrame);
   EXPECT_LE(found, 7.0 + kFrame);
   int i = game::calculation::OppIconIndex;
-  EXPECT_EQ(at(kChallenge + "/OppImage").getComponent<engine::Image>()->sprite, "icons/" + std::to_string(i + 1));
+  EXPECT_EQ(at(kChallenge + "/OppImage").getComponent<engine::Image>()->sprite,
+            "icons/" + std::to_string(i + 1));
   EXPECT_TRUE(active(kChallenge + "/OppImage"));
   run(1.6);
   EXPECT_FALSE(active(kChallenge + "/coin"));
@@ -132,7 +133,10 @@ TEST_F(EconomyInMenu, ChallengeFindsItsOpponentBetweenTwoAndAHalfAndSevenSeconds
 }
 
 TEST_F(EconomyInMenu, StakeIsSettledWhenLeavingTheMatchStartedFromTheMenu) {
-  struct Case { bool won; int after; };
+  struct Case {
+    bool won;
+    int after;
+  };
   for (const Case& c : {Case{false, 700 - 300}, Case{true, 700 + 300}}) {
     store = {};
     game::calculation::resetForTests();
@@ -149,7 +153,7 @@ TEST_F(EconomyInMenu, StakeIsSettledWhenLeavingTheMatchStartedFromTheMenu) {
     EXPECT_EQ(coins(), 700) << "nothing is taken when the match starts";
     run(0.5);
     game::calculation::isEndGame = c.won;  // as when the main player's colour finished first
-    PlayerPrefs::SetInt(keys::rate, 1);      // straight to the leave panel
+    PlayerPrefs::SetInt(keys::rate, 1);    // straight to the leave panel
     GameObject* leave = world.find("BackButton");
     ASSERT_NE(leave, nullptr);
     tap(*leave);
@@ -252,7 +256,8 @@ TEST_F(EconomyInMenu, SpinWheelPaysOncePerDay) {
   EXPECT_EQ(coins(), betterLuck ? 0 : std::stoi(sector->name()));
   EXPECT_TRUE(active(kSpin + "/RewardedPanel"));
   if (rewardTextInItsPlace())  // else the skip below says so
-    EXPECT_EQ(text(kSpin + "/RewardedPanel/RewardText"), betterLuck ? sector->name() : "YOU GOT\n$" + sector->name());
+    EXPECT_EQ(text(kSpin + "/RewardedPanel/RewardText"),
+              betterLuck ? sector->name() : "YOU GOT\n$" + sector->name());
   EXPECT_TRUE(active(kSpin + "/Wheel/Timer")) << "the countdown covers the spin control";
 
   // later the same day the countdown is there again; the next day it is gone
@@ -275,7 +280,8 @@ TEST_F(EconomyInMenu, BetterLuckShowsItsNameAndPaysNothing) {
   auto* wheel = at(kSpin).getComponent<game::SpinPanel>();
   for (int i = 0; i < 60 * 30 && wheel->isInvoking("spin"); ++i) step();
   EXPECT_EQ(coins(), 0);
-  if (!rewardTextInItsPlace()) GTEST_SKIP() << "the scene keeps the reward text out of child 3 of the panel's child 4";
+  if (!rewardTextInItsPlace())
+    GTEST_SKIP() << "the scene keeps the reward text out of child 3 of the panel's child 4";
   EXPECT_EQ(text(kSpin + "/RewardedPanel/RewardText"), "BETTER LUCK");
 }
 

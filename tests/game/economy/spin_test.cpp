@@ -16,7 +16,8 @@ namespace {
 namespace keys = game::keys;
 using menutest::localTime;
 
-const std::vector<std::string> kSectors = {"100", "500", "50", "BETTER LUCK", "250", "1000", "150", "BETTER LUCK"};
+const std::vector<std::string> kSectors = {"100", "500",  "50",  "BETTER LUCK",
+                                           "250", "1000", "150", "BETTER LUCK"};
 
 struct Spin : menutest::MenuTestWorld {
   engine::GameObject* panelObj = nullptr;
@@ -46,7 +47,8 @@ struct Spin : menutest::MenuTestWorld {
       float a = static_cast<float>(k) * 45.0f * 3.14159265f / 180.0f;
       sector.transform().setLocalPosition({3 * std::sin(a), 3 * std::cos(a), 0});
       sector.setTag("Rewarded");
-      engine::TriggerArea::circle(sector, 1.2f);  // neighbours overlap: some sector is always under the pointer
+      engine::TriggerArea::circle(sector,
+                                  1.2f);  // neighbours overlap: some sector is always under the pointer
     }
     pointer = &world.createObject("Pointer", &p);
     pointer->transform().setLocalPosition({0, 3, 0});
@@ -169,7 +171,11 @@ TEST_F(Spin, StopComesAfterAWholeNumberOfSecondsFromFiveToTwelve) {
 }
 
 TEST_F(Spin, BetterLuckPaysNothingAndANumberPaysItsAmount) {
-  struct Case { const char* name; int coins; const char* text; };
+  struct Case {
+    const char* name;
+    int coins;
+    const char* text;
+  };
   for (const Case& c : {Case{"BETTER LUCK", 0, "BETTER LUCK"}, Case{"BETTER LUCK 2", 0, "BETTER LUCK 2"},
                         Case{"250", 250, "YOU GOT\n$250"}}) {
     store = {};
@@ -210,7 +216,11 @@ struct Countdown : menutest::MenuTestWorld {
 };
 
 TEST_F(Countdown, ShownOnTheDayOfTheSpinOnly) {
-  struct Case { int y, m, d; int ty, tm, td; bool shown; };
+  struct Case {
+    int y, m, d;
+    int ty, tm, td;
+    bool shown;
+  };
   const Case cases[] = {
       {2024, 3, 14, 2024, 3, 14, true},
       {2024, 3, 14, 2024, 3, 15, false},
@@ -222,7 +232,8 @@ TEST_F(Countdown, ShownOnTheDayOfTheSpinOnly) {
     if (c.y) spunOn(c.y, c.m, c.d);
     wallClock = localTime(c.ty, c.tm, c.td, 10, 0, 0);
     makeCountdown();
-    EXPECT_EQ(obj->activeSelf(), c.shown) << c.y << "-" << c.m << "-" << c.d << " seen " << c.tm << "-" << c.td;
+    EXPECT_EQ(obj->activeSelf(), c.shown)
+        << c.y << "-" << c.m << "-" << c.d << " seen " << c.tm << "-" << c.td;
     EXPECT_EQ(timer->isInvoking("Timer"), c.shown);
     world.destroy(*obj);
     frame();
@@ -230,7 +241,10 @@ TEST_F(Countdown, ShownOnTheDayOfTheSpinOnly) {
 }
 
 TEST_F(Countdown, FirstValuesAfterASpinEarlierThatDay) {
-  struct Case { int h, m, s; std::vector<std::string> shown; };
+  struct Case {
+    int h, m, s;
+    std::vector<std::string> shown;
+  };
   const Case cases[] = {
       {10, 0, 0, {"14:60:59", "14:60:58"}},
       {10, 0, 59, {"14:60:00", "14:59:59"}},

@@ -18,17 +18,25 @@ struct Stakes : menutest::MenuTestWorld {
 };
 
 TEST_F(Stakes, StepsOfAHundredClampedByTheBalance) {
-  struct Case { int balance; const char* stake; bool up; const char* after; };
+  struct Case {
+    int balance;
+    const char* stake;
+    bool up;
+    const char* after;
+  };
   const Case cases[] = {
-      {350, "300", true, "300"},   {1000, "900", true, "1000"}, {1000, "1000", true, "1000"},
-      {50, "100", true, "0"},      {5000, "100", false, "100"}, {5000, "300", false, "200"},
-      {5000, "100", true, "200"},  {-200, "100", true, "-200"}, {0, "0", false, "100"},
+      {350, "300", true, "300"},  {1000, "900", true, "1000"}, {1000, "1000", true, "1000"},
+      {50, "100", true, "0"},     {5000, "100", false, "100"}, {5000, "300", false, "200"},
+      {5000, "100", true, "200"}, {-200, "100", true, "-200"}, {0, "0", false, "100"},
   };
   auto& text = label("Stake", canvas);
   for (const Case& c : cases) {
     store.setInt(keys::coin, c.balance);
     text.text = c.stake;
-    if (c.up) game::IncreaseStake(text); else game::DecreaseStake(text);
+    if (c.up)
+      game::IncreaseStake(text);
+    else
+      game::DecreaseStake(text);
     EXPECT_EQ(text.text, c.after) << c.balance << (c.up ? " + " : " - ") << c.stake;
     EXPECT_EQ(game::calculation::Price, std::stoi(c.after));
   }
@@ -151,9 +159,14 @@ struct Shop : Stakes {
     auto& p = uiObject("ShopPanel", canvas, {1000, 1000});
     shop = &p.addComponent<game::BuyPanel>();
     items = &uiObject("Items", &p, {1000, 1000});
-    struct Item { const char* kind; int n; int price; };
-    const Item all[] = {{"LUDO", 1, 0}, {"LUDO", 2, 500}, {"LUDO", 3, 1000}, {"DICE", 1, 0}, {"DICE", 2, 300},
-                        {"DICE", 3, 300}, {"TOKEN", 1, 0}, {"TOKEN", 2, 200}, {"TOKEN", 3, 400}};
+    struct Item {
+      const char* kind;
+      int n;
+      int price;
+    };
+    const Item all[] = {{"LUDO", 1, 0},  {"LUDO", 2, 500},  {"LUDO", 3, 1000},
+                        {"DICE", 1, 0},  {"DICE", 2, 300},  {"DICE", 3, 300},
+                        {"TOKEN", 1, 0}, {"TOKEN", 2, 200}, {"TOKEN", 3, 400}};
     float x = -400;
     for (const Item& it : all) {
       auto& item = uiObject(it.kind + std::to_string(it.n), items, {90, 90}, {x, 0, 0});
@@ -170,7 +183,9 @@ struct Shop : Stakes {
               ref->ForUnlock(*obj);
             });
       }
-      auto& list = std::string(it.kind) == "LUDO" ? shop->Ludo : std::string(it.kind) == "DICE" ? shop->Dice : shop->Token;
+      auto& list = std::string(it.kind) == "LUDO"   ? shop->Ludo
+                   : std::string(it.kind) == "DICE" ? shop->Dice
+                                                    : shop->Token;
       list.emplace_back(item);
       x += 100;
     }

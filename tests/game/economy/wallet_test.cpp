@@ -170,9 +170,8 @@ TEST_F(Wallet, StatisticsPanelShowsTheFourLinesAndHoldsTheSlot) {
 struct PlayTime : menutest::MenuTestWorld {
   void SetUp() override {
     MenuTestWorld::SetUp();
-    world.registerScene(0, "Menu", [](engine::World& w) {
-      w.createObject("TotalTime").addComponent<game::TotalTime>();
-    });
+    world.registerScene(
+        0, "Menu", [](engine::World& w) { w.createObject("TotalTime").addComponent<game::TotalTime>(); });
     world.loadScene(0);
     world.processPendingSceneLoad();
   }
@@ -180,10 +179,16 @@ struct PlayTime : menutest::MenuTestWorld {
 };
 
 TEST_F(PlayTime, BadgesFillAtTheirMinutesExactly) {
-  struct Case { int before; const char* key; bool filled; float fill; };
+  struct Case {
+    int before;
+    const char* key;
+    bool filled;
+    float fill;
+  };
   // the first call comes at once, so one frame brings the count to before + 1
-  const Case cases[] = {{299, "Rank_1", true, 1.0f}, {599, "Rank_2", true, 0.8f}, {8399, "Rank_4", true, 1.0f},
-                        {17999, "Rank_5", true, 1.0f}, {300, "Rank_1", false, 0}, {298, "Rank_1", false, 0}};
+  const Case cases[] = {{299, "Rank_1", true, 1.0f},  {599, "Rank_2", true, 0.8f},
+                        {8399, "Rank_4", true, 1.0f}, {17999, "Rank_5", true, 1.0f},
+                        {300, "Rank_1", false, 0},    {298, "Rank_1", false, 0}};
   for (const Case& c : cases) {
     for (auto* t : counters()) world.destroy(t->gameObject());
     frame();

@@ -58,9 +58,11 @@ class MatchFixture : public ::testing::Test {
     for (const auto& key : store.keys()) store.deleteKey(key);
     game::PlayerPrefs::install(&store);
     // what the first start of the menu stores
-    for (auto key : {game::keys::sound, game::keys::music, game::keys::LUDO, game::keys::DICE, game::keys::TOKEN})
+    for (auto key :
+         {game::keys::sound, game::keys::music, game::keys::LUDO, game::keys::DICE, game::keys::TOKEN})
       store.setInt(key, 1);
-    platform = std::make_unique<engine::platform::HeadlessPlatform>(std::filesystem::temp_directory_path() / "ludo-match-test");
+    platform = std::make_unique<engine::platform::HeadlessPlatform>(std::filesystem::temp_directory_path() /
+                                                                    "ludo-match-test");
     world = std::make_unique<engine::World>();
     world->setAudioBackend(&audio);
     world->setService<engine::platform::PlatformServices>(platform.get());
@@ -107,11 +109,15 @@ class MatchFixture : public ::testing::Test {
   game::set& setup() { return *game::set::setInstance; }
   engine::GameObject& group(const std::string& colour) { return *world->findByPath(colour); }
   engine::GameObject& token(const std::string& colour, int i) { return *group(colour).child(i); }
-  game::coinScript& coin(const std::string& colour, int i) { return *token(colour, i).getComponent<game::coinScript>(); }
+  game::coinScript& coin(const std::string& colour, int i) {
+    return *token(colour, i).getComponent<game::coinScript>();
+  }
   engine::GameObject& diceObject(int seat) { return *gm().upPlayerDics[seat - 1]; }
   game::onDsabledButton& dice(int seat) { return *diceObject(seat).getComponent<game::onDsabledButton>(); }
   game::Dics& body(int seat) { return *gm().diceBodyOf(seat); }
-  std::string notice() { return game::PopUP::Instance ? game::PopUP::Instance->currentText() : std::string(); }
+  std::string notice() {
+    return game::PopUP::Instance ? game::PopUP::Instance->currentText() : std::string();
+  }
   int player() const { return game::calculation::Player; }
 
   // No seat gets the forced six of its third roll (for tests about other things).
@@ -141,7 +147,8 @@ class MatchFixture : public ::testing::Test {
   // The current seat rolls n: a person taps the dice, the computer rolls it itself.
   void roll(int n) {
     const int seat = player();
-    ASSERT_TRUE(runUntil([&] { return diceWaiting(seat) || (gm().isComputerSeat(seat) && gm().isInvoking("TapBot")); }, 5))
+    ASSERT_TRUE(runUntil(
+        [&] { return diceWaiting(seat) || (gm().isComputerSeat(seat) && gm().isInvoking("TapBot")); }, 5))
         << "seat " << seat << "'s dice never got ready";
     fixRoll(n);
     const int rolls = dice(seat).chance;
@@ -151,8 +158,12 @@ class MatchFixture : public ::testing::Test {
   }
   // Waits until nothing walks and no turn change is pending.
   void settle(double seconds = 10) {
-    runUntil([&] { return game::calculation::moveValue == 0 && !gm().isInvoking("movef") && !gm().isInvoking("PlayerChange") &&
-                          !gm().isInvoking("AutoMave"); }, seconds);
+    runUntil(
+        [&] {
+          return game::calculation::moveValue == 0 && !gm().isInvoking("movef") &&
+                 !gm().isInvoking("PlayerChange") && !gm().isInvoking("AutoMave");
+        },
+        seconds);
   }
 
   // Puts a token on a square as if it had walked there.

@@ -11,8 +11,10 @@ class LudoBot : public MatchFixture {
   // Green, the computer, is to roll; tokens: 0 yard, -1 finished, else a square.
   void greensTurn(const std::vector<int>& green, const std::vector<int>& blue) {
     for (int i = 0; i < 4; ++i) {
-      if (green[i] == -1) finished("Green", i);
-      else if (green[i] > 0) place("Green", i, green[i]);
+      if (green[i] == -1)
+        finished("Green", i);
+      else if (green[i] > 0)
+        place("Green", i, green[i]);
       if (blue[i] > 0) place("Blue", i, blue[i]);
     }
     run(0.1);  // safe squares see who stands on them
@@ -96,7 +98,8 @@ TEST_F(LudoBot, AWholeMatchAgainstTheComputerPlaysToItsResult) {
   start({"Bot", 2, "Blue", true});
   gm().allSeatsByComputer = true;  // the person's seat too, as in a soak run
   gm().scrollbar->setValue(1.0f);
-  ASSERT_TRUE(runUntil([&] { return gm().winPanel->activeSelf(); }, 3600)) << "no result after an hour of play";
+  ASSERT_TRUE(runUntil([&] { return gm().winPanel->activeSelf(); }, 3600))
+      << "no result after an hour of play";
   EXPECT_EQ(gm().Rank, 2);
   EXPECT_EQ(store.getInt(game::keys::wins) + store.getInt(game::keys::loss), 1);
   EXPECT_EQ(calculation::isEndGame, game::ludo::groupOf(*gm().rank_[0]) == "Blue");

@@ -11,7 +11,11 @@ class LudoCaptures : public MatchFixture {
  protected:
   game::star& starOn(int square) { return *gm().TargetPoint[square]->child(0)->getComponent<game::star>(); }
   void moveOver() {
-    runUntil([&] { return !gm().isInvoking("AutoMave") && !gm().isInvoking("movef") && calculation::moveValue == 0; }, 10);
+    runUntil(
+        [&] {
+          return !gm().isInvoking("AutoMave") && !gm().isInvoking("movef") && calculation::moveValue == 0;
+        },
+        10);
   }
 };
 
@@ -40,10 +44,12 @@ TEST_F(LudoCaptures, LandingOnAnOpponentSendsItHomeAndRollsAgain) {
     EXPECT_FALSE(coin("Blue", 1).moveble);
     EXPECT_FALSE(gm().isInvoking("PlayerChange"));  // the turn change of the move is cancelled
     EXPECT_GE(audio.playCount("sounds/cut"), 1u);
-    runUntil([&] {
-      record();
-      return !coin("Blue", 1).isInvoking("GobackAnim");
-    }, 5);
+    runUntil(
+        [&] {
+          record();
+          return !coin("Blue", 1).isInvoking("GobackAnim");
+        },
+        5);
     record();
     EXPECT_EQ(back, (std::vector<int>{45, 44, 43, 42, 41, 40, 39}));
     EXPECT_EQ(token("Blue", 1).transform().localPosition().xy(), yardSpot.xy());
@@ -84,7 +90,8 @@ TEST_F(LudoCaptures, SpreadOrderAndLeavingASafeSquare) {
   game::star& safe = starOn(22);
   ASSERT_EQ(safe.Token.size(), 4u);
   std::vector<int> orders;
-  for (int i = 0; i < 4; ++i) orders.push_back(token("Blue", i).getComponent<engine::SpriteRenderer>()->sortingOrder);
+  for (int i = 0; i < 4; ++i)
+    orders.push_back(token("Blue", i).getComponent<engine::SpriteRenderer>()->sortingOrder);
   EXPECT_EQ(orders, (std::vector<int>{11, 10, 5, 3}));
   const engine::Vec3 at = board::squarePosition(22);
   for (int i = 0; i < 4; ++i) {

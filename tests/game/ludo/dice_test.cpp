@@ -9,9 +9,9 @@ using game::calculation;
 class LudoDice : public MatchFixture {};
 
 struct RollCase {
-  std::vector<int> fixed;      // what the dice is set to give, roll by roll
-  std::vector<int> rolled;     // what it gives
-  std::vector<int> sixes;      // the run of sixes after each roll
+  std::vector<int> fixed;   // what the dice is set to give, roll by roll
+  std::vector<int> rolled;  // what it gives
+  std::vector<int> sixes;   // the run of sixes after each roll
   std::vector<std::string> notices;
 };
 
@@ -58,7 +58,7 @@ TEST_F(LudoDice, SecondSixIsNiceAndAThirdIsVoidAndPassesTheTurn) {
   EXPECT_EQ(notice(), "INVALID!");
   EXPECT_EQ(player(), 1);
   run(0.2);
-  EXPECT_EQ(player(), 3);  // 1 s after the roll
+  EXPECT_EQ(player(), 3);                        // 1 s after the roll
   EXPECT_EQ(coin("Blue", 3).moveValueFrom, 14);  // the void six moved nothing
   EXPECT_EQ(calculation::moveValue, 0);
 }
@@ -88,7 +88,7 @@ TEST_F(LudoDice, RestingDiceShowsItsLastValueInGrey) {
   EXPECT_TRUE(up.enabled);
   EXPECT_EQ(up.color, engine::Color::white());
   EXPECT_FALSE(dice(3).UpDice->enabled);  // no roll yet: nothing to show
-  roll(4);  // wasted: the turn passes at once
+  roll(4);                                // wasted: the turn passes at once
   ASSERT_EQ(player(), 3);
   EXPECT_FALSE(diceObject(1).activeSelf());
   EXPECT_TRUE(up.enabled);

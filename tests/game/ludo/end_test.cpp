@@ -40,8 +40,8 @@ class LudoEnd : public MatchFixture {
 struct EndCase {
   Match match;
   std::vector<std::string> finishers;
-  std::vector<bool> panelAfter;       // the result panel up after each finisher
-  std::vector<std::string> places;    // the colours of rank_, first place first
+  std::vector<bool> panelAfter;                     // the result panel up after each finisher
+  std::vector<std::string> places;                  // the colours of rank_, first place first
   std::vector<std::pair<std::string, int>> badges;  // colour and the place its corner shows
   int wins, loss;
   bool endGame;
@@ -50,14 +50,34 @@ struct EndCase {
 TEST_F(LudoEnd, PlacesBadgesAndTheResultByModeAndSeatCount) {
   const EndCase cases[] = {
       {{"Local", 2, "Blue"}, {"Blue"}, {true}, {"Blue", "Green"}, {{"Blue", 1}, {"Green", 2}}, 0, 0, false},
-      {{"Local", 4, "Blue"}, {"Green", "Blue", "Red"}, {false, false, true}, {"Green", "Blue", "Red", "Yellow"},
-       {{"Green", 1}, {"Blue", 2}, {"Red", 3}, {"Yellow", 4}}, 0, 0, false},
-      {{"Local", 3, "Blue"}, {"Red", "Green"}, {false, true}, {"Red", "Green", "Blue"}, {{"Red", 1}, {"Green", 2}, {"Blue", 3}}, 0, 0, false},
+      {{"Local", 4, "Blue"},
+       {"Green", "Blue", "Red"},
+       {false, false, true},
+       {"Green", "Blue", "Red", "Yellow"},
+       {{"Green", 1}, {"Blue", 2}, {"Red", 3}, {"Yellow", 4}},
+       0,
+       0,
+       false},
+      {{"Local", 3, "Blue"},
+       {"Red", "Green"},
+       {false, true},
+       {"Red", "Green", "Blue"},
+       {{"Red", 1}, {"Green", 2}, {"Blue", 3}},
+       0,
+       0,
+       false},
       {{"Bot", 4, "Blue"}, {"Blue"}, {true}, {"Blue", "Yellow"}, {{"Blue", 1}}, 1, 0, true},
       {{"Bot", 4, "Blue"}, {"Yellow"}, {true}, {"Yellow", "Blue"}, {{"Yellow", 1}}, 0, 1, false},
       {{"Bot", 3, "Blue"}, {"Green"}, {true}, {"Green", "Blue", "Red"}, {{"Green", 1}}, 0, 1, false},
       {{"Bot", 2, "Blue"}, {"Green"}, {true}, {"Green", "Blue"}, {{"Green", 1}}, 0, 1, false},
-      {{"challange", 2, "Green"}, {"Green"}, {true}, {"Green", "Blue"}, {{"Green", 1}, {"Blue", 2}}, 1, 0, true},
+      {{"challange", 2, "Green"},
+       {"Green"},
+       {true},
+       {"Green", "Blue"},
+       {{"Green", 1}, {"Blue", 2}},
+       1,
+       0,
+       true},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.match.mode + " " + std::to_string(c.match.seats) + " first " + c.finishers[0]);
@@ -73,8 +93,14 @@ TEST_F(LudoEnd, PlacesBadgesAndTheResultByModeAndSeatCount) {
     for (auto& r : gm().rank_)
       if (r) places.push_back(game::ludo::groupOf(*r));
     EXPECT_EQ(places, c.places);
-    for (auto& [colour, place] : c.badges) EXPECT_EQ(badgeOf(colour), "badges/" + std::to_string(place)) << colour;
-    EXPECT_EQ(title(), "PLAYER " + [&] { std::string u = c.finishers[0]; for (char& ch : u) ch = static_cast<char>(std::toupper(ch)); return u; }() + " WINS");
+    for (auto& [colour, place] : c.badges)
+      EXPECT_EQ(badgeOf(colour), "badges/" + std::to_string(place)) << colour;
+    EXPECT_EQ(
+        title(), "PLAYER " + [&] {
+          std::string u = c.finishers[0];
+          for (char& ch : u) ch = static_cast<char>(std::toupper(ch));
+          return u;
+        }() + " WINS");
     EXPECT_EQ(store.getInt(game::keys::wins), c.wins);
     EXPECT_EQ(store.getInt(game::keys::loss), c.loss);
     EXPECT_EQ(calculation::isEndGame, c.endGame);
@@ -128,11 +154,9 @@ struct LeaveCase {
 
 TEST_F(LudoEnd, LeavingSettlesTheStakeOfAComputerMatchOnce) {
   const LeaveCase cases[] = {
-      {"Bot", true, 500, 100, 600},
-      {"Bot", false, 500, 100, 400},
+      {"Bot", true, 500, 100, 600},       {"Bot", false, 500, 100, 400},
       {"challange", false, 50, 100, -50},  // a lost stake can leave the wallet below zero
-      {"challange", true, 50, 250, 300},
-      {"Local", false, 500, 100, 500},
+      {"challange", true, 50, 250, 300},  {"Local", false, 500, 100, 500},
       {"Local", true, 500, 100, 500},
   };
   for (const LeaveCase& c : cases) {

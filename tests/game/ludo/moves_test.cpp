@@ -12,11 +12,13 @@ class LudoMoves : public MatchFixture {
   // The squares a token passes through until the move is over.
   std::vector<int> walk(const std::string& colour, int i, int from) {
     std::vector<int> squares;
-    runUntil([&] {
-      int sq = coin(colour, i).moveValueFrom;
-      if (squares.empty() || squares.back() != sq) squares.push_back(sq);
-      return !gm().isInvoking("AutoMave") && !gm().isInvoking("movef") && calculation::moveValue == 0;
-    }, 10);
+    runUntil(
+        [&] {
+          int sq = coin(colour, i).moveValueFrom;
+          if (squares.empty() || squares.back() != sq) squares.push_back(sq);
+          return !gm().isInvoking("AutoMave") && !gm().isInvoking("movef") && calculation::moveValue == 0;
+        },
+        10);
     if (squares.front() == from) squares.erase(squares.begin());
     return squares;
   }
@@ -31,12 +33,9 @@ struct WalkCase {
 
 TEST_F(LudoMoves, EachColourWalksTheRingAndTurnsIntoItsOwnHomeColumn) {
   const WalkCase cases[] = {
-      {"Blue", 50, 4, {51, 52, 1, 2}, 6},
-      {"Blue", 37, 3, {38, 71, 72}, 4},
-      {"Green", 11, 3, {12, 59, 60}, 4},
-      {"Red", 24, 3, {25, 65, 66}, 4},
-      {"Yellow", 49, 4, {50, 51, 53, 54}, 4},
-      {"Red", 51, 3, {52, 1, 2}, 6},
+      {"Blue", 50, 4, {51, 52, 1, 2}, 6},     {"Blue", 37, 3, {38, 71, 72}, 4},
+      {"Green", 11, 3, {12, 59, 60}, 4},      {"Red", 24, 3, {25, 65, 66}, 4},
+      {"Yellow", 49, 4, {50, 51, 53, 54}, 4}, {"Red", 51, 3, {52, 1, 2}, 6},
   };
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(std::string(c.colour) + " from " + std::to_string(c.from));
@@ -100,7 +99,8 @@ TEST_F(LudoMoves, EveryStepSoundsAndTheTappedTokenIsSafeForAWhile) {
   place("Blue", 0, 10);
   audio.clear();
   roll(3);
-  ASSERT_TRUE(runUntil([&] { return !coin("Blue", 0).DestroyThis; }, 1));  // "AutoMave" taps the lone candidate
+  ASSERT_TRUE(
+      runUntil([&] { return !coin("Blue", 0).DestroyThis; }, 1));  // "AutoMave" taps the lone candidate
   const double tapped = world->time();
   walk("Blue", 0, 10);
   EXPECT_EQ(audio.playCount("sounds/step"), 3u);

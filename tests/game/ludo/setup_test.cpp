@@ -54,7 +54,8 @@ TEST_F(LudoSetup, SafeSquaresAreTheStartsAndTheStarsWithTheirSpreadingInTheirNam
     EXPECT_TRUE(s->tag() == "x" || s->tag() == "y");
     EXPECT_EQ(s->name(), "0.035");
     // five spread tokens stay on their square
-    EXPECT_LT(std::abs(s->getComponent<game::star>()->pos.x + s->getComponent<game::star>()->pos.y) * 5, board::kCell / 2);
+    EXPECT_LT(std::abs(s->getComponent<game::star>()->pos.x + s->getComponent<game::star>()->pos.y) * 5,
+              board::kCell / 2);
     safe.push_back(sq);
   }
   EXPECT_EQ(safe, (std::vector<int>{1, 9, 14, 22, 27, 35, 40, 48}));
@@ -99,7 +100,8 @@ TEST_F(LudoSetup, GroupsDiceBacksViewAndFirstTurnFollowTheMenusChoice) {
     EXPECT_EQ(calculation::Bot_colour.value_or(""), c.botColour);
     // seat s's dice is screen position (s - m + 1) mod 4, so the main seat has position 1
     const int m = game::ludo::seatOfColour(c.match.colour);
-    for (int s = 1; s <= 4; ++s) EXPECT_EQ(gm().upPlayerDics[s - 1], setup().upPlayerDics[((s - m + 1) % 4 + 4) % 4]);
+    for (int s = 1; s <= 4; ++s)
+      EXPECT_EQ(gm().upPlayerDics[s - 1], setup().upPlayerDics[((s - m + 1) % 4 + 4) % 4]);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(gm().MainToken[i].get(), &token(c.match.colour, i));
     // tokens, pictures and badges turn with the view to stay upright
     EXPECT_FLOAT_EQ(token("Blue", 0).transform().localRotation(), c.angle);
@@ -109,7 +111,8 @@ TEST_F(LudoSetup, GroupsDiceBacksViewAndFirstTurnFollowTheMenusChoice) {
     EXPECT_TRUE(setup().Ludo[0]->activeSelf());
     EXPECT_FALSE(setup().Ludo[1]->activeSelf());
     // coin_Object holds a token of every colour in play
-    for (int s = 1; s <= 4; ++s) EXPECT_EQ(bool(gm().coin_Object[s - 1]), group(game::ludo::colourOfSeat(s)).activeSelf());
+    for (int s = 1; s <= 4; ++s)
+      EXPECT_EQ(bool(gm().coin_Object[s - 1]), group(game::ludo::colourOfSeat(s)).activeSelf());
   }
 }
 
@@ -175,7 +178,7 @@ TEST_F(LudoSetup, FirstTurnShowsTheMainSeatsDiceAndReadyNotice) {
   EXPECT_TRUE(diceObject(3).activeSelf());
   EXPECT_FALSE(diceObject(1).activeSelf());
   run(0.1);
-  EXPECT_TRUE(gm().GreenBlink->activeSelf());            // the seat's highlight
+  EXPECT_TRUE(gm().GreenBlink->activeSelf());                   // the seat's highlight
   EXPECT_TRUE(diceObject(3).child(0)->child(1)->activeSelf());  // the dice's ready ring
   EXPECT_EQ(calculation::DicsAwakeText, "1");
 }
@@ -235,14 +238,20 @@ namespace {
 using LudoSeatPictures = MatchFixture;
 
 TEST_F(LudoSeatPictures, PlayerShowsOwnIconComputersAnotherOne) {
-  struct Case { const char* mode; int seats; int oppIcon; };
+  struct Case {
+    const char* mode;
+    int seats;
+    int oppIcon;
+  };
   for (Case c : {Case{"Bot", 4, 0}, Case{"Bot", 2, 0}, Case{"challange", 2, 7}, Case{"Local", 2, 0}}) {
     SetUp();
     store.setInt(game::keys::UserIcon, 3);  // "icons/4"
     calculation::OppIconIndex = c.oppIcon;
     start({c.mode, c.seats, "Blue", true, 100});
     auto picture = [&](const char* colour) {
-      return world->findByPath(std::string("Yards/Avatar ") + colour)->getComponent<engine::SpriteRenderer>()->sprite;
+      return world->findByPath(std::string("Yards/Avatar ") + colour)
+          ->getComponent<engine::SpriteRenderer>()
+          ->sprite;
     };
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.seats));
     if (std::string(c.mode) == "Local") {

@@ -11,22 +11,20 @@ class LudoTurns : public MatchFixture {};
 
 struct OrderCase {
   Match match;
-  int finishedSeat;  // 0: none
+  int finishedSeat;        // 0: none
   std::vector<int> order;  // the current seat before each wasted roll, and after the last
 };
 
 TEST_F(LudoTurns, OrderOfPlayForEachSeatCountSkipsFinishedSeats) {
   const OrderCase cases[] = {
-      {{"Local", 2, "Green"}, 0, {3, 1, 3, 1}},
-      {{"Local", 2, "Red"}, 0, {4, 2, 4, 2}},
-      {{"Local", 2, "Blue"}, 0, {1, 3, 1}},
-      {{"Local", 3, "Blue"}, 0, {1, 3, 4, 1, 3}},
-      {{"Local", 4, "Yellow"}, 0, {2, 3, 4, 1, 2}},
-      {{"Local", 3, "Blue"}, 3, {1, 4, 1, 4}},
+      {{"Local", 2, "Green"}, 0, {3, 1, 3, 1}},     {{"Local", 2, "Red"}, 0, {4, 2, 4, 2}},
+      {{"Local", 2, "Blue"}, 0, {1, 3, 1}},         {{"Local", 3, "Blue"}, 0, {1, 3, 4, 1, 3}},
+      {{"Local", 4, "Yellow"}, 0, {2, 3, 4, 1, 2}}, {{"Local", 3, "Blue"}, 3, {1, 4, 1, 4}},
       {{"Local", 4, "Blue"}, 2, {1, 3, 4, 1}},
   };
   for (const OrderCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.match.seats) + " " + c.match.colour + " finished " + std::to_string(c.finishedSeat));
+    SCOPED_TRACE(std::to_string(c.match.seats) + " " + c.match.colour + " finished " +
+                 std::to_string(c.finishedSeat));
     SetUp();
     start(c.match);
     noForcedSix();
@@ -69,8 +67,10 @@ TEST_F(LudoTurns, CandidatesAndTheLoneCandidatesOwnMove) {
     start({"Local", 2, "Blue"});
     noForcedSix();
     for (int i = 0; i < 4; ++i) {
-      if (c.squares[i] == -1) finished("Blue", i);
-      else if (c.squares[i] > 0) place("Blue", i, c.squares[i]);
+      if (c.squares[i] == -1)
+        finished("Blue", i);
+      else if (c.squares[i] > 0)
+        place("Blue", i, c.squares[i]);
     }
     roll(c.roll);
     std::vector<int> marks;
@@ -92,10 +92,12 @@ TEST_F(LudoTurns, CandidatesAndTheLoneCandidatesOwnMove) {
       case CandidateCase::Auto: {
         EXPECT_TRUE(gm().isInvoking("AutoMave"));
         EXPECT_EQ(gm().autoMoveObject.get(), &token("Blue", c.moved));
-        EXPECT_TRUE(runUntil([&] {
-          return !gm().isInvoking("AutoMave") && calculation::moveValue == 0 && !gm().isInvoking("movef") &&
-                 !coin("Blue", c.moved).isInvoking("movef");
-        }, 5));
+        EXPECT_TRUE(runUntil(
+            [&] {
+              return !gm().isInvoking("AutoMave") && calculation::moveValue == 0 &&
+                     !gm().isInvoking("movef") && !coin("Blue", c.moved).isInvoking("movef");
+            },
+            5));
         run(0.6);
         EXPECT_EQ(coin("Blue", c.moved).moveValueFrom, c.endSquare);
         // leaving the yard on a six rolls again; any other move passes the turn

@@ -107,7 +107,8 @@ class MenuFixture : public ::testing::Test {
     ASSERT_TRUE(point.has_value());
     auto hit = world.hitTest(*point);
     EXPECT_TRUE(hit.object && (hit.object == &obj || hit.object->isChildOf(obj)))
-        << "a tap on " << world.pathOf(obj) << " reaches " << (hit.object ? world.pathOf(*hit.object) : "nothing");
+        << "a tap on " << world.pathOf(obj) << " reaches "
+        << (hit.object ? world.pathOf(*hit.object) : "nothing");
     world.pointerDown(*point);
     world.pointerUp(*point);
     step();

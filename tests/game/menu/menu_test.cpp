@@ -126,11 +126,13 @@ TEST_F(MainMenu, SettingsSwitchesShowAndFlipTheStoredValues) {
   PlayerPrefs::SetInt(keys::sound, 2);  // anything but 1 is off
   PlayerPrefs::SetInt(keys::music, 1);
   PlayerPrefs::SetInt(keys::vibration, 1);
-  openMainMenu();  // the scene reads the switches as it is built
+  openMainMenu();                              // the scene reads the switches as it is built
   tap("Canvas/MainMenu/BottomBar/Button[2]");  // the settings tab: home, shop, profile, settings
   ASSERT_TRUE(active("Canvas/MainMenu/Settings Panel"));
   auto face = [&](const char* name) {
-    return at(std::string("Canvas/MainMenu/Settings Panel/Panel/") + name).getComponent<engine::Image>()->sprite;
+    return at(std::string("Canvas/MainMenu/Settings Panel/Panel/") + name)
+        .getComponent<engine::Image>()
+        ->sprite;
   };
   EXPECT_EQ(face("sound_"), "ui/switch_off");
   EXPECT_EQ(face("music_"), "ui/switch_on");
@@ -164,7 +166,8 @@ TEST_F(MainMenu, TheShareTextCarriesTheRoomCodeAndTwoTapsShareOnce) {
   ASSERT_EQ(platform->shares.size(), 1u) << "the second tap comes while the first share is under way";
   const auto& share = platform->shares.front();
   std::string code = std::to_string(calculation::currentRomcode);
-  EXPECT_EQ(share.text, "Let's Play Tavlix: \ntogether, Game code: '" + code + "':\n" + std::string(game::promo::kStorePage));
+  EXPECT_EQ(share.text, "Let's Play Tavlix: \ntogether, Game code: '" + code + "':\n" +
+                            std::string(game::promo::kStorePage));
   EXPECT_EQ(share.subject, "I am in Love with this game");
   EXPECT_EQ(share.chooserTitle, "Share Tavlix");
 
@@ -275,7 +278,8 @@ TEST_F(MainMenu, ThePromotionCardOpensItsGameOrCloses) {
   tap("Canvas/LogIn Panel/MyGameAd/Open");
   ASSERT_EQ(platform->links.size(), 1u);
   EXPECT_EQ(platform->links.front(), game::promo::kGames[game::promo::kCardGame].link);
-  EXPECT_EQ(game::myGameAds::MyGameAds.get(), at("Canvas/LogIn Panel/MyGameAd").getComponent<game::myGameAds>());
+  EXPECT_EQ(game::myGameAds::MyGameAds.get(),
+            at("Canvas/LogIn Panel/MyGameAd").getComponent<game::myGameAds>());
   tap("Canvas/LogIn Panel/MyGameAd/Close");
   EXPECT_FALSE(active("Canvas/LogIn Panel/MyGameAd"));
 }

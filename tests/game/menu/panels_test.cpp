@@ -108,19 +108,24 @@ class Stakes : public ModePanels {
 
 TEST_F(Stakes, StepsOfOneHundredWithinTheBalance) {
   EXPECT_EQ(stake(), "100") << "the panel opens on the stake it plays";
-  struct Case { int balance; int stake; const char* button; int expected; };
+  struct Case {
+    int balance;
+    int stake;
+    const char* button;
+    int expected;
+  };
   const Case cases[] = {
-      {350, 300, "Plus", 300},   // 400 is clamped to the balance's hundreds
-      {1000, 900, "Plus", 1000},
-      {1000, 1000, "Plus", 1000},
-      {50, 100, "Plus", 0},      // under 100 coins the + clears the stake
-      {1000, 100, "Minus", 100}, // never under 100
+      {350, 300, "Plus", 300},  // 400 is clamped to the balance's hundreds
+      {1000, 900, "Plus", 1000}, {1000, 1000, "Plus", 1000},
+      {50, 100, "Plus", 0},       // under 100 coins the + clears the stake
+      {1000, 100, "Minus", 100},  // never under 100
       {1000, 500, "Minus", 400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.balance) + " " + std::to_string(c.stake) + " " + c.button);
     PlayerPrefs::SetInt(keys::coin, c.balance);
-    at(std::string(kComputer) + "/Panel/Content/StakeBox/Price").getComponent<engine::Text>()->text = std::to_string(c.stake);
+    at(std::string(kComputer) + "/Panel/Content/StakeBox/Price").getComponent<engine::Text>()->text =
+        std::to_string(c.stake);
     press(c.button);
     EXPECT_EQ(stake(), std::to_string(c.expected));
     EXPECT_EQ(calculation::Price, c.expected) << "the text and the stake agree";
@@ -180,7 +185,8 @@ TEST_F(ModePanels, TheOnlineButtonChecksCoinsThenTheNetwork) {
   const Case cases[] = {
       {"too few coins", 99, Reachability::ReachableViaLocalAreaNetwork, 2, "At least $100", false, false},
       {"no network", 100, Reachability::NotReachable, 2, "No Internet:", false, true},
-      {"not in the lobby yet", 100, Reachability::ReachableViaCarrierDataNetwork, 1, "connecting..", false, true},
+      {"not in the lobby yet", 100, Reachability::ReachableViaCarrierDataNetwork, 1, "connecting..", false,
+       true},
       {"in the lobby", 100, Reachability::ReachableViaLocalAreaNetwork, 2, "", true, true},
       {"no rooms service in this build", 100, Reachability::ReachableViaLocalAreaNetwork, 0, "", true, true},
   };

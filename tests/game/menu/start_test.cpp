@@ -99,7 +99,8 @@ TEST_F(LanguagePanel, OkKeepsTheTappedLanguageAndSkipFallsBackToEnglish) {
 
   at("Canvas/Language Panel").setActive(true);  // the globe button of the log-in panel
   step();
-  EXPECT_EQ(tick().y, at(list + "Spanish").transform().localPosition().y) << "reopened on the language in use";
+  EXPECT_EQ(tick().y, at(list + "Spanish").transform().localPosition().y)
+      << "reopened on the language in use";
   tap(list + "Portuguese");
   tap("Canvas/Language Panel/Panel/StartButtons/Skip");
   EXPECT_EQ(LocalizationManager::currentLanguage(), "English");
@@ -137,7 +138,8 @@ TEST_F(StartScreens, EveryLabelOfTheSceneIsInEveryStringTable) {
   EXPECT_EQ(languages.front(), "English");
   openMenu();
   std::set<std::string> used;
-  for (auto* label : world.findObjectsOfType<game::LocalizedText>(/*includeInactive=*/true)) used.insert(label->key);
+  for (auto* label : world.findObjectsOfType<game::LocalizedText>(/*includeInactive=*/true))
+    used.insert(label->key);
   EXPECT_GT(used.size(), 50u);
   for (const std::string& language : languages) {
     auto known = LocalizationManager::keys(language);

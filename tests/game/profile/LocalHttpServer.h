@@ -93,7 +93,8 @@ class LocalHttpServer {
       if (headEnd == std::string::npos && (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
         std::string head = data.substr(0, headEnd);
         for (std::string key : {"Content-Length:", "content-length:"})
-          if (size_t at = head.find(key); at != std::string::npos) wanted = std::stoul(head.substr(at + key.size()));
+          if (size_t at = head.find(key); at != std::string::npos)
+            wanted = std::stoul(head.substr(at + key.size()));
       }
       if (headEnd != std::string::npos && data.size() >= headEnd + 4 + wanted) break;
     }
@@ -108,8 +109,9 @@ class LocalHttpServer {
       std::unique_lock lock(m_mutex);
       m_requests.push_back(r);
       m_changed.wait(lock, [this] { return !m_hold; });
-      reply = "HTTP/1.1 " + std::to_string(m_status) + " " + m_reason + "\r\nContent-Type: application/json\r\n" +
-              "Content-Length: " + std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
+      reply = "HTTP/1.1 " + std::to_string(m_status) + " " + m_reason +
+              "\r\nContent-Type: application/json\r\n" + "Content-Length: " + std::to_string(m_body.size()) +
+              "\r\nConnection: close\r\n\r\n" + m_body;
     }
     ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
   }

@@ -67,8 +67,8 @@ struct MenuTestWorld : ::testing::Test {
     canvas = &c;
     return c;
   }
-  engine::GameObject& uiObject(const std::string& name, engine::GameObject* parent, engine::Vec2 size = {200, 100},
-                               engine::Vec3 at = {}) {
+  engine::GameObject& uiObject(const std::string& name, engine::GameObject* parent,
+                               engine::Vec2 size = {200, 100}, engine::Vec3 at = {}) {
     auto& o = world.createObject(name, parent ? parent : canvas);
     o.transform().setSize(size);
     o.transform().setLocalPosition(at);
@@ -150,7 +150,9 @@ struct MenuTestWorld : ::testing::Test {
 
   int coins() const { return store.getInt(game::keys::coin); }
   size_t plays(const std::string& clip) const { return audio.playCount(clip); }
-  std::string messageText() const { return signIn && signIn->message ? signIn->message->text : std::string(); }
+  std::string messageText() const {
+    return signIn && signIn->message ? signIn->message->text : std::string();
+  }
   bool messageShown() const { return messageBox && messageBox->activeSelf(); }
 };
 

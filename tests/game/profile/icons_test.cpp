@@ -37,7 +37,8 @@ struct Icons : menutest::MenuTestWorld {
     shownImage = &uiObject("Avatar", &obj).addComponent<engine::Image>();
     auto& boardIcon = world.createObject("BoardIcon");
     shownSprite = &boardIcon.addComponent<engine::SpriteRenderer>();
-    holder->_Icon = {engine::Ref<engine::GameObject>(shownImage->gameObject()), engine::Ref<engine::GameObject>(boardIcon)};
+    holder->_Icon = {engine::Ref<engine::GameObject>(shownImage->gameObject()),
+                     engine::Ref<engine::GameObject>(boardIcon)};
   }
 };
 
@@ -102,8 +103,9 @@ struct Avatars : Icons {
   void makeChooser() {
     auto& obj = uiObject("AvatarChooser", canvas);
     auto& row = uiObject("Avatars", &obj);
-    for (int i = 1; i <= 6; ++i) uiObject("Avtar" + std::to_string(i), &row).addComponent<engine::Image>().sprite =
-        "avatars/" + std::to_string(i);
+    for (int i = 1; i <= 6; ++i)
+      uiObject("Avtar" + std::to_string(i), &row).addComponent<engine::Image>().sprite =
+          "avatars/" + std::to_string(i);
     chooserBehaviour = &obj.addComponent<game::characterSelected>();
     obj.setActive(false);
     chooser = &obj;

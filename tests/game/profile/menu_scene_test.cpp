@@ -119,7 +119,8 @@ TEST_F(ProfileInMenu, ShareCarriesTheRoomCodeAndADoubleTapSharesOnce) {
   tap(kMenu + "/ShareButton");
   ASSERT_EQ(platform->shares.size(), 1u);
   const std::string code = std::to_string(game::calculation::currentRomcode);
-  EXPECT_NE(platform->shares[0].text.find("Game code: '" + code + "':"), std::string::npos) << platform->shares[0].text;
+  EXPECT_NE(platform->shares[0].text.find("Game code: '" + code + "':"), std::string::npos)
+      << platform->shares[0].text;
 }
 
 }  // namespace

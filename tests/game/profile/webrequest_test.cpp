@@ -46,7 +46,11 @@ struct WebRequests : menutest::MenuTestWorld {
 };
 
 TEST_F(WebRequests, FetchShowsTheBodyAlsoForAnErrorStatus) {
-  struct Case { int status; const char* reason; const char* body; };
+  struct Case {
+    int status;
+    const char* reason;
+    const char* body;
+  };
   for (const Case& c : {Case{200, "OK", R"({"name":"Quillon"})"}, Case{404, "Not Found", "no such user"}}) {
     server.answer(c.status, c.reason, c.body);
     geter->Get();

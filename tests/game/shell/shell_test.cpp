@@ -69,7 +69,11 @@ struct Shell : ::testing::Test {
 };
 
 // Every operation and the clip it should play.
-struct Op { void (game::soundManager::*fn)(); const char* clip; bool gated; };
+struct Op {
+  void (game::soundManager::*fn)();
+  const char* clip;
+  bool gated;
+};
 const Op kOps[] = {
     {&game::soundManager::soundMove, "sounds/step", true},
     {&game::soundManager::movebleTrue, "sounds/step", true},
@@ -87,11 +91,22 @@ const Op kOps[] = {
 
 TEST_F(Shell, GatedSoundsNeedTheSwitchAtExactlyOneAndNoMute) {
   auto& sm = makePlayer();
-  struct Case { bool stored; int sound; bool mute; bool gatedPlays; };
-  const Case cases[] = {{true, 1, false, true}, {true, 0, false, false}, {true, 2, false, false},
-                        {false, 0, false, false}, {true, 1, true, false}};
+  struct Case {
+    bool stored;
+    int sound;
+    bool mute;
+    bool gatedPlays;
+  };
+  const Case cases[] = {{true, 1, false, true},
+                        {true, 0, false, false},
+                        {true, 2, false, false},
+                        {false, 0, false, false},
+                        {true, 1, true, false}};
   for (const Case& c : cases) {
-    if (c.stored) store.setInt(keys::sound, c.sound); else store.deleteKey(keys::sound);
+    if (c.stored)
+      store.setInt(keys::sound, c.sound);
+    else
+      store.deleteKey(keys::sound);
     sm.mute = c.mute;
     for (const Op& op : kOps) {
       audio.clear();

@@ -96,7 +96,10 @@ struct SnakeLadder : ::testing::Test {
     if (!seeds.count(face)) {
       for (uint64_t s = 1;; ++s) {
         engine::Random r(s);
-        if (r.range(1, 7) == face) { seeds[face] = s; break; }
+        if (r.range(1, 7) == face) {
+          seeds[face] = s;
+          break;
+        }
       }
     }
     world.random().setSeed(seeds[face]);

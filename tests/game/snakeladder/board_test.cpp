@@ -56,8 +56,8 @@ TEST_F(SnakeLadder, HundredSquaresGoBackAndForthFromTheBottomLeft) {
 }
 
 TEST_F(SnakeLadder, SquareNamesAreParsedLeniently) {
-  const std::pair<const char*, int> cases[] = {
-      {"Point (1)", 1}, {"Point (100)", 100}, {"Point (7))", 7}, {"Point ()", 0}, {"Point (x)", 0}, {"", 0}};
+  const std::pair<const char*, int> cases[] = {{"Point (1)", 1}, {"Point (100)", 100}, {"Point (7))", 7},
+                                               {"Point ()", 0},  {"Point (x)", 0},     {"", 0}};
   for (auto [name, index] : cases) EXPECT_EQ(SL_Point::ParseIndex(name), index) << name;
 }
 
@@ -102,7 +102,8 @@ TEST_F(SnakeLadder, JumpsAndSquaresMatchTheBoardPicture) {
     engine::Vec2 px = toPicturePx(square(n).transform().position(), centre);
     EXPECT_NEAR(px.x, xy[0].get<float>(), 0.05f) << n;
     EXPECT_NEAR(px.y, xy[1].get<float>(), 0.05f) << n;
-    EXPECT_EQ(game::snakeladder::squareCentrePx(n), (engine::Vec2{xy[0].get<float>(), xy[1].get<float>()})) << n;
+    EXPECT_EQ(game::snakeladder::squareCentrePx(n), (engine::Vec2{xy[0].get<float>(), xy[1].get<float>()}))
+        << n;
   }
 }
 

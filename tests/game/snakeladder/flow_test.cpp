@@ -24,7 +24,8 @@ TEST_F(SnakeLadder, OnlyAOneEntersAndTheOtherRollsPassTheTurnAfterOneSecond) {
     load(false);
     engine::Vec3 start = token(1).transform().position();
     double t0 = roll(1, face);
-    EXPECT_EQ(objects().Dice[static_cast<size_t>(face - 1)], dice(1).FrntImage->getComponent<engine::SpriteRenderer>()->sprite);
+    EXPECT_EQ(objects().Dice[static_cast<size_t>(face - 1)],
+              dice(1).FrntImage->getComponent<engine::SpriteRenderer>()->sprite);
     runUntil(t0 + 1.0 - kMargin);
     EXPECT_EQ(turn(), 1);
     runUntil(t0 + 1.0 + kMargin);
@@ -55,7 +56,11 @@ TEST_F(SnakeLadder, AOneEntersOntoSquareOneSilentlyAndRollsAgain) {
 }
 
 TEST_F(SnakeLadder, TurnOnTheBoardDependsOnTheRoll) {
-  struct Case { int from, face, lands; double delay; int next; };
+  struct Case {
+    int from, face, lands;
+    double delay;
+    int next;
+  };
   const Case cases[] = {
       {5, 6, 11, 1.0, 1},   // a six rolls again
       {5, 2, 7, 1.4, 2},    // any other roll passes the turn
@@ -79,7 +84,10 @@ TEST_F(SnakeLadder, TurnOnTheBoardDependsOnTheRoll) {
 }
 
 TEST_F(SnakeLadder, ExactHundredWinsAndShowsThePanelAfterOneSecond) {
-  struct Case { int player, from, face; const char* text; };
+  struct Case {
+    int player, from, face;
+    const char* text;
+  };
   const Case cases[] = {{1, 97, 3, "PLAYER BLUE WINS!"}, {2, 94, 6, "PLAYER YELLOW WINS!"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -119,12 +127,14 @@ TEST_F(SnakeLadder, WinPanelButtonsLeadToTheMenu) {
 }
 
 TEST_F(SnakeLadder, LaddersAndSnakesAreTakenOnlyWhenStoppedOn) {
-  struct Case { int from, face, end; };
+  struct Case {
+    int from, face, end;
+  };
   const Case cases[] = {
-      {2, 2, 25},  // the foot of the ladder 4 -> 25
-      {2, 3, 5},   // over it
-      {25, 2, 5},  // the head of the snake 27 -> 5
-      {25, 3, 28}, // over it
+      {2, 2, 25},   // the foot of the ladder 4 -> 25
+      {2, 3, 5},    // over it
+      {25, 2, 5},   // the head of the snake 27 -> 5
+      {25, 3, 28},  // over it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from * 10 + c.face);
@@ -132,7 +142,10 @@ TEST_F(SnakeLadder, LaddersAndSnakesAreTakenOnlyWhenStoppedOn) {
     place(1, c.from);
     roll(1, c.face);
     bool jumped = false;
-    ASSERT_TRUE(runUntilTrue([&] { jumped = jumped || token(1).isJumping(); return token(1).isResting(); }));
+    ASSERT_TRUE(runUntilTrue([&] {
+      jumped = jumped || token(1).isJumping();
+      return token(1).isResting();
+    }));
     EXPECT_EQ(token(1).Index, c.end);
     EXPECT_EQ(jumped, c.end != c.from + c.face);
     EXPECT_EQ(token(1).transform().position(), square(c.end).transform().position());

@@ -37,18 +37,25 @@ TEST_F(SnakeLadder, LifeKeepsPlayerOneOnTheSnakesHeadAgainstTheComputer) {
 }
 
 TEST_F(SnakeLadder, NoLifeIsUsedByPlayerTwoInATwoPersonGameOrWithNoneLeft) {
-  struct Case { bool computer; int player; int lives; };
+  struct Case {
+    bool computer;
+    int player;
+    int lives;
+  };
   const Case cases[] = {{true, 2, 3}, {false, 1, 3}, {false, 2, 3}, {true, 1, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "computer " << c.computer << " player " << c.player << " lives " << c.lives);
+    SCOPED_TRACE(::testing::Message()
+                 << "computer " << c.computer << " player " << c.player << " lives " << c.lives);
     store.setInt(keys::sound, 1);
     store.setInt(keys::PlusIcon, c.lives);
     load(c.computer);
     place(c.player, 25);
     if (c.player == 2) {
       giveTurnToYellow(2);
-      if (c.computer) waitForMove(2);
-      else roll(2, 2);
+      if (c.computer)
+        waitForMove(2);
+      else
+        roll(2, 2);
     } else {
       roll(1, 2);
     }
@@ -84,11 +91,18 @@ TEST_F(SnakeLadder, LivesWidgetShowsOnlyAgainstTheComputerAndItsPanelGrantsNothi
 }
 
 TEST_F(SnakeLadder, SoundButtonSwitchesTheStoredSoundAndItsFaces) {
-  struct Case { std::optional<int> stored; bool showsOn; int afterTap; };
+  struct Case {
+    std::optional<int> stored;
+    bool showsOn;
+    int afterTap;
+  };
   const Case cases[] = {{1, true, 0}, {0, false, 1}, {2, true, 0}, {std::nullopt, false, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored.value_or(-1));
-    if (c.stored) store.setInt(keys::sound, *c.stored); else store.deleteKey(keys::sound);
+    if (c.stored)
+      store.setInt(keys::sound, *c.stored);
+    else
+      store.deleteKey(keys::sound);
     load(false);
     EXPECT_EQ(ui("Canvas/SoundButton/On").activeSelf(), c.showsOn);
     EXPECT_EQ(ui("Canvas/SoundButton/Off").activeSelf(), !c.showsOn);
@@ -101,7 +115,11 @@ TEST_F(SnakeLadder, SoundButtonSwitchesTheStoredSoundAndItsFaces) {
 
 TEST_F(SnakeLadder, EachSquareOfAWalkPlaysOneStep) {
   store.setInt(keys::sound, 1);
-  struct Case { int face; size_t steps; int end; };
+  struct Case {
+    int face;
+    size_t steps;
+    int end;
+  };
   for (const Case& c : {Case{1, 1, 6}, Case{6, 6, 11}}) {
     SCOPED_TRACE(c.face);
     load(false);

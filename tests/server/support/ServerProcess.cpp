@@ -21,90 +21,89 @@ namespace {
 constexpr auto kStartTimeout = std::chrono::seconds(10);
 }
 
-ServerProcess::ServerProcess(std::vector<std::string> extraArgs)
-{
-    std::vector<std::string> args{LUDO_SERVER_BINARY, "--rooms-port", "0", "--chat-port", "0", "--log-level", "warn"};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
+  std::vector<std::string> args{LUDO_SERVER_BINARY, "--rooms-port", "0", "--chat-port", "0",
+                                "--log-level",      "warn"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
 
-    int out[2];
-    if (pipe(out) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    m_stdout = out[0];
-    if (rc != 0) {
-        m_pid = -1;
-        ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
-        return;
-    }
-
-    // Read the ready line: "ludo-server ready: rooms 127.0.0.1:N chat 127.0.0.1:M".
-    std::string line;
-    auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-    while (line.find('\n') == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd p{m_stdout, POLLIN, 0};
-        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-            ADD_FAILURE() << "ludo-server printed no ready line in time";
-            return;
-        }
-        char buffer[256];
-        ssize_t n = read(m_stdout, buffer, sizeof buffer);
-        if (n <= 0) {
-            ADD_FAILURE() << "ludo-server ended before it was ready";
-            return;
-        }
-        line.append(buffer, static_cast<std::size_t>(n));
-    }
-    std::smatch match;
-    static const std::regex ready(R"(ready: rooms [^ ]+:(\d+) chat [^ ]+:(\d+))");
-    if (!std::regex_search(line, match, ready)) {
-        ADD_FAILURE() << "unexpected ready line: " << line;
-        return;
-    }
-    m_roomsPort = static_cast<std::uint16_t>(std::stoi(match[1]));
-    m_chatPort = static_cast<std::uint16_t>(std::stoi(match[2]));
-}
-
-int ServerProcess::stop(int signal, std::chrono::milliseconds timeout)
-{
-    if (m_pid <= 0) return -1;
-    kill(m_pid, signal);
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (true) {
-        pid_t done = waitpid(m_pid, &status, WNOHANG);
-        if (done == m_pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &status, 0);
-            m_pid = -1;
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  int out[2];
+  if (pipe(out) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  m_stdout = out[0];
+  if (rc != 0) {
     m_pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
+    return;
+  }
+
+  // Read the ready line: "ludo-server ready: rooms 127.0.0.1:N chat 127.0.0.1:M".
+  std::string line;
+  auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+  while (line.find('\n') == std::string::npos) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{m_stdout, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+      ADD_FAILURE() << "ludo-server printed no ready line in time";
+      return;
+    }
+    char buffer[256];
+    ssize_t n = read(m_stdout, buffer, sizeof buffer);
+    if (n <= 0) {
+      ADD_FAILURE() << "ludo-server ended before it was ready";
+      return;
+    }
+    line.append(buffer, static_cast<std::size_t>(n));
+  }
+  std::smatch match;
+  static const std::regex ready(R"(ready: rooms [^ ]+:(\d+) chat [^ ]+:(\d+))");
+  if (!std::regex_search(line, match, ready)) {
+    ADD_FAILURE() << "unexpected ready line: " << line;
+    return;
+  }
+  m_roomsPort = static_cast<std::uint16_t>(std::stoi(match[1]));
+  m_chatPort = static_cast<std::uint16_t>(std::stoi(match[2]));
 }
 
-ServerProcess::~ServerProcess()
-{
-    if (m_pid > 0) {
-        int status = stop(SIGTERM);
-        EXPECT_EQ(status, 0) << "ludo-server did not end cleanly on SIGTERM";
+int ServerProcess::stop(int signal, std::chrono::milliseconds timeout) {
+  if (m_pid <= 0) return -1;
+  kill(m_pid, signal);
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (true) {
+    pid_t done = waitpid(m_pid, &status, WNOHANG);
+    if (done == m_pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, &status, 0);
+      m_pid = -1;
+      return -1;
     }
-    if (m_stdout >= 0) close(m_stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  m_pid = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+ServerProcess::~ServerProcess() {
+  if (m_pid > 0) {
+    int status = stop(SIGTERM);
+    EXPECT_EQ(status, 0) << "ludo-server did not end cleanly on SIGTERM";
+  }
+  if (m_stdout >= 0) close(m_stdout);
 }
 
 }  // namespace ludo::testing

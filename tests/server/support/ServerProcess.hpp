@@ -12,28 +12,28 @@
 namespace ludo::testing {
 
 class ServerProcess {
-public:
-    // Starts `ludo-server --rooms-port 0 --chat-port 0 <extraArgs>` and waits
-    // for its ready line; a test fails at once when it does not come.
-    explicit ServerProcess(std::vector<std::string> extraArgs = {});
-    ~ServerProcess();
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
+ public:
+  // Starts `ludo-server --rooms-port 0 --chat-port 0 <extraArgs>` and waits
+  // for its ready line; a test fails at once when it does not come.
+  explicit ServerProcess(std::vector<std::string> extraArgs = {});
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
 
-    bool started() const { return m_roomsPort != 0; }
-    std::uint16_t roomsPort() const { return m_roomsPort; }
-    std::uint16_t chatPort() const { return m_chatPort; }
-    pid_t pid() const { return m_pid; }
+  bool started() const { return m_roomsPort != 0; }
+  std::uint16_t roomsPort() const { return m_roomsPort; }
+  std::uint16_t chatPort() const { return m_chatPort; }
+  pid_t pid() const { return m_pid; }
 
-    // Sends `signal` and waits for the exit; the exit status, or -1 when the
-    // process did not end in time (it is then killed).
-    int stop(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Sends `signal` and waits for the exit; the exit status, or -1 when the
+  // process did not end in time (it is then killed).
+  int stop(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-private:
-    pid_t m_pid = -1;
-    int m_stdout = -1;
-    std::uint16_t m_roomsPort = 0;
-    std::uint16_t m_chatPort = 0;
+ private:
+  pid_t m_pid = -1;
+  int m_stdout = -1;
+  std::uint16_t m_roomsPort = 0;
+  std::uint16_t m_chatPort = 0;
 };
 
 }  // namespace ludo::testing

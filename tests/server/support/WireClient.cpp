@@ -10,133 +10,121 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
-WireClient::~WireClient()
-{
-    if (m_ws) {
-        beast::error_code ignored;
-        beast::get_lowest_layer(*m_ws).socket().close(ignored);
-    }
-}
-
-bool WireClient::runUntil(std::chrono::milliseconds timeout, const std::function<bool()>& done)
-{
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    m_io.restart();
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        m_io.run_one_until(deadline);
-        if (m_io.stopped()) m_io.restart();
-    }
-    return true;
-}
-
-bool WireClient::connect(std::uint16_t port, std::chrono::milliseconds timeout)
-{
-    m_ws.emplace(m_io);
-    bool finished = false;
-    beast::error_code result;
-    tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
-    beast::get_lowest_layer(*m_ws).async_connect(endpoint, [&](beast::error_code ec) {
-        if (ec) {
-            result = ec;
-            finished = true;
-            return;
-        }
-        m_ws->async_handshake("127.0.0.1:" + std::to_string(port), "/", [&](beast::error_code hs) {
-            result = hs;
-            finished = true;
-        });
-    });
-    if (!runUntil(timeout, [&] { return finished; }) || result) return false;
-    m_ws->binary(true);
-    readNext();
-    return true;
-}
-
-void WireClient::readNext()
-{
-    m_reading = true;
-    m_ws->async_read(m_buffer, [this](beast::error_code ec, std::size_t) {
-        m_reading = false;
-        if (ec) {
-            m_closed = true;
-            if (ec == websocket::error::closed) m_closeCode = m_ws->reason().code;
-            return;
-        }
-        auto data = m_buffer.cdata();
-        const auto* begin = static_cast<const std::uint8_t*>(data.data());
-        m_received.emplace_back(begin, begin + data.size());
-        m_buffer.clear();
-        readNext();
-    });
-}
-
-void WireClient::sendBytes(const wire::Bytes& bytes, bool binary)
-{
-    if (!m_ws || m_closed) return;
-    bool done = false;
-    m_ws->binary(binary);
-    m_ws->async_write(asio::buffer(bytes), [&](beast::error_code, std::size_t) { done = true; });
-    runUntil(5s, [&] { return done; });
-    m_ws->binary(true);
-}
-
-std::optional<wire::Bytes> WireClient::receive(std::chrono::milliseconds timeout)
-{
-    runUntil(timeout, [this] { return !m_received.empty() || m_closed; });
-    if (m_received.empty()) return std::nullopt;
-    wire::Bytes bytes = std::move(m_received.front());
-    m_received.pop_front();
-    return bytes;
-}
-
-std::optional<wire::rooms::ServerMessage> WireClient::nextRooms(std::chrono::milliseconds timeout)
-{
-    auto bytes = receive(timeout);
-    if (!bytes) return std::nullopt;
-    auto decoded = wire::rooms::decodeServerMessage(*bytes);
-    EXPECT_TRUE(decoded) << "the service sent an unreadable message: " << decoded.failure.reason;
-    return decoded.message;
-}
-
-std::optional<wire::chat::ServerMessage> WireClient::nextChat(std::chrono::milliseconds timeout)
-{
-    auto bytes = receive(timeout);
-    if (!bytes) return std::nullopt;
-    auto decoded = wire::chat::decodeServerMessage(*bytes);
-    EXPECT_TRUE(decoded) << "the service sent an unreadable message: " << decoded.failure.reason;
-    return decoded.message;
-}
-
-bool WireClient::waitClosed(std::chrono::milliseconds timeout)
-{
-    // Reading on discards what arrives meanwhile.
-    return runUntil(timeout, [this] {
-        m_received.clear();
-        return m_closed;
-    });
-}
-
-void WireClient::abort()
-{
-    if (!m_ws) return;
-    auto& socket = beast::get_lowest_layer(*m_ws).socket();
+WireClient::~WireClient() {
+  if (m_ws) {
     beast::error_code ignored;
-    socket.set_option(asio::socket_base::linger(true, 0), ignored);
-    socket.close(ignored);
-    m_closed = true;
+    beast::get_lowest_layer(*m_ws).socket().close(ignored);
+  }
 }
 
-std::string WireClient::helloRooms(const std::string& userId, const std::string& version)
-{
-    send(wire::rooms::Hello{1, "ludo", version, userId, userId});
-    return expectRooms<wire::Welcome>().userId;
+bool WireClient::runUntil(std::chrono::milliseconds timeout, const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  m_io.restart();
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    m_io.run_one_until(deadline);
+    if (m_io.stopped()) m_io.restart();
+  }
+  return true;
 }
 
-std::string WireClient::helloChat(const std::string& userId, const std::string& version)
-{
-    send(wire::chat::Hello{1, "ludo", version, userId});
-    return expectChat<wire::Welcome>().userId;
+bool WireClient::connect(std::uint16_t port, std::chrono::milliseconds timeout) {
+  m_ws.emplace(m_io);
+  bool finished = false;
+  beast::error_code result;
+  tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+  beast::get_lowest_layer(*m_ws).async_connect(endpoint, [&](beast::error_code ec) {
+    if (ec) {
+      result = ec;
+      finished = true;
+      return;
+    }
+    m_ws->async_handshake("127.0.0.1:" + std::to_string(port), "/", [&](beast::error_code hs) {
+      result = hs;
+      finished = true;
+    });
+  });
+  if (!runUntil(timeout, [&] { return finished; }) || result) return false;
+  m_ws->binary(true);
+  readNext();
+  return true;
+}
+
+void WireClient::readNext() {
+  m_reading = true;
+  m_ws->async_read(m_buffer, [this](beast::error_code ec, std::size_t) {
+    m_reading = false;
+    if (ec) {
+      m_closed = true;
+      if (ec == websocket::error::closed) m_closeCode = m_ws->reason().code;
+      return;
+    }
+    auto data = m_buffer.cdata();
+    const auto* begin = static_cast<const std::uint8_t*>(data.data());
+    m_received.emplace_back(begin, begin + data.size());
+    m_buffer.clear();
+    readNext();
+  });
+}
+
+void WireClient::sendBytes(const wire::Bytes& bytes, bool binary) {
+  if (!m_ws || m_closed) return;
+  bool done = false;
+  m_ws->binary(binary);
+  m_ws->async_write(asio::buffer(bytes), [&](beast::error_code, std::size_t) { done = true; });
+  runUntil(5s, [&] { return done; });
+  m_ws->binary(true);
+}
+
+std::optional<wire::Bytes> WireClient::receive(std::chrono::milliseconds timeout) {
+  runUntil(timeout, [this] { return !m_received.empty() || m_closed; });
+  if (m_received.empty()) return std::nullopt;
+  wire::Bytes bytes = std::move(m_received.front());
+  m_received.pop_front();
+  return bytes;
+}
+
+std::optional<wire::rooms::ServerMessage> WireClient::nextRooms(std::chrono::milliseconds timeout) {
+  auto bytes = receive(timeout);
+  if (!bytes) return std::nullopt;
+  auto decoded = wire::rooms::decodeServerMessage(*bytes);
+  EXPECT_TRUE(decoded) << "the service sent an unreadable message: " << decoded.failure.reason;
+  return decoded.message;
+}
+
+std::optional<wire::chat::ServerMessage> WireClient::nextChat(std::chrono::milliseconds timeout) {
+  auto bytes = receive(timeout);
+  if (!bytes) return std::nullopt;
+  auto decoded = wire::chat::decodeServerMessage(*bytes);
+  EXPECT_TRUE(decoded) << "the service sent an unreadable message: " << decoded.failure.reason;
+  return decoded.message;
+}
+
+bool WireClient::waitClosed(std::chrono::milliseconds timeout) {
+  // Reading on discards what arrives meanwhile.
+  return runUntil(timeout, [this] {
+    m_received.clear();
+    return m_closed;
+  });
+}
+
+void WireClient::abort() {
+  if (!m_ws) return;
+  auto& socket = beast::get_lowest_layer(*m_ws).socket();
+  beast::error_code ignored;
+  socket.set_option(asio::socket_base::linger(true, 0), ignored);
+  socket.close(ignored);
+  m_closed = true;
+}
+
+std::string WireClient::helloRooms(const std::string& userId, const std::string& version) {
+  send(wire::rooms::Hello{1, "ludo", version, userId, userId});
+  return expectRooms<wire::Welcome>().userId;
+}
+
+std::string WireClient::helloChat(const std::string& userId, const std::string& version) {
+  send(wire::chat::Hello{1, "ludo", version, userId});
+  return expectChat<wire::Welcome>().userId;
 }
 
 }  // namespace ludo::testing

@@ -24,71 +24,69 @@ namespace ludo::testing {
 using namespace std::chrono_literals;
 
 class WireClient {
-public:
-    WireClient() = default;
-    ~WireClient();
+ public:
+  WireClient() = default;
+  ~WireClient();
 
-    // Connects and completes the WebSocket handshake.
-    bool connect(std::uint16_t port, std::chrono::milliseconds timeout = 5s);
+  // Connects and completes the WebSocket handshake.
+  bool connect(std::uint16_t port, std::chrono::milliseconds timeout = 5s);
 
-    void sendBytes(const wire::Bytes& bytes, bool binary = true);
-    void send(const wire::rooms::ClientMessage& m) { sendBytes(wire::rooms::encode(m)); }
-    void send(const wire::chat::ClientMessage& m) { sendBytes(wire::chat::encode(m)); }
+  void sendBytes(const wire::Bytes& bytes, bool binary = true);
+  void send(const wire::rooms::ClientMessage& m) { sendBytes(wire::rooms::encode(m)); }
+  void send(const wire::chat::ClientMessage& m) { sendBytes(wire::chat::encode(m)); }
 
-    // The next message, or nothing when none came in time or the connection closed.
-    std::optional<wire::Bytes> receive(std::chrono::milliseconds timeout = 3s);
-    std::optional<wire::rooms::ServerMessage> nextRooms(std::chrono::milliseconds timeout = 3s);
-    std::optional<wire::chat::ServerMessage> nextChat(std::chrono::milliseconds timeout = 3s);
+  // The next message, or nothing when none came in time or the connection closed.
+  std::optional<wire::Bytes> receive(std::chrono::milliseconds timeout = 3s);
+  std::optional<wire::rooms::ServerMessage> nextRooms(std::chrono::milliseconds timeout = 3s);
+  std::optional<wire::chat::ServerMessage> nextChat(std::chrono::milliseconds timeout = 3s);
 
-    // Waits for a message of type T, skipping others; fails the test when none comes.
-    template <class T>
-    T expectRooms(std::chrono::milliseconds timeout = 3s)
-    {
-        return expect<T, wire::rooms::ServerMessage>(timeout, [this](auto t) { return nextRooms(t); });
+  // Waits for a message of type T, skipping others; fails the test when none comes.
+  template <class T>
+  T expectRooms(std::chrono::milliseconds timeout = 3s) {
+    return expect<T, wire::rooms::ServerMessage>(timeout, [this](auto t) { return nextRooms(t); });
+  }
+  template <class T>
+  T expectChat(std::chrono::milliseconds timeout = 3s) {
+    return expect<T, wire::chat::ServerMessage>(timeout, [this](auto t) { return nextChat(t); });
+  }
+
+  // Waits until the service closes the connection; true when it did.
+  bool waitClosed(std::chrono::milliseconds timeout = 3s);
+  bool closed() const { return m_closed; }
+  // The close code the service sent, 0 when none.
+  int closeCode() const { return m_closeCode; }
+
+  // Drops the TCP connection at once, without a WebSocket close (RST).
+  void abort();
+
+  // Hello, then the Welcome; the user id as the service knows it.
+  std::string helloRooms(const std::string& userId, const std::string& version = "0.1");
+  std::string helloChat(const std::string& userId, const std::string& version = "0.1");
+
+ private:
+  template <class T, class Variant, class Next>
+  T expect(std::chrono::milliseconds timeout, Next next) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      std::optional<Variant> m = next(left);
+      if (!m) break;
+      if (auto* wanted = std::get_if<T>(&*m)) return *wanted;
     }
-    template <class T>
-    T expectChat(std::chrono::milliseconds timeout = 3s)
-    {
-        return expect<T, wire::chat::ServerMessage>(timeout, [this](auto t) { return nextChat(t); });
-    }
+    ADD_FAILURE() << "no " << wire::opName(T::op) << " arrived in time";
+    return T{};
+  }
+  void readNext();
+  bool runUntil(std::chrono::milliseconds timeout, const std::function<bool()>& done);
 
-    // Waits until the service closes the connection; true when it did.
-    bool waitClosed(std::chrono::milliseconds timeout = 3s);
-    bool closed() const { return m_closed; }
-    // The close code the service sent, 0 when none.
-    int closeCode() const { return m_closeCode; }
-
-    // Drops the TCP connection at once, without a WebSocket close (RST).
-    void abort();
-
-    // Hello, then the Welcome; the user id as the service knows it.
-    std::string helloRooms(const std::string& userId, const std::string& version = "0.1");
-    std::string helloChat(const std::string& userId, const std::string& version = "0.1");
-
-private:
-    template <class T, class Variant, class Next>
-    T expect(std::chrono::milliseconds timeout, Next next)
-    {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            std::optional<Variant> m = next(left);
-            if (!m) break;
-            if (auto* wanted = std::get_if<T>(&*m)) return *wanted;
-        }
-        ADD_FAILURE() << "no " << wire::opName(T::op) << " arrived in time";
-        return T{};
-    }
-    void readNext();
-    bool runUntil(std::chrono::milliseconds timeout, const std::function<bool()>& done);
-
-    boost::asio::io_context m_io{1};
-    std::optional<boost::beast::websocket::stream<boost::beast::tcp_stream>> m_ws;
-    boost::beast::flat_buffer m_buffer;
-    std::deque<wire::Bytes> m_received;
-    bool m_reading = false;
-    bool m_closed = false;
-    int m_closeCode = 0;
+  boost::asio::io_context m_io{1};
+  std::optional<boost::beast::websocket::stream<boost::beast::tcp_stream>> m_ws;
+  boost::beast::flat_buffer m_buffer;
+  std::deque<wire::Bytes> m_received;
+  bool m_reading = false;
+  bool m_closed = false;
+  int m_closeCode = 0;
 };
 
 }  // namespace ludo::testing

@@ -23,61 +23,61 @@ using wire::ValueList;
 
 // Where a service is and what this application calls itself there.
 struct ClientSettings {
-    std::string host = "127.0.0.1";
-    std::uint16_t port = 0;
-    std::string appId = "ludo";
-    std::string appVersion;
-    std::chrono::milliseconds connectTimeout{5000};
-    // Silence from the service that counts as a lost connection; pinged at half of it.
-    std::chrono::milliseconds idleTimeout{5000};
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 0;
+  std::string appId = "ludo";
+  std::string appVersion;
+  std::chrono::milliseconds connectTimeout{5000};
+  // Silence from the service that counts as a lost connection; pinged at half of it.
+  std::chrono::milliseconds idleTimeout{5000};
 };
 
 enum class DisconnectCause {
-    None,
-    ClientDisconnect,  // disconnect() was called
-    ConnectFailed,     // the service could not be reached
-    ServerClosed,      // the service closed the connection (see closeReason())
-    Timeout,           // the service stopped answering
-    NetworkError,      // the connection broke
-    HelloRefused,      // the service turned down the application id, version or user id
+  None,
+  ClientDisconnect,  // disconnect() was called
+  ConnectFailed,     // the service could not be reached
+  ServerClosed,      // the service closed the connection (see closeReason())
+  Timeout,           // the service stopped answering
+  NetworkError,      // the connection broke
+  HelloRefused,      // the service turned down the application id, version or user id
 };
 
 const char* describe(DisconnectCause cause);
 
 // An Error answer that no dedicated callback reports.
 struct ServerError {
-    wire::Op requestOp = wire::Op::Hello;
-    ErrorCode code = ErrorCode::BadMessage;
-    std::string message;
+  wire::Op requestOp = wire::Op::Hello;
+  ErrorCode code = ErrorCode::BadMessage;
+  std::string message;
 };
 
 struct Player {
-    ActorNumber actor = 0;
-    std::string userId;
-    std::string nickName;
+  ActorNumber actor = 0;
+  std::string userId;
+  std::string nickName;
 };
 
 struct RoomInfo {
-    std::string name;
-    int playerCount = 0;
-    int maxPlayers = 0;
-    bool open = true;
-    bool removed = false;  // in an update: the room is gone from the lobby
+  std::string name;
+  int playerCount = 0;
+  int maxPlayers = 0;
+  bool open = true;
+  bool removed = false;  // in an update: the room is gone from the lobby
 };
 
 struct RoomOptions {
-    bool isVisible = true;
-    bool isOpen = true;
-    int maxPlayers = 0;  // 0: the service's limit
-    PropertyMap customRoomProperties;
+  bool isVisible = true;
+  bool isOpen = true;
+  int maxPlayers = 0;  // 0: the service's limit
+  PropertyMap customRoomProperties;
 };
 
 // A remote call as its handler sees it.
 struct RemoteCall {
-    std::string method;
-    ValueList args;
-    ActorNumber sender = 0;
-    bool local = false;  // a call to All running at once on its sender
+  std::string method;
+  ValueList args;
+  ActorNumber sender = 0;
+  bool local = false;  // a call to All running at once on its sender
 };
 
 }  // namespace ludo::net

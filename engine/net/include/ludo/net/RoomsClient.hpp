@@ -16,172 +16,174 @@ namespace ludo::net {
 // The callbacks of the rooms service. Override what you need; a listener
 // must be removed before it is destroyed.
 class RoomsListener {
-public:
-    virtual ~RoomsListener() = default;
+ public:
+  virtual ~RoomsListener() = default;
 
-    // Connected and welcomed by the service; also after leaving a room, when
-    // the client is back on the service's master side and in no lobby.
-    virtual void onConnectedToMaster() {}
-    virtual void onJoinedLobby() {}
-    virtual void onLeftLobby() {}
-    // The whole list on joining a lobby, then the rooms that changed.
-    virtual void onRoomListUpdate(const std::vector<RoomInfo>& rooms) {}
-    // Only to the client that created the room, before onJoinedRoom.
-    virtual void onCreatedRoom() {}
-    virtual void onCreateRoomFailed(ErrorCode code, const std::string& message) {}
-    virtual void onJoinedRoom() {}
-    virtual void onJoinRoomFailed(ErrorCode code, const std::string& message) {}
-    virtual void onLeftRoom() {}
-    virtual void onDisconnected(DisconnectCause cause) {}
-    // Only the keys that changed; a nil value means the key was removed.
-    virtual void onRoomPropertiesChanged(const PropertyMap& changed) {}
-    virtual void onPlayerEnteredRoom(const Player& player) {}
-    virtual void onPlayerLeftRoom(const Player& player) {}
-    virtual void onMasterClientSwitched(const Player& newMaster) {}
-    // The master loaded a level for the room (or this client is the master
-    // and called loadLevel); also on entering a room whose level is set.
-    virtual void onLevelLoad(int level) {}
-    // Another member's object, or one cached in a room this client entered.
-    virtual void onObjectCreated(NetObject object) {}
-    // Just before the handle goes empty.
-    virtual void onObjectDestroyed(NetObject object) {}
-    // A remote call whose object has no handler for the method.
-    virtual void onRemoteCall(NetObject target, const RemoteCall& call) {}
-    // An Error answer that none of the callbacks above reports.
-    virtual void onServerError(const ServerError& error) {}
+  // Connected and welcomed by the service; also after leaving a room, when
+  // the client is back on the service's master side and in no lobby.
+  virtual void onConnectedToMaster() {}
+  virtual void onJoinedLobby() {}
+  virtual void onLeftLobby() {}
+  // The whole list on joining a lobby, then the rooms that changed.
+  virtual void onRoomListUpdate(const std::vector<RoomInfo>& rooms) {}
+  // Only to the client that created the room, before onJoinedRoom.
+  virtual void onCreatedRoom() {}
+  virtual void onCreateRoomFailed(ErrorCode code, const std::string& message) {}
+  virtual void onJoinedRoom() {}
+  virtual void onJoinRoomFailed(ErrorCode code, const std::string& message) {}
+  virtual void onLeftRoom() {}
+  virtual void onDisconnected(DisconnectCause cause) {}
+  // Only the keys that changed; a nil value means the key was removed.
+  virtual void onRoomPropertiesChanged(const PropertyMap& changed) {}
+  virtual void onPlayerEnteredRoom(const Player& player) {}
+  virtual void onPlayerLeftRoom(const Player& player) {}
+  virtual void onMasterClientSwitched(const Player& newMaster) {}
+  // The master loaded a level for the room (or this client is the master
+  // and called loadLevel); also on entering a room whose level is set.
+  virtual void onLevelLoad(int level) {}
+  // Another member's object, or one cached in a room this client entered.
+  virtual void onObjectCreated(NetObject object) {}
+  // Just before the handle goes empty.
+  virtual void onObjectDestroyed(NetObject object) {}
+  // A remote call whose object has no handler for the method.
+  virtual void onRemoteCall(NetObject target, const RemoteCall& call) {}
+  // An Error answer that none of the callbacks above reports.
+  virtual void onServerError(const ServerError& error) {}
 };
 
 enum class ClientState {
-    Disconnected,
-    Connecting,
-    ConnectedToMaster,
-    JoiningLobby,
-    InLobby,
-    JoiningRoom,
-    InRoom,
-    LeavingRoom,
-    Disconnecting,
+  Disconnected,
+  Connecting,
+  ConnectedToMaster,
+  JoiningLobby,
+  InLobby,
+  JoiningRoom,
+  InRoom,
+  LeavingRoom,
+  Disconnecting,
 };
 
 class Room;
 
 class RoomsClient {
-public:
-    explicit RoomsClient(ClientSettings settings);
-    ~RoomsClient();
-    RoomsClient(const RoomsClient&) = delete;
-    RoomsClient& operator=(const RoomsClient&) = delete;
+ public:
+  explicit RoomsClient(ClientSettings settings);
+  ~RoomsClient();
+  RoomsClient(const RoomsClient&) = delete;
+  RoomsClient& operator=(const RoomsClient&) = delete;
 
-    void addListener(RoomsListener* listener);
-    void removeListener(RoomsListener* listener);
+  void addListener(RoomsListener* listener);
+  void removeListener(RoomsListener* listener);
 
-    // Does the network work that is ready and delivers the callbacks, in the
-    // order the service sent their messages.
-    void service();
-    // While paused, service() still keeps the connection but holds callbacks
-    // back (for example during a scene load) and delivers them once resumed.
-    void setDeliveryPaused(bool paused);
+  // Does the network work that is ready and delivers the callbacks, in the
+  // order the service sent their messages.
+  void service();
+  // While paused, service() still keeps the connection but holds callbacks
+  // back (for example during a scene load) and delivers them once resumed.
+  void setDeliveryPaused(bool paused);
 
-    // The nick name goes with the connection and with every room entered.
-    void setNickName(const std::string& nickName);
-    const std::string& nickName() const;
-    // The application version the next connect() announces; rooms of
-    // different versions never meet.
-    void setGameVersion(const std::string& version);
-    const std::string& gameVersion() const;
-    // When on, the master's level loads are followed (see onLevelLoad).
-    void setAutomaticallySyncScene(bool on);
+  // The nick name goes with the connection and with every room entered.
+  void setNickName(const std::string& nickName);
+  const std::string& nickName() const;
+  // The application version the next connect() announces; rooms of
+  // different versions never meet.
+  void setGameVersion(const std::string& version);
+  const std::string& gameVersion() const;
+  // When on, the master's level loads are followed (see onLevelLoad).
+  void setAutomaticallySyncScene(bool on);
 
-    // Connects as `userId` (empty: the service makes one up; see userId()).
-    // Requests return false when they cannot be sent in the current state.
-    bool connect(const std::string& userId = {});
-    void disconnect();
+  // Connects as `userId` (empty: the service makes one up; see userId()).
+  // Requests return false when they cannot be sent in the current state.
+  bool connect(const std::string& userId = {});
+  void disconnect();
 
-    bool joinLobby(const std::string& name, LobbyType type = LobbyType::Default);
-    bool leaveLobby();
-    bool createRoom(const std::string& name, const RoomOptions& options, const StringList& expectedUsers = {});
-    bool joinRoom(const std::string& name, const StringList& expectedUsers = {});
-    bool joinOrCreateRoom(const std::string& name, const RoomOptions& options, const StringList& expectedUsers = {});
-    // Players are not kept inactive by this service, so becoming inactive is
-    // the same as leaving.
-    bool leaveRoom(bool becomeInactive = false);
+  bool joinLobby(const std::string& name, LobbyType type = LobbyType::Default);
+  bool leaveLobby();
+  bool createRoom(const std::string& name, const RoomOptions& options, const StringList& expectedUsers = {});
+  bool joinRoom(const std::string& name, const StringList& expectedUsers = {});
+  bool joinOrCreateRoom(const std::string& name, const RoomOptions& options,
+                        const StringList& expectedUsers = {});
+  // Players are not kept inactive by this service, so becoming inactive is
+  // the same as leaving.
+  bool leaveRoom(bool becomeInactive = false);
 
-    // Whether the service applied a property change; on false the room's
-    // properties already show the values that made it fail.
-    using PropertiesDone = std::function<void(bool applied)>;
+  // Whether the service applied a property change; on false the room's
+  // properties already show the values that made it fail.
+  using PropertiesDone = std::function<void(bool applied)>;
 
-    // Sends only the given keys (nil removes one). With `expected`, the
-    // service applies them only if those keys hold those values (nil: unset)
-    // at that moment, which makes a read-add-write safe: read, write with
-    // the read value expected, and on failure read again and retry. The
-    // local copy changes when the service's PropertiesChanged arrives, in the
-    // same order on every member. Without `done`, a refusal goes to
-    // onServerError; `done` also hears false when the room is left first.
-    bool setRoomProperties(const PropertyMap& changed, const PropertyMap& expected = {}, PropertiesDone done = {});
-    bool setRoomOpen(bool open);
-    bool setRoomVisible(bool visible);
-    // On the master: the room loads `level` (onLevelLoad here and on every
-    // member, also those entering later). On anyone else: only here.
-    bool loadLevel(int level);
+  // Sends only the given keys (nil removes one). With `expected`, the
+  // service applies them only if those keys hold those values (nil: unset)
+  // at that moment, which makes a read-add-write safe: read, write with
+  // the read value expected, and on failure read again and retry. The
+  // local copy changes when the service's PropertiesChanged arrives, in the
+  // same order on every member. Without `done`, a refusal goes to
+  // onServerError; `done` also hears false when the room is left first.
+  bool setRoomProperties(const PropertyMap& changed, const PropertyMap& expected = {},
+                         PropertiesDone done = {});
+  bool setRoomOpen(bool open);
+  bool setRoomVisible(bool visible);
+  // On the master: the room loads `level` (onLevelLoad here and on every
+  // member, also those entering later). On anyone else: only here.
+  bool loadLevel(int level);
 
-    // Creates an object owned by this client; its copies appear on the
-    // other members. Empty when not in a room.
-    NetObject instantiate(const std::string& resource, const Pose& pose = {}, std::uint8_t group = 0,
-                          const ValueList& data = {});
-    bool destroy(const NetObject& object);
-    NetObject findObject(std::uint32_t id) const;
-    std::vector<NetObject> objects() const;
+  // Creates an object owned by this client; its copies appear on the
+  // other members. Empty when not in a room.
+  NetObject instantiate(const std::string& resource, const Pose& pose = {}, std::uint8_t group = 0,
+                        const ValueList& data = {});
+  bool destroy(const NetObject& object);
+  NetObject findObject(std::uint32_t id) const;
+  std::vector<NetObject> objects() const;
 
-    ClientState state() const;
-    bool isConnected() const;         // welcomed by the service
-    bool isConnectedAndReady() const; // connected and not waiting for a lobby or room answer
-    bool inLobby() const;
-    bool inRoom() const;
-    // The current room, valid until the next service() call; null when in none.
-    const Room* currentRoom() const;
-    bool isMasterClient() const;
-    ActorNumber localActor() const;
-    const std::string& userId() const;
-    const std::string& lobbyName() const;
-    // The lobby's rooms, kept up to date from the updates.
-    const std::vector<RoomInfo>& roomList() const;
-    // Why the service last closed the connection, if it said.
-    const std::string& closeReason() const;
+  ClientState state() const;
+  bool isConnected() const;          // welcomed by the service
+  bool isConnectedAndReady() const;  // connected and not waiting for a lobby or room answer
+  bool inLobby() const;
+  bool inRoom() const;
+  // The current room, valid until the next service() call; null when in none.
+  const Room* currentRoom() const;
+  bool isMasterClient() const;
+  ActorNumber localActor() const;
+  const std::string& userId() const;
+  const std::string& lobbyName() const;
+  // The lobby's rooms, kept up to date from the updates.
+  const std::vector<RoomInfo>& roomList() const;
+  // Why the service last closed the connection, if it said.
+  const std::string& closeReason() const;
 
-    struct Impl;
+  struct Impl;
 
-private:
-    std::unique_ptr<Impl> m_impl;
+ private:
+  std::unique_ptr<Impl> m_impl;
 };
 
 // The room this client is in, as the service last told it.
 class Room {
-public:
-    const std::string& name() const { return m_name; }
-    const std::string& lobby() const { return m_lobby; }
-    int playerCount() const { return static_cast<int>(m_players.size()); }
-    int maxPlayers() const { return m_maxPlayers; }
-    bool isOpen() const { return m_open; }
-    bool isVisible() const { return m_visible; }
-    const std::vector<Player>& players() const { return m_players; }
-    const Player* player(ActorNumber actor) const;
-    ActorNumber masterClientActor() const { return m_master; }
-    const PropertyMap& customProperties() const { return m_properties; }
-    // Null when the key is not set.
-    const Value* property(const std::string& key) const;
-    std::optional<int> level() const { return m_level; }
+ public:
+  const std::string& name() const { return m_name; }
+  const std::string& lobby() const { return m_lobby; }
+  int playerCount() const { return static_cast<int>(m_players.size()); }
+  int maxPlayers() const { return m_maxPlayers; }
+  bool isOpen() const { return m_open; }
+  bool isVisible() const { return m_visible; }
+  const std::vector<Player>& players() const { return m_players; }
+  const Player* player(ActorNumber actor) const;
+  ActorNumber masterClientActor() const { return m_master; }
+  const PropertyMap& customProperties() const { return m_properties; }
+  // Null when the key is not set.
+  const Value* property(const std::string& key) const;
+  std::optional<int> level() const { return m_level; }
 
-private:
-    friend struct RoomsClient::Impl;
-    std::string m_name;
-    std::string m_lobby;
-    int m_maxPlayers = 0;
-    bool m_open = true;
-    bool m_visible = true;
-    std::vector<Player> m_players;
-    ActorNumber m_master = 0;
-    PropertyMap m_properties;
-    std::optional<int> m_level;
+ private:
+  friend struct RoomsClient::Impl;
+  std::string m_name;
+  std::string m_lobby;
+  int m_maxPlayers = 0;
+  bool m_open = true;
+  bool m_visible = true;
+  std::vector<Player> m_players;
+  ActorNumber m_master = 0;
+  PropertyMap m_properties;
+  std::optional<int> m_level;
 };
 
 }  // namespace ludo::net

@@ -2,9 +2,8 @@
 
 namespace ludo::wire {
 
-std::string_view opName(Op op)
-{
-    switch (op) {
+std::string_view opName(Op op) {
+  switch (op) {
     case Op::Hello: return "Hello";
     case Op::JoinLobby: return "JoinLobby";
     case Op::LeaveLobby: return "LeaveLobby";
@@ -45,8 +44,8 @@ std::string_view opName(Op op)
     case Op::Subscribed: return "Subscribed";
     case Op::Unsubscribed: return "Unsubscribed";
     case Op::ChatMessages: return "ChatMessages";
-    }
-    return "unknown";
+  }
+  return "unknown";
 }
 
 }  // namespace ludo::wire

@@ -18,16 +18,16 @@ using ByteView = std::span<const std::uint8_t>;
 // Why a message could not be read, with what could be read of its head so
 // that the answer can name the request.
 struct DecodeFailure {
-    RequestId reqId = 0;
-    std::uint8_t op = 0;
-    std::string reason;
+  RequestId reqId = 0;
+  std::uint8_t op = 0;
+  std::string reason;
 };
 
 template <class Message>
 struct Decoded {
-    std::optional<Message> message;
-    DecodeFailure failure;  // meaningful only when message is empty
-    explicit operator bool() const { return message.has_value(); }
+  std::optional<Message> message;
+  DecodeFailure failure;  // meaningful only when message is empty
+  explicit operator bool() const { return message.has_value(); }
 };
 
 // The encoded size of a value, for the services' size limits.
