@@ -62,4 +62,10 @@ std::vector<std::string> MemoryPrefStore::keys() const {
   return result;
 }
 
+// Nothing kept in memory can fail half-way, so the writes simply run.
+bool MemoryPrefStore::transaction(const std::function<void()>& writes) {
+  writes();
+  return true;
+}
+
 }  // namespace engine::prefs

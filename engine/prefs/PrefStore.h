@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,11 @@ class PrefStore {
   virtual std::optional<PrefType> typeOf(std::string_view key) const = 0;
   // Sorted by byte order, for the console and tests.
   virtual std::vector<std::string> keys() const = 0;
+
+  /// Runs `writes` as one transaction: every write it makes to this store is kept, or none is
+  /// (a failed write or commit, or a crash before the end). Returns whether they were kept.
+  /// A transaction begun inside another joins it.
+  virtual bool transaction(const std::function<void()>& writes) = 0;
 };
 
 // Keeps everything in the process; for tests and headless runs that must leave no file behind.
@@ -51,6 +57,7 @@ class MemoryPrefStore : public PrefStore {
   void deleteKey(std::string_view key) override;
   std::optional<PrefType> typeOf(std::string_view key) const override;
   std::vector<std::string> keys() const override;
+  bool transaction(const std::function<void()>& writes) override;
 
  private:
   using Value = std::variant<int32_t, float, std::string>;  // index order matches PrefType
@@ -94,6 +101,7 @@ class SqlitePrefStore : public PrefStore {
   void deleteKey(std::string_view key) override;
   std::optional<PrefType> typeOf(std::string_view key) const override;
   std::vector<std::string> keys() const override;
+  bool transaction(const std::function<void()>& writes) override;
 
  private:
   SqlitePrefStore(std::unique_ptr<detail::Database> db, bool persistent, std::vector<std::string> messages);

@@ -21,6 +21,8 @@ struct detail::StoreStatements {
   Statement get, put, remove, keys;
   // Reads are const for the game but still touch the statements and the failure log.
   detail::FailureLog failures;
+  int transactionDepth = 0;        // open transaction() calls
+  bool transactionFailed = false;  // a write inside the open transaction did not take
 };
 
 namespace {
@@ -73,6 +75,7 @@ void write(StoreStatements& s, detail::Database& db, std::string_view key, PrefT
     s.failures.succeeded();
   } else {
     s.failures.failed("writing", key, db.lastError());
+    if (s.transactionDepth > 0) s.transactionFailed = true;
   }
 }
 }  // namespace
@@ -133,6 +136,7 @@ void SqlitePrefStore::deleteKey(std::string_view key) {
     m_statements->failures.succeeded();
   } else {
     m_statements->failures.failed("deleting", key, m_db->lastError());
+    if (m_statements->transactionDepth > 0) m_statements->transactionFailed = true;
   }
 }
 
@@ -147,6 +151,33 @@ std::vector<std::string> SqlitePrefStore::keys() const {
     m_statements->failures.failed("listing", "", m_db->lastError());
   }
   return result;
+}
+
+bool SqlitePrefStore::transaction(const std::function<void()>& writes) {
+  StoreStatements& s = *m_statements;
+  if (s.transactionDepth > 0) {  // joins the outer one, which commits or rolls back for both
+    ++s.transactionDepth;
+    writes();
+    --s.transactionDepth;
+    return !s.transactionFailed;
+  }
+  detail::SqliteError error;
+  // IMMEDIATE takes the write lock now (waiting out the busy timeout), so no other
+  // writer can slip in between our reads and our writes
+  if (!m_db->exec("BEGIN IMMEDIATE", error)) {
+    s.failures.failed("beginning a transaction", "", error);
+    return false;
+  }
+  s.transactionDepth = 1;
+  s.transactionFailed = false;
+  writes();
+  s.transactionDepth = 0;
+  if (!s.transactionFailed && m_db->exec("COMMIT", error)) return true;
+  if (!s.transactionFailed) s.failures.failed("committing a transaction", "", error);
+  detail::SqliteError ignored;
+  m_db->exec("ROLLBACK", ignored);  // none of the writes stays
+  s.transactionFailed = false;
+  return false;
 }
 
 }  // namespace engine::prefs

@@ -162,4 +162,22 @@ TYPED_TEST(PrefStoreContract, KeysComeSortedByteWise) {
   EXPECT_EQ(store.keys(), expected);
 }
 
+TYPED_TEST(PrefStoreContract, WritesOfATransactionAreAllKeptAndReadableInside) {
+  PrefStore& store = *this->m_store;
+  store.setInt("coin", 100);
+  bool kept = store.transaction([&] {
+    store.setInt("coin", store.getInt("coin") + 250);
+    EXPECT_EQ(store.getInt("coin"), 350);  // a write is seen by the reads after it
+    store.setInt("Year", 2026);
+    store.transaction([&] { store.setString("userID", "guest"); });  // joins the outer one
+    store.deleteKey("Date");
+  });
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(store.getInt("coin"), 350);
+  EXPECT_EQ(store.getInt("Year"), 2026);
+  EXPECT_EQ(store.getString("userID"), "guest");
+  store.setInt("coin", 1);  // plain writes go on after a transaction
+  EXPECT_EQ(store.getInt("coin"), 1);
+}
+
 }  // namespace

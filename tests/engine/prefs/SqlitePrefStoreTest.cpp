@@ -159,6 +159,40 @@ TEST_F(SqlitePrefStoreTest, WriteSurvivesTheWriterBeingKilled) {
   EXPECT_EQ(store->getInt("coin"), 900);
 }
 
+TEST_F(SqlitePrefStoreTest, TransactionCutShortByAKillKeepsNoneOfItsWrites) {
+  {
+    auto store = SqlitePrefStore::open(m_file);
+    store->setInt("coin", 1);
+    store->setInt("coin2", 1);
+  }
+  ASSERT_EQ(waitForExit(startWriter({m_file.string(), "crashin", "coin", "900"})), 128 + SIGKILL);
+  auto store = SqlitePrefStore::open(m_file);
+  EXPECT_TRUE(store->messages().empty());
+  EXPECT_EQ(store->getInt("coin"), 1);
+  EXPECT_EQ(store->getInt("coin2"), 1);
+  store->setInt("coin", 5);  // the file takes writes again at once
+  EXPECT_EQ(store->getInt("coin"), 5);
+}
+
+TEST_F(SqlitePrefStoreTest, TransactionThatCannotTakeTheLockSaysSoAndWritesNothing) {
+  auto store = SqlitePrefStore::open(m_file);
+  store->setInt("coin", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(m_file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  bool ran = false;
+  EXPECT_FALSE(store->transaction([&] {
+    ran = true;
+    store->setInt("coin", 2);
+  }));
+  EXPECT_FALSE(ran);  // the writes never started
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(store->getInt("coin"), 1);
+  EXPECT_TRUE(store->transaction([&] { store->setInt("coin", 3); }));
+  EXPECT_EQ(store->getInt("coin"), 3);
+}
+
 // Ways a file in the store's place can be unusable; each must be moved aside intact.
 struct DamagedCase {
   const char* name;
