@@ -169,6 +169,20 @@ SDL_Point TextRenderer::measure(const std::string& text, int pixelSize, bool bol
   return {l.width, l.height};
 }
 
+int TextRenderer::fittedPixelSize(const std::string& text, int pixelSize, bool bold, int boxWidth,
+                                  int boxHeight) {
+  if (m_files.latin.empty() || pixelSize < 1 || text.empty()) return pixelSize;
+  // a longer translation shrinks rather than running out of its pill
+  const int floor = std::max(1, pixelSize * 2 / 5);
+  int size = pixelSize;
+  for (;;) {
+    Layout& l = layout(text, size, bold, boxWidth);
+    bool fits = (boxWidth <= 0 || l.width <= boxWidth) && (boxHeight <= 0 || l.height <= boxHeight);
+    if (fits || size <= floor) return size;
+    size = std::max(floor, size * 9 / 10);
+  }
+}
+
 float TextRenderer::Placed::lineLeft(size_t line, Text::Align align) const {
   float w = static_cast<float>(layout->lineWidths[line]);
   switch (align) {
@@ -183,8 +197,10 @@ TextRenderer::Placed TextRenderer::place(const draw::TextBox& box, float sx, flo
   p.pixelSize = static_cast<int>(std::lround(box.pixelSize * sy));
   if (m_files.latin.empty() || p.pixelSize < 1) return p;
   p.boxWidth = box.size.x * sx;
-  p.layout = &layout(box.text, p.pixelSize, box.bold,
-                     p.boxWidth > 0 ? static_cast<int>(std::lround(p.boxWidth)) : 0);
+  const int maxWidth = p.boxWidth > 0 ? static_cast<int>(std::lround(p.boxWidth)) : 0;
+  const int maxHeight = box.size.y > 0 ? static_cast<int>(std::lround(box.size.y * sy)) : 0;
+  p.pixelSize = fittedPixelSize(box.text, p.pixelSize, box.bold, maxWidth, maxHeight);
+  p.layout = &layout(box.text, p.pixelSize, box.bold, maxWidth);
   if (p.layout->runs.empty()) {
     p.layout = nullptr;
     return p;

@@ -37,6 +37,9 @@ class TextRenderer {
   // The laid-out size in output pixels of text at that pixel size, wrapped
   // at maxWidth (0: no wrapping); for tests and the toast.
   SDL_Point measure(const std::string& text, int pixelSize, bool bold, int maxWidth);
+  /// The pixel size a label is drawn at: its own, or smaller until the wrapped lines fit the
+  /// box (width, and height when it has one), never below 40 % of its own.
+  int fittedPixelSize(const std::string& text, int pixelSize, bool bold, int boxWidth, int boxHeight);
 
  private:
   struct Run {

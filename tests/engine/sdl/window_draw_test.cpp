@@ -115,6 +115,19 @@ TEST_F(WindowLabels, HindiAndMixedLabelsDrawInTheirBox) {
   EXPECT_GE(wrapped.y, 2 * one.y);
 }
 
+TEST_F(WindowLabels, ALabelTooBigForItsBoxShrinksUntilItFits) {
+  // a pill 200 x 60 pixels, as a translated button label meets it
+  int size = text->fittedPixelSize("GANA MONEDAS", 40, true, 200, 60);
+  SDL_Point drawn = text->measure("GANA MONEDAS", size, true, 200);
+  EXPECT_LT(size, 40);
+  EXPECT_LE(drawn.x, 200);
+  EXPECT_LE(drawn.y, 60);
+  EXPECT_EQ(text->fittedPixelSize("PLAY", 40, true, 200, 60), 40) << "a label that fits keeps its size";
+  EXPECT_EQ(text->fittedPixelSize("ESTAT\xC3\x8DSTICAS COMPARTILHAR", 40, false, 0, 0), 40)
+      << "a label without a box is left alone";
+  EXPECT_GE(text->fittedPixelSize(std::string(300, 'W'), 40, false, 100, 40), 16) << "never below 40 %";
+}
+
 TEST_F(WindowLabels, TheToastShowsNearTheBottomOverEverything) {
   World w;
   scene::Built built;
