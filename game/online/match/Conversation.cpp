@@ -25,7 +25,9 @@ std::vector<Conversation::Line> Conversation::receive(const std::vector<std::str
   return added;
 }
 
-std::string Conversation::counterText() const { return m_received == 0 ? std::string() : std::to_string(m_received); }
+std::string Conversation::counterText() const {
+  return m_received == 0 ? std::string() : std::to_string(m_received);
+}
 
 bool Conversation::isEmoji(std::string_view message) const {
   return std::find(m_emojiNames.begin(), m_emojiNames.end(), message) != m_emojiNames.end();

@@ -30,7 +30,8 @@ class Conversation {
 
   /// Takes one delivery of the chat service (senders and messages pair up by position) and returns
   /// the lines it added. Every message of a delivery is shown and counted.
-  std::vector<Line> receive(const std::vector<std::string>& senders, const std::vector<std::string>& messages);
+  std::vector<Line> receive(const std::vector<std::string>& senders,
+                            const std::vector<std::string>& messages);
 
   /// The whole conversation, each line as "\n\n" + sender + " : " + message.
   const std::string& text() const { return m_text; }

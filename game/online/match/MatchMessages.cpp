@@ -64,13 +64,14 @@ struct TokenName {
   const char* method;
   RpcTarget target;
 };
-constexpr std::array<TokenName, 7> kTokenNames = {{{TokenCall::Name, call::kName, RpcTarget::Others},
-                                                   {TokenCall::Highlight, call::kHighlight, RpcTarget::All},
-                                                   {TokenCall::Unhighlight, call::kUnhighlight, RpcTarget::All},
-                                                   {TokenCall::LeaveYard, call::kLeaveYard, RpcTarget::Others},
-                                                   {TokenCall::Walk, call::kWalk, RpcTarget::Others},
-                                                   {TokenCall::Capture, call::kCapture, RpcTarget::All},
-                                                   {TokenCall::Finish, call::kFinish, RpcTarget::All}}};
+constexpr std::array<TokenName, 7> kTokenNames = {
+    {{TokenCall::Name, call::kName, RpcTarget::Others},
+     {TokenCall::Highlight, call::kHighlight, RpcTarget::All},
+     {TokenCall::Unhighlight, call::kUnhighlight, RpcTarget::All},
+     {TokenCall::LeaveYard, call::kLeaveYard, RpcTarget::Others},
+     {TokenCall::Walk, call::kWalk, RpcTarget::Others},
+     {TokenCall::Capture, call::kCapture, RpcTarget::All},
+     {TokenCall::Finish, call::kFinish, RpcTarget::All}}};
 
 // The one integer argument, when that is what arrived.
 std::optional<int> onlyInt(const ValueList& args) {
@@ -80,7 +81,8 @@ std::optional<int> onlyInt(const ValueList& args) {
   return static_cast<int>(v);
 }
 std::optional<std::string> onlyTokenName(const ValueList& args) {
-  if (args.size() != 1 || !args[0].isString() || seatOfTokenName(args[0].asString()) == 0) return std::nullopt;
+  if (args.size() != 1 || !args[0].isString() || seatOfTokenName(args[0].asString()) == 0)
+    return std::nullopt;
   return args[0].asString();
 }
 bool isStartSquare(int square) {
@@ -95,7 +97,8 @@ OutgoingCall encode(const DiceMessage& message) {
   for (const DiceName& n : kDiceNames)
     if (n.call == message.call) out.method = n.method;
   out.target = RpcTarget::All;
-  if (message.call != DiceCall::Uncover && message.call != DiceCall::Cover) out.args = {Value(message.number)};
+  if (message.call != DiceCall::Uncover && message.call != DiceCall::Cover)
+    out.args = {Value(message.number)};
   return out;
 }
 

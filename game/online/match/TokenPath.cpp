@@ -4,9 +4,9 @@ namespace game::online {
 
 namespace {
 struct ColourPath {
-  int start;         // the first square out of the yard
-  int lastTrack;     // the last track square it walks
-  int columnFirst;   // the first square of its home column
+  int start;        // the first square out of the yard
+  int lastTrack;    // the last track square it walks
+  int columnFirst;  // the first square of its home column
 };
 // seats 1..4: Blue, Yellow, Green, Red
 constexpr std::array<ColourPath, 4> kPaths = {{{40, 38, 71}, {1, 51, 53}, {14, 12, 59}, {27, 25, 65}}};

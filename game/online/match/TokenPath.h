@@ -11,7 +11,8 @@
 namespace game::online {
 
 inline constexpr int kTrackSquares = 52;  // 1..52, 52 followed by 1
-inline constexpr int kLastSquare = 76;    // the home columns: Yellow 53..58, Green 59..64, Red 65..70, Blue 71..76
+inline constexpr int kLastSquare =
+    76;  // the home columns: Yellow 53..58, Green 59..64, Red 65..70, Blue 71..76
 inline constexpr int kColumnLength = 6;   // the last square of a column is the centre
 inline constexpr int kOutsideColumn = 6;  // squaresToCentre of a token in the yard or on the track
 inline constexpr int kFinished = -1;      // squaresToCentre of a token at the centre
@@ -26,7 +27,7 @@ bool inOwnHomeColumn(int seat, int square);
 
 /// One token as both devices track it.
 struct TokenPlace {
-  int square = 0;                      // the square it stands on; 0 before it first left the yard
+  int square = 0;                        // the square it stands on; 0 before it first left the yard
   int squaresToCentre = kOutsideColumn;  // 5..1 in the home column, 0 arriving, kFinished at the centre
   bool outOfYard = false;
   bool atCentre() const { return squaresToCentre == kFinished; }
@@ -71,9 +72,9 @@ bool restCaptures(int moverSeat, const TokenPlace& mover, int otherSeat, const T
                   bool safeSquare);
 
 enum class AfterMove {
-  RollAgain,       // a six, a capture, a token leaving the yard or reaching the centre
-  PassTurnLater,   // the turn ends a moment after the walk (a capture meanwhile still earns a roll)
-  SeatFinished,    // the seat's fourth token reached the centre: it reports the finish, the turn ends
+  RollAgain,      // a six, a capture, a token leaving the yard or reaching the centre
+  PassTurnLater,  // the turn ends a moment after the walk (a capture meanwhile still earns a roll)
+  SeatFinished,   // the seat's fourth token reached the centre: it reports the finish, the turn ends
 };
 /// What a finished move earns the turn holder.
 AfterMove afterMove(bool rolledSix, bool captured, bool leftYard, bool reachedCentre, int tokensAtCentre);

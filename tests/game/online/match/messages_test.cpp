@@ -27,10 +27,11 @@ TEST(MatchMessages, EveryCallRoundTripsUnderItsWireName) {
     EXPECT_EQ(out.target, c.target) << c.method;
     EXPECT_EQ(decodeTokenCall(out.method, out.args), c.message) << c.method;
   }
-  const DiceMessage dice[] = {{DiceCall::ShowRoll, 6},        {DiceCall::AnnouncePlayerCount, 2},
-                              {DiceCall::Uncover, 0},         {DiceCall::Cover, 0},
-                              {DiceCall::MarkerOn, 3},        {DiceCall::MarkerOff, 1}};
-  const char* diceMethods[] = {"DiceAnimationStart", "SetTotalPlayer", "UpDice", "UpDiceE", "BlinkTrue", "BlinkFalse"};
+  const DiceMessage dice[] = {{DiceCall::ShowRoll, 6}, {DiceCall::AnnouncePlayerCount, 2},
+                              {DiceCall::Uncover, 0},  {DiceCall::Cover, 0},
+                              {DiceCall::MarkerOn, 3}, {DiceCall::MarkerOff, 1}};
+  const char* diceMethods[] = {"DiceAnimationStart", "SetTotalPlayer", "UpDice", "UpDiceE",
+                               "BlinkTrue",          "BlinkFalse"};
   for (int i = 0; i < 6; ++i) {
     const OutgoingCall out = encode(dice[i]);
     EXPECT_EQ(out.method, diceMethods[i]);
@@ -45,16 +46,25 @@ TEST(MatchMessages, MalformedCallsFromAPeerDecodeToNothing) {
     ValueList args;
   };
   const Case tokenCases[] = {
-      {"MoveNotIsMineToken", {Value(0)}},         {"MoveNotIsMineToken", {Value(7)}},
-      {"MoveNotIsMineToken", {Value("3")}},       {"MoveNotIsMineToken", {}},
-      {"MoveNotIsMineToken", {Value(2), Value(3)}}, {"MoveAnimOther", {Value(41)}},  // not a start square
-      {"NameChanger", {Value("Purple_1")}},       {"Rank_", {Value(1)}},
-      {"cut", {Value(1)}},                        {"cutt", {}},
+      {"MoveNotIsMineToken", {Value(0)}},
+      {"MoveNotIsMineToken", {Value(7)}},
+      {"MoveNotIsMineToken", {Value("3")}},
+      {"MoveNotIsMineToken", {}},
+      {"MoveNotIsMineToken", {Value(2), Value(3)}},
+      {"MoveAnimOther", {Value(41)}},  // not a start square
+      {"NameChanger", {Value("Purple_1")}},
+      {"Rank_", {Value(1)}},
+      {"cut", {Value(1)}},
+      {"cutt", {}},
   };
   for (const Case& c : tokenCases) EXPECT_FALSE(decodeTokenCall(c.method, c.args)) << c.method;
   const Case diceCases[] = {
-      {"DiceAnimationStart", {Value(0)}}, {"DiceAnimationStart", {Value(7)}}, {"DiceAnimationStart", {Value(2.0)}},
-      {"BlinkTrue", {Value(5)}},          {"BlinkFalse", {Value(0)}},         {"UpDice", {Value(1)}},
+      {"DiceAnimationStart", {Value(0)}},
+      {"DiceAnimationStart", {Value(7)}},
+      {"DiceAnimationStart", {Value(2.0)}},
+      {"BlinkTrue", {Value(5)}},
+      {"BlinkFalse", {Value(0)}},
+      {"UpDice", {Value(1)}},
       {"RunAnim", {}},  // a token call is no dice call
   };
   for (const Case& c : diceCases) EXPECT_FALSE(decodeDiceCall(c.method, c.args)) << c.method;

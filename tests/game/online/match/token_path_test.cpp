@@ -24,11 +24,9 @@ TEST(TokenPath, WalksWrapAndTurnIntoTheirOwnColumn) {
     int leftAtEnd;
   };
   const Case cases[] = {
-      {kBlue, onTrack(52), 3, {1, 2, 3}, 6},
-      {kYellow, onTrack(51), 2, {53, 54}, 4},
+      {kBlue, onTrack(52), 3, {1, 2, 3}, 6},       {kYellow, onTrack(51), 2, {53, 54}, 4},
       {kGreen, onTrack(11), 3, {12, 59, 60}, 4},  // 13 is skipped
-      {kRed, onTrack(24), 4, {25, 65, 66, 67}, 3},
-      {kBlue, onTrack(37), 2, {38, 71}, 5},
+      {kRed, onTrack(24), 4, {25, 65, 66, 67}, 3}, {kBlue, onTrack(37), 2, {38, 71}, 5},
       {kGreen, onTrack(51), 3, {52, 1, 2}, 6},  // only Yellow turns off at 51
   };
   for (const Case& c : cases) {
@@ -83,13 +81,42 @@ TEST(TokenPath, RollPlans) {
     bool highlight;
   };
   const Case cases[] = {
-      {"all in the yard, no six", {inYard(), inYard(), inYard(), inYard()}, 5, RollOutcome::PassTurn, {}, false},
-      {"all in the yard, a six", {inYard(), inYard(), inYard(), inYard()}, 6, RollOutcome::MoveByItself, {0}, false},
-      {"a six: yard and track", {onTrack(5), inYard(), inYard(), inYard()}, 6, RollOutcome::Choose, {0, 1, 2, 3}, true},
-      {"one out, no six", {inYard(), onTrack(20), inYard(), inYard()}, 3, RollOutcome::MoveByItself, {1}, true},
-      {"column too short", {inColumn(61, 3), inYard(), inYard(), inYard()}, 4, RollOutcome::PassTurn, {}, false},
+      {"all in the yard, no six",
+       {inYard(), inYard(), inYard(), inYard()},
+       5,
+       RollOutcome::PassTurn,
+       {},
+       false},
+      {"all in the yard, a six",
+       {inYard(), inYard(), inYard(), inYard()},
+       6,
+       RollOutcome::MoveByItself,
+       {0},
+       false},
+      {"a six: yard and track",
+       {onTrack(5), inYard(), inYard(), inYard()},
+       6,
+       RollOutcome::Choose,
+       {0, 1, 2, 3},
+       true},
+      {"one out, no six",
+       {inYard(), onTrack(20), inYard(), inYard()},
+       3,
+       RollOutcome::MoveByItself,
+       {1},
+       true},
+      {"column too short",
+       {inColumn(61, 3), inYard(), inYard(), inYard()},
+       4,
+       RollOutcome::PassTurn,
+       {},
+       false},
       {"a six serves no column token",
-       {inColumn(61, 3), {64, kFinished, true}, inYard(), inYard()}, 6, RollOutcome::Choose, {2, 3}, true},
+       {inColumn(61, 3), {64, kFinished, true}, inYard(), inYard()},
+       6,
+       RollOutcome::Choose,
+       {2, 3},
+       true},
   };
   for (const Case& c : cases) {
     const RollPlan plan = planRoll(c.tokens, c.roll);
