@@ -16,6 +16,7 @@ find_package(fmt REQUIRED)                # fmt::fmt
 find_package(Boost REQUIRED)              # Boost::headers (Beast, Asio)
 find_package(msgpack REQUIRED)            # msgpackc-cxx (config lives in cmake/msgpackc-cxx)
 find_package(CURL REQUIRED)               # CURL::libcurl
+find_package(PNG REQUIRED)                # PNG::PNG
 find_package(OpenAL REQUIRED)             # OpenAL::OpenAL
 if(LUDO_BUILD_SDL)
   find_package(SDL2 REQUIRED)             # SDL2::SDL2

@@ -10,7 +10,7 @@ PACKAGES=(
   libopenal-dev libopenal1
   libsqlite3-dev
   libboost-dev libmsgpack-cxx-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libpng-dev
   nlohmann-json3-dev libcli11-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev

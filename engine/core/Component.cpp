@@ -1,12 +1,20 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
 Transform& Component::transform() const { return m_gameObject->transform(); }
 World& Component::world() const { return m_gameObject->world(); }
+
+namespace {
+void reportUnknownMethod(const Behaviour& b, std::string_view name, const char* what) {
+  std::string where = b.isAttached() ? " on \"" + b.world().pathOf(b.gameObject()) + "\"" : std::string();
+  logError(std::string(b.typeName()) + where + " has no method \"" + std::string(name) + "\": it " + what);
+}
+}  // namespace
 
 void FieldSink::fieldObject(std::string_view name, const GameObject* obj) {
   field(name, FieldValue(obj ? obj->world().pathOf(*obj) : std::string()));
@@ -39,6 +47,10 @@ void Behaviour::invoke(std::string name, double delay, std::function<void()> fn)
 }
 
 void Behaviour::invoke(const std::string& name, double delay) {
+  if (!hasMethod(name)) {
+    reportUnknownMethod(*this, name, "cannot be invoked");
+    return;
+  }
   Ref<Behaviour> self(this);
   world().scheduleCall(*this, name, delay, -1, [self, name] {
     if (Behaviour* b = self.get()) b->callMethod(name);
@@ -50,6 +62,10 @@ void Behaviour::invokeRepeating(std::string name, double delay, double period, s
 }
 
 void Behaviour::invokeRepeating(const std::string& name, double delay, double period) {
+  if (!hasMethod(name)) {
+    reportUnknownMethod(*this, name, "cannot be invoked");
+    return;
+  }
   Ref<Behaviour> self(this);
   world().scheduleCall(*this, name, delay, period, [self, name] {
     if (Behaviour* b = self.get()) b->callMethod(name);
@@ -64,9 +80,18 @@ int Behaviour::startRoutine(Routine routine) { return world().startRoutine(*this
 void Behaviour::stopRoutine(int id) { world().stopRoutine(*this, id); }
 void Behaviour::stopAllRoutines() { world().stopRoutines(*this); }
 
+bool Behaviour::hasMethod(std::string_view name) const {
+  if (const MethodTable* table = methods(); table && table->has(name)) return true;
+  return m_methods.count(std::string(name)) != 0;
+}
+
 bool Behaviour::callMethod(std::string_view name) {
+  if (const MethodTable* table = methods(); table && table->call(*this, name)) return true;
   auto it = m_methods.find(std::string(name));
-  if (it == m_methods.end()) return false;
+  if (it == m_methods.end()) {
+    reportUnknownMethod(*this, name, "cannot be called");
+    return false;
+  }
   auto fn = it->second;  // the method may redefine methods
   fn(*this);
   return true;

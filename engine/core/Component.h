@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Methods.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -117,27 +118,32 @@ class Behaviour : public Component {
 
   // Delayed and repeating calls, keyed by name for cancelling and testing.
   void invoke(std::string name, double delay, std::function<void()> fn);
-  void invoke(const std::string& name, double delay);  // runs the method of that name
+  // Runs the method of that name later; a name the class does not list is an error.
+  void invoke(const std::string& name, double delay);
   void invokeRepeating(std::string name, double delay, double period, std::function<void()> fn);
   void invokeRepeating(const std::string& name, double delay, double period);
   void cancelInvoke(const std::string& name);
   void cancelInvoke();
   bool isInvoking(const std::string& name) const;
 
-  // Methods callable by name: animation events, delayed calls by name,
-  // remote calls and the console's `call`.
-  template <class T>
-  void defineMethod(std::string name, void (T::*method)()) {
-    m_methods[std::move(name)] = [method](Behaviour& self) { (static_cast<T&>(self).*method)(); };
-  }
   // Runs the routine to its first wait at once; it then goes on once per
   // frame tick until it returns, is stopped, or this behaviour ends.
   int startRoutine(Routine routine);
   void stopRoutine(int id);
   void stopAllRoutines();
 
-  bool hasMethod(std::string_view name) const { return m_methods.count(std::string(name)) != 0; }
+  /// The methods this class lets others call by name (ENGINE_METHODS); none by default.
+  virtual const MethodTable* methods() const { return nullptr; }
+  bool hasMethod(std::string_view name) const;
+  /// Runs the method of that name; an unknown name is reported as an error and returns false.
   bool callMethod(std::string_view name);
+
+  // Per-instance registration, kept only until every behaviour lists its
+  // methods with ENGINE_METHODS.
+  template <class T>
+  void defineMethod(std::string name, void (T::*method)()) {
+    m_methods[std::move(name)] = [method](Behaviour& self) { (static_cast<T&>(self).*method)(); };
+  }
 
  private:
   bool m_enabled = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -180,14 +181,23 @@ Component* GameObject::componentByType(std::string_view typeName) const {
 }
 
 bool GameObject::sendMessage(std::string_view method) {
-  bool any = false;
   // collect first: a method may add or remove components
   std::vector<Ref<Behaviour>> targets;
   for (auto& c : m_components)
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->hasMethod(method)) targets.emplace_back(b);
+  if (targets.empty()) {
+    logError("no behaviour on \"" + m_world->pathOf(*this) + "\" has a method \"" + std::string(method) + "\"");
+    return false;
+  }
   for (auto& r : targets)
-    if (Behaviour* b = r.get()) any = b->callMethod(method) || any;
-  return any;
+    if (Behaviour* b = r.get()) b->callMethod(method);
+  return true;
+}
+
+bool GameObject::hasReceiver(std::string_view method) const {
+  for (auto& c : m_components)
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->hasMethod(method)) return true;
+  return false;
 }
 
 void GameObject::attach(std::unique_ptr<Component> c) {

@@ -136,8 +136,11 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<GameObject>>& children() const { return m_children; }
   Component* componentByType(std::string_view typeName) const;
 
-  // Runs the method of that name on every behaviour of this object that has one.
+  /// Runs the method of that name on every behaviour of this object that lists it; when
+  /// none does, that is reported as an error and the answer is false.
   bool sendMessage(std::string_view method);
+  /// Whether some behaviour of this object lists a method of that name.
+  bool hasReceiver(std::string_view method) const;
 
  private:
   friend class World;

@@ -179,6 +179,16 @@ json Console::tapLike(const Args& args, bool press, bool release) {
 }
 
 void Console::addBuiltins() {
+  addSessionCommands();
+  addInputCommands();
+  addTimeCommands();
+  addInspectionCommands();
+  addPrefCommand();
+}
+
+// ---------------------------------------------------------------- session and scenes
+
+void Console::addSessionCommands() {
   addCommand("help", "help", [this](const Args&) {
     json list = json::object();
     for (auto& [name, cmd] : m_commands) list[name] = cmd.usage;
@@ -196,6 +206,11 @@ void Console::addBuiltins() {
     frames(1);  // the load happens after this frame
     return json{{"scene", m_world.activeSceneIndex()}, {"name", m_world.activeSceneName()}};
   });
+}
+
+// ---------------------------------------------------------------- input
+
+void Console::addInputCommands() {
   addCommand("tap", "tap PATH", [this](const Args& a) { return tapLike(a, true, true); });
   addCommand("press", "press PATH", [this](const Args& a) { return tapLike(a, true, false); });
   addCommand("release", "release PATH", [this](const Args& a) { return tapLike(a, false, true); });
@@ -227,6 +242,11 @@ void Console::addBuiltins() {
     frames(1);
     return json{{"value", bar->value()}};
   });
+}
+
+// ---------------------------------------------------------------- time
+
+void Console::addTimeCommands() {
   addCommand("wait", "wait SECONDS", [this](const Args& a) {
     need(a, 1, "wait SECONDS");
     double s = parseNumber(a[0], "SECONDS");
@@ -247,6 +267,18 @@ void Console::addBuiltins() {
                 {"timeScale", m_world.timeScale()},
                 {"scene", m_world.activeSceneIndex()}};
   });
+  addCommand("timescale", "timescale VALUE", [this](const Args& a) {
+    need(a, 1, "timescale VALUE");
+    double v = parseNumber(a[0], "VALUE");
+    if (v < 0 || v > 100) throw CommandError("VALUE must lie within 0..100");
+    m_world.setTimeScale(v);
+    return json{{"timeScale", m_world.timeScale()}};
+  });
+}
+
+// ---------------------------------------------------------------- looking inside
+
+void Console::addInspectionCommands() {
   addCommand("snapshot", "snapshot [PATH]", [this](const Args& a) {
     if (!a.empty()) return snapshot(objectAt(a[0]));
     json roots = json::array();
@@ -262,27 +294,89 @@ void Console::addBuiltins() {
   addCommand("call", "call PATH METHOD", [this](const Args& a) {
     need(a, 2, "call PATH METHOD");
     GameObject& o = objectAt(a[0]);
-    if (!o.sendMessage(a[1]))
+    if (!o.hasReceiver(a[1]))
       throw CommandError("no behaviour on \"" + a[0] + "\" has a method \"" + a[1] + "\"");
+    o.sendMessage(a[1]);
     frames(1);
     return json("called");
   });
+}
+
+// ---------------------------------------------------------------- the preference store
+
+namespace {
+json prefList(const prefs::PrefStore& store) {
+  json all = json::object();
+  for (auto& k : store.keys()) {
+    auto t = store.typeOf(k);
+    if (t == prefs::PrefType::Int)
+      all[k] = store.getInt(k);
+    else if (t == prefs::PrefType::Float)
+      all[k] = store.getFloat(k);
+    else
+      all[k] = store.getString(k);
+  }
+  return all;
+}
+
+json prefGet(const prefs::PrefStore& store, const std::string& key) {
+  auto t = store.typeOf(key);
+  if (!t) return json{{"key", key}, {"present", false}, {"int", 0}, {"float", 0.0}, {"string", ""}};
+  json j{{"key", key}, {"present", true}};
+  if (*t == prefs::PrefType::Int) {
+    j["type"] = "int";
+    j["value"] = store.getInt(key);
+  }
+  if (*t == prefs::PrefType::Float) {
+    j["type"] = "float";
+    j["value"] = store.getFloat(key);
+  }
+  if (*t == prefs::PrefType::String) {
+    j["type"] = "string";
+    j["value"] = store.getString(key);
+  }
+  return j;
+}
+
+// `type` is int, float or string; empty: told by the value's form.
+json prefSet(prefs::PrefStore& store, const std::string& key, const std::string& v, const std::string& type) {
+  if (type == "int") {
+    int iv = parseInt(v, "VALUE");
+    store.setInt(key, iv);
+    return json{{"key", key}, {"type", "int"}, {"value", iv}};
+  }
+  if (type == "float") {
+    float fv = static_cast<float>(parseNumber(v, "VALUE"));
+    store.setFloat(key, fv);
+    return json{{"key", key}, {"type", "float"}, {"value", fv}};
+  }
+  if (type == "string") {
+    store.setString(key, v);
+    return json{{"key", key}, {"type", "string"}, {"value", v}};
+  }
+  if (!type.empty()) throw CommandError("pref set: type must be int, float or string, not \"" + type + "\"");
+  // a quoted word arrives without its quotes: ints and floats are told by their form
+  int32_t iv;
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), iv);
+  if (ec == std::errc() && p == v.data() + v.size()) {
+    store.setInt(key, iv);
+    return json{{"key", key}, {"type", "int"}, {"value", iv}};
+  }
+  float fv;
+  auto [q, ec2] = std::from_chars(v.data(), v.data() + v.size(), fv);
+  if (ec2 == std::errc() && q == v.data() + v.size() && v.find('.') != std::string::npos) {
+    store.setFloat(key, fv);
+    return json{{"key", key}, {"type", "float"}, {"value", fv}};
+  }
+  return prefSet(store, key, v, "string");
+}
+}  // namespace
+
+void Console::addPrefCommand() {
   addCommand("pref", "pref get|set|has|delete|list KEY [VALUE [int|float|string]]", [this](const Args& a) {
     need(a, 1, "pref get|set|has|delete|list KEY [VALUE]");
     const std::string& op = a[0];
-    if (op == "list") {
-      json all = json::object();
-      for (auto& k : m_prefs.keys()) {
-        auto t = m_prefs.typeOf(k);
-        if (t == prefs::PrefType::Int)
-          all[k] = m_prefs.getInt(k);
-        else if (t == prefs::PrefType::Float)
-          all[k] = m_prefs.getFloat(k);
-        else
-          all[k] = m_prefs.getString(k);
-      }
-      return all;
-    }
+    if (op == "list") return prefList(m_prefs);
     need(a, 2, "pref get|set|has|delete KEY [VALUE]");
     const std::string& key = a[1];
     if (op == "has") return json(m_prefs.hasKey(key));
@@ -290,69 +384,12 @@ void Console::addBuiltins() {
       m_prefs.deleteKey(key);
       return json("deleted");
     }
-    if (op == "get") {
-      auto t = m_prefs.typeOf(key);
-      if (!t) return json{{"key", key}, {"present", false}, {"int", 0}, {"float", 0.0}, {"string", ""}};
-      json j{{"key", key}, {"present", true}};
-      if (*t == prefs::PrefType::Int) {
-        j["type"] = "int";
-        j["value"] = m_prefs.getInt(key);
-      }
-      if (*t == prefs::PrefType::Float) {
-        j["type"] = "float";
-        j["value"] = m_prefs.getFloat(key);
-      }
-      if (*t == prefs::PrefType::String) {
-        j["type"] = "string";
-        j["value"] = m_prefs.getString(key);
-      }
-      return j;
-    }
+    if (op == "get") return prefGet(m_prefs, key);
     if (op == "set") {
       need(a, 3, "pref set KEY VALUE [int|float|string]");
-      const std::string& v = a[2];
-      if (a.size() >= 4) {  // an explicit type
-        const std::string& type = a[3];
-        if (type == "int") {
-          int iv = parseInt(v, "VALUE");
-          m_prefs.setInt(key, iv);
-          return json{{"key", key}, {"type", "int"}, {"value", iv}};
-        }
-        if (type == "float") {
-          float fv = static_cast<float>(parseNumber(v, "VALUE"));
-          m_prefs.setFloat(key, fv);
-          return json{{"key", key}, {"type", "float"}, {"value", fv}};
-        }
-        if (type == "string") {
-          m_prefs.setString(key, v);
-          return json{{"key", key}, {"type", "string"}, {"value", v}};
-        }
-        throw CommandError("pref set: type must be int, float or string, not \"" + type + "\"");
-      }
-      // a quoted word arrives without its quotes: ints and floats are told by their form
-      int32_t iv;
-      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), iv);
-      if (ec == std::errc() && p == v.data() + v.size()) {
-        m_prefs.setInt(key, iv);
-        return json{{"key", key}, {"type", "int"}, {"value", iv}};
-      }
-      float fv;
-      auto [q, ec2] = std::from_chars(v.data(), v.data() + v.size(), fv);
-      if (ec2 == std::errc() && q == v.data() + v.size() && v.find('.') != std::string::npos) {
-        m_prefs.setFloat(key, fv);
-        return json{{"key", key}, {"type", "float"}, {"value", fv}};
-      }
-      m_prefs.setString(key, v);
-      return json{{"key", key}, {"type", "string"}, {"value", v}};
+      return prefSet(m_prefs, key, a[2], a.size() >= 4 ? a[3] : std::string());
     }
     throw CommandError("pref: unknown operation \"" + op + "\" (get, set, has, delete, list)");
-  });
-  addCommand("timescale", "timescale VALUE", [this](const Args& a) {
-    need(a, 1, "timescale VALUE");
-    double v = parseNumber(a[0], "VALUE");
-    if (v < 0 || v > 100) throw CommandError("VALUE must lie within 0..100");
-    m_world.setTimeScale(v);
-    return json{{"timeScale", m_world.timeScale()}};
   });
 }
 

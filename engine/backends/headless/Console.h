@@ -59,7 +59,13 @@ class Console {
     std::string usage;
     Handler handler;
   };
+  // the built-in commands, one group each
   void addBuiltins();
+  void addSessionCommands();
+  void addInputCommands();
+  void addTimeCommands();
+  void addInspectionCommands();
+  void addPrefCommand();
   nlohmann::json tapLike(const Args& args, bool press, bool release);
 
   World& m_world;

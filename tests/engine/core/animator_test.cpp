@@ -10,10 +10,10 @@ using test::Log;
 namespace {
 class Listener : public Behaviour {
   ENGINE_COMPONENT(Listener)
+  ENGINE_METHODS(Listener, {"OnAnimFinished", &Listener::OnAnimFinished})
  public:
   Log* log = nullptr;
   void OnAnimFinished() { log->push_back("finished"); }
-  void awake() override { defineMethod("OnAnimFinished", &Listener::OnAnimFinished); }
 };
 
 AnimationClip blink() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
+#include "tests/support/ExpectedErrors.h"
 
 using namespace engine;
 using test::Log;
@@ -112,14 +113,18 @@ TEST_F(Scheduler, DestroyingTheOwnerCancelsItsCalls) {
   EXPECT_TRUE(log.empty());
 }
 
+namespace {
+struct Named : Behaviour {
+  ENGINE_COMPONENT(Named)
+  ENGINE_METHODS(Named, {"TapBot", &Named::tapBot}, {"Reset", &Named::reset})
+ public:
+  int hits = 0;
+  void tapBot() { ++hits; }
+  void reset() { hits = 0; }
+};
+}  // namespace
+
 TEST_F(Scheduler, CallsByMethodNameRunTheNamedMethod) {
-  struct Named : Behaviour {
-    ENGINE_COMPONENT(Named)
-   public:
-    int hits = 0;
-    void TapBot() { ++hits; }
-    void awake() override { defineMethod("TapBot", &Named::TapBot); }
-  };
   auto& n = w.createObject("N").addComponent<Named>();
   w.flushCreated();
   n.invoke("TapBot", 0.5);
@@ -129,4 +134,48 @@ TEST_F(Scheduler, CallsByMethodNameRunTheNamedMethod) {
   n.cancelInvoke("TapBot");
   test::run(w, 2);
   EXPECT_EQ(n.hits, 3);
+}
+
+TEST_F(Scheduler, MethodsAreListedOncePerClassAndSharedByEveryCopy) {
+  auto& a = w.createObject("A").addComponent<Named>();
+  auto& b = w.createObject("B").addComponent<Named>();
+  EXPECT_EQ(a.methods(), b.methods());
+  EXPECT_EQ(a.methods()->names(), (std::vector<std::string_view>{"TapBot", "Reset"}));
+  EXPECT_TRUE(a.callMethod("TapBot"));
+  EXPECT_EQ(a.hits, 1);
+  EXPECT_TRUE(a.gameObject().sendMessage("Reset"));
+  EXPECT_EQ(a.hits, 0);
+  EXPECT_EQ(b.hits, 0);
+}
+
+// A wrong name used to do nothing at all; now each way of calling by name
+// reports it, and the test support fails the test that did it.
+TEST_F(Scheduler, AnUnknownMethodNameIsAnErrorTheTestSees) {
+  auto& n = w.createObject("Seat").addComponent<Named>();
+  w.flushCreated();
+  testsupport::ExpectedErrors errors;
+  n.invoke("TapBoot", 0.5);
+  n.invokeRepeating("TapBoot", 0.5, 0.5);
+  EXPECT_FALSE(n.isInvoking("TapBoot")) << "nothing is scheduled under a name that cannot run";
+  EXPECT_FALSE(n.callMethod("tapBot"));
+  EXPECT_FALSE(n.gameObject().sendMessage("TapBoot"));
+  EXPECT_FALSE(r->callMethod("TapBot")) << "a class without a list has no methods";
+  test::run(w, 1);
+  EXPECT_EQ(n.hits, 0);
+  ASSERT_EQ(errors.messages().size(), 5u);
+  EXPECT_EQ(errors.messages()[0], "Named on \"Seat\" has no method \"TapBoot\": it cannot be invoked");
+  EXPECT_EQ(errors.messages()[3], "no behaviour on \"Seat\" has a method \"TapBoot\"");
+}
+
+TEST_F(Scheduler, AMethodListedTwiceIsAnError) {
+  struct Twice : Behaviour {
+    ENGINE_COMPONENT(Twice)
+    ENGINE_METHODS(Twice, {"Go", &Twice::go}, {"Go", &Twice::go})
+   public:
+    void go() {}
+  };
+  testsupport::ExpectedErrors errors;
+  EXPECT_EQ(Twice::methodTable().names().size(), 1u);
+  ASSERT_EQ(errors.messages().size(), 1u);
+  EXPECT_EQ(errors.messages()[0], "Twice lists the method \"Go\" twice");
 }
