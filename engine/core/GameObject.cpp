@@ -186,7 +186,8 @@ bool GameObject::sendMessage(std::string_view method) {
   for (auto& c : m_components)
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->hasMethod(method)) targets.emplace_back(b);
   if (targets.empty()) {
-    logError("no behaviour on \"" + m_world->pathOf(*this) + "\" has a method \"" + std::string(method) + "\"");
+    logError("no behaviour on \"" + m_world->pathOf(*this) + "\" has a method \"" + std::string(method) +
+             "\"");
     return false;
   }
   for (auto& r : targets)

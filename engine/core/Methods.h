@@ -59,10 +59,10 @@ class MethodTable {
 
 /// Lists the methods of behaviour class Type that may be called by name, as
 /// {"Name", &Type::member} pairs. Goes in the class body, after ENGINE_COMPONENT.
-#define ENGINE_METHODS(Type, ...)                                                             \
- public:                                                                                      \
-  static const ::engine::MethodTable& methodTable() {                                         \
+#define ENGINE_METHODS(Type, ...)                                                                     \
+ public:                                                                                              \
+  static const ::engine::MethodTable& methodTable() {                                                 \
     static const ::engine::MethodTable table = ::engine::MethodTable::of<Type>(#Type, {__VA_ARGS__}); \
-    return table;                                                                             \
-  }                                                                                           \
+    return table;                                                                                     \
+  }                                                                                                   \
   const ::engine::MethodTable* methods() const override { return &methodTable(); }

@@ -27,7 +27,8 @@ TEST(WebRequest, OnlyPlainWebAddressesAreFollowed) {
 }
 
 TEST(WebRequest, FormBodiesAreEscaped) {
-  EXPECT_EQ(engine::web::formEncode({{"Name", "Quillon"}, {"wt", "a b&c=d"}}), "Name=Quillon&wt=a%20b%26c%3Dd");
+  EXPECT_EQ(engine::web::formEncode({{"Name", "Quillon"}, {"wt", "a b&c=d"}}),
+            "Name=Quillon&wt=a%20b%26c%3Dd");
   EXPECT_EQ(engine::web::formEncode({}), "");
 }
 
