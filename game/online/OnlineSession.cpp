@@ -1,0 +1,446 @@
+#include "game/online/OnlineSession.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/online/OnlineTexts.h"
+
+namespace game::online {
+
+namespace net = ludo::net;
+
+namespace {
+
+// Room properties that carry the two user ids, by the order of entering.
+constexpr const char* kFirstUserIdKey = "NickName1";
+constexpr const char* kSecondUserIdKey = "NickName2";
+
+// Services the session once per frame, across scene loads.
+class SessionPump : public engine::Behaviour {
+  ENGINE_COMPONENT(SessionPump)
+ public:
+  OnlineSession* session = nullptr;
+
+  void update() override {
+    if (session) session->onFrame();
+  }
+  void exposeFields(engine::FieldSink& s) const override {
+    if (!session) return;
+    s.field("phase", phaseName(session->phase()));
+    s.field("room", engine::FieldValue(session->roomName()));
+    s.field("seat", seatNumber(session->seat()));
+    s.field("players", session->playersInRoom());
+    s.field("ownUserId", engine::FieldValue(session->ownUserId()));
+    s.field("otherUserId", engine::FieldValue(session->otherUserId()));
+    s.field("notice", engine::FieldValue(session->lastNotice()));
+  }
+};
+
+bool isFourDigitCode(std::string_view code) {
+  return code.size() == 4 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+net::ClientSettings clientSettings(const ServerAddress& server, std::uint16_t port) {
+  net::ClientSettings settings;
+  settings.host = server.host;
+  settings.port = port;
+  settings.appVersion = std::string(kGameVersion);
+  return settings;
+}
+
+}  // namespace
+
+const char* phaseName(SessionPhase phase) {
+  switch (phase) {
+    case SessionPhase::Offline: return "Offline";
+    case SessionPhase::Connecting: return "Connecting";
+    case SessionPhase::Lobby: return "Lobby";
+    case SessionPhase::EnteringRoom: return "EnteringRoom";
+    case SessionPhase::Waiting: return "Waiting";
+    case SessionPhase::MatchLoading: return "MatchLoading";
+    case SessionPhase::Match: return "Match";
+    case SessionPhase::Leaving: return "Leaving";
+  }
+  return "Offline";
+}
+
+class OnlineSession::ChatRelay final : public net::ChatListener {
+ public:
+  explicit ChatRelay(OnlineSession& session) : m_session(session) {}
+  void onConnected() override { m_session.chatConnected(); }
+  void onDisconnected(net::DisconnectCause cause) override { m_session.chatDisconnected(cause); }
+  void onGetMessages(const std::string& channel, const net::StringList& senders,
+                     const net::StringList& messages) override {
+    m_session.chatMessages(channel, senders, messages);
+  }
+  void onSubscribed(const net::StringList& channels) override { m_session.chatSubscribed(channels); }
+  void onUnsubscribed(const net::StringList& channels) override {
+    for (auto* l : std::vector(m_session.m_chatListeners)) l->onUnsubscribed(channels);
+  }
+  void onServerError(const net::ServerError& error) override {
+    for (auto* l : std::vector(m_session.m_chatListeners)) l->onServerError(error);
+  }
+
+ private:
+  OnlineSession& m_session;
+};
+
+template <class Fn>
+void OnlineSession::forEachSessionListener(Fn&& fn) {
+  // a listener may remove itself (or another) from inside its callback
+  for (SessionListener* l : std::vector(m_sessionListeners))
+    if (std::find(m_sessionListeners.begin(), m_sessionListeners.end(), l) != m_sessionListeners.end()) fn(*l);
+}
+
+OnlineSession::OnlineSession(Settings settings)
+    : m_settings(std::move(settings)),
+      m_rooms(std::make_unique<net::RoomsClient>(clientSettings(m_settings.server, m_settings.server.roomsPort))),
+      m_chatRelay(std::make_unique<ChatRelay>(*this)),
+      m_chat(std::make_unique<net::ChatClient>(clientSettings(m_settings.server, m_settings.server.chatPort),
+                                               m_chatRelay.get())) {
+  m_rooms->addListener(this);
+  m_rooms->setGameVersion(std::string(kGameVersion));
+  // the creator's level loads are followed, so both phones load the match together
+  m_rooms->setAutomaticallySyncScene(true);
+}
+
+OnlineSession::~OnlineSession() {
+  m_rooms->removeListener(this);
+  m_chat->setListener(nullptr);
+}
+
+void OnlineSession::install(engine::World& world) {
+  m_world = &world;
+  world.setService<OnlineSession>(this);
+  engine::GameObject& holder = world.createObject(std::string(kSessionObjectName));
+  world.dontDestroyOnLoad(holder);
+  holder.addComponent<SessionPump>().session = this;
+}
+
+OnlineSession* OnlineSession::of(const engine::World& world) { return world.service<OnlineSession>(); }
+
+void OnlineSession::service() {
+  m_rooms->service();
+  m_chat->service();
+}
+
+void OnlineSession::keepAlive() {
+  m_rooms->setDeliveryPaused(true);
+  m_rooms->service();
+  m_rooms->setDeliveryPaused(m_resumeAfterLoad);
+  bool held = m_holdChat;
+  m_holdChat = true;
+  m_chat->service();
+  m_holdChat = held;
+}
+
+void OnlineSession::onFrame() {
+  if (m_resumeAfterLoad && m_world && !m_world->sceneLoadPending()) {
+    // the match scene has started: its behaviours listen now
+    m_resumeAfterLoad = false;
+    m_rooms->setDeliveryPaused(false);
+    if (m_phase == SessionPhase::MatchLoading) setPhase(SessionPhase::Match);
+  }
+  if (!m_resumeAfterLoad && !m_heldChat.empty()) {
+    auto held = std::move(m_heldChat);
+    m_heldChat.clear();
+    for (auto& h : held) chatMessages(h.channel, h.senders, h.messages);
+  }
+  // A match scene left by any way (the menu button included) leaves the room, so the
+  // networked dice and tokens never outlive their match.
+  if (m_phase == SessionPhase::Match && m_world && !m_world->sceneLoadPending() &&
+      m_world->activeSceneIndex() != m_settings.matchScene && inRoom())
+    leaveRoom();
+  service();
+}
+
+// ----- the menu side
+
+void OnlineSession::connect(const std::string& userId) {
+  if (m_rooms->state() != net::ClientState::Disconnected) return;
+  m_userId = userId;
+  m_rooms->setNickName(userId);
+  if (m_rooms->connect(userId)) setPhase(SessionPhase::Connecting);
+}
+
+bool OnlineSession::createRoom(int roomCode, const net::PropertyMap& initialProperties) {
+  if (!inLobby()) {
+    menuMessage(std::string(text::kNotConnected));
+    return false;
+  }
+  net::RoomOptions options;
+  options.isVisible = true;
+  options.isOpen = true;
+  options.maxPlayers = 2;
+  options.customRoomProperties = initialProperties;
+  m_requestedRoom = std::to_string(roomCode);
+  if (!m_rooms->joinOrCreateRoom(m_requestedRoom, options)) return false;
+  setPhase(SessionPhase::EnteringRoom);
+  return true;
+}
+
+bool OnlineSession::joinRoom(std::string_view typedCode) {
+  std::string_view code = trimmed(typedCode);
+  if (code.empty()) {
+    menuMessage(std::string(text::kEmptyCode));
+    return false;
+  }
+  if (!isFourDigitCode(code)) {
+    menuMessage(std::string(text::kBadCode));
+    return false;
+  }
+  if (!inLobby()) {
+    menuMessage(std::string(text::kNotConnected));
+    return false;
+  }
+  m_requestedRoom = std::string(code);
+  if (!m_rooms->joinRoom(m_requestedRoom)) return false;
+  setPhase(SessionPhase::EnteringRoom);
+  return true;
+}
+
+bool OnlineSession::startMatch() {
+  if (!inRoom() || !m_rooms->isMasterClient() || m_phase != SessionPhase::Waiting) return false;
+  if (playersInRoom() < 2) {
+    menuMessage(std::string(text::kNeedTwoPlayers));
+    return false;
+  }
+  // nobody else may walk into a match under way
+  m_rooms->setRoomOpen(false);
+  return m_rooms->loadLevel(m_settings.matchScene);
+}
+
+bool OnlineSession::leaveRoom() {
+  if (!inRoom()) return false;
+  if (!m_rooms->leaveRoom()) return false;
+  setPhase(SessionPhase::Leaving);
+  return true;
+}
+
+void OnlineSession::disconnect() {
+  m_rooms->disconnect();
+  m_chat->disconnect();
+}
+
+// ----- what the match side reads
+
+bool OnlineSession::isConnected() const { return m_rooms->isConnected(); }
+bool OnlineSession::inLobby() const { return m_rooms->inLobby(); }
+bool OnlineSession::inRoom() const { return m_rooms->inRoom(); }
+
+std::string OnlineSession::otherUserId() const {
+  const net::Room* room = m_rooms->currentRoom();
+  if (!room) return {};
+  const net::Value* stored = room->property(m_seat == OnlineSeat::Green ? kFirstUserIdKey : kSecondUserIdKey);
+  if (stored && stored->isString() && !stored->asString().empty()) return stored->asString();
+  for (const net::Player& p : room->players())
+    if (p.actor != m_rooms->localActor()) return p.userId;
+  return {};
+}
+
+std::string OnlineSession::roomName() const {
+  const net::Room* room = m_rooms->currentRoom();
+  return room ? room->name() : std::string();
+}
+
+int OnlineSession::playersInRoom() const {
+  const net::Room* room = m_rooms->currentRoom();
+  return room ? room->playerCount() : 0;
+}
+
+bool OnlineSession::isRoomCreator() const { return m_rooms->inRoom() && m_rooms->isMasterClient(); }
+
+bool OnlineSession::sendChat(const std::string& message) {
+  if (!m_chatSubscribed || m_chatChannel.empty()) return false;
+  return m_chat->publish(m_chatChannel, message);
+}
+
+void OnlineSession::addRoomsListener(net::RoomsListener* listener) { m_rooms->addListener(listener); }
+void OnlineSession::removeRoomsListener(net::RoomsListener* listener) { m_rooms->removeListener(listener); }
+
+void OnlineSession::addChatListener(net::ChatListener* listener) {
+  if (std::find(m_chatListeners.begin(), m_chatListeners.end(), listener) == m_chatListeners.end())
+    m_chatListeners.push_back(listener);
+}
+void OnlineSession::removeChatListener(net::ChatListener* listener) { std::erase(m_chatListeners, listener); }
+
+void OnlineSession::addSessionListener(SessionListener* listener) {
+  if (std::find(m_sessionListeners.begin(), m_sessionListeners.end(), listener) == m_sessionListeners.end())
+    m_sessionListeners.push_back(listener);
+}
+void OnlineSession::removeSessionListener(SessionListener* listener) { std::erase(m_sessionListeners, listener); }
+
+std::string OnlineSession::takePendingMenuMessage() { return std::exchange(m_pendingMenuMessage, {}); }
+
+// ----- rooms callbacks
+
+void OnlineSession::onConnectedToMaster() {
+  // also after leaving a room: back to the lobby, where rooms are made and joined
+  m_userId = m_rooms->userId();
+  m_rooms->joinLobby(std::string(kLobbyName));
+  if (m_chat->state() == net::ChatState::Disconnected) m_chat->connect(m_userId);
+}
+
+void OnlineSession::onJoinedLobby() { setPhase(SessionPhase::Lobby); }
+
+void OnlineSession::onJoinedRoom() {
+  claimSeat();
+  m_chatChannel = roomName();
+  m_chatSubscribed = false;
+  if (m_chat->canChat()) m_chat->subscribe({m_chatChannel}, 0);
+  setPhase(SessionPhase::Waiting);
+}
+
+void OnlineSession::claimSeat() {
+  // The first phone in plays Blue, the second Green; each writes its user id under its seat.
+  m_seat = seatForEntryOrder(playersInRoom());
+  if (m_seat == OnlineSeat::None) return;
+  m_rooms->setRoomProperties({{m_seat == OnlineSeat::Blue ? kFirstUserIdKey : kSecondUserIdKey, m_userId}});
+}
+
+void OnlineSession::onJoinRoomFailed(net::ErrorCode code, const std::string& message) {
+  const std::string& room = m_requestedRoom;
+  switch (code) {
+    case net::ErrorCode::NoSuchRoom: menuMessage(text::noSuchRoom(room)); break;
+    case net::ErrorCode::RoomFull: menuMessage(text::roomFull(room)); break;
+    case net::ErrorCode::RoomClosed: menuMessage(text::roomClosed(room)); break;
+    default: menuMessage(text::cannotEnter(room, message)); break;
+  }
+  setPhase(inLobby() ? SessionPhase::Lobby : isConnected() ? SessionPhase::Connecting : SessionPhase::Offline);
+  if (isConnected() && !inLobby() && !inRoom()) m_rooms->joinLobby(std::string(kLobbyName));
+}
+
+void OnlineSession::onCreateRoomFailed(net::ErrorCode code, const std::string& message) {
+  onJoinRoomFailed(code, message);
+}
+
+void OnlineSession::onLeftRoom() {
+  if (m_chatSubscribed && !m_chatChannel.empty()) m_chat->unsubscribe({m_chatChannel});
+  m_chatSubscribed = false;
+  m_chatChannel.clear();
+  setPhase(SessionPhase::Leaving);  // the lobby follows (onConnectedToMaster)
+}
+
+void OnlineSession::onDisconnected(net::DisconnectCause cause) {
+  SessionPhase was = m_phase;
+  m_chatSubscribed = false;
+  m_chatChannel.clear();
+  m_chat->disconnect();
+  m_rooms->setDeliveryPaused(false);
+  m_resumeAfterLoad = false;
+  setPhase(SessionPhase::Offline);
+  if (cause == net::DisconnectCause::ClientDisconnect) return;
+  if (cause == net::DisconnectCause::HelloRefused) {
+    menuMessage(text::refused(m_rooms->closeReason()));
+    return;
+  }
+  if (was == SessionPhase::Connecting && cause == net::DisconnectCause::ConnectFailed) {
+    menuMessage(text::unreachable(m_settings.server.describe()));
+    return;
+  }
+  if (was == SessionPhase::Match || was == SessionPhase::MatchLoading) {
+    notice(std::string(text::kConnectionLost));
+    forEachSessionListener([](SessionListener& l) { l.onConnectionLost(std::string(text::kConnectionLost)); });
+    // the menu shows it again once it has loaded
+    m_pendingMenuMessage = std::string(text::kConnectionLost);
+    if (m_world) m_world->loadScene(m_settings.menuScene);
+    return;
+  }
+  menuMessage(std::string(text::kConnectionLost));
+}
+
+void OnlineSession::onPlayerEnteredRoom(const net::Player&) { changed(); }
+
+void OnlineSession::onPlayerLeftRoom(const net::Player&) {
+  if (m_phase == SessionPhase::Waiting) {
+    // alone again before the match: this phone now plays Blue, and a newcomer Green
+    if (playersInRoom() == 1 && m_seat != OnlineSeat::Blue) {
+      m_seat = OnlineSeat::Blue;
+      m_rooms->setRoomProperties({{kFirstUserIdKey, m_userId}, {kSecondUserIdKey, std::string()}});
+    } else if (playersInRoom() == 1) {
+      m_rooms->setRoomProperties({{kSecondUserIdKey, std::string()}});
+    }
+    menuMessage(std::string(text::kFriendLeftRoom));
+    changed();
+    return;
+  }
+  if (m_phase == SessionPhase::Match || m_phase == SessionPhase::MatchLoading) {
+    double grace = m_settings.graceSeconds;
+    notice(text::opponentAway(static_cast<int>(grace + 0.999)));
+    forEachSessionListener([grace](SessionListener& l) { l.onOpponentAway(grace); });
+  }
+  changed();
+}
+
+void OnlineSession::onLevelLoad(int level) {
+  if (level != m_settings.matchScene || !m_world) return;
+  if (m_phase != SessionPhase::Waiting && m_phase != SessionPhase::EnteringRoom) return;
+  ++m_matchNumber;
+  setPhase(SessionPhase::MatchLoading);
+  // hold the room's messages until the match scene has started and listens
+  m_rooms->setDeliveryPaused(true);
+  m_resumeAfterLoad = true;
+  m_world->loadScene(level);
+}
+
+// ----- chat callbacks
+
+void OnlineSession::chatConnected() {
+  if (inRoom() && !m_chatChannel.empty() && !m_chatSubscribed) m_chat->subscribe({m_chatChannel}, 0);
+  for (auto* l : std::vector(m_chatListeners)) l->onConnected();
+}
+
+void OnlineSession::chatSubscribed(const net::StringList& channels) {
+  if (std::find(channels.begin(), channels.end(), m_chatChannel) != channels.end()) m_chatSubscribed = true;
+  for (auto* l : std::vector(m_chatListeners)) l->onSubscribed(channels);
+}
+
+void OnlineSession::chatMessages(const std::string& channel, const net::StringList& senders,
+                                 const net::StringList& messages) {
+  if (m_holdChat || m_resumeAfterLoad) {
+    m_heldChat.push_back({channel, senders, messages});
+    return;
+  }
+  for (auto* l : std::vector(m_chatListeners)) l->onGetMessages(channel, senders, messages);
+}
+
+void OnlineSession::chatDisconnected(net::DisconnectCause cause) {
+  m_chatSubscribed = false;
+  for (auto* l : std::vector(m_chatListeners)) l->onDisconnected(cause);
+}
+
+// ----- helpers
+
+void OnlineSession::setPhase(SessionPhase phase) {
+  if (m_phase == phase) return;
+  m_phase = phase;
+  changed();
+}
+
+void OnlineSession::changed() {
+  forEachSessionListener([](SessionListener& l) { l.onSessionChanged(); });
+}
+
+void OnlineSession::menuMessage(const std::string& message) {
+  m_lastNotice = message;
+  if (m_world) m_world->log("online: " + message);
+  if (m_showMenuMessage) m_showMenuMessage(message);
+  forEachSessionListener([&message](SessionListener& l) { l.onMenuMessage(message); });
+}
+
+void OnlineSession::notice(const std::string& message) {
+  m_lastNotice = message;
+  if (m_world) m_world->log("online: " + message);
+  if (m_showBoardNotice) m_showBoardNotice(message);
+}
+
+}  // namespace game::online

@@ -1,0 +1,222 @@
+#pragma once
+// The online session: the one connection of this process to the rooms
+// service and the chat service. It lives for the whole run, survives scene
+// loads, and is serviced once per frame by a pump object that it keeps
+// across scene loads, so every callback arrives on the main thread between
+// the frame's ticks. The menu opens and joins rooms through it; the match
+// scene reads the seat, the user ids and the room from it.
+//
+// For the match scene:
+//   OnlineSession* session = OnlineSession::of(world());  // null when the game runs offline
+//   session->rooms()                  the rooms client: instantiate the dice and tokens, remote
+//                                     calls, room properties ("Player", "TotalPlayerIndex")
+//   session->addRoomsListener(this)   room callbacks (objects created, properties changed, ...);
+//                                     removeRoomsListener(this) in onDestroy
+//   session->addChatListener(this)    chat deliveries; sendChat(text) publishes on the room's
+//                                     channel (the room's name), sender named by the service
+//   session->addSessionListener(this) the other player away / forfeited, our connection lost
+//   session->seat(), opponentSeat(), ownUserId(), otherUserId(), roomName(), matchNumber()
+// While the match scene loads, room deliveries wait, so the scene's behaviours can add their
+// listeners in start() and still hear every object and call of the match.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/online/OnlineSeat.h"
+#include "game/online/ServerAddress.h"
+#include "ludo/net/ChatClient.hpp"
+#include "ludo/net/RoomsClient.hpp"
+
+namespace engine {
+class World;
+}
+
+namespace game::online {
+
+// Data names the rooms service and the other phone depend on.
+inline constexpr std::string_view kLobbyName = "kkkk";
+inline constexpr std::string_view kGameVersion = "0.1";
+inline constexpr std::string_view kSessionObjectName = "Online Session";
+
+// Where the session is, as the menu's panels and the console show it.
+enum class SessionPhase {
+  Offline,       // no connection
+  Connecting,    // connecting, or joining the lobby
+  Lobby,         // in the lobby "kkkk", in no room
+  EnteringRoom,  // a create or join request is under way
+  Waiting,       // in a room, on the menu: the waiting panels
+  MatchLoading,  // the match scene is being loaded for the room
+  Match,         // the match scene runs for the room
+  Leaving,       // a leave request is under way
+};
+
+/// "Offline", "Connecting", ... for the console and logs.
+const char* phaseName(SessionPhase phase);
+
+// What the session tells the menu and the match scene. Override what you need; remove a
+// listener before it dies.
+class SessionListener {
+ public:
+  virtual ~SessionListener() = default;
+  /// A line for the menu's message line: a refused code, a full room, an unreachable server.
+  virtual void onMenuMessage(const std::string& text) {}
+  /// The phase, the room, its players or this phone's seat changed.
+  virtual void onSessionChanged() {}
+  /// The other player left or dropped during the match; they have `graceSeconds` to come back.
+  virtual void onOpponentAway(double graceSeconds) {}
+  /// The other player is back within the grace period.
+  virtual void onOpponentBack() {}
+  /// The grace period ran out: this phone wins the match (the result panel opens).
+  virtual void onOpponentForfeited() {}
+  /// This phone lost its own connection during a room or match; the menu loads right after.
+  virtual void onConnectionLost(const std::string& notice) {}
+};
+
+class OnlineSession final : public ludo::net::RoomsListener {
+ public:
+  struct Settings {
+    ServerAddress server;
+    double graceSeconds = 20;  // how long the other player may be away before this one wins
+    int menuScene = 0;
+    int matchScene = 1;
+  };
+
+  explicit OnlineSession(Settings settings);
+  ~OnlineSession() override;
+  OnlineSession(const OnlineSession&) = delete;
+  OnlineSession& operator=(const OnlineSession&) = delete;
+
+  /// Registers the session on the world and adds the pump object that services it every frame.
+  void install(engine::World& world);
+  /// The session installed on this world; null when the game runs offline.
+  static OnlineSession* of(const engine::World& world);
+
+  /// Does the network work and delivers the callbacks; the pump calls it once per frame.
+  void service();
+  /// Keeps both connections answering without delivering anything (a console between lines).
+  void keepAlive();
+
+  // ----- the menu side
+  /// Connects both services as `userId` unless already connected; the lobby "kkkk" follows.
+  void connect(const std::string& userId);
+  /// Opens the room named by `roomCode` with these starting properties (joins it if it exists).
+  bool createRoom(int roomCode, const ludo::net::PropertyMap& initialProperties);
+  /// Enters a friend's room by the code as typed; a code that is not four digits gets a message.
+  bool joinRoom(std::string_view typedCode);
+  /// On the room's creator with both players in: closes the room and loads the match on both.
+  bool startMatch();
+  /// Leaves the room; the connection stays and returns to the lobby.
+  bool leaveRoom();
+  /// Closes both connections.
+  void disconnect();
+
+  // ----- what the match side reads
+  SessionPhase phase() const { return m_phase; }
+  bool isConnected() const;
+  bool inLobby() const;
+  bool inRoom() const;
+  /// This phone's seat in the current room (set on entering, kept until the next room).
+  OnlineSeat seat() const { return m_seat; }
+  /// The seat the other phone plays.
+  OnlineSeat opponentSeat() const { return otherSeat(m_seat); }
+  /// The user id this process connected with.
+  const std::string& ownUserId() const { return m_userId; }
+  /// The other player's user id from the room's "NickName1"/"NickName2"; empty until known.
+  std::string otherUserId() const;
+  /// The room's name (its four-digit code); empty outside a room.
+  std::string roomName() const;
+  int playersInRoom() const;
+  /// Whether this phone created the room (the room's master client, who starts the match).
+  bool isRoomCreator() const;
+  /// Counts the matches this process has loaded; each starts its per-match values clean.
+  int matchNumber() const { return m_matchNumber; }
+  /// The last notice shown (connection lost, opponent away, ...), for the console and tests.
+  const std::string& lastNotice() const { return m_lastNotice; }
+  const Settings& settings() const { return m_settings; }
+  void setGraceSeconds(double seconds) { m_settings.graceSeconds = seconds; }
+
+  ludo::net::RoomsClient& rooms() { return *m_rooms; }
+  ludo::net::ChatClient& chat() { return *m_chat; }
+  /// Publishes on the room's chat channel; false when not subscribed to it.
+  bool sendChat(const std::string& text);
+
+  /// Room callbacks for the match side, after the session's own.
+  void addRoomsListener(ludo::net::RoomsListener* listener);
+  void removeRoomsListener(ludo::net::RoomsListener* listener);
+  /// Chat deliveries, forwarded from the one chat client.
+  void addChatListener(ludo::net::ChatListener* listener);
+  void removeChatListener(ludo::net::ChatListener* listener);
+  void addSessionListener(SessionListener* listener);
+  void removeSessionListener(SessionListener* listener);
+
+  /// Shows a text on the menu's message line (set by the menu; logged when unset).
+  void setMenuMessageShower(std::function<void(const std::string&)> show) { m_showMenuMessage = std::move(show); }
+  /// Shows a notice over the board (set by the match scene's builder).
+  void setBoardNoticeShower(std::function<void(const std::string&)> show) { m_showBoardNotice = std::move(show); }
+  /// A message waiting for the menu that loads after a lost connection; taken once.
+  std::string takePendingMenuMessage();
+
+  // The pump's frame work: resumes deliveries once a loaded scene has started, then services.
+  void onFrame();
+
+ private:
+  // ludo::net::RoomsListener
+  void onConnectedToMaster() override;
+  void onJoinedLobby() override;
+  void onJoinedRoom() override;
+  void onJoinRoomFailed(ludo::net::ErrorCode code, const std::string& message) override;
+  void onCreateRoomFailed(ludo::net::ErrorCode code, const std::string& message) override;
+  void onLeftRoom() override;
+  void onDisconnected(ludo::net::DisconnectCause cause) override;
+  void onPlayerEnteredRoom(const ludo::net::Player& player) override;
+  void onPlayerLeftRoom(const ludo::net::Player& player) override;
+  void onLevelLoad(int level) override;
+  // The chat client's callbacks (its listener shares names with the rooms listener's).
+  class ChatRelay;
+  friend class ChatRelay;
+  void chatConnected();
+  void chatMessages(const std::string& channel, const ludo::net::StringList& senders,
+                    const ludo::net::StringList& messages);
+  void chatSubscribed(const ludo::net::StringList& channels);
+  void chatDisconnected(ludo::net::DisconnectCause cause);
+
+  void setPhase(SessionPhase phase);
+  void menuMessage(const std::string& text);
+  void notice(const std::string& text);
+  void claimSeat();
+  void changed();
+  template <class Fn>
+  void forEachSessionListener(Fn&& fn);
+
+  Settings m_settings;
+  std::unique_ptr<ludo::net::RoomsClient> m_rooms;
+  std::unique_ptr<ChatRelay> m_chatRelay;
+  std::unique_ptr<ludo::net::ChatClient> m_chat;
+  engine::World* m_world = nullptr;
+  SessionPhase m_phase = SessionPhase::Offline;
+  std::string m_userId;
+  std::string m_requestedRoom;  // the room a create or join request asked for
+  std::string m_chatChannel;    // subscribed, or being subscribed
+  bool m_chatSubscribed = false;
+  OnlineSeat m_seat = OnlineSeat::None;
+  int m_matchNumber = 0;
+  bool m_resumeAfterLoad = false;
+  bool m_holdChat = false;  // keepAlive: chat deliveries wait for the next frame
+  struct HeldChat {
+    std::string channel;
+    ludo::net::StringList senders;
+    ludo::net::StringList messages;
+  };
+  std::vector<HeldChat> m_heldChat;
+  std::string m_lastNotice;
+  std::string m_pendingMenuMessage;
+  std::function<void(const std::string&)> m_showMenuMessage;
+  std::function<void(const std::string&)> m_showBoardNotice;
+  std::vector<ludo::net::ChatListener*> m_chatListeners;
+  std::vector<SessionListener*> m_sessionListeners;
+};
+
+}  // namespace game::online

@@ -1,0 +1,33 @@
+#pragma once
+// What the player reads about rooms and the connection: the menu's message
+// line and the notices over the board. Data: tests and the docs quote them.
+#include <string>
+#include <string_view>
+
+namespace game::online::text {
+
+inline constexpr std::string_view kConnecting = "connecting..";
+inline constexpr std::string_view kEmptyCode = "Type your friend's room code";
+inline constexpr std::string_view kBadCode = "A room code is four digits";
+inline constexpr std::string_view kNotConnected = "Not connected: press ONLINE again";
+inline constexpr std::string_view kFriendLeftRoom = "Your friend left the room";
+inline constexpr std::string_view kNeedTwoPlayers = "Wait for your friend to join";
+inline constexpr std::string_view kConnectionLost = "Connection to the game server lost";
+inline constexpr std::string_view kOpponentBack = "Opponent is back";
+inline constexpr std::string_view kOpponentForfeited = "Opponent left: you win";
+
+inline std::string noSuchRoom(std::string_view code) { return "No room with the code " + std::string(code); }
+inline std::string roomFull(std::string_view code) { return "Room " + std::string(code) + " is full"; }
+inline std::string roomClosed(std::string_view code) {
+  return "Room " + std::string(code) + " is closed: its match has started";
+}
+inline std::string cannotEnter(std::string_view code, std::string_view why) {
+  return "Cannot enter room " + std::string(code) + ": " + std::string(why);
+}
+inline std::string unreachable(std::string_view where) { return "Cannot reach the game server at " + std::string(where); }
+inline std::string refused(std::string_view why) { return "The game server refused us: " + std::string(why); }
+inline std::string opponentAway(int seconds) {
+  return "Opponent left: waiting " + std::to_string(seconds) + " s";
+}
+
+}  // namespace game::online::text

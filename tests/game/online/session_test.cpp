@@ -1,0 +1,196 @@
+// The online session of two (or three) game processes, each a world of its
+// own, meeting through the real ludo-server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "ServerProcess.hpp"
+#include "engine/core/World.h"
+#include "game/online/OnlineSession.h"
+#include "game/online/OnlineTexts.h"
+
+namespace game::online {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Device : SessionListener {
+  Device(ServerAddress server, double grace = 20) : session(OnlineSession::Settings{server, grace, 0, 1}) {
+    world.registerScene(0, "Menu", [](engine::World&) {});
+    world.registerScene(1, "Multiplayer 1", [](engine::World&) {});
+    world.loadScene(0);
+    world.processPendingSceneLoad();
+    session.install(world);
+    session.addSessionListener(this);
+  }
+  ~Device() override { session.removeSessionListener(this); }
+  void onMenuMessage(const std::string& text) override { messages.push_back(text); }
+  void onOpponentAway(double) override { ++awayCount; }
+  void onConnectionLost(const std::string&) override { ++lostCount; }
+  std::string lastMessage() const { return messages.empty() ? std::string() : messages.back(); }
+
+  engine::World world;
+  OnlineSession session;
+  std::vector<std::string> messages;
+  int awayCount = 0;
+  int lostCount = 0;
+};
+
+class OnlineSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.started()); }
+
+  ServerAddress address() const {
+    ServerAddress a;
+    a.roomsPort = server.roomsPort();
+    a.chatPort = server.chatPort();
+    return a;
+  }
+  Device& device(const std::string& userId) {
+    devices.push_back(std::make_unique<Device>(address()));
+    Device& d = *devices.back();
+    d.session.connect(userId);
+    EXPECT_TRUE(runUntil([&] { return d.session.phase() == SessionPhase::Lobby; })) << userId << " reached no lobby";
+    return d;
+  }
+  // Steps every world a frame at a time until `done` holds; false when time ran out.
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      for (auto& d : devices) d->world.step(1.0 / 60);
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+  // Two devices in room 1234: the creator, then the one who typed the code.
+  std::pair<Device*, Device*> meet() {
+    Device& creator = device("ann");
+    Device& joiner = device("bob");
+    EXPECT_TRUE(creator.session.createRoom(1234, {{"Player", 1}}));
+    EXPECT_TRUE(runUntil([&] { return creator.session.phase() == SessionPhase::Waiting; }));
+    EXPECT_TRUE(joiner.session.joinRoom(" 1234 "));
+    EXPECT_TRUE(runUntil([&] {
+      return joiner.session.phase() == SessionPhase::Waiting && creator.session.playersInRoom() == 2 &&
+             !creator.session.otherUserId().empty() && !joiner.session.otherUserId().empty();
+    }));
+    return {&creator, &joiner};
+  }
+
+  ludo::testing::ServerProcess server;
+  std::vector<std::unique_ptr<Device>> devices;
+};
+
+TEST_F(OnlineSessionTest, TwoDevicesMeetByCodeAndLoadTheMatchTogether) {
+  auto [creator, joiner] = meet();
+  EXPECT_EQ(creator->session.seat(), OnlineSeat::Blue);
+  EXPECT_EQ(joiner->session.seat(), OnlineSeat::Green);
+  EXPECT_EQ(creator->session.otherUserId(), "bob");
+  EXPECT_EQ(joiner->session.otherUserId(), "ann");
+  EXPECT_EQ(joiner->session.roomName(), "1234");
+  EXPECT_TRUE(creator->session.isRoomCreator());
+  EXPECT_FALSE(joiner->session.startMatch()) << "only the creator starts";
+
+  ASSERT_TRUE(creator->session.startMatch());
+  ASSERT_TRUE(runUntil([&] {
+    return creator->session.phase() == SessionPhase::Match && joiner->session.phase() == SessionPhase::Match;
+  }));
+  EXPECT_EQ(creator->world.activeSceneName(), "Multiplayer 1");
+  EXPECT_EQ(joiner->world.activeSceneName(), "Multiplayer 1");
+  EXPECT_EQ(joiner->session.matchNumber(), 1);
+  EXPECT_NE(creator->world.find(std::string(kSessionObjectName)), nullptr) << "the pump survives the load";
+
+  // back to the menu: the room is left, the lobby joined again
+  joiner->world.loadScene(0);
+  ASSERT_TRUE(runUntil([&] { return joiner->session.phase() == SessionPhase::Lobby; }));
+  EXPECT_FALSE(joiner->session.inRoom());
+  EXPECT_TRUE(runUntil([&] { return creator->awayCount == 1; })) << "the creator hears the other leave";
+}
+
+TEST_F(OnlineSessionTest, BadCodesFullAndClosedRoomsGetClearMessages) {
+  auto [creator, joiner] = meet();
+  Device& third = device("cid");
+  struct Case {
+    std::string typed;
+    std::string message;
+  };
+  for (const Case& c : {Case{"", std::string(text::kEmptyCode)}, Case{"   ", std::string(text::kEmptyCode)},
+                        Case{"12a4", std::string(text::kBadCode)}, Case{"123", std::string(text::kBadCode)},
+                        Case{"12345", std::string(text::kBadCode)}, Case{"1234; drop", std::string(text::kBadCode)}}) {
+    EXPECT_FALSE(third.session.joinRoom(c.typed)) << c.typed;
+    EXPECT_EQ(third.lastMessage(), c.message) << c.typed;
+  }
+  ASSERT_TRUE(third.session.joinRoom("1234"));
+  ASSERT_TRUE(runUntil([&] { return third.lastMessage() == text::roomFull("1234"); })) << third.lastMessage();
+  EXPECT_EQ(third.session.phase(), SessionPhase::Lobby);
+  EXPECT_EQ(third.session.seat(), OnlineSeat::None);
+
+  ASSERT_TRUE(third.session.joinRoom("4321"));
+  ASSERT_TRUE(runUntil([&] { return third.lastMessage() == text::noSuchRoom("4321"); })) << third.lastMessage();
+
+  // the match has started: the room is closed to everybody else
+  joiner->session.leaveRoom();
+  ASSERT_TRUE(runUntil([&] { return creator->session.playersInRoom() == 1; }));
+  ASSERT_TRUE(runUntil([&] { return joiner->session.phase() == SessionPhase::Lobby; }));
+  ASSERT_TRUE(joiner->session.joinRoom("1234"));
+  ASSERT_TRUE(runUntil([&] { return creator->session.playersInRoom() == 2; }));
+  EXPECT_EQ(joiner->session.seat(), OnlineSeat::Green);
+  ASSERT_TRUE(creator->session.startMatch());
+  ASSERT_TRUE(runUntil([&] { return creator->session.phase() == SessionPhase::Match; }));
+  ASSERT_TRUE(runUntil([&] { return joiner->session.phase() == SessionPhase::Match; }));
+  joiner->world.loadScene(0);
+  ASSERT_TRUE(runUntil([&] { return joiner->session.phase() == SessionPhase::Lobby; }));
+  ASSERT_TRUE(third.session.joinRoom("1234"));
+  ASSERT_TRUE(runUntil([&] { return third.lastMessage() == text::roomClosed("1234"); })) << third.lastMessage();
+}
+
+TEST_F(OnlineSessionTest, AFriendLeavingTheWaitingRoomHandsTheCreatorsSeatOver) {
+  auto [creator, joiner] = meet();
+  creator->session.leaveRoom();
+  ASSERT_TRUE(runUntil([&] { return joiner->session.playersInRoom() == 1; }));
+  EXPECT_EQ(joiner->session.seat(), OnlineSeat::Blue) << "alone in the room: the next one in plays Green";
+  EXPECT_EQ(joiner->lastMessage(), text::kFriendLeftRoom);
+  ASSERT_TRUE(runUntil([&] { return creator->session.phase() == SessionPhase::Lobby; }));
+  ASSERT_TRUE(creator->session.joinRoom("1234"));
+  ASSERT_TRUE(runUntil([&] { return creator->session.phase() == SessionPhase::Waiting; }));
+  EXPECT_EQ(creator->session.seat(), OnlineSeat::Green);
+  ASSERT_TRUE(runUntil([&] { return creator->session.otherUserId() == "bob"; }));
+  ASSERT_TRUE(runUntil([&] { return joiner->session.otherUserId() == "ann"; }));
+}
+
+TEST_F(OnlineSessionTest, AnUnreachableServerGetsAMessageNotAStuckPanel) {
+  ServerAddress nowhere;
+  nowhere.roomsPort = 1;  // nothing listens on port 1
+  devices.push_back(std::make_unique<Device>(nowhere));
+  Device& d = *devices.back();
+  d.session.connect("ann");
+  EXPECT_EQ(d.session.phase(), SessionPhase::Connecting);
+  ASSERT_TRUE(runUntil([&] { return d.session.phase() == SessionPhase::Offline; }, 10s));
+  EXPECT_EQ(d.lastMessage(), text::unreachable(nowhere.describe()));
+}
+
+TEST_F(OnlineSessionTest, LosingTheServerMidMatchReturnsBothToTheMenu) {
+  auto [creator, joiner] = meet();
+  ASSERT_TRUE(creator->session.startMatch());
+  ASSERT_TRUE(runUntil([&] {
+    return creator->session.phase() == SessionPhase::Match && joiner->session.phase() == SessionPhase::Match;
+  }));
+  server.stop(SIGTERM);
+  ASSERT_TRUE(runUntil([&] {
+    return creator->world.activeSceneIndex() == 0 && joiner->world.activeSceneIndex() == 0;
+  }));
+  for (Device* d : {creator, joiner}) {
+    EXPECT_EQ(d->session.phase(), SessionPhase::Offline);
+    EXPECT_EQ(d->lostCount, 1);
+    EXPECT_EQ(d->session.lastNotice(), text::kConnectionLost);
+    EXPECT_EQ(d->session.takePendingMenuMessage(), text::kConnectionLost);
+    EXPECT_EQ(d->session.takePendingMenuMessage(), "") << "shown once";
+  }
+}
+
+}  // namespace
+}  // namespace game::online
