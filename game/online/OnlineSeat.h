@@ -17,7 +17,9 @@ constexpr OnlineSeat seatFromNumber(long long number) {
 
 /// The seat the other phone plays; none for none.
 constexpr OnlineSeat otherSeat(OnlineSeat seat) {
-  return seat == OnlineSeat::Blue ? OnlineSeat::Green : seat == OnlineSeat::Green ? OnlineSeat::Blue : OnlineSeat::None;
+  return seat == OnlineSeat::Blue    ? OnlineSeat::Green
+         : seat == OnlineSeat::Green ? OnlineSeat::Blue
+                                     : OnlineSeat::None;
 }
 
 /// The seat that the n-th phone to enter a room gets (1 or 2); none beyond.

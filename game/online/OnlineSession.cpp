@@ -40,7 +40,8 @@ class SessionPump : public engine::Behaviour {
 };
 
 bool isFourDigitCode(std::string_view code) {
-  return code.size() == 4 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return code.size() == 4 &&
+         std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -98,12 +99,14 @@ template <class Fn>
 void OnlineSession::forEachSessionListener(Fn&& fn) {
   // a listener may remove itself (or another) from inside its callback
   for (SessionListener* l : std::vector(m_sessionListeners))
-    if (std::find(m_sessionListeners.begin(), m_sessionListeners.end(), l) != m_sessionListeners.end()) fn(*l);
+    if (std::find(m_sessionListeners.begin(), m_sessionListeners.end(), l) != m_sessionListeners.end())
+      fn(*l);
 }
 
 OnlineSession::OnlineSession(Settings settings)
     : m_settings(std::move(settings)),
-      m_rooms(std::make_unique<net::RoomsClient>(clientSettings(m_settings.server, m_settings.server.roomsPort))),
+      m_rooms(
+          std::make_unique<net::RoomsClient>(clientSettings(m_settings.server, m_settings.server.roomsPort))),
       m_chatRelay(std::make_unique<ChatRelay>(*this)),
       m_chat(std::make_unique<net::ChatClient>(clientSettings(m_settings.server, m_settings.server.chatPort),
                                                m_chatRelay.get())) {
@@ -277,7 +280,9 @@ void OnlineSession::addSessionListener(SessionListener* listener) {
   if (std::find(m_sessionListeners.begin(), m_sessionListeners.end(), listener) == m_sessionListeners.end())
     m_sessionListeners.push_back(listener);
 }
-void OnlineSession::removeSessionListener(SessionListener* listener) { std::erase(m_sessionListeners, listener); }
+void OnlineSession::removeSessionListener(SessionListener* listener) {
+  std::erase(m_sessionListeners, listener);
+}
 
 std::string OnlineSession::takePendingMenuMessage() { return std::exchange(m_pendingMenuMessage, {}); }
 
@@ -315,7 +320,9 @@ void OnlineSession::onJoinRoomFailed(net::ErrorCode code, const std::string& mes
     case net::ErrorCode::RoomClosed: menuMessage(text::roomClosed(room)); break;
     default: menuMessage(text::cannotEnter(room, message)); break;
   }
-  setPhase(inLobby() ? SessionPhase::Lobby : isConnected() ? SessionPhase::Connecting : SessionPhase::Offline);
+  setPhase(inLobby()       ? SessionPhase::Lobby
+           : isConnected() ? SessionPhase::Connecting
+                           : SessionPhase::Offline);
   if (isConnected() && !inLobby() && !inRoom()) m_rooms->joinLobby(std::string(kLobbyName));
 }
 
@@ -349,7 +356,8 @@ void OnlineSession::onDisconnected(net::DisconnectCause cause) {
   }
   if (was == SessionPhase::Match || was == SessionPhase::MatchLoading) {
     notice(std::string(text::kConnectionLost));
-    forEachSessionListener([](SessionListener& l) { l.onConnectionLost(std::string(text::kConnectionLost)); });
+    forEachSessionListener(
+        [](SessionListener& l) { l.onConnectionLost(std::string(text::kConnectionLost)); });
     // the menu shows it again once it has loaded
     m_pendingMenuMessage = std::string(text::kConnectionLost);
     if (m_world) m_world->loadScene(m_settings.menuScene);

@@ -153,9 +153,13 @@ class OnlineSession final : public ludo::net::RoomsListener {
   void removeSessionListener(SessionListener* listener);
 
   /// Shows a text on the menu's message line (set by the menu; logged when unset).
-  void setMenuMessageShower(std::function<void(const std::string&)> show) { m_showMenuMessage = std::move(show); }
+  void setMenuMessageShower(std::function<void(const std::string&)> show) {
+    m_showMenuMessage = std::move(show);
+  }
   /// Shows a notice over the board (set by the match scene's builder).
-  void setBoardNoticeShower(std::function<void(const std::string&)> show) { m_showBoardNotice = std::move(show); }
+  void setBoardNoticeShower(std::function<void(const std::string&)> show) {
+    m_showBoardNotice = std::move(show);
+  }
   /// A message waiting for the menu that loads after a lost connection; taken once.
   std::string takePendingMenuMessage();
 

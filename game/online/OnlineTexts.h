@@ -24,7 +24,9 @@ inline std::string roomClosed(std::string_view code) {
 inline std::string cannotEnter(std::string_view code, std::string_view why) {
   return "Cannot enter room " + std::string(code) + ": " + std::string(why);
 }
-inline std::string unreachable(std::string_view where) { return "Cannot reach the game server at " + std::string(where); }
+inline std::string unreachable(std::string_view where) {
+  return "Cannot reach the game server at " + std::string(where);
+}
 inline std::string refused(std::string_view why) { return "The game server refused us: " + std::string(why); }
 inline std::string opponentAway(int seconds) {
   return "Opponent left: waiting " + std::to_string(seconds) + " s";

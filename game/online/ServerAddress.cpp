@@ -49,7 +49,8 @@ std::optional<ServerAddress> parseServerAddress(std::string_view text, std::stri
       if (port.empty()) return bad("has an empty port");
     }
   } else if (auto colon = text.find(':'); colon != std::string_view::npos) {
-    if (text.find(':', colon + 1) != std::string_view::npos) return bad("has more than one : (write IPv6 as [::1]:7440)");
+    if (text.find(':', colon + 1) != std::string_view::npos)
+      return bad("has more than one : (write IPv6 as [::1]:7440)");
     host = text.substr(0, colon);
     port = text.substr(colon + 1);
     if (port.empty()) return bad("has an empty port");

@@ -11,8 +11,9 @@ TEST(ServerAddress, ReadsHostAndPortWithChatBeside) {
     const char* host;
     int rooms, chat;
   };
-  for (const Case& c : {Case{"127.0.0.1", "127.0.0.1", 7440, 7441}, Case{"localhost:9000", "localhost", 9000, 9001},
-                        Case{"[::1]:7500", "::1", 7500, 7501}, Case{"game-server.lan", "game-server.lan", 7440, 7441}}) {
+  for (const Case& c :
+       {Case{"127.0.0.1", "127.0.0.1", 7440, 7441}, Case{"localhost:9000", "localhost", 9000, 9001},
+        Case{"[::1]:7500", "::1", 7500, 7501}, Case{"game-server.lan", "game-server.lan", 7440, 7441}}) {
     std::string error;
     auto a = parseServerAddress(c.text, error);
     ASSERT_TRUE(a) << c.text << ": " << error;
@@ -23,8 +24,8 @@ TEST(ServerAddress, ReadsHostAndPortWithChatBeside) {
 }
 
 TEST(ServerAddress, RefusesWhatIsNoAddressWithAMessage) {
-  for (const char* text : {"", ":7440", "host:", "host:0", "host:70000", "host:12ab", "a:b:c", "[::1", "[::1]x",
-                           "host name", "host:65535", "bad/host"}) {
+  for (const char* text : {"", ":7440", "host:", "host:0", "host:70000", "host:12ab", "a:b:c", "[::1",
+                           "[::1]x", "host name", "host:65535", "bad/host"}) {
     std::string error;
     EXPECT_FALSE(parseServerAddress(text, error)) << text;
     EXPECT_NE(error.find(std::string("\"") + text + "\""), std::string::npos) << error;

@@ -54,7 +54,8 @@ class OnlineSessionTest : public ::testing::Test {
     devices.push_back(std::make_unique<Device>(address()));
     Device& d = *devices.back();
     d.session.connect(userId);
-    EXPECT_TRUE(runUntil([&] { return d.session.phase() == SessionPhase::Lobby; })) << userId << " reached no lobby";
+    EXPECT_TRUE(runUntil([&] { return d.session.phase() == SessionPhase::Lobby; }))
+        << userId << " reached no lobby";
     return d;
   }
   // Steps every world a frame at a time until `done` holds; false when time ran out.
@@ -118,9 +119,10 @@ TEST_F(OnlineSessionTest, BadCodesFullAndClosedRoomsGetClearMessages) {
     std::string typed;
     std::string message;
   };
-  for (const Case& c : {Case{"", std::string(text::kEmptyCode)}, Case{"   ", std::string(text::kEmptyCode)},
-                        Case{"12a4", std::string(text::kBadCode)}, Case{"123", std::string(text::kBadCode)},
-                        Case{"12345", std::string(text::kBadCode)}, Case{"1234; drop", std::string(text::kBadCode)}}) {
+  for (const Case& c :
+       {Case{"", std::string(text::kEmptyCode)}, Case{"   ", std::string(text::kEmptyCode)},
+        Case{"12a4", std::string(text::kBadCode)}, Case{"123", std::string(text::kBadCode)},
+        Case{"12345", std::string(text::kBadCode)}, Case{"1234; drop", std::string(text::kBadCode)}}) {
     EXPECT_FALSE(third.session.joinRoom(c.typed)) << c.typed;
     EXPECT_EQ(third.lastMessage(), c.message) << c.typed;
   }
@@ -130,7 +132,8 @@ TEST_F(OnlineSessionTest, BadCodesFullAndClosedRoomsGetClearMessages) {
   EXPECT_EQ(third.session.seat(), OnlineSeat::None);
 
   ASSERT_TRUE(third.session.joinRoom("4321"));
-  ASSERT_TRUE(runUntil([&] { return third.lastMessage() == text::noSuchRoom("4321"); })) << third.lastMessage();
+  ASSERT_TRUE(runUntil([&] { return third.lastMessage() == text::noSuchRoom("4321"); }))
+      << third.lastMessage();
 
   // the match has started: the room is closed to everybody else
   joiner->session.leaveRoom();
@@ -145,7 +148,8 @@ TEST_F(OnlineSessionTest, BadCodesFullAndClosedRoomsGetClearMessages) {
   joiner->world.loadScene(0);
   ASSERT_TRUE(runUntil([&] { return joiner->session.phase() == SessionPhase::Lobby; }));
   ASSERT_TRUE(third.session.joinRoom("1234"));
-  ASSERT_TRUE(runUntil([&] { return third.lastMessage() == text::roomClosed("1234"); })) << third.lastMessage();
+  ASSERT_TRUE(runUntil([&] { return third.lastMessage() == text::roomClosed("1234"); }))
+      << third.lastMessage();
 }
 
 TEST_F(OnlineSessionTest, AFriendLeavingTheWaitingRoomHandsTheCreatorsSeatOver) {
@@ -180,9 +184,8 @@ TEST_F(OnlineSessionTest, LosingTheServerMidMatchReturnsBothToTheMenu) {
     return creator->session.phase() == SessionPhase::Match && joiner->session.phase() == SessionPhase::Match;
   }));
   server.stop(SIGTERM);
-  ASSERT_TRUE(runUntil([&] {
-    return creator->world.activeSceneIndex() == 0 && joiner->world.activeSceneIndex() == 0;
-  }));
+  ASSERT_TRUE(runUntil(
+      [&] { return creator->world.activeSceneIndex() == 0 && joiner->world.activeSceneIndex() == 0; }));
   for (Device* d : {creator, joiner}) {
     EXPECT_EQ(d->session.phase(), SessionPhase::Offline);
     EXPECT_EQ(d->lostCount, 1);
