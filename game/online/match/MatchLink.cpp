@@ -7,10 +7,11 @@
 namespace game::online {
 
 namespace {
-constexpr std::array<const char*, 6> kDiceMethods = {call::kShowRoll, call::kAnnouncePlayerCount, call::kUncover,
-                                                     call::kCover,    call::kMarkerOn,            call::kMarkerOff};
-constexpr std::array<const char*, 7> kTokenMethods = {call::kName,     call::kHighlight, call::kUnhighlight,
-                                                      call::kLeaveYard, call::kWalk,     call::kCapture,
+constexpr std::array<const char*, 6> kDiceMethods = {call::kShowRoll, call::kAnnouncePlayerCount,
+                                                     call::kUncover,  call::kCover,
+                                                     call::kMarkerOn, call::kMarkerOff};
+constexpr std::array<const char*, 7> kTokenMethods = {call::kName,      call::kHighlight, call::kUnhighlight,
+                                                      call::kLeaveYard, call::kWalk,      call::kCapture,
                                                       call::kFinish};
 constexpr const char* kTokenResourceWord = "Token";
 
@@ -182,7 +183,8 @@ void MatchLink::adopt(const NetObject& object) {
     m_events.onPieceArrived(seat, -1);
     return;
   }
-  if (kind->seat != seat) return m_events.onRefused("a token of a seat not the other's: " + object.resource());
+  if (kind->seat != seat)
+    return m_events.onRefused("a token of a seat not the other's: " + object.resource());
   if (m_other.tokens[kind->token].valid()) return m_events.onRefused("a second " + object.resource());
   m_other.tokens[kind->token] = object;
   listenToToken(object, seat, kind->token);
@@ -211,7 +213,8 @@ void MatchLink::listenToDice(const NetObject& dice, int seat) {
       m_events.onDiceStream(seat, *name);
     });
     if (const auto last = dice.lastStreamValues()) {
-      if (const std::optional<std::string> name = decodeDiceStream(*last); name && seatOfTokenName(*name) == seat)
+      if (const std::optional<std::string> name = decodeDiceStream(*last);
+          name && seatOfTokenName(*name) == seat)
         m_events.onDiceStream(seat, *name);
     }
   }
@@ -245,7 +248,8 @@ void MatchLink::onObjectDestroyed(NetObject object) {
 }
 
 void MatchLink::onRoomPropertiesChanged(const PropertyMap& changed) {
-  if (auto it = changed.find(property::kTurn); it != changed.end()) m_events.onTurnChanged(online::turnSeat(&it->second));
+  if (auto it = changed.find(property::kTurn); it != changed.end())
+    m_events.onTurnChanged(online::turnSeat(&it->second));
   if (auto it = changed.find(property::kPlayerCount); it != changed.end())
     m_events.onPlayerCountChanged(playerCountOf(&it->second));
 }

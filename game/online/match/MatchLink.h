@@ -26,7 +26,7 @@ std::string tokenResource(int seat, int index);
 /// A piece by its resource: the dice (token -1) or a token 0..3, of a seat to be told by its owner.
 struct PieceKind {
   bool dice = false;
-  int seat = 0;   // for tokens: the seat its resource names
+  int seat = 0;    // for tokens: the seat its resource names
   int token = -1;  // 0..3 for tokens
 };
 std::optional<PieceKind> pieceOfResource(std::string_view resource);

@@ -20,18 +20,22 @@ struct Recorder : MatchEvents {
                     (local ? " local" : ""));
   }
   void onTokenCall(int seat, int token, const TokenMessage& m, bool local) override {
-    lines.push_back("token " + std::to_string(seat) + "/" + std::to_string(token) + " " + encode(m).method + " " +
-                    std::to_string(m.number) + m.name + (local ? " local" : ""));
+    lines.push_back("token " + std::to_string(seat) + "/" + std::to_string(token) + " " + encode(m).method +
+                    " " + std::to_string(m.number) + m.name + (local ? " local" : ""));
   }
   void onDiceStream(int seat, const std::string& name) override {
     lines.push_back("stream " + std::to_string(seat) + " " + name);
   }
   void onTurnChanged(int seat) override { lines.push_back("turn " + std::to_string(seat)); }
   void onRefused(const std::string& why) override { refused.push_back(why); }
-  bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  bool has(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
 };
 
-std::array<ludo::net::Pose, 5> somePoses() { return {{{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 1, 0, 0}, {1, 2, 0, 0}, {2, 2, 0, 0}}}; }
+std::array<ludo::net::Pose, 5> somePoses() {
+  return {{{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 1, 0, 0}, {1, 2, 0, 0}, {2, 2, 0, 0}}};
+}
 
 class MatchLinkTest : public NetHarness {
  protected:
@@ -58,7 +62,8 @@ class MatchLinkTest : public NetHarness {
 
 TEST_F(MatchLinkTest, ATurnsMessagesArriveTypedOnTheOtherDevice) {
   startMatch();
-  EXPECT_TRUE(pumpUntil([&] { return greenEvents.has("stream 1 Blue_1") && blueEvents.has("stream 3 Green_1"); }));
+  EXPECT_TRUE(
+      pumpUntil([&] { return greenEvents.has("stream 1 Blue_1") && blueEvents.has("stream 3 Green_1"); }));
   blueLink->send(DiceMessage{DiceCall::ShowRoll, 6});
   blueLink->send(1, 2, TokenMessage{TokenCall::LeaveYard, 40, {}});
   blueLink->send(1, 2, TokenMessage{TokenCall::Walk, 5, {}});
@@ -66,8 +71,9 @@ TEST_F(MatchLinkTest, ATurnsMessagesArriveTypedOnTheOtherDevice) {
   ASSERT_TRUE(blueLink->passTurn());
   ASSERT_TRUE(pumpUntil([&] { return greenEvents.has("turn 3") && blueEvents.has("turn 3"); }));
   EXPECT_EQ(greenEvents.lines,
-            (std::vector<std::string>{"stream 1 Blue_1", "dice 1 DiceAnimationStart 6", "token 1/2 MoveAnimOther 40",
-                                      "token 1/2 MoveNotIsMineToken 5", "token 3/0 cut 0", "turn 3"}));
+            (std::vector<std::string>{"stream 1 Blue_1", "dice 1 DiceAnimationStart 6",
+                                      "token 1/2 MoveAnimOther 40", "token 1/2 MoveNotIsMineToken 5",
+                                      "token 3/0 cut 0", "turn 3"}));
   // calls to all run at once on their sender; calls to the others do not come back
   EXPECT_TRUE(blueEvents.has("dice 1 DiceAnimationStart 6 local"));
   EXPECT_TRUE(blueEvents.has("token 3/0 cut 0 local"));

@@ -1,0 +1,100 @@
+#pragma once
+// The in-match chat panel and the emoji buttons. In an online match text and
+// emoji travel over the chat service on the room's channel; the panel shows
+// the conversation with the sender the service named, counts what arrived,
+// and shows an arriving emoji as a bubble at the other player's place. In a
+// challenge match an emoji button answers with a pretended opponent's bubble
+// after a short pause and sends nothing; in local and computer games the
+// emoji buttons remove themselves.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "game/online/match/Conversation.h"
+#include "ludo/net/ChatClient.hpp"
+
+namespace engine {
+class GameObject;
+class InputField;
+class Text;
+}  // namespace engine
+
+namespace game::online {
+
+/// How the emoji buttons of a match behave.
+enum class EmojiMode {
+  Online,             // sent to the other player over the chat service
+  PretendedOpponent,  // a challenge match: the computer answers with a bubble of its own
+  Removed,            // local and computer games have none
+};
+
+class ChatPanel : public engine::Behaviour, public ludo::net::ChatListener {
+  ENGINE_COMPONENT(ChatPanel)
+ public:
+  engine::Ref<engine::InputField> input;   // the message being typed
+  engine::Ref<engine::Text> conversation;  // the whole conversation
+  engine::Ref<engine::Text> counter;       // messages received, empty before the first
+  // Bubble templates by emoji name, shown at the other player's place when one arrives.
+  std::vector<engine::Ref<engine::GameObject>> incomingBubbles;
+  engine::Ref<engine::GameObject> incomingPlace;
+  std::string ownUserId;
+  std::string channel;
+  // Publishes on the room's channel; set by the match, false when the chat is not connected.
+  std::function<bool(const std::string& text)> publish;
+  std::function<void()> messageSound;
+
+  ChatPanel();
+  void start() override;
+
+  /// Bound to the send button: sends the typed text and empties the field.
+  void sendTyped();
+  /// Sends an emoji by its bubble's name.
+  bool sendEmoji(const std::string& name);
+  /// A delivery of the chat service (ChatListener); other channels are not this match's.
+  void onGetMessages(const std::string& channel, const ludo::net::StringList& senders,
+                     const ludo::net::StringList& messages) override;
+
+  const Conversation& conversationLog() const { return *m_log; }
+  void exposeFields(engine::FieldSink& s) const override;
+
+ private:
+  void showIncoming(const std::string& emoji);
+  std::optional<Conversation> m_log;
+};
+
+/// One emoji button; its bubble template's name is the emoji's name.
+class EmojiButton : public engine::Behaviour {
+  ENGINE_COMPONENT(EmojiButton)
+ public:
+  engine::Ref<engine::GameObject> bubble;
+  // The pretended opponent's answers and where each is shown (same length and order).
+  std::vector<engine::Ref<engine::GameObject>> answers;
+  std::vector<engine::Ref<engine::GameObject>> answerPlaces;
+  EmojiMode mode = EmojiMode::Removed;
+  engine::Ref<ChatPanel> chat;
+
+  EmojiButton();
+  void start() override;
+  /// Bound to the button: sends (online) or schedules the answer (challenge), and shows the bubble here.
+  void tap();
+  /// The pretended opponent's answer: one of its bubbles at its place.
+  void pretendedAnswer();
+};
+
+/// A shown bubble: it goes away after a second.
+class EmojiBubble : public engine::Behaviour {
+  ENGINE_COMPONENT(EmojiBubble)
+ public:
+  EmojiBubble();
+  void start() override;
+  void hide();
+};
+
+/// Shows a copy of a bubble template under `parent`, active, for its second.
+engine::GameObject* showBubble(engine::World& world, const engine::GameObject& bubbleTemplate,
+                               engine::GameObject& parent);
+
+}  // namespace game::online

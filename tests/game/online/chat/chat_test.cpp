@@ -1,0 +1,123 @@
+// The chat panel and the emoji buttons in a headless world.
+#include <gtest/gtest.h>
+
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "game/online/chat/ChatPanel.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using game::online::ChatPanel;
+using game::online::EmojiButton;
+using game::online::EmojiMode;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Chat : ::testing::Test {
+  engine::World world;
+  std::vector<std::string> published;
+  int sounds = 0;
+
+  void run(double seconds) {
+    const int frames = static_cast<int>(seconds / kFrame + 0.5);
+    for (int i = 0; i < frames; ++i) world.step(kFrame);
+  }
+  GameObject& bubbleTemplate(const std::string& name) {
+    auto& t = world.createObject(name);
+    t.setActive(false);
+    return t;
+  }
+  ChatPanel& makePanel() {
+    auto& obj = world.createObject("ChatPanel");
+    auto& panel = obj.addComponent<ChatPanel>();
+    auto& input = world.createObject("Input", &obj).addComponent<engine::InputField>();
+    auto& text = world.createObject("Conversation", &obj).addComponent<engine::Text>();
+    auto& counter = world.createObject("Counter", &obj).addComponent<engine::Text>();
+    panel.input = Ref<engine::InputField>(input);
+    panel.conversation = Ref<engine::Text>(text);
+    panel.counter = Ref<engine::Text>(counter);
+    panel.incomingBubbles = {Ref<GameObject>(bubbleTemplate("Smile"))};
+    panel.incomingPlace = Ref<GameObject>(world.createObject("OtherPlace"));
+    panel.ownUserId = "Guest7";
+    panel.channel = "4321";
+    panel.publish = [this](const std::string& line) {
+      published.push_back(line);
+      return true;
+    };
+    panel.messageSound = [this] { ++sounds; };
+    return panel;
+  }
+  EmojiButton& makeButton(EmojiMode mode, ChatPanel* chat) {
+    auto& obj = world.createObject("Emoji Smile");
+    auto& b = obj.addComponent<EmojiButton>();
+    b.mode = mode;
+    b.bubble = Ref<GameObject>(bubbleTemplate("Smile"));
+    b.answers = {Ref<GameObject>(bubbleTemplate("Laugh"))};
+    b.answerPlaces = {Ref<GameObject>(world.createObject("OpponentPlace"))};
+    if (chat) b.chat = Ref<ChatPanel>(*chat);
+    return b;
+  }
+  size_t shownUnder(const char* place) {
+    GameObject* p = world.find(place);
+    return p ? p->childCount() : 0;
+  }
+};
+
+}  // namespace
+
+TEST_F(Chat, TypedTextGoesOutAndArrivingLinesShowTheServiceSender) {
+  ChatPanel& panel = makePanel();
+  run(kFrame);
+  panel.input->setText("hello");
+  panel.sendTyped();
+  EXPECT_EQ(published, (std::vector<std::string>{"hello"}));
+  EXPECT_EQ(panel.input->text(), "");
+  panel.sendTyped();  // nothing typed: nothing sent
+  EXPECT_EQ(published.size(), 1u);
+
+  panel.onGetMessages("4321", {"Guest7"}, {"hello"});
+  panel.onGetMessages("4321", {"Guest42"}, {"Smile"});
+  panel.onGetMessages("9999", {"Guest42"}, {"another room"});
+  EXPECT_EQ(panel.conversation->text, "\n\nYou : hello\n\nGuest42 : Smile");
+  EXPECT_EQ(panel.counter->text, "2");
+  EXPECT_EQ(sounds, 2);
+  // the other player's emoji shows as a bubble at their place, for a second
+  EXPECT_EQ(shownUnder("OtherPlace"), 1u);
+  run(1.2);
+  EXPECT_EQ(shownUnder("OtherPlace"), 0u);
+}
+
+TEST_F(Chat, AnOnlineEmojiIsSentAndShownAtTheButton) {
+  ChatPanel& panel = makePanel();
+  EmojiButton& button = makeButton(EmojiMode::Online, &panel);
+  run(kFrame);
+  button.tap();
+  EXPECT_EQ(published, (std::vector<std::string>{"Smile"}));
+  EXPECT_EQ(shownUnder("Emoji Smile"), 1u);
+  run(5);
+  EXPECT_EQ(shownUnder("OpponentPlace"), 0u);  // no pretended answer online
+}
+
+TEST_F(Chat, AChallengeEmojiGetsAPretendedAnswerAndSendsNothing) {
+  EmojiButton& button = makeButton(EmojiMode::PretendedOpponent, nullptr);
+  run(kFrame);
+  button.tap();
+  EXPECT_EQ(shownUnder("Emoji Smile"), 1u);
+  run(0.9);
+  EXPECT_EQ(shownUnder("OpponentPlace"), 0u);  // never sooner than a second
+  bool answered = false;
+  for (int i = 0; i < 4 * 60 && !answered; ++i) {
+    run(kFrame);
+    answered = shownUnder("OpponentPlace") == 1u;
+  }
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(published.empty());
+}
+
+TEST_F(Chat, LocalAndComputerGamesHaveNoEmojiButtons) {
+  makeButton(EmojiMode::Removed, nullptr);
+  run(2 * kFrame);
+  EXPECT_EQ(world.find("Emoji Smile"), nullptr);
+}
