@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   int screenshotFrames = 30;
   int width = 540, height = 960;
   std::string fixedNow;
+  std::string beforeScript;
   cli.add_flag("--headless", headless, "run without a window: a console on standard input and output");
   cli.add_option("--profile", profile,
                  "folder for the player's stored data (default: the user's data folder)");
@@ -66,6 +68,9 @@ int main(int argc, char** argv) {
   cli.add_option("--now", fixedNow,
                  "the local date and time at start, YYYY-MM-DDTHH:MM:SS; the clock then follows game time "
                  "(repeatable runs)");
+  cli.add_option("--before", beforeScript,
+                 "console commands run before the window opens (set a match up, then look at it)")
+      ->check(CLI::ExistingFile);
   cli.add_option("--width", width, "window width")->check(CLI::Range(200, 8000));
   cli.add_option("--height", height, "window height")->check(CLI::Range(200, 8000));
   CLI11_PARSE(cli, argc, argv);
@@ -126,6 +131,16 @@ int main(int argc, char** argv) {
   world.setAudioBackend(audio.get());
   world.loadScene(game::kMenuScene);
   world.processPendingSceneLoad();
+  if (!beforeScript.empty()) {
+    // the answers go to the log: standard output is not a console here
+    std::ifstream script(beforeScript);
+    std::ostringstream answers;
+    engine::headless::Console console(world, *store, fps);
+    app::addGameCommands(console);
+    console.run(script, answers);
+    spdlog::info("--before answered:\n{}", answers.str());
+    if (world.quitRequested()) return 0;
+  }
   engine::sdl::WindowOptions options;
   options.width = width;
   options.height = height;
