@@ -6,7 +6,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "game/economy/Wallet.h"
 #include "game/online/OnlineTexts.h"
+#include "game/online/match/MatchMessages.h"
 
 namespace game::online {
 
@@ -14,9 +16,8 @@ namespace net = ludo::net;
 
 namespace {
 
-// Room properties that carry the two user ids, by the order of entering.
-constexpr const char* kFirstUserIdKey = "NickName1";
-constexpr const char* kSecondUserIdKey = "NickName2";
+constexpr const char* kFirstUserIdKey = property::kFirstUserId;
+constexpr const char* kSecondUserIdKey = property::kSecondUserId;
 
 // Services the session once per frame, across scene loads.
 class SessionPump : public engine::Behaviour {
@@ -27,6 +28,9 @@ class SessionPump : public engine::Behaviour {
   void update() override {
     if (session) session->onFrame();
   }
+  void onApplicationQuit() override {
+    if (session) session->onApplicationQuit();
+  }
   void exposeFields(engine::FieldSink& s) const override {
     if (!session) return;
     s.field("phase", phaseName(session->phase()));
@@ -36,6 +40,7 @@ class SessionPump : public engine::Behaviour {
     s.field("ownUserId", engine::FieldValue(session->ownUserId()));
     s.field("otherUserId", engine::FieldValue(session->otherUserId()));
     s.field("notice", engine::FieldValue(session->lastNotice()));
+    s.field("match", session->matchNumber());
   }
 };
 
@@ -109,7 +114,9 @@ OnlineSession::OnlineSession(Settings settings)
           std::make_unique<net::RoomsClient>(clientSettings(m_settings.server, m_settings.server.roomsPort))),
       m_chatRelay(std::make_unique<ChatRelay>(*this)),
       m_chat(std::make_unique<net::ChatClient>(clientSettings(m_settings.server, m_settings.server.chatPort),
-                                               m_chatRelay.get())) {
+                                               m_chatRelay.get())),
+      m_absence(m_settings.graceSeconds),
+      m_pay([](int amount) { wallet::add(amount); }) {
   m_rooms->addListener(this);
   m_rooms->setGameVersion(std::string(kGameVersion));
   // the creator's level loads are followed, so both phones load the match together
@@ -153,6 +160,7 @@ void OnlineSession::onFrame() {
     m_rooms->setDeliveryPaused(false);
     if (m_phase == SessionPhase::MatchLoading) setPhase(SessionPhase::Match);
   }
+  checkOpponentAbsence();
   if (!m_resumeAfterLoad && !m_heldChat.empty()) {
     auto held = std::move(m_heldChat);
     m_heldChat.clear();
@@ -175,7 +183,7 @@ void OnlineSession::connect(const std::string& userId) {
   if (m_rooms->connect(userId)) setPhase(SessionPhase::Connecting);
 }
 
-bool OnlineSession::createRoom(int roomCode, const net::PropertyMap& initialProperties) {
+bool OnlineSession::createRoom(int roomCode) {
   if (!inLobby()) {
     menuMessage(std::string(text::kNotConnected));
     return false;
@@ -184,7 +192,7 @@ bool OnlineSession::createRoom(int roomCode, const net::PropertyMap& initialProp
   options.isVisible = true;
   options.isOpen = true;
   options.maxPlayers = 2;
-  options.customRoomProperties = initialProperties;
+  options.customRoomProperties = initialRoomProperties();
   m_requestedRoom = std::to_string(roomCode);
   if (!m_rooms->joinOrCreateRoom(m_requestedRoom, options)) return false;
   setPhase(SessionPhase::EnteringRoom);
@@ -224,6 +232,8 @@ bool OnlineSession::startMatch() {
 
 bool OnlineSession::leaveRoom() {
   if (!inRoom()) return false;
+  // walking out of an undecided match is quitting it
+  if (m_phase == SessionPhase::Match || m_phase == SessionPhase::MatchLoading) settleQuit();
   if (!m_rooms->leaveRoom()) return false;
   setPhase(SessionPhase::Leaving);
   return true;
@@ -355,6 +365,8 @@ void OnlineSession::onDisconnected(net::DisconnectCause cause) {
     return;
   }
   if (was == SessionPhase::Match || was == SessionPhase::MatchLoading) {
+    // a match we can no longer finish is one we left: the penalty, once (a dodge otherwise)
+    settleQuit();
     notice(std::string(text::kConnectionLost));
     forEachSessionListener(
         [](SessionListener& l) { l.onConnectionLost(std::string(text::kConnectionLost)); });
@@ -381,9 +393,11 @@ void OnlineSession::onPlayerLeftRoom(const net::Player&) {
     changed();
     return;
   }
-  if (m_phase == SessionPhase::Match || m_phase == SessionPhase::MatchLoading) {
+  if ((m_phase == SessionPhase::Match || m_phase == SessionPhase::MatchLoading) && !m_ledger.decided() &&
+      !m_absence.away()) {
+    m_absence.left(now());
     double grace = m_settings.graceSeconds;
-    notice(text::opponentAway(static_cast<int>(grace + 0.999)));
+    notice(text::opponentAway(m_absence.secondsLeft(now())));
     forEachSessionListener([grace](SessionListener& l) { l.onOpponentAway(grace); });
   }
   changed();
@@ -392,12 +406,53 @@ void OnlineSession::onPlayerLeftRoom(const net::Player&) {
 void OnlineSession::onLevelLoad(int level) {
   if (level != m_settings.matchScene || !m_world) return;
   if (m_phase != SessionPhase::Waiting && m_phase != SessionPhase::EnteringRoom) return;
-  ++m_matchNumber;
+  beginMatch();
   setPhase(SessionPhase::MatchLoading);
   // hold the room's messages until the match scene has started and listens
   m_rooms->setDeliveryPaused(true);
   m_resumeAfterLoad = true;
   m_world->loadScene(level);
+}
+
+// ----- the match's coins and the other player's absence
+
+void OnlineSession::beginMatch() {
+  // every match starts clean, however the last one ended
+  ++m_matchNumber;
+  m_ledger = CoinLedger{};
+  m_absence = OpponentAbsence(m_settings.graceSeconds);
+  m_forfeitAnnounced = false;
+}
+
+int OnlineSession::settleResult(bool won) {
+  int change = m_ledger.settleResult(won);
+  if (change != 0 && m_pay) m_pay(change);
+  return change;
+}
+
+int OnlineSession::settleQuit() {
+  if (m_matchNumber == 0) return 0;  // no match was ever loaded
+  int change = m_ledger.settleQuit();
+  if (change != 0 && m_pay) m_pay(change);
+  return change;
+}
+
+int OnlineSession::opponentSecondsLeft() const { return m_absence.secondsLeft(now()); }
+
+double OnlineSession::now() const { return m_world ? m_world->clock().unscaledTime : 0.0; }
+
+void OnlineSession::checkOpponentAbsence() {
+  if (m_forfeitAnnounced || !m_absence.away() || !m_absence.graceOver(now())) return;
+  if (m_phase != SessionPhase::Match || m_ledger.decided()) return;
+  // the other player did not come back in time: this one wins the match
+  m_forfeitAnnounced = true;
+  notice(std::string(text::kOpponentForfeited));
+  forEachSessionListener([](SessionListener& l) { l.onOpponentForfeited(); });
+  settleResult(true);  // nothing more when the result panel has paid already
+}
+
+void OnlineSession::onApplicationQuit() {
+  if (m_phase == SessionPhase::Match || m_phase == SessionPhase::MatchLoading) settleQuit();
 }
 
 // ----- chat callbacks

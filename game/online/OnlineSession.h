@@ -27,6 +27,7 @@
 
 #include "game/online/OnlineSeat.h"
 #include "game/online/ServerAddress.h"
+#include "game/online/match/MatchResult.h"
 #include "ludo/net/ChatClient.hpp"
 #include "ludo/net/RoomsClient.hpp"
 
@@ -102,8 +103,8 @@ class OnlineSession final : public ludo::net::RoomsListener {
   // ----- the menu side
   /// Connects both services as `userId` unless already connected; the lobby "kkkk" follows.
   void connect(const std::string& userId);
-  /// Opens the room named by `roomCode` with these starting properties (joins it if it exists).
-  bool createRoom(int roomCode, const ludo::net::PropertyMap& initialProperties);
+  /// Opens the room named by `roomCode` with the match's starting properties (joins it if it exists).
+  bool createRoom(int roomCode);
   /// Enters a friend's room by the code as typed; a code that is not four digits gets a message.
   bool joinRoom(std::string_view typedCode);
   /// On the room's creator with both players in: closes the room and loads the match on both.
@@ -138,6 +139,20 @@ class OnlineSession final : public ludo::net::RoomsListener {
   const Settings& settings() const { return m_settings; }
   void setGraceSeconds(double seconds) { m_settings.graceSeconds = seconds; }
 
+  // ----- the coins of the current match, paid once whatever asks twice
+  /// The result panel's payment: +100 for a win, -100 for a loss; 0 once the match is settled.
+  int settleResult(bool won);
+  /// The quit penalty (-100) while the match is undecided; 0 once settled. Leaving the room or
+  /// losing the connection mid-match calls it; so may the match's own quit handler.
+  int settleQuit();
+  /// Won, Lost, Quit or Undecided, for the match loaded last.
+  MatchOutcome matchOutcome() const { return m_ledger.outcome(); }
+  bool matchDecided() const { return m_ledger.decided(); }
+  /// Where the coins go (the wallet by default; tests count them).
+  void setCoinPayer(std::function<void(int)> pay) { m_pay = std::move(pay); }
+  /// Whole seconds the other player has left to come back; 0 when not away.
+  int opponentSecondsLeft() const;
+
   ludo::net::RoomsClient& rooms() { return *m_rooms; }
   ludo::net::ChatClient& chat() { return *m_chat; }
   /// Publishes on the room's chat channel; false when not subscribed to it.
@@ -165,6 +180,8 @@ class OnlineSession final : public ludo::net::RoomsListener {
 
   // The pump's frame work: resumes deliveries once a loaded scene has started, then services.
   void onFrame();
+  // The application quits: an undecided match costs the quit penalty.
+  void onApplicationQuit();
 
  private:
   // ludo::net::RoomsListener
@@ -191,6 +208,9 @@ class OnlineSession final : public ludo::net::RoomsListener {
   void menuMessage(const std::string& text);
   void notice(const std::string& text);
   void claimSeat();
+  void beginMatch();
+  void checkOpponentAbsence();
+  double now() const;
   void changed();
   template <class Fn>
   void forEachSessionListener(Fn&& fn);
@@ -215,6 +235,10 @@ class OnlineSession final : public ludo::net::RoomsListener {
     ludo::net::StringList messages;
   };
   std::vector<HeldChat> m_heldChat;
+  CoinLedger m_ledger;
+  OpponentAbsence m_absence;
+  bool m_forfeitAnnounced = false;
+  std::function<void(int)> m_pay;
   std::string m_lastNotice;
   std::string m_pendingMenuMessage;
   std::function<void(const std::string&)> m_showMenuMessage;

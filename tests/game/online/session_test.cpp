@@ -26,17 +26,21 @@ struct Device : SessionListener {
     world.processPendingSceneLoad();
     session.install(world);
     session.addSessionListener(this);
+    session.setCoinPayer([this](int amount) { payments.push_back(amount); });
   }
   ~Device() override { session.removeSessionListener(this); }
   void onMenuMessage(const std::string& text) override { messages.push_back(text); }
   void onOpponentAway(double) override { ++awayCount; }
+  void onOpponentForfeited() override { ++forfeitCount; }
   void onConnectionLost(const std::string&) override { ++lostCount; }
   std::string lastMessage() const { return messages.empty() ? std::string() : messages.back(); }
 
   engine::World world;
   OnlineSession session;
   std::vector<std::string> messages;
+  std::vector<int> payments;
   int awayCount = 0;
+  int forfeitCount = 0;
   int lostCount = 0;
 };
 
@@ -50,8 +54,8 @@ class OnlineSessionTest : public ::testing::Test {
     a.chatPort = server.chatPort();
     return a;
   }
-  Device& device(const std::string& userId) {
-    devices.push_back(std::make_unique<Device>(address()));
+  Device& device(const std::string& userId, double grace = 20) {
+    devices.push_back(std::make_unique<Device>(address(), grace));
     Device& d = *devices.back();
     d.session.connect(userId);
     EXPECT_TRUE(runUntil([&] { return d.session.phase() == SessionPhase::Lobby; }))
@@ -69,10 +73,10 @@ class OnlineSessionTest : public ::testing::Test {
     return true;
   }
   // Two devices in room 1234: the creator, then the one who typed the code.
-  std::pair<Device*, Device*> meet() {
-    Device& creator = device("ann");
-    Device& joiner = device("bob");
-    EXPECT_TRUE(creator.session.createRoom(1234, {{"Player", 1}}));
+  std::pair<Device*, Device*> meet(double grace = 20) {
+    Device& creator = device("ann", grace);
+    Device& joiner = device("bob", grace);
+    EXPECT_TRUE(creator.session.createRoom(1234));
     EXPECT_TRUE(runUntil([&] { return creator.session.phase() == SessionPhase::Waiting; }));
     EXPECT_TRUE(joiner.session.joinRoom(" 1234 "));
     EXPECT_TRUE(runUntil([&] {
@@ -110,6 +114,51 @@ TEST_F(OnlineSessionTest, TwoDevicesMeetByCodeAndLoadTheMatchTogether) {
   ASSERT_TRUE(runUntil([&] { return joiner->session.phase() == SessionPhase::Lobby; }));
   EXPECT_FALSE(joiner->session.inRoom());
   EXPECT_TRUE(runUntil([&] { return creator->awayCount == 1; })) << "the creator hears the other leave";
+}
+
+TEST_F(OnlineSessionTest, TheOneLeftAloneWinsAfterTheGraceAndTheLeaverPaysOnce) {
+  auto [creator, joiner] = meet(/*grace=*/1.0);
+  auto playBoth = [&] {
+    ASSERT_TRUE(creator->session.startMatch());
+    ASSERT_TRUE(runUntil([&] {
+      return creator->session.phase() == SessionPhase::Match &&
+             joiner->session.phase() == SessionPhase::Match;
+    }));
+  };
+  playBoth();
+  joiner->session.leaveRoom();   // the menu button's way out
+  joiner->session.settleQuit();  // and the match's own quit handler asking again
+  ASSERT_TRUE(runUntil([&] { return creator->awayCount == 1; }));
+  EXPECT_EQ(creator->session.lastNotice(), text::opponentAway(1));
+  EXPECT_EQ(creator->forfeitCount, 0) << "not before the grace is over";
+  EXPECT_TRUE(creator->payments.empty());
+  ASSERT_TRUE(runUntil([&] { return creator->forfeitCount == 1; }));
+  EXPECT_EQ(creator->session.matchOutcome(), MatchOutcome::Won);
+  EXPECT_EQ(creator->session.settleResult(true), 0) << "the result panel opening after it pays nothing";
+  EXPECT_EQ(creator->payments, std::vector<int>{kWinCoins});
+  EXPECT_EQ(joiner->payments, std::vector<int>{-kQuitPenaltyCoins});
+  EXPECT_EQ(joiner->session.matchOutcome(), MatchOutcome::Quit);
+
+  // a second match in the same processes starts clean
+  creator->world.loadScene(0);
+  ASSERT_TRUE(runUntil([&] { return creator->session.phase() == SessionPhase::Lobby; }));
+  ASSERT_TRUE(runUntil([&] { return joiner->session.phase() == SessionPhase::Lobby; }));
+  ASSERT_TRUE(creator->session.createRoom(1234));
+  ASSERT_TRUE(runUntil([&] { return creator->session.phase() == SessionPhase::Waiting; }));
+  ASSERT_TRUE(joiner->session.joinRoom("1234"));
+  ASSERT_TRUE(runUntil([&] { return creator->session.playersInRoom() == 2; }));
+  playBoth();
+  EXPECT_EQ(creator->session.matchNumber(), 2);
+  EXPECT_EQ(creator->session.matchOutcome(), MatchOutcome::Undecided);
+  EXPECT_EQ(joiner->session.settleResult(true), kWinCoins);
+  EXPECT_EQ(creator->session.settleResult(false), -kLossCoins);
+  creator->world.loadScene(0);  // leaving a decided match costs nothing
+  ASSERT_TRUE(runUntil([&] { return joiner->session.playersInRoom() == 1; }));
+  for (int i = 0; i < 100; ++i) joiner->world.step(0.05);  // well past the grace
+  EXPECT_EQ(joiner->awayCount, 0) << "a decided match has nobody to wait for";
+  EXPECT_EQ(joiner->forfeitCount, 0) << "nor is it won again";
+  EXPECT_EQ(creator->payments, (std::vector<int>{kWinCoins, -kLossCoins}));
+  EXPECT_EQ(joiner->payments, (std::vector<int>{-kQuitPenaltyCoins, kWinCoins}));
 }
 
 TEST_F(OnlineSessionTest, BadCodesFullAndClosedRoomsGetClearMessages) {
@@ -192,6 +241,7 @@ TEST_F(OnlineSessionTest, LosingTheServerMidMatchReturnsBothToTheMenu) {
     EXPECT_EQ(d->session.lastNotice(), text::kConnectionLost);
     EXPECT_EQ(d->session.takePendingMenuMessage(), text::kConnectionLost);
     EXPECT_EQ(d->session.takePendingMenuMessage(), "") << "shown once";
+    EXPECT_EQ(d->payments, std::vector<int>{-kQuitPenaltyCoins}) << "an unfinished match is left once";
   }
 }
 
