@@ -29,7 +29,7 @@ struct Session {
     fs::path in = dir / "script.txt";
     std::ofstream(in) << script;
     std::string cmd = std::string(LUDO_EXE) + " --headless --profile '" + (dir / "profile").string() + "' " +
-                      flags + " < '" + in.string() + "' 2>/dev/null";
+                      flags + " < '" + in.string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
     FILE* p = popen(cmd.c_str(), "r");
     std::vector<json> answers;
     if (!p) return answers;
@@ -43,7 +43,15 @@ struct Session {
       }
     }
     m_status = pclose(p);
+    failOnEngineErrors();
     return answers;
+  }
+  // The game prints the faults it survives as "ERROR: ..." lines (engine/core/Log.h);
+  // a session that met one fails, as an in-process test would.
+  void failOnEngineErrors() const {
+    std::ifstream err(dir / "stderr.txt");
+    for (std::string line; std::getline(err, line);)
+      if (line.rfind("ERROR: ", 0) == 0) ADD_FAILURE() << "the game reported " << line;
   }
   int status() const { return m_status; }
   int m_status = -1;
