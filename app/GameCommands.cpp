@@ -2,10 +2,11 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "engine/backends/headless/Console.h"
 #include "engine/core/World.h"
-#include "game/core/calculation.h"
+#include "game/core/SharedState.h"
 
 namespace app {
 
@@ -47,44 +48,86 @@ Field textField(game::OptString& f) {
 Field objectField(engine::Ref<engine::GameObject>& f, engine::World* world) {
   return {[&f, world] { return f ? json(world->pathOf(*f)) : json(nullptr); }, {}};
 }
+// A number that may be unset: null reads as unset, "unset" clears it.
+Field optionalIntField(std::optional<int>& f) {
+  return {[&f] { return f ? json(*f) : json(nullptr); },
+          [&f](const std::string& v) {
+            if (v == "unset")
+              f.reset();
+            else
+              f = engine::headless::parseInt(v, "VALUE");
+          }};
+}
+// The mode by its data text ("Local", "Bot", "challange", "Online"); null and "unset" for none.
+Field modeField(game::GameMode& f) {
+  return {[&f] { return f == game::GameMode::None ? json(nullptr) : json(std::string(game::modeName(f))); },
+          [&f](const std::string& v) {
+            if (v == "unset") {
+              f = game::GameMode::None;
+              return;
+            }
+            game::GameMode m = game::parseGameMode(v);
+            if (m == game::GameMode::None)
+              throw CommandError("VALUE must be Local, Bot, challange, Online or unset, not \"" + v + "\"");
+            f = m;
+          }};
+}
+// A colour by its name ("Blue", "Yellow", "Green", "Red"); null and "unset" for none.
+Field colourField(game::Colour& f) {
+  return {[&f] { return f == game::Colour::None ? json(nullptr) : json(std::string(game::colourName(f))); },
+          [&f](const std::string& v) {
+            if (v == "unset") {
+              f = game::Colour::None;
+              return;
+            }
+            game::Colour c = game::parseColour(v);
+            if (c == game::Colour::None)
+              throw CommandError("VALUE must be Blue, Yellow, Green, Red or unset, not \"" + v + "\"");
+            f = c;
+          }};
+}
+// A seat as its number (0 for none): the online seat is 1 or 3.
+Field seatField(game::Colour& f) {
+  return {[&f] { return json(game::seatOf(f)); },
+          [&f](const std::string& v) { f = game::colourOfSeatNumber(engine::headless::parseInt(v, "VALUE")); }};
+}
 
 std::map<std::string, Field> offlineFields(engine::World& w) {
-  using game::calculation;
+  using namespace game;
   return {
-      {"DicsAwakeText", textField(calculation::DicsAwakeText)},
-      {"moveValue", intField(calculation::moveValue)},
-      {"Player", intField(calculation::Player)},
-      {"movebleCoin", objectField(calculation::movebleCoin, &w)},
-      {"totalPlayer", intField(calculation::totalPlayer)},
-      {"value", intField(calculation::value)},
-      {"mainPlyer_colour", textField(calculation::mainPlyer_colour)},
-      {"Bot_colour", textField(calculation::Bot_colour)},
-      {"GameMode", textField(calculation::GameMode)},
-      {"OpponentPlayer_colour", textField(calculation::OpponentPlayer_colour)},
-      {"isPlaying", boolField(calculation::isPlaying)},
-      {"isWin", boolField(calculation::isWin)},
-      {"isEndGame", boolField(calculation::isEndGame)},
-      {"SLBot", boolField(calculation::SLBot)},
-      {"BotAdvanced", boolField(calculation::BotAdvanced)},
-      {"currentRomcode", intField(calculation::currentRomcode)},
-      {"UserID", textField(calculation::UserID)},
-      {"UserIDOther", textField(calculation::UserIDOther)},
-      {"OppIconIndex", intField(calculation::OppIconIndex)},
-      {"Price", intField(calculation::Price)},
+      {"mode", modeField(MatchConfig::mode)},
+      {"seatCount", intField(MatchConfig::seatCount)},
+      {"mainColour", colourField(MatchConfig::mainColour)},
+      {"stake", intField(MatchConfig::stake)},
+      {"smartComputer", boolField(MatchConfig::smartComputer)},
+      {"snakeLadderComputer", boolField(MatchConfig::snakeLadderComputer)},
+      {"opponentIcon", intField(MatchConfig::opponentIcon)},
+      {"offeredRoomCode", intField(MatchConfig::offeredRoomCode)},
+      {"seat", intField(MatchProgress::seat)},
+      {"roll", intField(MatchProgress::roll)},
+      {"stepsLeft", intField(MatchProgress::stepsLeft)},
+      {"lastMoveRoll", optionalIntField(MatchProgress::lastMoveRoll)},
+      {"walkingToken", objectField(MatchProgress::walkingToken, &w)},
+      {"computerColour", colourField(MatchProgress::computerColour)},
+      {"mainPlayerWon", boolField(MatchProgress::mainPlayerWon)},
+      {"showResultOnStart", boolField(MatchProgress::showResultOnStart)},
+      {"userId", textField(Identity::userId)},
+      {"otherUserId", textField(Identity::otherUserId)},
+      {"startScreensPassed", boolField(Session::startScreensPassed)},
   };
 }
 
 std::map<std::string, Field> onlineFields(engine::World& w) {
-  using game::calculationON;
+  using namespace game;
   return {
-      {"movebleCoin", objectField(calculationON::movebleCoin, &w)},
-      {"movebleCoinOther", objectField(calculationON::movebleCoinOther, &w)},
-      {"playIndex", intField(calculationON::playIndex)},
-      {"moveValue", intField(calculationON::moveValue)},
-      {"moveValueOther", intField(calculationON::moveValueOther)},
-      {"totalPlayer", intField(calculationON::totalPlayer)},
-      {"value", intField(calculationON::value)},
-      {"PlayerColor", textField(calculationON::PlayerColor)},
+      {"seat", seatField(OnlineMatch::seat)},
+      {"tokenName", textField(OnlineMatch::tokenName)},
+      {"stepsLeft", intField(OnlineMatch::stepsLeft)},
+      {"otherStepsLeft", intField(OnlineMatch::otherStepsLeft)},
+      {"walkingToken", objectField(OnlineMatch::walkingToken, &w)},
+      {"otherWalkingToken", objectField(OnlineMatch::otherWalkingToken, &w)},
+      {"playerCount", intField(OnlineMatch::playerCount)},
+      {"roll", intField(OnlineMatch::roll)},
   };
 }
 

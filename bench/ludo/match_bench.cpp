@@ -7,8 +7,8 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/calculation.h"
-#include "game/ludo/GameManager.h"
+#include "game/core/SharedState.h"
+#include "game/ludo/TurnController.h"
 #include "game/scenes/Scenes.h"
 
 namespace {
@@ -20,26 +20,26 @@ struct Match {
   engine::World world;
 
   Match(int seats, uint64_t seed) {
-    game::calculation::resetForTests();
+    game::resetSharedStateForTests();
     game::PlayerPrefs::install(&store);
-    for (auto key : {game::keys::LUDO, game::keys::DICE, game::keys::TOKEN}) store.setInt(key, 1);
-    game::calculation::GameMode = "Bot";
-    game::calculation::totalPlayer = seats;
-    game::calculation::mainPlyer_colour = "Blue";
-    game::calculation::BotAdvanced = true;
-    game::calculation::Price = 100;
+    for (auto key : {game::keys::boardSkin, game::keys::diceSkin, game::keys::tokenSkin}) store.setInt(key, 1);
+    game::MatchConfig::mode = game::GameMode::Bot;
+    game::MatchConfig::seatCount = seats;
+    game::MatchConfig::mainColour = game::Colour::Blue;
+    game::MatchConfig::smartComputer = true;
+    game::MatchConfig::stake = 100;
     world.random().setSeed(seed);
     world.registerScene(game::kMenuScene, "Menu", [](engine::World&) {});
     world.registerScene(game::kMatchScene, "Multiplayer 1", game::buildMatchScene);
     world.loadScene(game::kMatchScene);
     world.processPendingSceneLoad();
     world.step(kFrame);
-    game::GameManager& gm = *game::GameManager::GameController;
+    game::TurnController& gm = *game::TurnController::instance;
     gm.allSeatsByComputer = true;
-    gm.scrollbar->setValue(1.0f);
+    gm.speedSlider->setValue(1.0f);
   }
   ~Match() { game::PlayerPrefs::install(nullptr); }
-  bool decided() const { return game::GameManager::GameController->winPanel->activeSelf(); }
+  bool decided() const { return game::TurnController::instance->winPanel->activeSelf(); }
 };
 
 void BM_WholeMatch(benchmark::State& state) {

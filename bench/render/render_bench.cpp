@@ -25,8 +25,8 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/calculation.h"
-#include "game/ludo/GameManager.h"
+#include "game/core/SharedState.h"
+#include "game/ludo/TurnController.h"
 #include "game/scenes/Scenes.h"
 
 namespace {
@@ -73,14 +73,14 @@ struct MatchWorld {
   platform::HeadlessPlatform platform{std::filesystem::temp_directory_path() / "ludo-render-bench"};
   World world;
   explicit MatchWorld(const std::string& colour, bool computerEverywhere = false) {
-    game::calculation::resetForTests();
+    game::resetSharedStateForTests();
     game::PlayerPrefs::install(&store);
     for (auto key :
-         {game::keys::sound, game::keys::music, game::keys::LUDO, game::keys::DICE, game::keys::TOKEN})
+         {game::keys::sound, game::keys::music, game::keys::boardSkin, game::keys::diceSkin, game::keys::tokenSkin})
       store.setInt(key, 1);
-    game::calculation::GameMode = std::string(computerEverywhere ? "Bot" : "Local");
-    game::calculation::totalPlayer = 4;
-    game::calculation::mainPlyer_colour = colour;
+    game::MatchConfig::mode = computerEverywhere ? game::GameMode::Bot : game::GameMode::Local;
+    game::MatchConfig::seatCount = 4;
+    game::MatchConfig::mainColour = game::parseColour(colour);
     world.setService<platform::PlatformServices>(&platform);
     world.setScreenSize({540, 960});
     world.registerScene(game::kMenuScene, "Menu", [](World&) {});
@@ -88,7 +88,7 @@ struct MatchWorld {
     world.loadScene(game::kMatchScene);
     world.processPendingSceneLoad();
     world.step(kFrame);
-    if (computerEverywhere) game::GameManager::GameController->allSeatsByComputer = true;
+    if (computerEverywhere) game::TurnController::instance->allSeatsByComputer = true;
     for (int i = 0; i < 60; ++i) world.step(kFrame);
   }
   ~MatchWorld() { game::PlayerPrefs::install(nullptr); }
@@ -251,7 +251,7 @@ void BM_MatchFramePlayed(benchmark::State& state) {
       share += p.frame->paintedShare();
       shown = std::move(list);
     }
-    if (game::GameManager::GameController->winPanel->activeSelf()) {
+    if (game::TurnController::instance->winPanel->activeSelf()) {
       state.PauseTiming();
       budget.pause();
       m = std::make_unique<MatchWorld>("Blue", true);  // the match ended: another one
@@ -299,7 +299,7 @@ void BM_IdleLoop(benchmark::State& state) {
       busy = std::make_unique<BusyWorld>(200);
       world = &busy->world;
     } else {
-      game::calculation::resetForTests();
+      game::resetSharedStateForTests();
       menu = std::make_unique<World>();
       world = menu.get();
       world->setService<platform::PlatformServices>(&platform);

@@ -15,14 +15,14 @@ struct PlayerPrefs {
   static void install(engine::prefs::PrefStore* store);
   static engine::prefs::PrefStore& store();
 
-  static int GetInt(std::string_view key, int otherwise = 0);
-  static void SetInt(std::string_view key, int value);
-  static float GetFloat(std::string_view key, float otherwise = 0.0f);
-  static void SetFloat(std::string_view key, float value);
-  static std::string GetString(std::string_view key, std::string_view otherwise = {});
-  static void SetString(std::string_view key, std::string_view value);
-  static bool HasKey(std::string_view key);
-  static void DeleteKey(std::string_view key);
+  static int getInt(std::string_view key, int otherwise = 0);
+  static void setInt(std::string_view key, int value);
+  static float getFloat(std::string_view key, float otherwise = 0.0f);
+  static void setFloat(std::string_view key, float value);
+  static std::string getString(std::string_view key, std::string_view otherwise = {});
+  static void setString(std::string_view key, std::string_view value);
+  static bool hasKey(std::string_view key);
+  static void deleteKey(std::string_view key);
 };
 
 }  // namespace game

@@ -11,9 +11,9 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/economy/SpinerTimer.h"
+#include "game/economy/SpinCountdown.h"
 #include "game/economy/Wallet.h"
-#include "game/shell/soundManager.h"
+#include "game/shell/SoundPlayer.h"
 
 namespace game {
 
@@ -22,43 +22,43 @@ constexpr double kTick = 0.033333335;  // 30 ticks a second
 constexpr float kStartSpeed = -180;    // degrees a second: -6 a tick
 
 engine::AudioSource* spinSound(const engine::World& world) {
-  soundManager* sm = soundManager::SoundManager(world);
+  SoundPlayer* sm = SoundPlayer::find(world);
   return sm ? sm->spin.get() : nullptr;
 }
 engine::AudioSource* crowdSound(const engine::World& world) {
-  soundManager* sm = soundManager::SoundManager(world);
+  SoundPlayer* sm = SoundPlayer::find(world);
   return sm ? sm->crowd.get() : nullptr;
 }
 bool startsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
 }  // namespace
 
 SpinPanel::SpinPanel() {
-  defineMethod("OnstartSpin", &SpinPanel::OnstartSpin);
+  defineMethod("OnstartSpin", &SpinPanel::startSpin);
   defineMethod("spin", &SpinPanel::spin);
   defineMethod("stop", &SpinPanel::stop);
 }
 
 void SpinPanel::onEnable() {
   if (engine::GameObject* back = backButton.get()) back->setActive(true);
-  if (engine::GameObject* reward = RewardedPanel.get()) reward->setActive(false);
+  if (engine::GameObject* reward = rewardPanel.get()) reward->setActive(false);
 }
 
 void SpinPanel::onDisable() {
   if (engine::AudioSource* crowd = crowdSound(world())) crowd->stop();
 }
 
-void SpinPanel::OnstartSpin() {
+void SpinPanel::startSpin() {
   if (isInvoking("spin")) return;
   std::time_t now = std::chrono::system_clock::to_time_t(world().now());
   std::tm local{};
   localtime_r(&now, &local);
-  PlayerPrefs::SetInt(keys::Date, local.tm_mday);
-  PlayerPrefs::SetInt(keys::Month, local.tm_mon + 1);
-  PlayerPrefs::SetInt(keys::Year, local.tm_year + 1900);
-  if (SpinerTimer* timer = spinerTimer.get()) timer->CheckSpinDay();
+  PlayerPrefs::setInt(keys::spinDay, local.tm_mday);
+  PlayerPrefs::setInt(keys::spinMonth, local.tm_mon + 1);
+  PlayerPrefs::setInt(keys::spinYear, local.tm_year + 1900);
+  if (SpinCountdown* timer = countdown.get()) timer->checkSpinDay();
   if (engine::GameObject* back = backButton.get()) back->setActive(false);
-  stoped = false;
-  Angle = kStartSpeed;
+  stopped = false;
+  m_turnRate = kStartSpeed;
   invokeRepeating("spin", 0, kTick);
   invoke("stop", world().random().range(5, 13));  // 5 to 12 whole seconds
   if (engine::AudioSource* sound = spinSound(world())) {
@@ -67,24 +67,24 @@ void SpinPanel::OnstartSpin() {
   }
 }
 
-void SpinPanel::stop() { stoped = true; }
+void SpinPanel::stop() { stopped = true; }
 
 void SpinPanel::spin() {
-  if (stoped) {
-    Angle += (0 - Angle) * std::clamp(stopDrag, 0.0f, 1.0f);
+  if (stopped) {
+    m_turnRate += (0 - m_turnRate) * std::clamp(stopDrag, 0.0f, 1.0f);
     // the speed is negative; the sound slows down with its size
-    if (engine::AudioSource* sound = spinSound(world())) sound->setPitch(std::abs(Angle) / 180);
-    if (std::nearbyint(Angle) >= -5) {
-      Angle = 0;
+    if (engine::AudioSource* sound = spinSound(world())) sound->setPitch(std::abs(m_turnRate) / 180);
+    if (std::nearbyint(m_turnRate) >= -5) {
+      m_turnRate = 0;
       // a looping wheel sound must not outlast the wheel
       if (engine::AudioSource* sound = spinSound(world())) sound->stop();
       if (engine::AudioSource* crowd = crowdSound(world())) crowd->play();
       cancelInvoke("spin");
-      if (engine::GameObject* reward = RewardedPanel.get()) reward->setActive(true);
+      if (engine::GameObject* reward = rewardPanel.get()) reward->setActive(true);
       payout();
     }
   }
-  if (engine::GameObject* wheel = spinner.get()) wheel->transform().rotate(Angle / 30);
+  if (engine::GameObject* wheel = spinner.get()) wheel->transform().rotate(m_turnRate / 30);
 }
 
 void SpinPanel::payout() {
@@ -112,8 +112,8 @@ void SpinPanel::payout() {
 }
 
 void SpinPanel::exposeFields(engine::FieldSink& s) const {
-  s.field("Angle", Angle);
-  s.field("stoped", engine::FieldValue(stoped));
+  s.field("Angle", m_turnRate);
+  s.field("stoped", engine::FieldValue(stopped));
   s.fieldObject("Rewarded", Rewarded.get());
 }
 

@@ -12,33 +12,33 @@ class GameObject;
 
 namespace game {
 
-class SpinerTimer;
+class SpinCountdown;
 
 class SpinPanel : public engine::Behaviour {
   ENGINE_COMPONENT(SpinPanel)
  public:
-  engine::Ref<SpinerTimer> spinerTimer;
+  engine::Ref<SpinCountdown> countdown;
   engine::Ref<engine::GameObject> spinner;        // the wheel, turned about its z axis
   engine::Ref<engine::GameObject> Rewarded;       // the sector last seen entering the pointer
-  engine::Ref<engine::GameObject> RewardedPanel;  // shown when the wheel stops
+  engine::Ref<engine::GameObject> rewardPanel;  // shown when the wheel stops
   engine::Ref<engine::GameObject> backButton;     // hidden while the wheel turns
   float stopDrag = 0.02f;  // share of the speed taken off at each tick of the slow-down
-  bool stoped = false;
+  bool stopped = false;
 
   SpinPanel();
 
   void onEnable() override;
   void onDisable() override;
-  void OnstartSpin();
+  void startSpin();
   void spin();
   void stop();
   void exposeFields(engine::FieldSink& s) const override;
 
-  float angle() const { return Angle; }
+  float angle() const { return m_turnRate; }
 
  private:
   void payout();
-  float Angle = 0;  // degrees a second; negative while turning
+  float m_turnRate = 0;  // degrees a second; negative while turning
 };
 
 }  // namespace game

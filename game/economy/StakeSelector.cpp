@@ -6,7 +6,7 @@
 
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
-#include "game/core/calculation.h"
+#include "game/core/SharedState.h"
 #include "game/economy/Wallet.h"
 
 namespace game {
@@ -28,7 +28,7 @@ std::optional<int> stakeOf(engine::Text& price) {
 }
 }  // namespace
 
-void IncreaseStake(engine::Text& Price) {
+void increaseStake(engine::Text& Price) {
   auto stake = stakeOf(Price);
   if (!stake) return;
   int n = *stake + 100;
@@ -36,16 +36,16 @@ void IncreaseStake(engine::Text& Price) {
   // never above the balance rounded down to a hundred (0 with under 100 coins)
   int coins = wallet::balance();
   if (coins < n) Price.text = std::to_string(coins / 100 * 100);
-  calculation::Price = *parse(Price.text);
+  MatchConfig::stake = *parse(Price.text);
 }
 
-void DecreaseStake(engine::Text& Price) {
+void decreaseStake(engine::Text& Price) {
   auto stake = stakeOf(Price);
   if (!stake) return;
   int n = *stake - 100;
   Price.text = std::to_string(n);
   if (n < 1) Price.text = "100";
-  calculation::Price = *parse(Price.text);
+  MatchConfig::stake = *parse(Price.text);
 }
 
 }  // namespace game

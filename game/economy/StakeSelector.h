@@ -9,7 +9,7 @@ class Text;
 
 namespace game {
 
-void IncreaseStake(engine::Text& Price);
-void DecreaseStake(engine::Text& Price);
+void increaseStake(engine::Text& Price);
+void decreaseStake(engine::Text& Price);
 
 }  // namespace game

@@ -5,7 +5,7 @@
 
 namespace game::wallet {
 
-int balance() { return PlayerPrefs::GetInt(keys::coin); }
-void add(int amount) { PlayerPrefs::SetInt(keys::coin, PlayerPrefs::GetInt(keys::coin) + amount); }
+int balance() { return PlayerPrefs::getInt(keys::coins); }
+void add(int amount) { PlayerPrefs::setInt(keys::coins, PlayerPrefs::getInt(keys::coins) + amount); }
 
 }  // namespace game::wallet

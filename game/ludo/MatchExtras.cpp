@@ -9,10 +9,10 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/calculation.h"
-#include "game/ludo/GameManager.h"
+#include "game/core/SharedState.h"
+#include "game/ludo/TurnController.h"
 #include "game/ludo/Seats.h"
-#include "game/shell/soundManager.h"
+#include "game/shell/SoundPlayer.h"
 
 namespace game {
 
@@ -34,14 +34,14 @@ std::string upper(std::string s) {
 }
 }  // namespace
 
-void BotCustomized::refresh() {
-  if (calculation::GameMode != "Bot") {
+void OpponentBanner::refresh() {
+  if (MatchConfig::mode != GameMode::Bot) {
     gameObject().setActive(false);  // a stake match presents its opponent elsewhere
     return;
   }
-  const std::string main = calculation::mainPlyer_colour.value_or("");
-  const std::string bot = calculation::Bot_colour.value_or("");
-  for (const std::string& sprite : Toten) {
+  const std::string main(colourName(MatchConfig::mainColour));
+  const std::string bot(colourName(MatchProgress::computerColour));
+  for (const std::string& sprite : tokenPictures) {
     if (namedLike(sprite, main))
       if (auto* p = Player.get()) p->sprite = sprite;
     if (namedLike(sprite, bot))
@@ -49,31 +49,31 @@ void BotCustomized::refresh() {
   }
 }
 
-void winerRankText::onEnable() {
+void ResultPanel::onEnable() {
   if (auto* bg = Background.get()) bg->setActive(true);
   if (auto* c = canvas.get()) c->sortingOrder = 100;
-  if (soundManager* sm = soundManager::SoundManager(world())) sm->soundHome();
+  if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playHome();
   if (auto* c = center.get()) c->setActive(false);
-  if (Token[0])
-    for (auto& t : Token)
+  if (tokens[0])
+    for (auto& t : tokens)
       if (auto* g = t.get()) g->setActive(false);
 
-  GameManager* gm = GameManager::GameController.get();
+  TurnController* gm = TurnController::instance.get();
   engine::GameObject* first = gm ? gm->rank_[0].get() : nullptr;
   if (first) {
     const std::string winner = groupOf(*first);
     if (isComputerMatch()) {
-      const auto key = calculation::mainPlyer_colour == winner ? keys::wins : keys::loss;
-      PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + 1);
+      const auto key = MatchConfig::mainColour == parseColour(winner) ? keys::wins : keys::losses;
+      PlayerPrefs::setInt(key, PlayerPrefs::getInt(key) + 1);
     }
     if (auto* title = rank_[0].get()) title->text = "PLAYER " + upper(winner) + " WINS";
   }
-  for (auto& d : Dice)
+  for (auto& d : dice)
     if (auto* g = d.get()) g->setActive(false);
-  if (auto* ad = GameAdPanel.get()) ad->setActive(true);
+  if (auto* ad = advertPanel.get()) ad->setActive(true);
 }
 
-void winParticles::onEnable() {
+void WinParticles::onEnable() {
   if (gameObject().name() == "winZon") {
     for (auto& child : gameObject().children()) child->setActive(true);
     return;
@@ -81,7 +81,7 @@ void winParticles::onEnable() {
   invokeRepeating("moveEffect", 1.0, 1.0);
 }
 
-void winParticles::moveEffect() {
+void WinParticles::moveEffect() {
   engine::Camera* cam = world().mainCamera();
   if (!cam) return;
   engine::Vec2 screen = world().screenSize();
@@ -91,10 +91,10 @@ void winParticles::moveEffect() {
   transform().setPosition({rnd.range(0.0f, bottomRight.x), rnd.range(0.0f, topLeft.y), 0});
 }
 
-void winPanelEnable::start() {
-  if (!calculation::isWin) return;
+void ResultPanelOnStart::start() {
+  if (!MatchProgress::showResultOnStart) return;
   if (auto* p = winPanel.get()) p->setActive(true);
-  calculation::isWin = false;
+  MatchProgress::showResultOnStart = false;
 }
 
 void TrailMark::start() { m_born = world().time(); }

@@ -19,10 +19,10 @@ class Canvas;
 namespace game {
 
 // The banner of a computer match: the player's colour against the computer's.
-class BotCustomized : public engine::Behaviour {
-  ENGINE_COMPONENT(BotCustomized)
+class OpponentBanner : public engine::Behaviour {
+  ENGINE_COMPONENT(OpponentBanner)
  public:
-  std::vector<std::string> Toten;  // one token picture per colour, each named after its colour
+  std::vector<std::string> tokenPictures;  // one token picture per colour, each named after its colour
   engine::Ref<engine::SpriteRenderer> Bot;
   engine::Ref<engine::SpriteRenderer> Player;
 
@@ -32,56 +32,56 @@ class BotCustomized : public engine::Behaviour {
   void refresh();
 };
 
-class GameManagerForBot : public engine::Behaviour {
-  ENGINE_COMPONENT(GameManagerForBot)
+class ComputerSeatsMarker : public engine::Behaviour {
+  ENGINE_COMPONENT(ComputerSeatsMarker)
 };
 
-class BotMovement : public engine::Behaviour {
-  ENGINE_COMPONENT(BotMovement)
+class ComputerMoveMarker : public engine::Behaviour {
+  ENGINE_COMPONENT(ComputerMoveMarker)
 };
 
 // The result panel: the winner's title, statistics of a computer match.
-class winerRankText : public engine::Behaviour {
-  ENGINE_COMPONENT(winerRankText)
+class ResultPanel : public engine::Behaviour {
+  ENGINE_COMPONENT(ResultPanel)
  public:
   using Obj = engine::Ref<engine::GameObject>;
-  Obj GameAdPanel;
+  Obj advertPanel;
   std::array<engine::Ref<engine::Text>, 4> rank_;
   std::array<engine::Ref<engine::Image>, 4> image_;
-  std::array<Obj, 4> Dice;
-  std::array<Obj, 16> Token;
+  std::array<Obj, 4> dice;
+  std::array<Obj, 16> tokens;
   engine::Ref<engine::Canvas> canvas;
   Obj Background;
   Obj center;
-  Obj InterstitialAd;
-  Obj bannerAd;
+  Obj fullAdvert;
+  Obj bannerAdvert;
 
   void onEnable() override;
 };
 
 // A celebration effect of the result panel.
-class winParticles : public engine::Behaviour {
-  ENGINE_COMPONENT(winParticles)
+class WinParticles : public engine::Behaviour {
+  ENGINE_COMPONENT(WinParticles)
  public:
-  winParticles() { defineMethod("moveEffect", &winParticles::moveEffect); }
+  WinParticles() { defineMethod("moveEffect", &WinParticles::moveEffect); }
   void onEnable() override;
   void moveEffect();
 };
 
-class winPanelEnable : public engine::Behaviour {
-  ENGINE_COMPONENT(winPanelEnable)
+class ResultPanelOnStart : public engine::Behaviour {
+  ENGINE_COMPONENT(ResultPanelOnStart)
  public:
   engine::Ref<engine::GameObject> winPanel;
   void start() override;
 };
 
-class ParticalManager : public engine::Behaviour {
-  ENGINE_COMPONENT(ParticalManager)
+class MatchEffects : public engine::Behaviour {
+  ENGINE_COMPONENT(MatchEffects)
  public:
   using Obj = engine::Ref<engine::GameObject>;
-  Obj Particle_six, sixCancel, Particle_cut, Particle_Home;
-  static inline engine::Ref<ParticalManager> Instance;
-  void start() override { Instance = engine::Ref<ParticalManager>(this); }
+  Obj sixEffect, sixCancelEffect, captureEffect, homeEffect;
+  static inline engine::Ref<MatchEffects> Instance;
+  void start() override { Instance = engine::Ref<MatchEffects>(this); }
 };
 
 // A trail mark left behind a walking token; it fades and removes itself.

@@ -2,7 +2,7 @@
 
 #include "engine/core/Animator.h"
 #include "engine/core/GameObject.h"
-#include "game/core/calculation.h"
+#include "game/core/SharedState.h"
 
 namespace game::ludo {
 
@@ -28,22 +28,22 @@ bool inOwnHomeColumn(std::string_view colour, int square) {
   return false;
 }
 
-int mainSeat() { return calculation::mainPlyer_colour ? seatOfColour(*calculation::mainPlyer_colour) : 0; }
+int mainSeat() { return seatOf(MatchConfig::mainColour); }
 
 namespace {
 // Two seats are always opposite colours: Blue with Green, or Yellow with Red.
 bool blueGreenPair() {
-  const auto& main = calculation::mainPlyer_colour;
-  return main && (*main == "Blue" || *main == "Green");
+  const Colour main = MatchConfig::mainColour;
+  return main == Colour::Blue || main == Colour::Green;
 }
 bool yellowRedPair() {
-  const auto& main = calculation::mainPlyer_colour;
-  return main && (*main == "Yellow" || *main == "Red");
+  const Colour main = MatchConfig::mainColour;
+  return main == Colour::Yellow || main == Colour::Red;
 }
 }  // namespace
 
 bool seatInPlay(int seat) {
-  switch (calculation::totalPlayer) {
+  switch (MatchConfig::seatCount) {
     case 2:
       if (blueGreenPair()) return seat == 1 || seat == 3;
       if (yellowRedPair()) return seat == 2 || seat == 4;
@@ -55,7 +55,7 @@ bool seatInPlay(int seat) {
 }
 
 int nextSeat(int seat) {
-  switch (calculation::totalPlayer) {
+  switch (MatchConfig::seatCount) {
     case 2:
       if (blueGreenPair()) return seat == 1 ? 3 : seat == 3 ? 1 : seat;
       if (yellowRedPair()) return seat == 2 ? 4 : seat == 4 ? 2 : seat;
@@ -66,7 +66,7 @@ int nextSeat(int seat) {
   }
 }
 
-bool isComputerMatch() { return calculation::GameMode == "Bot" || calculation::GameMode == "challange"; }
+bool isComputerMatch() { return MatchConfig::mode == GameMode::Bot || MatchConfig::mode == GameMode::Challenge; }
 
 std::string groupOf(const engine::GameObject& token) {
   return token.parent() ? token.parent()->name() : std::string();

@@ -2,23 +2,23 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
-#include "game/profile/PLAYFAB_LOG_IN.h"
-#include "game/shell/soundManager.h"
+#include "game/profile/MenuController.h"
+#include "game/shell/SoundPlayer.h"
 
 namespace game {
 
 void playSweep(const engine::Behaviour& from) {
-  if (soundManager* sm = soundManager::SoundManager(from.world())) sm->soundSweap();
+  if (SoundPlayer* sm = SoundPlayer::find(from.world())) sm->playSweep();
 }
 
 void openOverlay(engine::Behaviour& panel) {
   playSweep(panel);
-  PLAYFAB_LOG_IN::registerOverlay(panel.gameObject());
+  MenuController::registerOverlay(panel.gameObject());
 }
 
 void closeOverlay(engine::Behaviour& panel) {
   playSweep(panel);
-  PLAYFAB_LOG_IN::clearOverlay();
+  MenuController::clearOverlay();
 }
 
 }  // namespace game

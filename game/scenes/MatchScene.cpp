@@ -11,23 +11,23 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/calculation.h"
-#include "game/ludo/GameManager.h"
+#include "game/core/SharedState.h"
+#include "game/ludo/TurnController.h"
 #include "game/ludo/MatchExtras.h"
 #include "game/ludo/Seats.h"
-#include "game/ludo/centercollision.h"
-#include "game/ludo/coinScript.h"
-#include "game/ludo/onDsabledButton.h"
-#include "game/ludo/set.h"
-#include "game/ludo/star.h"
-#include "game/profile/RandomIcon.h"
-#include "game/profile/UserIcon.h"
+#include "game/ludo/TokenCentre.h"
+#include "game/ludo/Token.h"
+#include "game/ludo/Dice.h"
+#include "game/ludo/MatchSetup.h"
+#include "game/ludo/SafeSquare.h"
+#include "game/profile/OpponentIcon.h"
+#include "game/profile/PlayerIcon.h"
 #include "game/scenes/BoardGeometry.h"
 #include "game/scenes/MatchSceneParts.h"
 #include "game/scenes/Scenes.h"
-#include "game/shell/PopUP.h"
-#include "game/shell/backGroundMusic.h"
-#include "game/shell/soundManager.h"
+#include "game/shell/BoardNotice.h"
+#include "game/shell/BackgroundMusic.h"
+#include "game/shell/SoundPlayer.h"
 
 namespace game {
 
@@ -71,7 +71,7 @@ std::vector<Ref<GameObject>> buildSquares(engine::World& world) {
     auto& safe = world.createObject(fmtSpread(board::kSpread), &square);
     safe.setTag(board::spreadsAlongX(sq) ? "x" : "y");
     engine::TriggerArea::box(safe, {board::kCell, board::kCell});
-    safe.addComponent<star>();
+    safe.addComponent<SafeSquare>();
   }
   return points;
 }
@@ -81,7 +81,7 @@ GameObject& buildCenterCollision(engine::World& world, GameObject* parent) {
   auto& area = world.createObject("centerCollision", parent);
   area.setTag("centerCollision");
   engine::TriggerArea::circle(area, 0.25f);
-  area.addComponent<centercollision>();
+  area.addComponent<TokenCentre>();
   return area;
 }
 
@@ -120,8 +120,8 @@ GameObject& buildGroup(engine::World& world, const std::string& colour,
     tokenAnimator(token);
     auto& trail = token.addComponent<engine::TrailRenderer>();
     trail.time = 0;  // switched off: walks leave trail marks instead
-    auto& c = token.addComponent<coinScript>();
-    for (int skin = 1; skin <= art::kTokenSkins; ++skin) c.Token.push_back(art::tokenSprite(skin, colour));
+    auto& c = token.addComponent<Token>();
+    for (int skin = 1; skin <= art::kTokenSkins; ++skin) c.skinSprites.push_back(art::tokenSprite(skin, colour));
     auto& shadow = world.createObject("Shadow", &token);
     shadow.transform().setLocalPosition({0, -0.6f, 0.01f});
     auto& mark = world.createObject("Mark", &token);  // hidden by the set-up
@@ -170,13 +170,13 @@ GameObject& buildDice(engine::World& world, GameObject& camera, int position,
 
   auto& dice = world.createObject("Dice", &camera);
   dice.transform().setLocalPosition({at.x, at.y, 0});
-  auto& d = dice.addComponent<onDsabledButton>();
+  auto& d = dice.addComponent<Dice>();
   d.a = 1;
   d.b = 7;
-  d.UpDice = Ref<engine::SpriteRenderer>(upDice);
+  d.lastValueFace = Ref<engine::SpriteRenderer>(upDice);
   auto& body = world.createObject("PlayerDice", &dice);
-  body.addComponent<Dics>();
-  body.addComponent<diceRotation>();
+  body.addComponent<DiceBody>();
+  body.addComponent<DiceLayout>();
   engine::TriggerArea::box(body, {kDicePlate, kDicePlate});
   world.createObject("Shadow", &body);
   auto& ready = world.createObject("Ready", &body);
@@ -214,18 +214,18 @@ Ref<engine::AudioSource> source(engine::World& world, GameObject& parent, const 
 
 void buildSound(engine::World& world) {
   auto& obj = world.createObject("SoundManager");
-  auto& sm = obj.addComponent<soundManager>();
+  auto& sm = obj.addComponent<SoundPlayer>();
   sm.moveSound = source(world, obj, "moveSound", "step");
-  sm.MovebleTrue = source(world, obj, "MovebleTrue", "moveble");
-  sm.trnSound = source(world, obj, "trnSound", "step");
-  sm.Dice = source(world, obj, "Dice", "dice");
+  sm.tokenOut = source(world, obj, "MovebleTrue", "moveble");
+  sm.turnSound = source(world, obj, "trnSound", "step");
+  sm.diceSound = source(world, obj, "Dice", "dice");
   sm.click = source(world, obj, "click", "click");
-  sm.sweap = source(world, obj, "sweap", "sweep");
+  sm.sweep = source(world, obj, "sweap", "sweep");
   sm.Home = source(world, obj, "Home", "home");
   sm.Cut = source(world, obj, "Cut", "cut");
-  sm.coinCol = source(world, obj, "coinCol", "coins");
+  sm.coinsSound = source(world, obj, "coinCol", "coins");
   sm.Win = source(world, obj, "Win", "win");
-  sm.MessageSound = source(world, obj, "MessageSound", "message");
+  sm.messageSound = source(world, obj, "MessageSound", "message");
   sm.spin = source(world, obj, "spin", "spin");
   sm.crowd = source(world, obj, "crowd", "crowd");
 
@@ -233,7 +233,7 @@ void buildSound(engine::World& world) {
   auto& src = music.addComponent<engine::AudioSource>();
   src.clip = "sounds/music";
   src.loop = true;
-  music.addComponent<backGroundMusic>();
+  music.addComponent<BackgroundMusic>();
 }
 
 }  // namespace
@@ -246,7 +246,7 @@ void buildMatchScene(engine::World& world) {
   cam.setTag("MainCamera");
   cam.transform().setLocalPosition({0, 0, -5});
   cam.addComponent<engine::Camera>();
-  cam.addComponent<CameraSet>();
+  cam.addComponent<CameraFit>();
   auto& top = world.createObject("Top", &cam);
   top.transform().setLocalPosition({0, 20, 0});
 
@@ -291,16 +291,16 @@ void buildMatchScene(engine::World& world) {
   // Against the computer the player's picture shows the player's own icon and
   // every computer seat a different one drawn at random (in a stake match the
   // pretended opponent's picture); people at one phone keep the seat avatars.
-  if (calculation::GameMode == "Bot" || calculation::GameMode == "challange") {
-    int mainSeat = calculation::mainPlyer_colour ? ludo::seatOfColour(*calculation::mainPlyer_colour) : 0;
+  if (MatchConfig::mode == GameMode::Bot || MatchConfig::mode == GameMode::Challenge) {
+    int mainSeat = seatOf(MatchConfig::mainColour);
     auto& icons = world.createObject("PlayerIcons", &decor);
-    auto& own = icons.addComponent<UserIcon>();
-    for (int i = 1; i <= 12; ++i) own.iconSprite.push_back("icons/" + std::to_string(i));
+    auto& own = icons.addComponent<PlayerIcon>();
+    for (int i = 1; i <= 12; ++i) own.iconSprites.push_back("icons/" + std::to_string(i));
     for (int s = 1; s <= 4; ++s) {
       if (s == mainSeat)
-        own._Icon.push_back(avatars[s - 1]);
+        own.iconPlaces.push_back(avatars[s - 1]);
       else
-        avatars[s - 1]->addComponent<RandomIcon>().userIcon = Ref<UserIcon>(own);
+        avatars[s - 1]->addComponent<OpponentIcon>().userIcon = Ref<PlayerIcon>(own);
     }
   }
 
@@ -332,8 +332,8 @@ void buildMatchScene(engine::World& world) {
 
   auto& banner = world.createObject("Banner", &cam);
   banner.transform().setLocalPosition({0, 4.45f, 0});
-  auto& bannerBehaviour = banner.addComponent<BotCustomized>();
-  for (int s = 1; s <= 4; ++s) bannerBehaviour.Toten.push_back(art::tokenSprite(1, ludo::colourOfSeat(s)));
+  auto& bannerBehaviour = banner.addComponent<OpponentBanner>();
+  for (int s = 1; s <= 4; ++s) bannerBehaviour.tokenPictures.push_back(art::tokenSprite(1, ludo::colourOfSeat(s)));
   auto& you = world.createObject("Player", &banner);
   you.transform().setLocalPosition({-0.7f, 0, 0});
   bannerBehaviour.Player = Ref<engine::SpriteRenderer>(sprite(you, "", {0.45f, 0.45f}, 5));
@@ -345,37 +345,37 @@ void buildMatchScene(engine::World& world) {
 
   // ----- controller and set-up
   auto& managerObj = world.createObject("GameManager");
-  auto& gm = managerObj.addComponent<GameManager>();
-  managerObj.addComponent<GameManagerForBot>();
-  managerObj.addComponent<BotMovement>();
-  gm.BlueBlink = blinks[0];
-  gm.YellowBlink = blinks[1];
-  gm.GreenBlink = blinks[2];
-  gm.RedBlink = blinks[3];
-  gm.TrailBlue = trailTemplates[0];
-  gm.TrailYellow = trailTemplates[1];
-  gm.TrailGreen = trailTemplates[2];
-  gm.TrailRed = trailTemplates[3];
-  gm.TargetPoint = points;
+  auto& gm = managerObj.addComponent<TurnController>();
+  managerObj.addComponent<ComputerSeatsMarker>();
+  managerObj.addComponent<ComputerMoveMarker>();
+  gm.blueHighlight = blinks[0];
+  gm.yellowHighlight = blinks[1];
+  gm.greenHighlight = blinks[2];
+  gm.redHighlight = blinks[3];
+  gm.blueTrail = trailTemplates[0];
+  gm.yellowTrail = trailTemplates[1];
+  gm.greenTrail = trailTemplates[2];
+  gm.redTrail = trailTemplates[3];
+  gm.squares = points;
 
   auto& setupObj = world.createObject("Set");
-  auto& setup = setupObj.addComponent<set>();
+  auto& setup = setupObj.addComponent<MatchSetup>();
   for (int f = 1; f <= 6; ++f) {
-    setup.Dice.push_back(art::diceSkin(1) + "/" + std::to_string(f));
-    setup.Dice1.push_back(art::diceSkin(2) + "/" + std::to_string(f));
+    setup.firstDiceFaces.push_back(art::diceSkin(1) + "/" + std::to_string(f));
+    setup.secondDiceFaces.push_back(art::diceSkin(2) + "/" + std::to_string(f));
   }
-  for (int place = 1; place <= 4; ++place) setup.Rank.push_back("badges/" + std::to_string(place));
-  setup.RankRenderer = badges;
-  setup.upPlayerDics = dice;
+  for (int place = 1; place <= 4; ++place) setup.placeSprites.push_back("badges/" + std::to_string(place));
+  setup.placeBadges = badges;
+  setup.playerDice = dice;
   setup.coin = groups;
   setup.mainCamera = Ref<GameObject>(cam);
   setup.center = Ref<GameObject>(center);
-  setup.Ludo = boards;
-  setup.diceBack = diceBacks;
+  setup.boards = boards;
+  setup.diceBacks = diceBacks;
   setup.Avtar = avatars;
 
   auto& particles = world.createObject("ParticalManager");
-  auto& pm = particles.addComponent<ParticalManager>();
+  auto& pm = particles.addComponent<MatchEffects>();
   auto effect = [&](const char* name, const char* look) {
     auto& fx = world.createObject(name, &particles);
     auto& p = fx.addComponent<engine::ParticleEffect>();
@@ -383,23 +383,23 @@ void buildMatchScene(engine::World& world) {
     fx.setActive(false);
     return Ref<GameObject>(fx);
   };
-  pm.Particle_six = effect("Particle_six", "effects/star");
-  pm.sixCancel = effect("sixCancel", "effects/cancel");
-  pm.Particle_cut = effect("Particle_cut", "effects/burst");
-  pm.Particle_Home = effect("Particle_Home", "effects/spark");
+  pm.sixEffect = effect("Particle_six", "effects/star");
+  pm.sixCancelEffect = effect("sixCancel", "effects/cancel");
+  pm.captureEffect = effect("Particle_cut", "effects/burst");
+  pm.homeEffect = effect("Particle_Home", "effects/spark");
 
   buildSound(world);
 
   // ----- panels over the board
   MatchPanels panels = buildMatchPanels(world, gm, setup);
-  gm.scrollbar = panels.speed;
+  gm.speedSlider = panels.speed;
   gm.winPanel = panels.winPanel;
-  setup.BackPanel = panels.backPanel;
-  setup.RatePanel = panels.ratePanel;
-  if (auto* result = panels.winPanel ? panels.winPanel->getComponent<winerRankText>() : nullptr) {
-    result->Dice = dice;
+  setup.backPanel = panels.backPanel;
+  setup.ratePanel = panels.ratePanel;
+  if (auto* result = panels.winPanel ? panels.winPanel->getComponent<ResultPanel>() : nullptr) {
+    result->dice = dice;
     result->center = Ref<GameObject>(center);
-    for (size_t i = 0; i < tokens.size() && i < result->Token.size(); ++i) result->Token[i] = tokens[i];
+    for (size_t i = 0; i < tokens.size() && i < result->tokens.size(); ++i) result->tokens[i] = tokens[i];
   }
 }
 

@@ -9,10 +9,10 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/ludo/GameManager.h"
+#include "game/ludo/TurnController.h"
 #include "game/ludo/MatchExtras.h"
-#include "game/ludo/set.h"
-#include "game/shell/PopUP.h"
+#include "game/ludo/MatchSetup.h"
+#include "game/shell/BoardNotice.h"
 
 namespace game {
 
@@ -96,7 +96,7 @@ engine::AnimationClip noticeClip() {
 
 void buildNotice(engine::World& world, GameObject& canvas) {
   auto& notice = uiObject(world, "PopUp", canvas, {0, 420}, {700, 180});
-  notice.addComponent<PopUP>();
+  notice.addComponent<BoardNotice>();
   auto& box = uiObject(world, "Box", notice, {}, {700, 180});
   image(box, "ui/notice", false);  // a notice never swallows a tap on the board
   box.addComponent<engine::Animator>().addState("Show", noticeClip());
@@ -115,10 +115,10 @@ GameObject& panel(engine::World& world, GameObject& canvas, const std::string& n
 
 }  // namespace
 
-MatchPanels buildMatchPanels(engine::World& world, GameManager& gm, set& setup) {
+MatchPanels buildMatchPanels(engine::World& world, TurnController& gm, MatchSetup& setup) {
   MatchPanels out;
-  Ref<GameManager> manager(gm);
-  Ref<set> setupRef(setup);
+  Ref<TurnController> manager(gm);
+  Ref<MatchSetup> setupRef(setup);
 
   auto& canvasObj = world.createObject("Canvas");
   canvasObj.addComponent<engine::Canvas>().sortingOrder = 1;
@@ -131,7 +131,7 @@ MatchPanels buildMatchPanels(engine::World& world, GameManager& gm, set& setup) 
   auto& slider = sliderObj.addComponent<engine::Scrollbar>();
   slider.setValueWithoutNotify(0.5f);
   slider.onValueChanged.push_back([manager](float) {
-    if (GameManager* g = manager.get()) g->changeSpeed();
+    if (TurnController* g = manager.get()) g->changeSpeed();
   });
   out.speed = Ref<engine::Scrollbar>(slider);
 
@@ -140,12 +140,12 @@ MatchPanels buildMatchPanels(engine::World& world, GameManager& gm, set& setup) 
   auto& ratePanel = panel(world, canvasObj, "RatePanel", "Enjoying the game? Rate us!");
   Ref<GameObject> backRef(backPanel), rateRef(ratePanel);
   button(world, canvasObj, "BackButton", "ui/back", {-450, 860}, {120, 120}).addListener([backRef, rateRef] {
-    GameObject* target = PlayerPrefs::GetInt(keys::rate) == 1 ? backRef.get() : rateRef.get();
+    GameObject* target = PlayerPrefs::getInt(keys::rating) == 1 ? backRef.get() : rateRef.get();
     if (target) target->setActive(true);
   });
   button(world, backPanel, "Yes", "ui/button_danger", {-200, -150}, {320, 130}, "Leave")
       .addListener([manager] {
-        if (GameManager* g = manager.get()) g->LeaveGame();
+        if (TurnController* g = manager.get()) g->leaveMatch();
       });
   button(world, backPanel, "No", "ui/button_secondary", {200, -150}, {320, 130}, "Stay")
       .addListener([backRef] {
@@ -153,7 +153,7 @@ MatchPanels buildMatchPanels(engine::World& world, GameManager& gm, set& setup) 
       });
   button(world, ratePanel, "Rate", "ui/button_gold", {-200, -150}, {320, 130}, "Rate")
       .addListener([setupRef] {
-        if (set* s = setupRef.get()) s->OpenUrl();
+        if (MatchSetup* s = setupRef.get()) s->openStorePage();
       });
   button(world, ratePanel, "Later", "ui/button_secondary", {200, -150}, {320, 130}, "Later")
       .addListener([backRef, rateRef] {
@@ -170,8 +170,8 @@ MatchPanels buildMatchPanels(engine::World& world, GameManager& gm, set& setup) 
                      {120, 120}, std::to_string(n));
     Ref<GameObject> self(b.gameObject());
     b.addListener([setupRef, self] {
-      if (set* s = setupRef.get())
-        if (GameObject* o = self.get()) s->DicsValueSet(*o);
+      if (MatchSetup* s = setupRef.get())
+        if (GameObject* o = self.get()) s->fixRoll(*o);
     });
   }
   fixed.setActive(false);
@@ -180,7 +180,7 @@ MatchPanels buildMatchPanels(engine::World& world, GameManager& gm, set& setup) 
   auto& win = world.createObject("WinPanel");
   auto& winCanvas = win.addComponent<engine::Canvas>();
   winCanvas.sortingOrder = 10;
-  auto& result = win.addComponent<winerRankText>();
+  auto& result = win.addComponent<ResultPanel>();
   result.canvas = Ref<engine::Canvas>(winCanvas);
   auto& background = uiObject(world, "Background", win, {}, {1080, 1920});
   image(background, "ui/background_match");
@@ -190,10 +190,10 @@ MatchPanels buildMatchPanels(engine::World& world, GameManager& gm, set& setup) 
     result.rank_[i] = Ref<engine::Text>(
         text(world, win, "Rank " + std::to_string(i + 1), "", i == 0 ? 80 : 50, {0, 400.0f - 120 * i}));
   button(world, win, "Home", "ui/button_primary", {0, -500}, {420, 140}, "Home").addListener([manager] {
-    if (GameManager* g = manager.get()) g->LeaveGame();
+    if (TurnController* g = manager.get()) g->leaveMatch();
   });
   auto& zone = uiObject(world, "winZon", win, {0, 600}, {1080, 400});
-  zone.addComponent<winParticles>();
+  zone.addComponent<WinParticles>();
   for (int i = 1; i <= 6; ++i) {
     auto& c =
         uiObject(world, "Confetti " + std::to_string(i), zone, {-450.0f + 180 * (i - 1), 0}, {120, 120});
@@ -202,19 +202,19 @@ MatchPanels buildMatchPanels(engine::World& world, GameManager& gm, set& setup) 
   }
   for (int i = 1; i <= 2; ++i) {
     auto& fx = uiObject(world, "Effect " + std::to_string(i), win, {}, {200, 200});
-    fx.addComponent<winParticles>();
+    fx.addComponent<WinParticles>();
     fx.addComponent<engine::ParticleEffect>().loop = true;
   }
   auto& ad = uiObject(world, "GameAdPanel", win, {0, -780}, {900, 200});
   image(ad, "ui/panel_small");
   text(world, ad, "Title", "More games from our studio", 44);
   ad.setActive(false);
-  result.GameAdPanel = Ref<GameObject>(ad);
+  result.advertPanel = Ref<GameObject>(ad);
   win.setActive(false);
   out.winPanel = Ref<GameObject>(win);
 
   auto& enabler = world.createObject("WinPanelEnable");
-  enabler.addComponent<winPanelEnable>().winPanel = out.winPanel;
+  enabler.addComponent<ResultPanelOnStart>().winPanel = out.winPanel;
   return out;
 }
 

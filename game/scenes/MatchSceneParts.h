@@ -14,8 +14,8 @@ class Scrollbar;
 
 namespace game {
 
-class GameManager;
-class set;
+class TurnController;
+class MatchSetup;
 
 namespace art {
 inline constexpr int kTokenSkins = 3;
@@ -39,6 +39,6 @@ struct MatchPanels {
 
 // The board notice, speed slider, leave and rating panels, the hidden
 // fixed-roll buttons and the result panel.
-MatchPanels buildMatchPanels(engine::World& world, GameManager& gm, set& setup);
+MatchPanels buildMatchPanels(engine::World& world, TurnController& gm, MatchSetup& setup);
 
 }  // namespace game

@@ -8,20 +8,20 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/economy/TotalTime.h"
-#include "game/economy/setInUIScene.h"
-#include "game/profile/PLAYFAB_LOG_IN.h"
+#include "game/economy/PlayTime.h"
+#include "game/economy/MenuStartup.h"
+#include "game/profile/MenuController.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/menu/MenuGlue.h"
 #include "game/scenes/menu/MenuParts.h"
-#include "game/shell/backGroundMusic.h"
+#include "game/shell/BackgroundMusic.h"
 #include "game/shell/menu/Decorations.h"
 #include "game/shell/menu/LocalizationManager.h"
 #include "game/shell/menu/Promotion.h"
-#include "game/shell/menu/anim_SpeedManager.h"
-#include "game/shell/menu/buttonManager.h"
-#include "game/shell/menu/sceneManager.h"
-#include "game/shell/soundManager.h"
+#include "game/shell/menu/PanelAnimator.h"
+#include "game/shell/menu/MenuButtons.h"
+#include "game/shell/menu/SceneSwitcher.h"
+#include "game/shell/SoundPlayer.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ using engine::Ref;
 
 void buildSoundPlayer(engine::World& world) {
   auto& obj = world.createObject("SoundManager");
-  auto& sm = obj.addComponent<soundManager>();
+  auto& sm = obj.addComponent<SoundPlayer>();
   auto source = [&](const char* name, const char* clip, bool loop = false) {
     // not bare field names: "Home" is the bottom bar's current tab
     auto& child = world.createObject(std::string("Sound ") + name, &obj);
@@ -42,14 +42,14 @@ void buildSoundPlayer(engine::World& world) {
     return Ref<engine::AudioSource>(src);
   };
   sm.moveSound = source("moveSound", "step");
-  sm.Dice = source("Dice", "dice");
+  sm.diceSound = source("Dice", "dice");
   sm.click = source("click", "click");
-  sm.sweap = source("sweap", "sweep");
+  sm.sweep = source("sweap", "sweep");
   sm.Home = source("Home", "home");
   sm.Cut = source("Cut", "capture");
-  sm.coinCol = source("coinCol", "coins");
+  sm.coinsSound = source("coinCol", "coins");
   sm.Win = source("Win", "win");
-  sm.MessageSound = source("MessageSound", "message");
+  sm.messageSound = source("MessageSound", "message");
   sm.spin = source("spin", "spin", /*loop=*/true);
   sm.crowd = source("crowd", "crowd");
 
@@ -58,14 +58,14 @@ void buildSoundPlayer(engine::World& world) {
   src.clip = "sounds/music";
   src.loop = true;
   src.setVolume(0.6f);
-  music.addComponent<backGroundMusic>();
+  music.addComponent<BackgroundMusic>();
 }
 
 // One play-time counter per process: it survives scene loads, so a later
 // load of the menu finds it and makes none.
 void ensurePlayTimeCounter(engine::World& world) {
-  if (!world.findObjectsOfType<TotalTime>(/*includeInactive=*/true).empty()) return;
-  world.createObject("TotalTime").addComponent<TotalTime>();
+  if (!world.findObjectsOfType<PlayTime>(/*includeInactive=*/true).empty()) return;
+  world.createObject("TotalTime").addComponent<PlayTime>();
 }
 
 // The advert follows each offline match once: unless the match already
@@ -75,9 +75,9 @@ struct AdvertCue {
   uint64_t showingsSeen = 0;
 };
 bool advertDue(AdvertCue& cue) {
-  const int played = PlayerPrefs::GetInt(keys::played);
+  const int played = PlayerPrefs::getInt(keys::played);
   const bool matchSince = cue.playedSeen >= 0 && played > cue.playedSeen;
-  const bool shownSince = GameAd::Showings != cue.showingsSeen;
+  const bool shownSince = GameAdvert::showings != cue.showingsSeen;
   cue.playedSeen = played;
   return matchSince && !shownSince;
 }
@@ -98,24 +98,24 @@ void buildMenuScene(engine::World& world) {
   // the controllers every panel reaches
   auto& controller = world.createObject("MenuController");
   refs->controller = Ref<GameObject>(controller);
-  refs->login = Ref<PLAYFAB_LOG_IN>(controller.addComponent<PLAYFAB_LOG_IN>());
-  auto& buttons = controller.addComponent<buttonManager>();
-  refs->buttons = Ref<buttonManager>(buttons);
-  refs->scenes = Ref<sceneManager>(controller.addComponent<sceneManager>());
-  refs->startWork = Ref<setInUIScene>(controller.addComponent<setInUIScene>());
-  refs->panelAnimator = Ref<anim_SpeedManager>(controller.addComponent<anim_SpeedManager>());
-  controller.addComponent<AdPanel>();
-  controller.addComponent<Analytics>();
-  controller.addComponent<saveData>();
-  controller.addComponent<Test>();
+  refs->login = Ref<MenuController>(controller.addComponent<MenuController>());
+  auto& buttons = controller.addComponent<MenuButtons>();
+  refs->buttons = Ref<MenuButtons>(buttons);
+  refs->scenes = Ref<SceneSwitcher>(controller.addComponent<SceneSwitcher>());
+  refs->startWork = Ref<MenuStartup>(controller.addComponent<MenuStartup>());
+  refs->panelAnimator = Ref<PanelAnimator>(controller.addComponent<PanelAnimator>());
+  controller.addComponent<AdvertPanelMarker>();
+  controller.addComponent<AnalyticsMarker>();
+  controller.addComponent<SaveMarker>();
+  controller.addComponent<TestRenamer>();
 
   // the switch faces and flags start as the stored switches say, so the first
   // press of a switch turns it the other way
   buttons.On = "ui/switch_on";
   buttons.Off = "ui/switch_off";
-  buttons.sound = PlayerPrefs::GetInt(keys::sound) != 1;
-  buttons.music = PlayerPrefs::GetInt(keys::music) != 1;
-  buttons.vibration = PlayerPrefs::GetInt(keys::vibration) != 1;
+  buttons.sound = PlayerPrefs::getInt(keys::sound) != 1;
+  buttons.music = PlayerPrefs::getInt(keys::music) != 1;
+  buttons.vibration = PlayerPrefs::getInt(keys::vibration) != 1;
 
   auto& canvas = world.createObject("Canvas");
   canvas.addComponent<engine::Canvas>();
@@ -134,9 +134,9 @@ void buildMenuScene(engine::World& world) {
   menu::buildSettingsPanels(kit, refs);
   menu::buildStartScreens(kit, refs);
   menu::buildTopLayers(kit, refs);
-  if (PLAYFAB_LOG_IN* login = refs->login.get()) {
-    login->Login_Panel = refs->loginPanel;
-    login->MainMenu = refs->mainMenu;
+  if (MenuController* login = refs->login.get()) {
+    login->loginPanel = refs->loginPanel;
+    login->mainMenu = refs->mainMenu;
     if (GameObject* share = world.findByPath("Canvas/MainMenu/ShareButton"))
       login->shareButton = Ref<engine::Button>(share->getComponent<engine::Button>());
   }

@@ -12,15 +12,15 @@
 #include "engine/core/World.h"
 #include "game/scenes/Scenes.h"
 #include "game/snakeladder/BoardGrid.h"
-#include "game/snakeladder/LifeUsedPopup.h"
-#include "game/snakeladder/Objects.h"
-#include "game/snakeladder/SL_Dice.h"
-#include "game/snakeladder/SL_DiceChild.h"
-#include "game/snakeladder/SL_GameManager.h"
-#include "game/snakeladder/SL_Point.h"
-#include "game/snakeladder/SL_Token.h"
-#include "game/snakeladder/SL_sound.h"
-#include "game/snakeladder/SL_winPanel.h"
+#include "game/snakeladder/LifeUsedNotice.h"
+#include "game/snakeladder/SnakeLadderBoard.h"
+#include "game/snakeladder/SnakeLadderDice.h"
+#include "game/snakeladder/SnakeLadderDiceRoll.h"
+#include "game/snakeladder/SnakeLadderTurns.h"
+#include "game/snakeladder/SnakeLadderSquare.h"
+#include "game/snakeladder/SnakeLadderToken.h"
+#include "game/snakeladder/SnakeLadderSound.h"
+#include "game/snakeladder/SnakeLadderWinPanel.h"
 
 namespace game {
 
@@ -31,7 +31,7 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::World;
 
-// The ladders and snakes drawn on the board picture, as GotoIndex values.
+// The ladders and snakes drawn on the board picture, as goesTo values.
 // The snake from 66 ends on 42, the foot of the ladder to 63: a chain.
 struct Jump {
   int from, to;
@@ -84,7 +84,7 @@ Vec3 squareLocal(int n) {
           0};
 }
 
-void buildBoard(World& world, Objects& objects) {
+void buildBoard(World& world, SnakeLadderBoard& objects) {
   auto& backdrop = world.createObject("Background");
   backdrop.transform().setLocalPosition({0, 0, 5});
   sprite(backdrop, "ui/background_match", {kViewWidth, kViewWidth * 1920.0f / 1080.0f}, -10);
@@ -100,7 +100,7 @@ void buildBoard(World& world, Objects& objects) {
   for (int n = 1; n <= snakeladder::kSquareCount; ++n) {
     auto& square = world.createObject("Point (" + std::to_string(n) + ")", &board);
     square.transform().setLocalPosition(squareLocal(n));
-    square.addComponent<SL_Point>().GotoIndex = gotoIndex[n];
+    square.addComponent<SnakeLadderSquare>().goesTo = gotoIndex[n];
     objects.Point.emplace_back(square);
   }
 }
@@ -109,10 +109,10 @@ GameObject& buildToken(World& world, const char* name, const char* picture, Vec3
   auto& token = world.createObject(name);
   token.transform().setLocalPosition(start);
   sprite(token, picture, {0.5f, 0.5f}, order);
-  auto& t = token.addComponent<SL_Token>();
+  auto& t = token.addComponent<SnakeLadderToken>();
   t.Index = 1;
   t.speed = kTokenSpeed;
-  t.isMovable = false;
+  t.onBoard = false;
   return token;
 }
 
@@ -129,13 +129,13 @@ engine::AnimationClip rollClip() {
   return clip;
 }
 
-SL_Dice& buildDice(World& world, const char* name, const char* back, Vec3 at, GameObject& token,
+SnakeLadderDice& buildDice(World& world, const char* name, const char* back, Vec3 at, GameObject& token,
                    bool active) {
   auto& obj = world.createObject(name);
   obj.transform().setLocalPosition(at);
   sprite(obj, back, {1.05f, 1.05f}, 2);
   engine::TriggerArea::box(obj, {1.05f, 1.05f});
-  auto& dice = obj.addComponent<SL_Dice>();
+  auto& dice = obj.addComponent<SnakeLadderDice>();
 
   auto& face = world.createObject("FrntImage", &obj);
   face.transform().setLocalPosition({0, 0, -0.1f});
@@ -144,28 +144,28 @@ SL_Dice& buildDice(World& world, const char* name, const char* back, Vec3 at, Ga
   auto& rolling = world.createObject("Dice", &obj);
   rolling.transform().setLocalPosition({0, 0, -0.1f});
   sprite(rolling, std::string(kDiceSkin) + "roll1", {0.75f, 0.75f}, 3);
-  rolling.addComponent<engine::Animator>().addState(SL_DiceChild::kRollState, rollClip());
-  rolling.addComponent<SL_DiceChild>().dice = engine::Ref<SL_Dice>(dice);
+  rolling.addComponent<engine::Animator>().addState(SnakeLadderDiceRoll::kRollState, rollClip());
+  rolling.addComponent<SnakeLadderDiceRoll>().dice = engine::Ref<SnakeLadderDice>(dice);
   rolling.setActive(false);
 
-  dice.Dice = engine::Ref<GameObject>(rolling);
-  dice.FrntImage = engine::Ref<GameObject>(face);
-  dice.Token = engine::Ref<GameObject>(token);
+  dice.rollAnimation = engine::Ref<GameObject>(rolling);
+  dice.stillFace = engine::Ref<GameObject>(face);
+  dice.token = engine::Ref<GameObject>(token);
   obj.setActive(active);
   return dice;
 }
 
-void buildSounds(World& world, SL_sound& sound) {
+void buildSounds(World& world, SnakeLadderSound& sound) {
   auto source = [&](const char* name, const char* clip) {
     auto& obj = world.createObject(name, &sound.gameObject());
     auto& src = obj.addComponent<engine::AudioSource>();
     src.clip = clip;
     return engine::Ref<engine::AudioSource>(src);
   };
-  sound.Dice = source("Dice", "sounds/dice");
-  sound.Move = source("Move", "sounds/step");
-  sound.cut = source("cut", "sounds/cut");
-  sound.step = source("step", "sounds/sweep");
+  sound.rollSound = source("Dice", "sounds/dice");
+  sound.stepSound = source("Move", "sounds/step");
+  sound.snakeSound = source("cut", "sounds/cut");
+  sound.ladderSound = source("step", "sounds/sweep");
 }
 
 // ----- UI, in canvas units of a 1080 x 1920 portrait screen
@@ -219,11 +219,11 @@ std::function<void()> callOn(T& behaviour, const char* method) {
   };
 }
 
-void buildLives(World& world, GameObject& canvas, Objects& objects, SL_GameManager& manager) {
+void buildLives(World& world, GameObject& canvas, SnakeLadderBoard& objects, SnakeLadderTurns& manager) {
   auto& widget = uiObject(world, "Lives", canvas, {200, -120}, {320, 160}, {0, 1});
   auto& heart = uiObject(world, "Heart", widget, {-70, 0}, {140, 140});
   image(heart, "ui/icon_heart");
-  objects.PlusIconText = engine::Ref<engine::Text>(label(world, heart, "PlusIconText", "0", {140, 140}, 52));
+  objects.livesText = engine::Ref<engine::Text>(label(world, heart, "PlusIconText", "0", {140, 140}, 52));
   button(world, widget, "PlusIcon", "ui/icon_plus", {80, 0}, {120, 120}, callOn(manager, "OnclickPlusIcon"));
 
   auto& panelRoot = modalShade(world, canvas, "AddPlusIcon");
@@ -244,26 +244,26 @@ void buildLives(World& world, GameObject& canvas, Objects& objects, SL_GameManag
     if (GameObject* o = root.get()) o->setActive(false);
   });
   panelRoot.setActive(false);
-  objects.AddPlusIcon = root;
+  objects.addLifeButton = root;
 }
 
-void buildLifeUsedNotice(World& world, GameObject& canvas, Objects& objects) {
+void buildLifeUsedNotice(World& world, GameObject& canvas, SnakeLadderBoard& objects) {
   auto& notice = uiObject(world, "LifeUsedPopup", canvas, {0, 520}, {700, 180});
   image(notice, "ui/notice").raycastTarget = false;  // informs only: the dice stay tappable
   label(world, notice, "Text", "", {620, 150}, 54);
-  notice.addComponent<LifeUsedPopup>();
+  notice.addComponent<LifeUsedNotice>();
   notice.setActive(false);
-  objects.LifeUsedPopup = engine::Ref<GameObject>(notice);
+  objects.lifeUsedNotice = engine::Ref<GameObject>(notice);
 }
 
-void buildWinPanel(World& world, GameObject& canvas, Objects& objects, SL_GameManager& manager) {
+void buildWinPanel(World& world, GameObject& canvas, SnakeLadderBoard& objects, SnakeLadderTurns& manager) {
   auto& root = modalShade(world, canvas, "WinPanel");
   auto& panel = uiObject(world, "Panel", root, {0, 0}, {900, 620});
   image(panel, "ui/panel_small");
   auto& title = label(world, panel, "WinText", "", {820, 200}, 64);
   title.gameObject().transform().setLocalPosition({0, 130, 0});
   title.color = {0.25f, 0.18f, 0.1f, 1};
-  root.addComponent<SL_winPanel>().Text = engine::Ref<engine::Text>(title);
+  root.addComponent<SnakeLadderWinPanel>().Text = engine::Ref<engine::Text>(title);
   auto& again = button(world, panel, "NewGame", "ui/button_primary", {-220, -150}, {400, 140},
                        callOn(manager, "OnClickNewGame"));
   label(world, again, "Label", "NEW GAME", {360, 120}, 48);
@@ -274,7 +274,7 @@ void buildWinPanel(World& world, GameObject& canvas, Objects& objects, SL_GameMa
   objects.WinPanel = engine::Ref<GameObject>(root);
 }
 
-void buildSoundButton(World& world, GameObject& canvas, SL_sound& sound) {
+void buildSoundButton(World& world, GameObject& canvas, SnakeLadderSound& sound) {
   auto& b = button(world, canvas, "SoundButton", "ui/button_round_blue", {-120, -120}, {150, 160},
                    callOn(sound, "OnclickSoundMute"));
   b.transform().setAnchor({1, 1});
@@ -292,18 +292,18 @@ void buildSoundButton(World& world, GameObject& canvas, SL_sound& sound) {
 void buildSnakeLadderScene(World& world) {
   buildCamera(world);
   auto& objectsObj = world.createObject("Objects");
-  auto& objects = objectsObj.addComponent<Objects>();
-  for (int pips = 1; pips <= 6; ++pips) objects.Dice.push_back(std::string(kDiceSkin) + std::to_string(pips));
+  auto& objects = objectsObj.addComponent<SnakeLadderBoard>();
+  for (int pips = 1; pips <= 6; ++pips) objects.faceSprites.push_back(std::string(kDiceSkin) + std::to_string(pips));
 
   buildBoard(world, objects);
   auto& blueToken = buildToken(world, "1", "snakeladder/token1", kBlueStart, 10);
   auto& yellowToken = buildToken(world, "2", "snakeladder/token2", kYellowStart, 11);
-  objects.m_Dice.emplace_back(buildDice(world, "BlueDice", "dice/back/blue", kBlueDice, blueToken, true));
-  objects.m_Dice.emplace_back(
+  objects.dice.emplace_back(buildDice(world, "BlueDice", "dice/back/blue", kBlueDice, blueToken, true));
+  objects.dice.emplace_back(
       buildDice(world, "YellowDice", "dice/back/yellow", kYellowDice, yellowToken, false));
 
-  auto& manager = world.createObject("SL_GameManager").addComponent<SL_GameManager>();
-  auto& sound = world.createObject("SL_sound").addComponent<SL_sound>();
+  auto& manager = world.createObject("SL_GameManager").addComponent<SnakeLadderTurns>();
+  auto& sound = world.createObject("SL_sound").addComponent<SnakeLadderSound>();
   buildSounds(world, sound);
 
   auto& canvas = world.createObject("Canvas");
@@ -311,7 +311,7 @@ void buildSnakeLadderScene(World& world) {
   auto& title = label(world, canvas, "Text3D", "SNAKE AND LADDER", {700, 120}, 60);
   title.gameObject().transform().setAnchor({0.5f, 1});
   title.gameObject().transform().setLocalPosition({0, -260, 0});
-  objects.Text3D = engine::Ref<GameObject>(title.gameObject());
+  objects.text3D = engine::Ref<GameObject>(title.gameObject());
   buildLives(world, canvas, objects, manager);
   buildSoundButton(world, canvas, sound);
   buildLifeUsedNotice(world, canvas, objects);

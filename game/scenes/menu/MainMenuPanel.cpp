@@ -2,16 +2,16 @@
 // the row of side buttons and the bottom tabs.
 #include "engine/core/Animator.h"
 #include "engine/core/World.h"
-#include "game/economy/LongPressChitCodes.h"
-#include "game/economy/RobotcoinManager.h"
-#include "game/economy/coinText.h"
-#include "game/profile/PLAYFAB_LOG_IN.h"
-#include "game/profile/UserIDText.h"
+#include "game/economy/LongPressReveal.h"
+#include "game/economy/StakeGate.h"
+#include "game/economy/CoinBalanceText.h"
+#include "game/profile/MenuController.h"
+#include "game/profile/PlayerNameLabel.h"
 #include "game/scenes/menu/MenuGlue.h"
 #include "game/scenes/menu/MenuParts.h"
-#include "game/shell/menu/anim_SpeedManager.h"
-#include "game/shell/menu/buttonManager.h"
-#include "game/shell/menu/home.h"
+#include "game/shell/menu/PanelAnimator.h"
+#include "game/shell/menu/MenuButtons.h"
+#include "game/shell/menu/BottomBar.h"
 
 namespace game::menu {
 
@@ -32,11 +32,11 @@ void buildTopBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
       .getComponent<engine::Image>()
       ->preserveAspect = false;
   auto& icon = kit.button(top, "ProfileIcon", "icons/1", {-425, 0}, {160, 160}, "",
-                          [refs] { openPanel(refs, refs->profilePanel); });
+                          [refs] { openPanel(refs, refs->ProfilePanel); });
   refs->iconPlaces.emplace_back(icon.gameObject());
   auto& name = kit.text(top, "UserName", "", {-150, 28}, {380, 70}, 46, colours::kLight);
   name.align = engine::Text::Align::Left;
-  name.gameObject().addComponent<UserIDText>();
+  name.gameObject().addComponent<PlayerNameLabel>();
   kit.label(top, "Greeting", "menu.welcome", {-150, -36}, {380, 50}, 32, colours::kGold).align =
       engine::Text::Align::Left;
 
@@ -44,7 +44,7 @@ void buildTopBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   box.getComponent<engine::Image>()->preserveAspect = false;
   kit.picture(box, "Coin", "ui/coin", {-145, 4}, {90, 90}, kCentre, false);
   auto& coins = kit.text(box, "Coins", "0", {15, 4}, {220, 80}, 54, colours::kLight);
-  coins.gameObject().addComponent<coinText>();
+  coins.gameObject().addComponent<CoinBalanceText>();
   kit.button(box, "AddCoins", "ui/icon_plus", {160, 4}, {80, 80}, "",
              [refs] { openPanel(refs, refs->shopPanel); });
 }
@@ -68,27 +68,27 @@ void buildModeStrip(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   modeCard(kit, strip, "LocalMode", "menu/local", {-230, 290}, "mode.local",
            [refs] { openPanel(refs, refs->localPanel); });
   modeCard(kit, strip, "ComputerMode", "menu/bot", {230, 290}, "mode.computer", [refs] {
-    if (buttonManager* b = refs->buttons.get(); b && refs->computerPanel) b->ONClickAI(*refs->computerPanel);
+    if (MenuButtons* b = refs->buttons.get(); b && refs->computerPanel) b->openComputerPanel(*refs->computerPanel);
   });
   auto& challenge =
       modeCard(kit, strip, "ChallengeMode", "menu/challenge", {-230, -40}, "mode.challenge", nullptr);
-  auto& gate = challenge.gameObject().addComponent<RobotcoinManager>();
-  refs->challengeGate = Ref<RobotcoinManager>(gate);
+  auto& gate = challenge.gameObject().addComponent<StakeGate>();
+  refs->challengeGate = Ref<StakeGate>(gate);
   challenge.addListener([refs] {
-    if (RobotcoinManager* g = refs->challengeGate.get()) g->CheckCoin();
+    if (StakeGate* g = refs->challengeGate.get()) g->checkCoins();
   });
   auto& hint = kit.picture(challenge.gameObject(), "ChallengeHint", "ui/button_danger", {0, 112}, {250, 74},
                            kCentre, false);
   kit.label(hint, "Text", "challenge.hint", {0, 3}, {230, 60}, 34, colours::kLight);
   modeCard(kit, strip, "OnlineMode", "menu/online", {230, -40}, "mode.online", [refs] {
-    if (buttonManager* b = refs->buttons.get(); b && refs->onlinePanel) b->ONClickOnline(*refs->onlinePanel);
+    if (MenuButtons* b = refs->buttons.get(); b && refs->onlinePanel) b->openOnlinePanel(*refs->onlinePanel);
   });
   modeCard(kit, strip, "SnakeLadderMode", "menu/snakeladder", {0, -370}, "mode.snakeladder", [refs] {
     GameObject* popup = refs->snakePanel.get();
-    anim_SpeedManager* animator = refs->panelAnimator.get();
+    PanelAnimator* animator = refs->panelAnimator.get();
     if (!popup || !animator) return;
     popup->setActive(true);
-    animator->speedChanger(*popup);
+    animator->toggle(*popup);
   });
   // the gate's message and the hint it hides once the player gets in
   gate.coin = Ref<GameObject>(hint);
@@ -114,10 +114,10 @@ void buildSideButtons(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   sideButton(kit, menuRoot, "StatsButton", "ui/icon_trophy", -210, "side.stats",
              [refs] { openPanel(refs, refs->statisticsPanel); });
   sideButton(kit, menuRoot, "ShareButton", "ui/icon_share", 0, "side.share", [refs] {
-    if (PLAYFAB_LOG_IN* login = refs->login.get()) login->ShareText();
+    if (MenuController* login = refs->login.get()) login->shareRoomCode();
   });
   sideButton(kit, menuRoot, "RateButton", "ui/icon_rate", 210, "side.rate", [refs] {
-    if (buttonManager* b = refs->buttons.get()) b->OpenUrl();
+    if (MenuButtons* b = refs->buttons.get()) b->openStorePage();
   });
   sideButton(kit, menuRoot, "MoreGamesButton", "ui/icon_gift", 420, "side.more",
              [refs] { openPanel(refs, refs->moreGamesPanel); });
@@ -137,7 +137,7 @@ GameObject& tab(const Kit& kit, const Refs& refs, GameObject& bar, std::string n
   anim.addTransition({"Lit", "Plain", {{engine::AnimatorCondition::Op::Equals, "k", 0}}});
   Ref<GameObject> self(obj);
   b.addListener([refs, self, action] {
-    if (home* h = refs->bottomBar.get(); h && self) h->OnEnter(*self);
+    if (BottomBar* h = refs->bottomBar.get(); h && self) h->select(*self);
     action(refs);
   });
   return obj;
@@ -145,21 +145,21 @@ GameObject& tab(const Kit& kit, const Refs& refs, GameObject& bar, std::string n
 
 void buildBottomBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& bar = kit.node(menuRoot, "BottomBar", {0, 105}, {1080, 210}, kBottom);
-  refs->bottomBar = Ref<home>(bar.addComponent<home>());
+  refs->bottomBar = Ref<BottomBar>(bar.addComponent<BottomBar>());
   kit.picture(bar, "Bar", "ui/toast", {0, 0}, {1060, 200}, kCentre, false)
       .getComponent<engine::Image>()
       ->preserveAspect = false;
   // the current tab is the one named "Home"; the others are "Button"
   auto& homeTab = tab(kit, refs, bar, "Home", "ui/tab_home", -390, "tab.home", [](const Refs& r) {
-    PLAYFAB_LOG_IN* login = r->login.get();
-    if (GameObject* open = login ? login->ONPanel.get() : nullptr) open->setActive(false);
+    MenuController* login = r->login.get();
+    if (GameObject* open = login ? login->openOverlayPanel.get() : nullptr) open->setActive(false);
   });
   homeTab.getComponent<engine::Animator>()->setInteger("k", 1);
   refs->homeTab = Ref<GameObject>(homeTab);
   tab(kit, refs, bar, "Button", "ui/tab_shop", -130, "tab.shop",
       [](const Refs& r) { openPanel(r, r->shopPanel); });
   tab(kit, refs, bar, "Button", "ui/tab_profile", 130, "tab.profile",
-      [](const Refs& r) { openPanel(r, r->profilePanel); });
+      [](const Refs& r) { openPanel(r, r->ProfilePanel); });
   tab(kit, refs, bar, "Button", "ui/tab_settings", 390, "tab.settings",
       [](const Refs& r) { openPanel(r, r->settingsPanel); });
 }
@@ -174,12 +174,12 @@ void buildMainMenu(const Kit& kit, const Refs& refs) {
 
   auto& logo = kit.picture(menuRoot, "Logo", "menu/logo", {0, 600}, {560, 286});
   // holding the logo for 4 s reveals the developer's test button
-  auto& reveal = logo.addComponent<LongPressChitCodes>();
+  auto& reveal = logo.addComponent<LongPressReveal>();
   auto& testButton = kit.button(menuRoot, "TestButton", "ui/button_round_blue", {-440, 520}, {110, 120}, "",
                                 [refs] { openPanel(refs, refs->testPanel); });
   kit.picture(testButton.gameObject(), "Icon", "ui/icon_info", {0, 5}, {70, 70}, kCentre, false);
   testButton.gameObject().setActive(false);
-  reveal.chitCodes.emplace_back(testButton.gameObject());
+  reveal.hiddenControls.emplace_back(testButton.gameObject());
 
   buildModeStrip(kit, refs, menuRoot);
   buildSideButtons(kit, refs, menuRoot);
@@ -192,16 +192,16 @@ void setActive(const engine::Ref<engine::GameObject>& obj, bool on) {
 }
 
 void openPanel(const Refs& refs, const engine::Ref<engine::GameObject>& panel) {
-  if (buttonManager* b = refs->buttons.get(); b && panel) b->OnClickPanel(*panel);
+  if (MenuButtons* b = refs->buttons.get(); b && panel) b->showPanel(*panel);
 }
 
 void closePanel(const Refs& refs, const engine::Ref<engine::GameObject>& panel) {
-  if (buttonManager* b = refs->buttons.get(); b && panel) b->OnClickPanelBack(*panel);
+  if (MenuButtons* b = refs->buttons.get(); b && panel) b->hidePanel(*panel);
 }
 
 std::vector<engine::Ref<engine::GameObject>> MenuRefs::coveringPanels() const {
   return {localPanel, computerPanel, challengePanel, onlinePanel, statisticsPanel, settingsPanel,
-          shopPanel,  spinPanel,     profilePanel,   avatarPanel, moreGamesPanel,  testPanel};
+          shopPanel,  spinPanel,     ProfilePanel,   avatarPanel, moreGamesPanel,  testPanel};
 }
 
 }  // namespace game::menu

@@ -9,9 +9,9 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/calculation.h"
-#include "game/shell/menu/buttonManager.h"
-#include "game/shell/menu/home.h"
+#include "game/core/SharedState.h"
+#include "game/shell/menu/MenuButtons.h"
+#include "game/shell/menu/BottomBar.h"
 
 namespace game::menu {
 
@@ -36,8 +36,8 @@ void CoverParent::update() {
 }
 
 void PressScale::onPointerDown() {
-  if (buttonManager* b = buttons.get()) {
-    b->GetSmaller(gameObject());
+  if (MenuButtons* b = buttons.get()) {
+    b->shrink(gameObject());
     m_pressed = true;
   }
 }
@@ -45,7 +45,7 @@ void PressScale::onPointerDown() {
 void PressScale::onPointerUp() {
   if (!m_pressed) return;
   m_pressed = false;
-  if (buttonManager* b = buttons.get()) b->GetActualscale(gameObject());
+  if (MenuButtons* b = buttons.get()) b->restoreScale(gameObject());
 }
 
 void SelectionMark::update() {
@@ -67,7 +67,7 @@ void MenuBarsKeeper::update() {
     if (engine::GameObject* panel = p.get(); panel && panel->activeSelf()) return;
   top->play("TopEnter");
   if (engine::Animator* modes = Modes.get()) modes->play("ModeEnter");
-  if (home* bar = bottomBar.get(); bar && homeTab) bar->OnEnter(*homeTab);
+  if (BottomBar* bar = bottomBar.get(); bar && homeTab) bar->select(*homeTab);
 }
 
 void PanelReset::onEnable() {
@@ -75,8 +75,8 @@ void PanelReset::onEnable() {
     if (engine::GameObject* o = s.get()) o->setActive(true);
   for (auto& h : hide)
     if (engine::GameObject* o = h.get()) o->setActive(false);
-  if (resetStake) calculation::Price = 100;
-  if (engine::Text* t = stakeText.get()) t->text = std::to_string(resetStake ? 100 : calculation::Price);
+  if (resetStake) MatchConfig::stake = 100;
+  if (engine::Text* t = stakeText.get()) t->text = std::to_string(resetStake ? 100 : MatchConfig::stake);
 }
 
 void FieldText::update() {
@@ -91,13 +91,13 @@ void FieldText::update() {
 
 void RoomCodeLabel::update() {
   if (auto* label = gameObject().getComponent<engine::Text>())
-    label->text = std::to_string(calculation::currentRomcode);
+    label->text = std::to_string(MatchConfig::offeredRoomCode);
 }
 
 void PlayTimeBadges::onEnable() {
   for (size_t i = 0; i < badges.size(); ++i)
     if (engine::Image* badge = badges[i].get())
-      badge->fillAmount = PlayerPrefs::GetFloat(keys::Rank_(int(i) + 1));
+      badge->fillAmount = PlayerPrefs::getFloat(keys::rankFill(int(i) + 1));
 }
 
 }  // namespace game::menu

@@ -18,8 +18,8 @@ class Text;
 }  // namespace engine
 
 namespace game {
-class buttonManager;
-class home;
+class MenuButtons;
+class BottomBar;
 }  // namespace game
 
 namespace game::menu {
@@ -52,7 +52,7 @@ class CoverParent : public engine::Behaviour {
 class PressScale : public engine::Behaviour {
   ENGINE_COMPONENT(PressScale)
  public:
-  engine::Ref<buttonManager> buttons;
+  engine::Ref<MenuButtons> buttons;
 
   bool wantsPointerEvents() const override { return true; }
   void onPointerDown() override;
@@ -82,7 +82,7 @@ class MenuBarsKeeper : public engine::Behaviour {
   engine::Ref<engine::Animator> Top;
   engine::Ref<engine::Animator> Modes;
   std::vector<engine::Ref<engine::GameObject>> panels;
-  engine::Ref<home> bottomBar;  // its home tab is lit again with the bars
+  engine::Ref<BottomBar> bottomBar;  // its home tab is lit again with the bars
   engine::Ref<engine::GameObject> homeTab;
 
   void update() override;

@@ -3,7 +3,7 @@
 #include "engine/core/World.h"
 #include "game/scenes/menu/MenuGlue.h"
 #include "game/shell/menu/LocalizedText.h"
-#include "game/shell/menu/buttonManager.h"
+#include "game/shell/menu/MenuButtons.h"
 
 namespace game::menu {
 

@@ -16,7 +16,7 @@ class World;
 }
 
 namespace game {
-class buttonManager;
+class MenuButtons;
 }
 
 namespace game::menu {
@@ -44,7 +44,7 @@ engine::AnimationClip tween(std::string name, engine::AnimationTrack::Property p
 
 class Kit {
  public:
-  Kit(engine::World& world, engine::Ref<buttonManager> buttons) : m_world(world), m_buttons(buttons) {}
+  Kit(engine::World& world, engine::Ref<MenuButtons> buttons) : m_world(world), m_buttons(buttons) {}
   engine::World& world() const { return m_world; }
 
   // An empty rectangle.
@@ -76,7 +76,7 @@ class Kit {
 
  private:
   engine::World& m_world;
-  engine::Ref<buttonManager> m_buttons;
+  engine::Ref<MenuButtons> m_buttons;
 };
 
 }  // namespace game::menu

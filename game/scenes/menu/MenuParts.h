@@ -14,15 +14,15 @@ class Text;
 }  // namespace engine
 
 namespace game {
-class buttonManager;
-class sceneManager;
-class PLAYFAB_LOG_IN;
-class setInUIScene;
-class UserIcon;
-class lOADINGpANEL;
-class anim_SpeedManager;
-class home;
-class RobotcoinManager;
+class MenuButtons;
+class SceneSwitcher;
+class MenuController;
+class MenuStartup;
+class PlayerIcon;
+class LoadingPanel;
+class PanelAnimator;
+class BottomBar;
+class StakeGate;
 }  // namespace game
 
 namespace game::menu {
@@ -30,17 +30,17 @@ namespace game::menu {
 struct MenuRefs {
   engine::Ref<engine::GameObject> canvas;
   engine::Ref<engine::GameObject> controller;  // carries the menu's controllers
-  engine::Ref<buttonManager> buttons;
-  engine::Ref<sceneManager> scenes;
-  engine::Ref<PLAYFAB_LOG_IN> login;
-  engine::Ref<setInUIScene> startWork;
-  engine::Ref<lOADINGpANEL> loading;
-  engine::Ref<anim_SpeedManager> panelAnimator;  // opens and closes the animated popup
-  engine::Ref<UserIcon> icons;                   // the player's icon holders
-  engine::Ref<home> bottomBar;
+  engine::Ref<MenuButtons> buttons;
+  engine::Ref<SceneSwitcher> scenes;
+  engine::Ref<MenuController> login;
+  engine::Ref<MenuStartup> startWork;
+  engine::Ref<LoadingPanel> loading;
+  engine::Ref<PanelAnimator> panelAnimator;  // opens and closes the animated popup
+  engine::Ref<PlayerIcon> icons;                   // the player's icon holders
+  engine::Ref<BottomBar> bottomBar;
   engine::Ref<engine::GameObject> homeTab;
   engine::Ref<engine::Animator> top, modes;
-  engine::Ref<RobotcoinManager> challengeGate;              // on the challenge card
+  engine::Ref<StakeGate> challengeGate;              // on the challenge card
   std::vector<engine::Ref<engine::GameObject>> iconPlaces;  // where the player's icon shows
 
   engine::Ref<engine::GameObject> loginPanel;
@@ -50,7 +50,7 @@ struct MenuRefs {
   // Overlays of the main menu, opened by its buttons.
   engine::Ref<engine::GameObject> localPanel, computerPanel, challengePanel, onlinePanel, snakePanel;
   engine::Ref<engine::GameObject> statisticsPanel, settingsPanel, shopPanel, spinPanel;
-  engine::Ref<engine::GameObject> profilePanel, avatarPanel, moreGamesPanel, quitPanel, testPanel;
+  engine::Ref<engine::GameObject> ProfilePanel, avatarPanel, moreGamesPanel, quitPanel, testPanel;
   engine::Ref<engine::GameObject> phonePanel;
   engine::Ref<engine::GameObject> challengeError, handHint;
 

@@ -5,18 +5,18 @@
 
 #include "engine/core/Animator.h"
 #include "engine/core/World.h"
-#include "game/core/calculation.h"
-#include "game/economy/RobotcoinManager.h"
-#include "game/economy/challangeMatch.h"
-#include "game/profile/PLAYFAB_LOG_IN.h"
-#include "game/profile/UserIDText.h"
+#include "game/core/SharedState.h"
+#include "game/economy/StakeGate.h"
+#include "game/economy/ChallengeMatch.h"
+#include "game/profile/MenuController.h"
+#include "game/profile/PlayerNameLabel.h"
 #include "game/scenes/menu/MenuGlue.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/Decorations.h"
-#include "game/shell/menu/anim_SpeedManager.h"
-#include "game/shell/menu/buttonManager.h"
-#include "game/shell/menu/localSet.h"
-#include "game/shell/menu/sceneManager.h"
+#include "game/shell/menu/PanelAnimator.h"
+#include "game/shell/menu/MenuButtons.h"
+#include "game/shell/menu/ModePanel.h"
+#include "game/shell/menu/SceneSwitcher.h"
 
 namespace game::menu {
 
@@ -41,14 +41,14 @@ void colourRow(const Kit& kit, const Refs& refs, GameObject& content, float y) {
   auto& follow = row.addComponent<SelectionMark>();
   follow.mark = Ref<GameObject>(mark);
   follow.offset = {62, -62, 0};
-  follow.chosen = [] { return calculation::mainPlyer_colour.value_or(""); };
+  follow.chosen = [] { return std::string(colourName(MatchConfig::mainColour)); };
   for (int i = 0; i < 4; ++i) {
     auto& b =
         kit.button(row, kColours[i], "ui/button_round", {-330.0f + 220 * i, 0}, {180, 190}, "", nullptr);
     kit.picture(b.gameObject(), "Token", tokenPicture(kColours[i]), {0, 10}, {120, 120}, kCentre, false);
     Ref<GameObject> self(b.gameObject());
     b.addListener([refs, self] {
-      if (buttonManager* m = refs->buttons.get(); m && self) m->Player_colour(*self);
+      if (MenuButtons* m = refs->buttons.get(); m && self) m->chooseColour(*self);
     });
     follow.options.emplace_back(b.gameObject());
   }
@@ -67,13 +67,13 @@ engine::Text& stakeRow(const Kit& kit, GameObject& content, float y, Ref<Stakes>
   kit.button(
       content, "Minus", "ui/button_round_blue", {-320, y}, {130, 140}, "panel.minus",
       [owner, text] {
-        if (owner && text) owner->DecreasePrice(*text);
+        if (owner && text) owner->lowerStake(*text);
       },
       kCentre, 80);
   kit.button(
       content, "Plus", "ui/button_round_blue", {320, y}, {130, 140}, "panel.plus",
       [owner, text] {
-        if (owner && text) owner->IncreasePrice(*text);
+        if (owner && text) owner->raiseStake(*text);
       },
       kCentre, 80);
   return stake;
@@ -91,14 +91,14 @@ void buildLocalPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   for (int i = 0; i < 3; ++i) {
     auto& b = kit.button(content, seats[i], "ui/button_primary", {-300.0f + 300 * i, -230}, {280, 150},
                          std::string("seats.") + seats[i], nullptr, kCentre, 40);
-    auto& starter = b.gameObject().addComponent<setPlayerNumber>();
-    Ref<setPlayerNumber> start(starter);
+    auto& starter = b.gameObject().addComponent<SeatCountButton>();
+    Ref<SeatCountButton> start(starter);
     Ref<GameObject> self(b.gameObject());
     b.addListener([start, self] {
-      if (start && self) start->Onclick(*self);
+      if (start && self) start->onClick(*self);
     });
   }
-  auto& set = root.addComponent<localSet>();
+  auto& set = root.addComponent<ModePanel>();
   set.Panel = Ref<GameObject>(content);
   kit.backButton(panel, [refs] { closePanel(refs, refs->localPanel); });
   root.setActive(false);
@@ -108,9 +108,9 @@ void buildComputerPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
   auto& root = kit.overlay(menuRoot, "Computer  Panel", "panel.computer", {960, 1500});
   refs->computerPanel = Ref<GameObject>(root);
   GameObject& panel = *root.child(0);
-  auto& set = root.addComponent<localSet>();
+  auto& set = root.addComponent<ModePanel>();
   root.addComponent<computerPanel>();
-  Ref<localSet> owner(set);
+  Ref<ModePanel> owner(set);
 
   // first page: how strong the computer plays
   auto& strength = kit.node(panel, "Strength", {0, -40}, {960, 1200});
@@ -133,7 +133,7 @@ void buildComputerPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
   auto& follow = seatRow.addComponent<SelectionMark>();
   follow.mark = Ref<GameObject>(seatTick);
   follow.offset = {0, -95, 0};
-  follow.chosen = [] { return std::to_string(calculation::totalPlayer); };
+  follow.chosen = [] { return std::to_string(MatchConfig::seatCount); };
   const char* seats[3] = {"2", "3", "4"};
   for (int i = 0; i < 3; ++i) {
     auto& b = kit.button(seatRow, seats[i], "ui/button_secondary", {-300.0f + 300 * i, 0}, {280, 150},
@@ -143,21 +143,21 @@ void buildComputerPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
     place.setSiblingIndex(0);
     Ref<GameObject> self(b.gameObject()), tick(seatTick);
     b.addListener([refs, self, tick] {
-      buttonManager* m = refs->buttons.get();
+      MenuButtons* m = refs->buttons.get();
       if (!m || !self || !tick) return;
-      m->setTicRefferenc(*tick);
+      m->setTick(*tick);
       m->TotalPlayer(*self);
     });
     follow.options.emplace_back(b.gameObject());
   }
   seatTick.setAsLastSibling();
   kit.button(content, "Play", "ui/button_primary", {0, -500}, {460, 160}, "panel.play", [refs] {
-    if (sceneManager* s = refs->scenes.get()) s->GamePlayd();
+    if (SceneSwitcher* s = refs->scenes.get()) s->toMatchAgain();
   });
   content.setActive(false);
 
   set.Panel = Ref<GameObject>(content);
-  set.ModePanel = Ref<GameObject>(strength);
+  set.chooser = Ref<GameObject>(strength);
   // every opening starts from the difficulty page, with the stake at 100
   auto& reset = root.addComponent<PanelReset>();
   reset.show.emplace_back(strength);
@@ -172,36 +172,36 @@ void buildChallengePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot)
   auto& root = kit.overlay(menuRoot, "Challenge Panel", "panel.challenge", {960, 1500});
   refs->challengePanel = Ref<GameObject>(root);
   GameObject& panel = *root.child(0);
-  auto& match = root.addComponent<challangeMatch>();
-  Ref<challangeMatch> owner(match);
-  for (int i = 1; i <= 12; ++i) match.FackUsers.push_back("icons/" + std::to_string(i));
+  auto& match = root.addComponent<ChallengeMatch>();
+  Ref<ChallengeMatch> owner(match);
+  for (int i = 1; i <= 12; ++i) match.opponentPictures.push_back("icons/" + std::to_string(i));
 
   // the player, "VS", and the opponent being searched for
   auto& you = kit.picture(panel, "You", "icons/1", {-260, 420}, {230, 230}, kCentre, false);
   refs->iconPlaces.emplace_back(you);
   auto& name = kit.text(panel, "YourName", "", {-260, 260}, {400, 60}, 40);
-  name.gameObject().addComponent<UserIDText>();
+  name.gameObject().addComponent<PlayerNameLabel>();
   kit.label(panel, "Versus", "challenge.vs", {0, 420}, {200, 120}, 96, colours::kRed);
   kit.picture(panel, "OppFrame", "ui/button_round", {260, 420}, {250, 265}, kCentre, false);
   auto& opp = kit.picture(panel, "OppImage", "icons/2", {260, 430}, {220, 220}, kCentre, false);
   auto& searching = kit.picture(panel, "Searching", "ui/icon_wheel", {260, 430}, {170, 170}, kCentre, false);
-  searching.addComponent<LoadingRot>();
+  searching.addComponent<LoadingSpinner>();
   auto& caption = kit.label(panel, "Matching", "challenge.matching", {260, 260}, {400, 60}, 40);
-  match.OppImage = Ref<GameObject>(opp);
-  match.AnimationImage = Ref<GameObject>(searching);
-  match.Matching = Ref<GameObject>(caption.gameObject());
+  match.opponentImage = Ref<GameObject>(opp);
+  match.searchAnimation = Ref<GameObject>(searching);
+  match.searchCaption = Ref<GameObject>(caption.gameObject());
 
   // what is at stake, then what the winner takes
   auto& coin = kit.picture(panel, "coin", "ui/coin_stack", {0, 110}, {200, 166}, kCentre, false);
   kit.label(coin, "Text", "challenge.stake", {0, -110}, {600, 56}, 40);
-  auto& coin20 = kit.picture(panel, "coin20", "ui/coin_stack", {0, 110}, {250, 208}, kCentre, false);
-  kit.label(coin20, "Text", "challenge.prize", {0, -130}, {600, 56}, 40, colours::kInk);
+  auto& stakeToWin = kit.picture(panel, "coin20", "ui/coin_stack", {0, 110}, {250, 208}, kCentre, false);
+  kit.label(stakeToWin, "Text", "challenge.prize", {0, -130}, {600, 56}, 40, colours::kInk);
   match.coin = Ref<GameObject>(coin);
-  match.coin20 = Ref<GameObject>(coin20);
+  match.stakeToWin = Ref<GameObject>(stakeToWin);
 
   auto& stake = stakeRow(kit, panel, -200, owner);
   auto& play = kit.button(panel, "Play", "ui/button_primary", {0, -500}, {460, 160}, "panel.play", [refs] {
-    if (sceneManager* s = refs->scenes.get()) s->GamePlayd();
+    if (SceneSwitcher* s = refs->scenes.get()) s->toMatchAgain();
   });
   match.Play = Ref<engine::Button>(play);
   // the stake shown is the stake played: 100 at every opening
@@ -211,14 +211,14 @@ void buildChallengePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot)
   kit.backButton(panel, [refs] { closePanel(refs, refs->challengePanel); });
   root.setActive(false);
 
-  if (RobotcoinManager* gate = refs->challengeGate.get()) gate->computer = Ref<GameObject>(root);
+  if (StakeGate* gate = refs->challengeGate.get()) gate->computer = Ref<GameObject>(root);
 }
 
 void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& root = kit.overlay(menuRoot, "Online Game Panel", "panel.online", {960, 1400});
   refs->onlinePanel = Ref<GameObject>(root);
   GameObject& panel = *root.child(0);
-  root.addComponent<localSet>();
+  root.addComponent<ModePanel>();
   kit.picture(panel, "Players", "ui/icon_users", {0, 430}, {170, 170}, kCentre, false);
   kit.label(panel, "CodeTitle", "online.code", {0, 300}, {860, 70}, 46);
   auto& code = kit.text(panel, "Code", "", {0, 190}, {600, 130}, 110, colours::kInk);
@@ -226,7 +226,7 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& share = kit.button(
       panel, "Share", "ui/button_primary", {0, 20}, {600, 160}, "online.invite",
       [refs] {
-        if (PLAYFAB_LOG_IN* login = refs->login.get()) login->ShareText();
+        if (MenuController* login = refs->login.get()) login->shareRoomCode();
       },
       kCentre, 44);
   share.gameObject().child(0)->transform().setLocalPosition({45, 4, 0});
@@ -248,7 +248,7 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   }
   kit.label(panel, "Status", "online.status", {0, -570}, {860, 56}, 34);
   // the online user name (the online client fills it in)
-  kit.text(panel, "OnlineName", "", {0, 370}, {600, 50}, 36).gameObject().addComponent<tex>();
+  kit.text(panel, "OnlineName", "", {0, 370}, {600, 50}, 36).gameObject().addComponent<OnlineNameLabel>();
   kit.backButton(panel, [refs] { closePanel(refs, refs->onlinePanel); });
   root.setActive(false);
 }
@@ -269,15 +269,15 @@ void buildSnakePopup(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   kit.label(ribbon, "Title", "panel.snakeladder", {0, 12}, {620, 110}, 60, colours::kLight);
   kit.picture(panel, "Board", "menu/snakeladder", {0, 220}, {560, 414}, kCentre, false);
   kit.button(panel, "TwoPlayers", "ui/button_primary", {0, -150}, {560, 160}, "snake.two", [refs] {
-    if (buttonManager* b = refs->buttons.get()) b->OnClickSnakeAndLadder(false);
+    if (MenuButtons* b = refs->buttons.get()) b->startSnakeLadder(false);
   });
   kit.button(panel, "VsComputer", "ui/button_secondary", {0, -350}, {560, 160}, "snake.computer", [refs] {
-    if (buttonManager* b = refs->buttons.get()) b->OnClickSnakeAndLadder(true);
+    if (MenuButtons* b = refs->buttons.get()) b->startSnakeLadder(true);
   });
   kit.button(panel, "Close", "ui/close", {-40, -30}, {130, 140}, "",
              [refs] {
-               anim_SpeedManager* animator = refs->panelAnimator.get();
-               if (animator && refs->snakePanel) animator->speedChanger(*refs->snakePanel);
+               PanelAnimator* animator = refs->panelAnimator.get();
+               if (animator && refs->snakePanel) animator->toggle(*refs->snakePanel);
              },
              {1.0f, 1.0f});
   root.setActive(false);

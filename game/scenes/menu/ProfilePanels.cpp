@@ -4,11 +4,11 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/profile/UserIcon.h"
-#include "game/profile/characterSelected.h"
-#include "game/profile/profilePanel.h"
+#include "game/profile/PlayerIcon.h"
+#include "game/profile/AvatarChooser.h"
+#include "game/profile/ProfilePanel.h"
 #include "game/scenes/menu/MenuParts.h"
-#include "game/shell/menu/buttonManager.h"
+#include "game/shell/menu/MenuButtons.h"
 
 namespace game::menu {
 
@@ -24,26 +24,26 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   // Open when the menu first shows: a new player gets a guest name to edit, a
   // returning one is logged in and the panel closes itself.
   auto& root = kit.overlay(menuRoot, "Profile Panel", "profile.title", {980, 1620});
-  refs->profilePanel = Ref<GameObject>(root);
+  refs->ProfilePanel = Ref<GameObject>(root);
   GameObject& panel = *root.child(0);
-  auto& profile = root.addComponent<profilePanel>();
-  auto& icons = root.addComponent<UserIcon>();
-  refs->icons = Ref<UserIcon>(icons);
-  profile.userIcon = Ref<UserIcon>(icons);
-  for (int i = 1; i <= kIcons; ++i) icons.iconSprite.push_back("icons/" + std::to_string(i));
+  auto& profile = root.addComponent<ProfilePanel>();
+  auto& icons = root.addComponent<PlayerIcon>();
+  refs->icons = Ref<PlayerIcon>(icons);
+  profile.userIcon = Ref<PlayerIcon>(icons);
+  for (int i = 1; i <= kIcons; ++i) icons.iconSprites.push_back("icons/" + std::to_string(i));
 
   auto& big = kit.picture(panel, "Icon", "icons/1", {0, 560}, {240, 240}, kCentre, false);
-  icons._Icon.emplace_back(big);
-  for (auto& place : refs->iconPlaces) icons._Icon.push_back(place);
+  icons.iconPlaces.emplace_back(big);
+  for (auto& place : refs->iconPlaces) icons.iconPlaces.push_back(place);
   profile.Username = Ref<engine::Text>(kit.text(panel, "Username", "", {0, 400}, {800, 80}, 56));
 
   kit.label(panel, "NameTitle", "profile.name", {0, 310}, {860, 56}, 40);
   auto& input = kit.inputField(panel, "NameField", {0, 210}, {820, 140}, "Guest", 52);
   input.characterLimit = 16;
   kit.picture(input.gameObject(), "Edit", "ui/icon_edit", {360, 0}, {80, 80}, kCentre, false);
-  Ref<profilePanel> owner(profile);
+  Ref<ProfilePanel> owner(profile);
   input.onValueChanged.push_back([owner](const std::string& value) {
-    if (owner) owner->OnvalueChange(value);
+    if (owner) owner->onNameChanged(value);
   });
   profile.inputField = Ref<engine::InputField>(input);
 
@@ -59,18 +59,18 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
     profile.icon.emplace_back(*b.gameObject().getComponent<engine::Image>());
     buttons.emplace_back(b.gameObject());
   }
-  const int chosen = PlayerPrefs::GetInt(keys::UserIcon);
+  const int chosen = PlayerPrefs::getInt(keys::userIcon);
   engine::Vec3 under = buttons[chosen >= 0 && chosen < kIcons ? chosen : 0]->transform().localPosition();
   auto& tick = kit.picture(grid, "IconTick", "ui/tick", {under.x, under.y - 226}, {60, 60}, kCentre, false);
   Ref<GameObject> tickRef(tick);
-  Ref<UserIcon> holder(icons);
+  Ref<PlayerIcon> holder(icons);
   for (auto& ref : buttons) {
     ref->getComponent<engine::Button>()->addListener([refs, holder, tickRef, ref] {
       if (!ref) return;
-      if (holder) holder->OnSetIcon(*ref);
-      if (buttonManager* m = refs->buttons.get(); m && tickRef) {
-        m->setTicRefferenc(*tickRef);
-        m->setTicPosition(*ref);
+      if (holder) holder->chooseIcon(*ref);
+      if (MenuButtons* m = refs->buttons.get(); m && tickRef) {
+        m->setTick(*tickRef);
+        m->moveTick(*ref);
       }
     });
   }
@@ -78,21 +78,21 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   kit.button(
       panel, "AvatarButton", "ui/button_gold", {250, -710}, {380, 140}, "profile.avatar",
       [refs] {
-        if (buttonManager* b = refs->buttons.get(); b && refs->avatarPanel)
-          b->OnClickPanel(*refs->avatarPanel);
+        if (MenuButtons* b = refs->buttons.get(); b && refs->avatarPanel)
+          b->showPanel(*refs->avatarPanel);
       },
       kCentre, 44);
   kit.button(
       panel, "Done", "ui/button_primary", {-250, -710}, {380, 140}, "profile.done",
-      [refs] { closePanel(refs, refs->profilePanel); }, kCentre, 44);
-  kit.backButton(panel, [refs] { closePanel(refs, refs->profilePanel); });
+      [refs] { closePanel(refs, refs->ProfilePanel); }, kCentre, 44);
+  kit.backButton(panel, [refs] { closePanel(refs, refs->ProfilePanel); });
 }
 
 void buildAvatarPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& root = kit.overlay(menuRoot, "Avatar Panel", "avatar.title", {960, 1300});
   refs->avatarPanel = Ref<GameObject>(root);
-  auto& chooser = root.addComponent<characterSelected>();
-  Ref<characterSelected> owner(chooser);
+  auto& chooser = root.addComponent<AvatarChooser>();
+  Ref<AvatarChooser> owner(chooser);
   // child 0 holds the avatar buttons, the first of them first
   GameObject& panel = *root.child(0);
   GameObject* header = panel.child(0);
@@ -104,7 +104,7 @@ void buildAvatarPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
     b.gameObject().setSiblingIndex(i);
     Ref<GameObject> self(b.gameObject());
     b.addListener([owner, self] {
-      if (owner && self) owner->scaleUpdate(*self);
+      if (owner && self) owner->choose(*self);
     });
   }
   if (header) header->setAsLastSibling();

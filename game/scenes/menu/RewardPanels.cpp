@@ -4,17 +4,17 @@
 
 #include "engine/core/Physics.h"
 #include "engine/core/World.h"
-#include "game/economy/AnalysisPanel.h"
-#include "game/economy/BuyPanel.h"
+#include "game/economy/StatisticsPanel.h"
+#include "game/economy/ShopPanel.h"
 #include "game/economy/SpinPanel.h"
-#include "game/economy/SpinerTimer.h"
-#include "game/economy/coinText.h"
-#include "game/economy/spinner_col.h"
-#include "game/profile/PLAYFAB_LOG_IN.h"
+#include "game/economy/SpinCountdown.h"
+#include "game/economy/CoinBalanceText.h"
+#include "game/economy/SpinPointer.h"
+#include "game/profile/MenuController.h"
 #include "game/scenes/menu/MenuGlue.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/Decorations.h"
-#include "game/shell/menu/buttonManager.h"
+#include "game/shell/menu/MenuButtons.h"
 
 namespace game::menu {
 
@@ -46,7 +46,7 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   kit.picture(wheel, "Stand", "spin/stand", {0, -420}, {500, 300}, kCentre, false);
   auto& spinner = kit.picture(wheel, "spinner", "spin/wheel", {0, 0}, {800, 800}, kCentre, false);
   spin.spinner = Ref<GameObject>(spinner);
-  spinner.addComponent<rotatonInitializing>();
+  spinner.addComponent<TurnMarker>();
   for (int k = 0; k < 8; ++k) {
     float angle = engine::degToRad(45.0f * k);
     auto& sector = kit.node(spinner, kSectors[k],
@@ -59,7 +59,7 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
       wheel, "SpinButton", "spin/button", {0, 0}, {240, 240}, "spin.button",
       [refs] {
         if (GameObject* p = refs->spinPanel.get())
-          if (SpinPanel* s = p->getComponent<SpinPanel>()) s->OnstartSpin();
+          if (SpinPanel* s = p->getComponent<SpinPanel>()) s->startSpin();
       },
       kCentre, 54);
   // the countdown covers the spin control (and takes its taps) until the day is over
@@ -67,12 +67,12 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   timer.getComponent<engine::Image>()->color = {0.05f, 0.05f, 0.12f, 0.88f};
   kit.label(timer, "Caption", "spin.next", {0, 45}, {240, 50}, 32, colours::kLight);
   kit.text(timer, "Time", "", {0, -20}, {240, 70}, 50, colours::kGold);
-  spin.spinerTimer = Ref<SpinerTimer>(timer.addComponent<SpinerTimer>());
+  spin.countdown = Ref<SpinCountdown>(timer.addComponent<SpinCountdown>());
 
   // child 2: the pointer at twelve o'clock, whose area meets the sectors
   const float pointerY = 130 + 420;
   auto& pointer = kit.picture(root, "Pointer", "spin/pointer", {0, pointerY}, {120, 160}, kCentre, false);
-  pointer.addComponent<spinner_col>();
+  pointer.addComponent<SpinPointer>();
   engine::TriggerArea::circle(pointer, kPointerArea, {0, 130 + kSectorRadius - pointerY});
 
   // child 3: a word under the wheel
@@ -81,7 +81,7 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   // child 4: the reward, with its text as child 3
   auto& reward = kit.picture(root, "RewardedPanel", "", {0, 0}, {4000, 4000});
   reward.getComponent<engine::Image>()->color = colours::kDim;
-  kit.picture(reward, "Rays", "effects/burst", {0, 0}, {1000, 1000}, kCentre, false).addComponent<Rotaion>();
+  kit.picture(reward, "Rays", "effects/burst", {0, 0}, {1000, 1000}, kCentre, false).addComponent<SlowSpinner>();
   kit.picture(reward, "Card", "ui/panel_small", {0, 0}, {860, 600}, kCentre, false)
       .getComponent<engine::Image>()
       ->preserveAspect = false;
@@ -92,10 +92,10 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   kit.button(reward, "Collect", "ui/button_primary", {0, -190}, {420, 150}, "spin.collect", [rewardRef] {
     if (GameObject* r = rewardRef.get()) r->setActive(false);
   });
-  spin.RewardedPanel = rewardRef;
+  spin.rewardPanel = rewardRef;
   reward.setActive(false);
 
-  if (PLAYFAB_LOG_IN* login = refs->login.get()) login->SpinPanel = Ref<GameObject>(root);
+  if (MenuController* login = refs->login.get()) login->SpinPanel = Ref<GameObject>(root);
   root.addComponent<StartHidden>();
 }
 
@@ -114,8 +114,8 @@ constexpr ShopItem kItems[] = {
 void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& root = kit.overlay(menuRoot, "Shop Panel", "shop.title", {980, 1580});
   refs->shopPanel = Ref<GameObject>(root);
-  auto& shop = root.addComponent<BuyPanel>();
-  Ref<BuyPanel> owner(shop);
+  auto& shop = root.addComponent<ShopPanel>();
+  Ref<ShopPanel> owner(shop);
   // child 0, the panel, holds the items
   GameObject& items = *root.child(0);
 
@@ -124,7 +124,7 @@ void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   kit.picture(wallet, "Coin", "ui/coin", {-125, 3}, {76, 76}, kCentre, false);
   kit.text(wallet, "Coins", "0", {25, 3}, {220, 70}, 48, colours::kLight)
       .gameObject()
-      .addComponent<coinText>();
+      .addComponent<CoinBalanceText>();
 
   struct Section {
     const char* kind;
@@ -147,11 +147,11 @@ void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
       GameObject& item = b.gameObject();
       Ref<GameObject> itemRef(item);
       b.addListener([owner, itemRef] {
-        if (owner && itemRef) owner->OnSelect(*itemRef);
+        if (owner && itemRef) owner->choose(*itemRef);
       });
-      if (std::string_view(it.kind) == "LUDO") shop.Ludo.emplace_back(item);
-      if (std::string_view(it.kind) == "DICE") shop.Dice.emplace_back(item);
-      if (std::string_view(it.kind) == "TOKEN") shop.Token.emplace_back(item);
+      if (std::string_view(it.kind) == "LUDO") shop.boardItems.emplace_back(item);
+      if (std::string_view(it.kind) == "DICE") shop.diceItems.emplace_back(item);
+      if (std::string_view(it.kind) == "TOKEN") shop.tokenItems.emplace_back(item);
       if (it.price == 0) continue;
       // the lock, the item's last child, lies over it and takes its taps until bought
       auto& lockButton =
@@ -161,19 +161,19 @@ void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
       kit.text(lock, "Price", std::to_string(it.price), {20, -56}, {110, 46}, 34, colours::kGold);
       Ref<GameObject> lockRef(lock);
       lockButton.addListener([owner, lockRef] {
-        if (owner && lockRef) owner->ForUnlock(*lockRef);
+        if (owner && lockRef) owner->unlock(*lockRef);
       });
     }
   }
   // the marks start on the first item of their kind, then follow the choice
   auto mark = [&](const char* name, const Ref<GameObject>& first) {
     auto& m = kit.picture(items, name, "shop/selected", {0, 0}, {250, 250}, kCentre, false);
-    m.addComponent<tic1>().Object = first;
+    m.addComponent<PlaceAtStart>().Object = first;
     return Ref<GameObject>(m);
   };
-  shop.LudoTic = mark("LudoTic", shop.Ludo.front());
-  shop.DiceTic = mark("DiceTic", shop.Dice.front());
-  shop.TokenTic = mark("TokenTic", shop.Token.front());
+  shop.boardMark = mark("LudoTic", shop.boardItems.front());
+  shop.diceMark = mark("DiceTic", shop.diceItems.front());
+  shop.tokenMark = mark("TokenTic", shop.tokenItems.front());
   kit.backButton(items, [refs] { closePanel(refs, refs->shopPanel); });
   root.setActive(false);
 }
@@ -181,7 +181,7 @@ void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
 void buildStatisticsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& root = kit.overlay(menuRoot, "Statistics Panel", "stats.title", {960, 1300});
   refs->statisticsPanel = Ref<GameObject>(root);
-  auto& stats = root.addComponent<AnalysisPanel>();
+  auto& stats = root.addComponent<StatisticsPanel>();
   GameObject& panel = *root.child(0);
   kit.picture(panel, "Trophy", "ui/icon_trophy", {0, 380}, {170, 170}, kCentre, false);
   auto line = [&](const char* name, float y) {

@@ -5,15 +5,15 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/profile/ImageGeter.h"
+#include "game/profile/TestRequests.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/Decorations.h"
 #include "game/shell/menu/PromoLinks.h"
 #include "game/shell/menu/Promotion.h"
-#include "game/shell/menu/buttonManager.h"
-#include "game/shell/menu/lOADINGpANEL.h"
-#include "game/shell/menu/settingPanel.h"
-#include "game/shell/versionText.h"
+#include "game/shell/menu/MenuButtons.h"
+#include "game/shell/menu/LoadingPanel.h"
+#include "game/shell/menu/SettingsPanel.h"
+#include "game/shell/VersionLabel.h"
 
 namespace game::menu {
 
@@ -21,7 +21,7 @@ namespace {
 
 using engine::Ref;
 
-using Switch = void (buttonManager::*)(engine::Image&);
+using Switch = void (MenuButtons::*)(engine::Image&);
 
 // A row with an icon, a name and the switch face; the face is the image passed on.
 void switchRow(const Kit& kit, const Refs& refs, GameObject& panel, std::string faceName, std::string icon,
@@ -33,26 +33,26 @@ void switchRow(const Kit& kit, const Refs& refs, GameObject& panel, std::string 
                           {200, 110}, "", nullptr);
   Ref<engine::Image> image(*face.gameObject().getComponent<engine::Image>());
   face.addListener([refs, image, flip] {
-    if (buttonManager* b = refs->buttons.get(); b && image) (b->*flip)(*image);
+    if (MenuButtons* b = refs->buttons.get(); b && image) (b->*flip)(*image);
   });
 }
 
 void buildSettingsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& root = kit.overlay(menuRoot, "Settings Panel", "settings.title", {960, 1500});
   refs->settingsPanel = Ref<GameObject>(root);
-  auto& settings = root.addComponent<settingPanel>();
+  auto& settings = root.addComponent<SettingsPanel>();
   settings.On = "ui/switch_on";
   settings.Off = "ui/switch_off";
-  auto& follow = root.addComponent<Follow_us>();
-  Ref<Follow_us> links(follow);
+  auto& follow = root.addComponent<SocialLinks>();
+  Ref<SocialLinks> links(follow);
   GameObject& panel = *root.child(0);
 
-  switchRow(kit, refs, panel, "sound_", "ui/icon_sound", "settings.sound", 470, &buttonManager::Sound,
-            PlayerPrefs::GetInt(keys::sound) == 1);
-  switchRow(kit, refs, panel, "music_", "ui/icon_music", "settings.music", 330, &buttonManager::Music,
-            PlayerPrefs::GetInt(keys::music) == 1);
+  switchRow(kit, refs, panel, "sound_", "ui/icon_sound", "settings.sound", 470, &MenuButtons::Sound,
+            PlayerPrefs::getInt(keys::sound) == 1);
+  switchRow(kit, refs, panel, "music_", "ui/icon_music", "settings.music", 330, &MenuButtons::Music,
+            PlayerPrefs::getInt(keys::music) == 1);
   switchRow(kit, refs, panel, "vibration_", "ui/icon_vibration", "settings.vibration", 190,
-            &buttonManager::Vibration, PlayerPrefs::GetInt(keys::vibration) == 1);
+            &MenuButtons::Vibration, PlayerPrefs::getInt(keys::vibration) == 1);
 
   auto& lang = kit.button(
       panel, "LanguageButton", "ui/button_secondary", {-215, 30}, {400, 140}, "settings.language",
@@ -62,7 +62,7 @@ void buildSettingsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
           if (GameObject* start = p->findDescendant("Panel/StartButtons")) start->setActive(false);
           if (GameObject* close = p->findDescendant("Panel/Close")) close->setActive(true);
         }
-        if (lOADINGpANEL* loading = refs->loading.get()) loading->trueLanguage();
+        if (LoadingPanel* loading = refs->loading.get()) loading->showLanguage();
       },
       kCentre, 42);
   lang.gameObject().child(0)->transform().setLocalPosition({35, 4, 0});
@@ -71,7 +71,7 @@ void buildSettingsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
   auto& account = kit.button(
       panel, "Account", "ui/button_secondary", {215, 30}, {400, 140}, "settings.account",
       [refs] {
-        if (buttonManager* b = refs->buttons.get()) b->ONLogin();
+        if (MenuButtons* b = refs->buttons.get()) b->logIn();
       },
       kCentre, 42);
   account.gameObject().child(0)->transform().setLocalPosition({35, 4, 0});
@@ -80,14 +80,14 @@ void buildSettingsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
   kit.button(
       panel, "RateUs", "ui/button_gold", {-215, -130}, {400, 140}, "settings.rate",
       [links] {
-        if (links) links->Rate_Us();
+        if (links) links->rateGame();
       },
       kCentre, 44);
   kit.button(
       panel, "MoreGames", "ui/button_primary", {215, -130}, {400, 140}, "settings.more",
       [refs] {
-        if (buttonManager* b = refs->buttons.get(); b && refs->moreGamesPanel)
-          b->OnClickPanel(*refs->moreGamesPanel);
+        if (MenuButtons* b = refs->buttons.get(); b && refs->moreGamesPanel)
+          b->showPanel(*refs->moreGamesPanel);
       },
       kCentre, 44);
 
@@ -95,21 +95,21 @@ void buildSettingsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
   struct Social {
     const char* name;
     const char* caption;
-    void (Follow_us::*open)();
+    void (SocialLinks::*open)();
   };
   const Social socials[3] = {
-      {"Insta", "IG", &Follow_us::Insta}, {"YT", "YT", &Follow_us::YT}, {"FB", "FB", &Follow_us::FB}};
+      {"Insta", "IG", &SocialLinks::instagram}, {"YT", "YT", &SocialLinks::youTube}, {"FB", "FB", &SocialLinks::facebook}};
   for (int i = 0; i < 3; ++i) {
     auto& b = kit.button(panel, socials[i].name, "ui/button_round_blue", {-220.0f + 220 * i, -400},
                          {150, 160}, "", nullptr);
     kit.text(b.gameObject(), "Caption", socials[i].caption, {0, 4}, {130, 80}, 52, colours::kLight);
-    if (std::string_view(socials[i].name) == "FB") b.gameObject().addComponent<fb>();
+    if (std::string_view(socials[i].name) == "FB") b.gameObject().addComponent<FacebookMarker>();
     auto open = socials[i].open;
     b.addListener([links, open] {
       if (links) (links.get()->*open)();
     });
   }
-  kit.text(panel, "Version", "", {0, -560}, {400, 50}, 34).gameObject().addComponent<versionText>();
+  kit.text(panel, "Version", "", {0, -560}, {400, 50}, 34).gameObject().addComponent<VersionLabel>();
   kit.backButton(panel, [refs] { closePanel(refs, refs->settingsPanel); });
   root.setActive(false);
 }
@@ -117,13 +117,13 @@ void buildSettingsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
 void buildMoreGamesPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& root = kit.overlay(menuRoot, "More Games Panel", "more.title", {980, 1560});
   refs->moreGamesPanel = Ref<GameObject>(root);
-  auto& more = root.addComponent<More_game>();
-  Ref<More_game> owner(more);
+  auto& more = root.addComponent<MoreGamesPage>();
+  Ref<MoreGamesPage> owner(more);
   GameObject& panel = *root.child(0);
-  using Open = void (More_game::*)();
-  const Open opens[9] = {&More_game::TavlixLudo, &More_game::SnakeLadder, &More_game::DiceDuel,
-                         &More_game::LuckyWheel, &More_game::Carrom,      &More_game::Chess,
-                         &More_game::Checkers,   &More_game::Dominoes,    &More_game::Solitaire};
+  using Open = void (MoreGamesPage::*)();
+  const Open opens[9] = {&MoreGamesPage::tavlixLudo, &MoreGamesPage::snakeLadder, &MoreGamesPage::diceDuel,
+                         &MoreGamesPage::luckyWheel, &MoreGamesPage::carrom,      &MoreGamesPage::chess,
+                         &MoreGamesPage::checkers,   &MoreGamesPage::dominoes,    &MoreGamesPage::solitaire};
   for (int i = 0; i < 9; ++i) {
     const promo::Game& g = promo::kGames[i];
     float x = -300.0f + 300 * (i % 3);
@@ -145,11 +145,11 @@ void buildTestPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& root = kit.overlay(menuRoot, "Test Panel", "test.title", {960, 1000});
   refs->testPanel = Ref<GameObject>(root);
   GameObject& panel = *root.child(0);
-  kit.text(panel, "Server", ImageGeter::serverAddress() + "/user.json", {0, 260}, {860, 60}, 34);
+  kit.text(panel, "Server", TestRequests::serverAddress() + "/user.json", {0, 260}, {860, 60}, 34);
   // the requests fill the input field on their own object
   auto& field = kit.inputField(panel, "UserRecord", {0, 100}, {820, 140}, "", 30);
-  auto& requests = field.gameObject().addComponent<ImageGeter>();
-  Ref<ImageGeter> owner(requests);
+  auto& requests = field.gameObject().addComponent<TestRequests>();
+  Ref<TestRequests> owner(requests);
   kit.button(panel, "Get", "ui/button_secondary", {-210, -120}, {380, 150}, "test.get", [owner] {
     if (owner) owner->Get();
   });

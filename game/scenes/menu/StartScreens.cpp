@@ -2,16 +2,16 @@
 // sign-in form, and the loading panel that covers the scene as it loads.
 #include "engine/core/Animator.h"
 #include "engine/core/World.h"
-#include "game/economy/setInUIScene.h"
-#include "game/profile/FirebaseAuthPhone.h"
-#include "game/profile/PLAYFAB_LOG_IN.h"
-#include "game/profile/PhoneAuthPanel.h"
+#include "game/economy/MenuStartup.h"
+#include "game/profile/PhoneSignInForm.h"
+#include "game/profile/MenuController.h"
+#include "game/profile/PhoneSignInPanel.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/Decorations.h"
 #include "game/shell/menu/PromoLinks.h"
 #include "game/shell/menu/Promotion.h"
-#include "game/shell/menu/buttonManager.h"
-#include "game/shell/menu/lOADINGpANEL.h"
+#include "game/shell/menu/MenuButtons.h"
+#include "game/shell/menu/LoadingPanel.h"
 
 namespace game::menu {
 
@@ -26,7 +26,7 @@ void openLanguageForStart(const Refs& refs) {
     if (GameObject* start = p->findDescendant("Panel/StartButtons")) start->setActive(true);
     if (GameObject* close = p->findDescendant("Panel/Close")) close->setActive(false);
   }
-  if (lOADINGpANEL* loading = refs->loading.get()) loading->trueLanguage();
+  if (LoadingPanel* loading = refs->loading.get()) loading->showLanguage();
 }
 
 GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
@@ -38,7 +38,7 @@ GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
   auto& guest = kit.button(
       root, "PlayAsGuest", "ui/button_primary", {0, -160}, {640, 200}, "login.guest",
       [refs] {
-        if (setInUIScene* start = refs->startWork.get()) start->PlayAsGuestcoin();
+        if (MenuStartup* start = refs->startWork.get()) start->playAsGuest();
         // the guest goes straight to the menu, where the profile panel greets a new player
         setActive(refs->loginPanel, false);
         setActive(refs->mainMenu, true);
@@ -52,7 +52,7 @@ GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
   bob.addState("Bob", clip);
   kit.label(hand, "Bonus", "login.bonus", {0, -80}, {200, 50}, 36, colours::kGold);
   hand.setActive(false);
-  if (setInUIScene* start = refs->startWork.get()) start->hand_Animation = Ref<GameObject>(hand);
+  if (MenuStartup* start = refs->startWork.get()) start->handHint = Ref<GameObject>(hand);
 
   kit.button(
       root, "PhoneLogin", "ui/button_secondary", {0, -400}, {640, 160}, "login.phone",
@@ -64,11 +64,11 @@ GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
   // a card for another of the maker's games, which the player may close
   auto& card = kit.picture(root, "MyGameAd", "ui/panel_small", {0, -700}, {860, 300}, kCentre, false);
   card.getComponent<engine::Image>()->preserveAspect = false;
-  auto& promo = card.addComponent<myGameAds>();
-  Ref<myGameAds> owner(promo);
+  auto& promo = card.addComponent<PromotionCard>();
+  Ref<PromotionCard> owner(promo);
   const promo::Game& game = promo::kGames[promo::kCardGame];
   auto& open = kit.button(card, "Open", std::string(game.picture), {-250, 0}, {300, 222}, "", [owner] {
-    if (owner) owner->OpenUrl();
+    if (owner) owner->openStorePage();
   });
   open.gameObject().getComponent<engine::Image>()->preserveAspect = true;
   kit.label(card, "Also", "login.also", {120, 50}, {440, 50}, 34);
@@ -85,8 +85,8 @@ GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
 void buildPhonePanel(const Kit& kit, const Refs& refs) {
   auto& root = kit.overlay(*refs->canvas, "Phone Panel", "phone.title", {960, 1200});
   refs->phonePanel = Ref<GameObject>(root);
-  root.addComponent<PhoneAuthPanel>();
-  auto& form = root.addComponent<FirebaseAuthPhone>();
+  root.addComponent<PhoneSignInPanel>();
+  auto& form = root.addComponent<PhoneSignInForm>();
   GameObject& panel = *root.child(0);
   auto field = [&](const char* name, float x, float y, float w, const char* placeholder) {
     auto& input = kit.inputField(panel, name, {x, y}, {w, 130}, placeholder, 46);
@@ -94,7 +94,7 @@ void buildPhonePanel(const Kit& kit, const Refs& refs) {
     input.interactable = false;
     return Ref<engine::InputField>(input);
   };
-  form.CuntryCode = field("CuntryCode", -300, 300, 200, "+91");
+  form.countryCode = field("CuntryCode", -300, 300, 200, "+91");
   form.phoneNumber = field("phoneNumber", 110, 300, 560, "Phone number");
   form.verificationCode = field("verificationCode", 0, 130, 760, "Code");
   auto& send =
@@ -104,9 +104,9 @@ void buildPhonePanel(const Kit& kit, const Refs& refs) {
   form.statusText = Ref<engine::Text>(kit.label(panel, "Status", "phone.status", {0, -220}, {860, 120}, 38));
   form.Message = Ref<engine::Text>(kit.text(panel, "Message", "", {0, -320}, {860, 60}, 36));
   Ref<GameObject> self(root);
-  form.PhoneAuth = self;
-  form.LoginPanel = refs->loginPanel;
-  form.MenuPanel = refs->mainMenu;
+  form.phonePanel = self;
+  form.loginPanel = refs->loginPanel;
+  form.menuPanel = refs->mainMenu;
   kit.button(
       panel, "Guest", "ui/button_secondary", {0, -450}, {520, 150}, "phone.guest",
       [self] {
@@ -123,24 +123,24 @@ void buildLoadingPanel(const Kit& kit, const Refs& refs) {
   auto& root = kit.backdrop(*refs->canvas, "Loading Panel", "ui/background_menu");
   auto& glow = kit.picture(root, "Glow", "effects/burst", {0, 0}, {900, 900}, kCentre, false);
   glow.getComponent<engine::Image>()->color = {1, 1, 1, 0.35f};
-  glow.addComponent<GlowBk>();
-  glow.addComponent<Rotaion>();
+  glow.addComponent<DriftingGlow>();
+  glow.addComponent<SlowSpinner>();
   kit.picture(root, "Logo", "menu/logo", {0, 300}, {860, 440}, kCentre, false);
   auto& ring = kit.picture(root, "Spinner", "dice/ready", {0, -250}, {200, 200}, kCentre, false);
-  ring.addComponent<LoadingRot>();
+  ring.addComponent<LoadingSpinner>();
   kit.label(root, "Loading", "loading.text", {0, -420}, {600, 70}, 46, colours::kLight);
-  auto& loading = root.addComponent<lOADINGpANEL>();
-  loading.LogINPAnel = refs->loginPanel;
+  auto& loading = root.addComponent<LoadingPanel>();
+  loading.loginPanel = refs->loginPanel;
   loading.mainMenu = refs->mainMenu;
-  refs->loading = Ref<lOADINGpANEL>(loading);
+  refs->loading = Ref<LoadingPanel>(loading);
 }
 
 }  // namespace
 
 void buildStartScreens(const Kit& kit, const Refs& refs) {
   GameObject& login = buildLoginPanel(kit, refs);
-  if (buttonManager* b = refs->buttons.get()) {
-    b->logINPanel = Ref<GameObject>(login);
+  if (MenuButtons* b = refs->buttons.get()) {
+    b->loginPanel = Ref<GameObject>(login);
     b->menuPanel = refs->mainMenu;
   }
   buildPhonePanel(kit, refs);

@@ -5,15 +5,15 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/profile/PLAYFAB_LOG_IN.h"
+#include "game/profile/MenuController.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/LocalizationManager.h"
 #include "game/shell/menu/PromoLinks.h"
 #include "game/shell/menu/Promotion.h"
-#include "game/shell/menu/buttonManager.h"
-#include "game/shell/menu/lOADINGpANEL.h"
-#include "game/shell/menu/language.h"
-#include "game/shell/menu/sceneManager.h"
+#include "game/shell/menu/MenuButtons.h"
+#include "game/shell/menu/LoadingPanel.h"
+#include "game/shell/menu/LanguagePanel.h"
+#include "game/shell/menu/SceneSwitcher.h"
 
 namespace game::menu {
 
@@ -32,7 +32,7 @@ void buildLanguagePanel(const Kit& kit, const Refs& refs) {
   auto& root = kit.overlay(*refs->canvas, "Language Panel", "language.title", {960, 1400});
   refs->languagePanel = Ref<GameObject>(root);
   auto& panel = *root.child(0);
-  auto& chooser = root.addComponent<language>();
+  auto& chooser = root.addComponent<LanguagePanel>();
   auto& list = kit.node(panel, "Languages", {0, 180}, {960, 700});
   auto& tick = kit.picture(list, "Tic", "ui/tick", {330, 0}, {90, 90}, kCentre, false);
   chooser.Tic = Ref<GameObject>(tick);
@@ -44,16 +44,16 @@ void buildLanguagePanel(const Kit& kit, const Refs& refs) {
     obj.setTag("Language");
     auto& caption = kit.text(obj, "Caption", kLanguages[i].caption, {0, 4}, {560, 100}, 54, colours::kLight);
     if (std::string_view(kLanguages[i].name) == "Hindi")
-      caption.gameObject().addComponent<InputLanguage>().text = Ref<engine::Text>(caption);
+      caption.gameObject().addComponent<HindiButtonLabel>().text = Ref<engine::Text>(caption);
     // child 1: where the tick stands for this language
     kit.node(obj, "TickPlace", {390, 0}, {10, 10});
-    chooser.Languages.emplace_back(obj);
+    chooser.languageButtons.emplace_back(obj);
     Ref<GameObject> self(obj);
     b.addListener([refs, self, tickRef] {
-      buttonManager* m = refs->buttons.get();
+      MenuButtons* m = refs->buttons.get();
       if (!m || !self || !tickRef) return;
-      m->setTicRefferenc(*tickRef);
-      m->setTicPosition(*self);
+      m->setTick(*tickRef);
+      m->moveTick(*self);
     });
   }
   tick.setAsLastSibling();
@@ -62,12 +62,12 @@ void buildLanguagePanel(const Kit& kit, const Refs& refs) {
   // at the start screens: confirm or skip, both hand over to the log-in panel
   auto& startButtons = kit.node(panel, "StartButtons", {0, -480}, {960, 200});
   kit.button(startButtons, "OK", "ui/button_primary", {210, 0}, {380, 150}, "language.ok", [refs, self] {
-    if (buttonManager* m = refs->buttons.get()) m->OnLangugeSelectOK();
+    if (MenuButtons* m = refs->buttons.get()) m->confirmLanguage();
     if (GameObject* p = self.get()) p->setActive(false);
   });
   kit.button(startButtons, "Skip", "ui/button_secondary", {-210, 0}, {380, 150}, "language.skip",
              [refs, self] {
-               if (buttonManager* m = refs->buttons.get()) m->OnLangugeSkip();
+               if (MenuButtons* m = refs->buttons.get()) m->skipLanguage();
                if (GameObject* p = self.get()) p->setActive(false);
              });
   // from the settings: just close
@@ -77,9 +77,9 @@ void buildLanguagePanel(const Kit& kit, const Refs& refs) {
       });
   close.gameObject().setActive(false);
 
-  if (lOADINGpANEL* loading = refs->loading.get()) loading->Language = Ref<GameObject>(root);
+  if (LoadingPanel* loading = refs->loading.get()) loading->Language = Ref<GameObject>(root);
   // a first start asks for the language before anything else
-  root.setActive(!PlayerPrefs::HasKey(keys::LanguageSelection));
+  root.setActive(!PlayerPrefs::hasKey(keys::languageChosen));
 }
 
 void buildQuitPanel(const Kit& kit, const Refs& refs) {
@@ -89,7 +89,7 @@ void buildQuitPanel(const Kit& kit, const Refs& refs) {
   kit.label(panel, "Question", "quit.question", {0, 330}, {860, 80}, 52);
   Ref<GameObject> self(root);
   kit.button(panel, "Yes", "ui/button_danger", {-210, 170}, {380, 150}, "quit.yes", [refs] {
-    if (sceneManager* s = refs->scenes.get()) s->Quit();
+    if (SceneSwitcher* s = refs->scenes.get()) s->Quit();
   });
   kit.button(panel, "No", "ui/button_primary", {210, 170}, {380, 150}, "quit.no", [self] {
     if (GameObject* p = self.get()) p->setActive(false);
@@ -99,8 +99,8 @@ void buildQuitPanel(const Kit& kit, const Refs& refs) {
   auto& more = root.addComponent<MoreGames>();
   Ref<MoreGames> owner(more);
   using Open = void (MoreGames::*)();
-  const Open opens[4] = {&MoreGames::TavlixLudo, &MoreGames::SnakeLadder, &MoreGames::DiceDuel,
-                         &MoreGames::LuckyWheel};
+  const Open opens[4] = {&MoreGames::tavlixLudo, &MoreGames::snakeLadder, &MoreGames::diceDuel,
+                         &MoreGames::luckyWheel};
   for (int i = 0; i < 4; ++i) {
     const promo::Game& g = promo::kGames[i];
     auto& b = kit.button(panel, std::string(g.title), "ui/button_round", {-330.0f + 220 * i, -190},
@@ -112,7 +112,7 @@ void buildQuitPanel(const Kit& kit, const Refs& refs) {
     });
   }
   root.setActive(false);
-  if (PLAYFAB_LOG_IN* login = refs->login.get()) login->QuitPanel = Ref<GameObject>(root);
+  if (MenuController* login = refs->login.get()) login->quitPanel = Ref<GameObject>(root);
 }
 
 void buildMessageLine(const Kit& kit, const Refs& refs) {
@@ -120,7 +120,7 @@ void buildMessageLine(const Kit& kit, const Refs& refs) {
   box.getComponent<engine::Image>()->preserveAspect = false;
   auto& line = kit.text(box, "Message", "", {0, 0}, {860, 100}, 46, colours::kLight);
   box.setActive(false);  // shown for 2 s after each message
-  if (PLAYFAB_LOG_IN* login = refs->login.get()) login->message = Ref<engine::Text>(line);
+  if (MenuController* login = refs->login.get()) login->message = Ref<engine::Text>(line);
 }
 
 }  // namespace
@@ -133,20 +133,20 @@ void buildTopLayers(const Kit& kit, const Refs& refs) {
 
 engine::GameObject& buildGameAdvert(const Kit& kit, engine::GameObject& parent) {
   auto& root = kit.overlay(parent, "GameAd", "", {960, 1500});
-  auto& ad = root.addComponent<GameAd>();
+  auto& ad = root.addComponent<GameAdvert>();
   GameObject& panel = *root.child(0);
   kit.label(panel, "Featured", "ad.featured", {0, 620}, {860, 60}, 40);
   auto& icon = kit.picture(panel, "Icon", "menu/logo", {0, 300}, {620, 500}, kCentre, false);
   ad.Icon = Ref<engine::Image>(*icon.getComponent<engine::Image>());
   ad.Title = Ref<engine::Text>(kit.text(panel, "Title", "", {0, -20}, {860, 90}, 64));
-  ad._Disc = Ref<engine::Text>(kit.text(panel, "_Disc", "", {0, -130}, {860, 70}, 42));
+  ad.descriptionText = Ref<engine::Text>(kit.text(panel, "_Disc", "", {0, -130}, {860, 70}, 42));
   // one picture per entry of the advert's table, in its order
-  for (std::size_t entry : promo::kAdvertEntries) ad.Icons.emplace_back(promo::kGames[entry].picture);
-  Ref<GameAd> owner(ad);
+  for (std::size_t entry : promo::kAdvertEntries) ad.icons.emplace_back(promo::kGames[entry].picture);
+  Ref<GameAdvert> owner(ad);
   kit.button(
       panel, "PlayNow", "ui/button_primary", {0, -360}, {520, 170}, "ad.play",
       [owner] {
-        if (owner) owner->OnClickAd();
+        if (owner) owner->openAdvertLink();
       },
       kCentre, 56);
   Ref<GameObject> self(root);

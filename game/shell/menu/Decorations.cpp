@@ -2,15 +2,15 @@
 
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
-#include "game/core/calculation.h"
+#include "game/core/SharedState.h"
 
 namespace game {
 
-void GlowBk::update() {
-  if (isCollide) {
+void DriftingGlow::update() {
+  if (needsTarget) {
     engine::Vec2 screen = world().screenSize();
     ve = {float(world().random().range(0, int(screen.x))), float(world().random().range(0, int(screen.y)))};
-    isCollide = false;
+    needsTarget = false;
   }
   engine::Vec3 p = transform().position();
   // a per-frame step, not per second: the glow slows as it nears the target
@@ -20,27 +20,27 @@ void GlowBk::update() {
   transform().setPosition(p);
 }
 
-void GlowBk::exposeFields(engine::FieldSink& s) const {
+void DriftingGlow::exposeFields(engine::FieldSink& s) const {
   s.field("ve.x", ve.x);
   s.field("ve.y", ve.y);
-  s.field("isCollide", engine::FieldValue(isCollide));
+  s.field("isCollide", engine::FieldValue(needsTarget));
 }
 
-void LoadingRot::update() { transform().rotate(float(-130.0 * world().deltaTime())); }
+void LoadingSpinner::update() { transform().rotate(float(-130.0 * world().deltaTime())); }
 
-void Rotaion::update() { transform().rotate(float(-30.0 * world().deltaTime())); }
+void SlowSpinner::update() { transform().rotate(float(-30.0 * world().deltaTime())); }
 
-void tic1::awake() {
+void PlaceAtStart::awake() {
   if (engine::GameObject* target = Object.get())
     transform().setLocalPosition(target->transform().localPosition());
 }
 
-void tex::update() {
+void OnlineNameLabel::update() {
   if (auto* label = gameObject().getComponent<engine::Text>())
-    label->text = calculationON::username.value_or("");
+    label->text = Identity::onlineName.value_or("");
 }
 
-void Test::start() {
+void TestRenamer::start() {
   if (engine::GameObject* obj = world().find("dfdsfsdfsd")) obj->setName("sdf");
 }
 

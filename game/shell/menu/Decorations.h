@@ -10,33 +10,33 @@
 namespace game {
 
 // Eases toward one random screen point, 1% of the remaining distance per frame.
-class GlowBk : public engine::Behaviour {
-  ENGINE_COMPONENT(GlowBk)
+class DriftingGlow : public engine::Behaviour {
+  ENGINE_COMPONENT(DriftingGlow)
  public:
   engine::Vec2 ve{};
-  bool isCollide = true;  // a new target is due
+  bool needsTarget = true;  // a new target is due
 
   void update() override;
   void exposeFields(engine::FieldSink& s) const override;
 };
 
 // A loading mark: 130 degrees a second, clockwise.
-class LoadingRot : public engine::Behaviour {
-  ENGINE_COMPONENT(LoadingRot)
+class LoadingSpinner : public engine::Behaviour {
+  ENGINE_COMPONENT(LoadingSpinner)
  public:
   void update() override;
 };
 
 // A slow spinner: 30 degrees a second, clockwise.
-class Rotaion : public engine::Behaviour {
-  ENGINE_COMPONENT(Rotaion)
+class SlowSpinner : public engine::Behaviour {
+  ENGINE_COMPONENT(SlowSpinner)
  public:
   void update() override;
 };
 
 // Puts its object where `Object` is when it is created.
-class tic1 : public engine::Behaviour {
-  ENGINE_COMPONENT(tic1)
+class PlaceAtStart : public engine::Behaviour {
+  ENGINE_COMPONENT(PlaceAtStart)
  public:
   engine::Ref<engine::GameObject> Object;
 
@@ -44,29 +44,29 @@ class tic1 : public engine::Behaviour {
 };
 
 // Shows the online user name (nothing sets it, so the label stays empty).
-class tex : public engine::Behaviour {
-  ENGINE_COMPONENT(tex)
+class OnlineNameLabel : public engine::Behaviour {
+  ENGINE_COMPONENT(OnlineNameLabel)
  public:
   void update() override;
 };
 
 // Renames the object "dfdsfsdfsd" to "sdf" at start, when there is one.
-class Test : public engine::Behaviour {
-  ENGINE_COMPONENT(Test)
+class TestRenamer : public engine::Behaviour {
+  ENGINE_COMPONENT(TestRenamer)
  public:
   void start() override;
 };
 
-class rotatonInitializing : public engine::Behaviour {
-  ENGINE_COMPONENT(rotatonInitializing)
+class TurnMarker : public engine::Behaviour {
+  ENGINE_COMPONENT(TurnMarker)
 };
 
-class saveData : public engine::Behaviour {
-  ENGINE_COMPONENT(saveData)
+class SaveMarker : public engine::Behaviour {
+  ENGINE_COMPONENT(SaveMarker)
 };
 
-class fb : public engine::Behaviour {
-  ENGINE_COMPONENT(fb)
+class FacebookMarker : public engine::Behaviour {
+  ENGINE_COMPONENT(FacebookMarker)
 };
 
 }  // namespace game

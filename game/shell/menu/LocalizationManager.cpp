@@ -80,13 +80,13 @@ void LocalizationManager::setCurrentLanguage(std::string_view name) {
   p.current = std::string(name);
   p.currentLoaded = true;
   ++p.revision;
-  PlayerPrefs::SetString(kSettingKey, name);
+  PlayerPrefs::setString(kSettingKey, name);
 }
 
 const std::string& LocalizationManager::currentLanguage() {
   Package& p = package();
   if (!p.currentLoaded) {
-    p.current = PlayerPrefs::GetString(kSettingKey, kDefaultLanguage);
+    p.current = PlayerPrefs::getString(kSettingKey, kDefaultLanguage);
     p.currentLoaded = true;
   }
   return p.current;

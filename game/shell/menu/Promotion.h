@@ -16,14 +16,14 @@ class Text;
 namespace game {
 
 // The rating and social buttons.
-class Follow_us : public engine::Behaviour {
-  ENGINE_COMPONENT(Follow_us)
+class SocialLinks : public engine::Behaviour {
+  ENGINE_COMPONENT(SocialLinks)
  public:
-  Follow_us();
-  void Rate_Us();
-  void Insta();
-  void YT();
-  void FB();
+  SocialLinks();
+  void rateGame();
+  void instagram();
+  void youTube();
+  void facebook();
 };
 
 // The four buttons of the small more-games panel.
@@ -31,69 +31,69 @@ class MoreGames : public engine::Behaviour {
   ENGINE_COMPONENT(MoreGames)
  public:
   MoreGames();
-  void TavlixLudo();
-  void SnakeLadder();
-  void DiceDuel();
-  void LuckyWheel();
+  void tavlixLudo();
+  void snakeLadder();
+  void diceDuel();
+  void luckyWheel();
 };
 
 // The nine buttons of the large more-games panel.
-class More_game : public engine::Behaviour {
-  ENGINE_COMPONENT(More_game)
+class MoreGamesPage : public engine::Behaviour {
+  ENGINE_COMPONENT(MoreGamesPage)
  public:
-  More_game();
-  void TavlixLudo();
-  void SnakeLadder();
-  void DiceDuel();
-  void LuckyWheel();
-  void Carrom();
-  void Chess();
-  void Checkers();
-  void Dominoes();
-  void Solitaire();
+  MoreGamesPage();
+  void tavlixLudo();
+  void snakeLadder();
+  void diceDuel();
+  void luckyWheel();
+  void carrom();
+  void chess();
+  void checkers();
+  void dominoes();
+  void solitaire();
 };
 
 // The full-screen advert: one promoted game drawn at random on each showing.
-class GameAd : public engine::Behaviour {
-  ENGINE_COMPONENT(GameAd)
+class GameAdvert : public engine::Behaviour {
+  ENGINE_COMPONENT(GameAdvert)
  public:
   engine::Ref<engine::Image> Icon;
   engine::Ref<engine::Text> Title;
-  engine::Ref<engine::Text> _Disc;
+  engine::Ref<engine::Text> descriptionText;
   std::string Link;
-  std::vector<std::string> Icons;  // one picture per entry of the table, in its order
-  std::vector<std::string> Titles;
-  std::vector<std::string> Dics;
-  std::vector<std::string> Links;
+  std::vector<std::string> icons;  // one picture per entry of the table, in its order
+  std::vector<std::string> titles;
+  std::vector<std::string> DiceBody;
+  std::vector<std::string> links;
   // How often an advert has been shown in this run, in any scene.
-  static inline uint64_t Showings = 0;
+  static inline uint64_t showings = 0;
 
-  GameAd();
+  GameAdvert();
   void onEnable() override;
   void onDisable() override;
-  void OnClickAd();
+  void openAdvertLink();
   void exposeFields(engine::FieldSink& s) const override;
 };
 
 // A single promotion card.
-class myGameAds : public engine::Behaviour {
-  ENGINE_COMPONENT(myGameAds)
+class PromotionCard : public engine::Behaviour {
+  ENGINE_COMPONENT(PromotionCard)
  public:
-  static inline engine::Ref<myGameAds> MyGameAds;
+  static inline engine::Ref<PromotionCard> instance;
 
-  myGameAds();
-  void awake() override { MyGameAds = engine::Ref<myGameAds>(this); }
-  void OpenUrl();
+  PromotionCard();
+  void awake() override { instance = engine::Ref<PromotionCard>(this); }
+  void openStorePage();
   void False();
 };
 
 // The game carries no advertising or analytics service: these do nothing.
-class AdPanel : public engine::Behaviour {
-  ENGINE_COMPONENT(AdPanel)
+class AdvertPanelMarker : public engine::Behaviour {
+  ENGINE_COMPONENT(AdvertPanelMarker)
 };
 
-class Analytics : public engine::Behaviour {
-  ENGINE_COMPONENT(Analytics)
+class AnalyticsMarker : public engine::Behaviour {
+  ENGINE_COMPONENT(AnalyticsMarker)
 };
 
 }  // namespace game

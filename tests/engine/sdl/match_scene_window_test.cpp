@@ -10,7 +10,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/calculation.h"
+#include "game/core/SharedState.h"
 #include "game/scenes/BoardGeometry.h"
 #include "game/scenes/Scenes.h"
 
@@ -48,10 +48,10 @@ class MatchInAWindow : public windowtest::WindowTest, public ::testing::WithPara
     sprites = std::make_unique<sdl::SpriteCache>(window.renderer.get(), LUDO_ASSETS_DIR);
     painter = std::make_unique<sdl::FrameRenderer>(window.renderer.get(), *sprites, *text);
     data = windowtest::freshDir("match-data");
-    game::calculation::resetForTests();
+    game::resetSharedStateForTests();
     game::PlayerPrefs::install(&store);
     for (auto key :
-         {game::keys::sound, game::keys::music, game::keys::LUDO, game::keys::DICE, game::keys::TOKEN})
+         {game::keys::sound, game::keys::music, game::keys::boardSkin, game::keys::diceSkin, game::keys::tokenSkin})
       store.setInt(key, 1);
     platform = std::make_unique<platform::HeadlessPlatform>(data);
     world = std::make_unique<World>();
@@ -80,9 +80,9 @@ TEST_P(MatchInAWindow, YardsShowTheirColoursWithTheMainColourBottomLeft) {
   const std::string main = GetParam();
   SDL_Point out = sdl::outputSize(window.renderer.get());
   world->setScreenSize({float(out.x), float(out.y)});
-  game::calculation::GameMode = std::string("Local");
-  game::calculation::totalPlayer = 4;
-  game::calculation::mainPlyer_colour = main;
+  game::MatchConfig::mode = game::GameMode::Local;
+  game::MatchConfig::seatCount = 4;
+  game::MatchConfig::mainColour = game::parseColour(main);
   world->loadScene(game::kMatchScene);
   world->processPendingSceneLoad();
   for (int i = 0; i < 30; ++i) world->step(1.0 / 60);  // set-up turns the view

@@ -4,9 +4,9 @@
 
 #include "engine/core/Physics.h"
 #include "game/economy/SpinPanel.h"
-#include "game/economy/SpinerTimer.h"
-#include "game/economy/challangeMatch.h"
-#include "game/economy/setInUIScene.h"
+#include "game/economy/SpinCountdown.h"
+#include "game/economy/ChallengeMatch.h"
+#include "game/economy/MenuStartup.h"
 #include "tests/game/LocalTime.h"
 #include "tests/game/menu/MenuFixture.h"
 
@@ -41,8 +41,8 @@ struct EconomyInMenu : MenuFixture {
 
 TEST_F(EconomyInMenu, FirstStartWritesDefaultsAndTheGuestBonusComesOnceASecondAfterTheTap) {
   openMenu();
-  for (auto key : {keys::sound, keys::vibration, keys::music, keys::LUDO, keys::DICE, keys::TOKEN})
-    EXPECT_EQ(PlayerPrefs::GetInt(key), 1) << key;
+  for (auto key : {keys::sound, keys::vibration, keys::music, keys::boardSkin, keys::diceSkin, keys::tokenSkin})
+    EXPECT_EQ(PlayerPrefs::getInt(key), 1) << key;
   EXPECT_EQ(coins(), 0);
   EXPECT_TRUE(active("Canvas/LogIn Panel/PlayAsGuest/hand_Animation"));
   EXPECT_TRUE(platform->toasts.empty()) << "a fresh install gets no update bonus";
@@ -57,14 +57,14 @@ TEST_F(EconomyInMenu, FirstStartWritesDefaultsAndTheGuestBonusComesOnceASecondAf
   EXPECT_EQ(text("Canvas/MainMenu/Top/CoinBox/Coins"), "1000");
   EXPECT_EQ(platform->toasts, std::vector<std::string>{"Congratulations! You've earned 1000 coins!"});
 
-  world.findObjectOfType<game::setInUIScene>()->PlayAsGuestcoin();  // a second guest start
+  world.findObjectOfType<game::MenuStartup>()->playAsGuest();  // a second guest start
   run(2);
   EXPECT_EQ(coins(), 1000);
 }
 
 TEST_F(EconomyInMenu, UpdateBonusIsPaidOnceAcrossMenuLoads) {
-  PlayerPrefs::SetInt(keys::FirstTime, 1);
-  PlayerPrefs::SetString(keys::userID, "Old Hand");
+  PlayerPrefs::setInt(keys::firstStart, 1);
+  PlayerPrefs::setString(keys::userName, "Old Hand");
   openMenu();
   EXPECT_EQ(coins(), 1000);
   reloadMenu();
@@ -82,7 +82,7 @@ TEST_F(EconomyInMenu, ChallengeCardNeedsAHundredCoins) {
   run(2.05);
   EXPECT_FALSE(active(kMenu + "/ChallengeError"));
 
-  PlayerPrefs::SetInt(keys::coin, 100);
+  PlayerPrefs::setInt(keys::coins, 100);
   tap(kMenu + "/Modes/ChallengeMode");
   EXPECT_FALSE(active(kMenu + "/ChallengeError"));
   EXPECT_TRUE(active(kMenu + "/Challenge Panel"));
@@ -101,11 +101,11 @@ TEST_F(EconomyInMenu, StakeButtonsClampToTheBalance) {
   EXPECT_EQ(text(stake), "300");
   tap(kChallenge + "/Plus");
   EXPECT_EQ(text(stake), "300") << "400 is more than 350 coins";
-  EXPECT_EQ(game::calculation::Price, 300);
-  PlayerPrefs::SetInt(keys::coin, 50);
+  EXPECT_EQ(game::MatchConfig::stake, 300);
+  PlayerPrefs::setInt(keys::coins, 50);
   tap(kChallenge + "/Plus");
   EXPECT_EQ(text(stake), "0") << "under 100 coins the stake goes to 0";
-  EXPECT_EQ(game::calculation::Price, 0);
+  EXPECT_EQ(game::MatchConfig::stake, 0);
 }
 
 TEST_F(EconomyInMenu, ChallengeFindsItsOpponentBetweenTwoAndAHalfAndSevenSeconds) {
@@ -115,15 +115,15 @@ TEST_F(EconomyInMenu, ChallengeFindsItsOpponentBetweenTwoAndAHalfAndSevenSeconds
   tap(kMenu + "/Modes/ChallengeMode");
   auto* play = at(kChallenge + "/Play").getComponent<engine::Button>();
   EXPECT_FALSE(play->interactable);
-  EXPECT_EQ(game::calculation::GameMode, "challange");
-  EXPECT_EQ(game::calculation::totalPlayer, 2);
-  EXPECT_TRUE(game::calculation::BotAdvanced);
+  EXPECT_EQ(game::MatchConfig::mode, game::GameMode::Challenge);
+  EXPECT_EQ(game::MatchConfig::seatCount, 2);
+  EXPECT_TRUE(game::MatchConfig::smartComputer);
   double opened = world.time();
   while (!play->interactable && world.time() - opened < 8) step();
   double found = world.time() - opened;
   EXPECT_GE(found, 2.5 - kFrame);
   EXPECT_LE(found, 7.0 + kFrame);
-  int i = game::calculation::OppIconIndex;
+  int i = game::MatchConfig::opponentIcon;
   EXPECT_EQ(at(kChallenge + "/OppImage").getComponent<engine::Image>()->sprite,
             "icons/" + std::to_string(i + 1));
   EXPECT_TRUE(active(kChallenge + "/OppImage"));
@@ -139,21 +139,21 @@ TEST_F(EconomyInMenu, StakeIsSettledWhenLeavingTheMatchStartedFromTheMenu) {
   };
   for (const Case& c : {Case{false, 700 - 300}, Case{true, 700 + 300}}) {
     store = {};
-    game::calculation::resetForTests();
+    game::resetSharedStateForTests();
     returningPlayer(700);
     openMainMenu();
     tap(kMenu + "/Modes/ChallengeMode");
     tap(kChallenge + "/Plus");
     tap(kChallenge + "/Plus");
-    ASSERT_EQ(game::calculation::Price, 300);
+    ASSERT_EQ(game::MatchConfig::stake, 300);
     run(7.1);
     tap(kChallenge + "/Play");
     step(2);
     ASSERT_EQ(world.activeSceneIndex(), game::kMatchScene);
     EXPECT_EQ(coins(), 700) << "nothing is taken when the match starts";
     run(0.5);
-    game::calculation::isEndGame = c.won;  // as when the main player's colour finished first
-    PlayerPrefs::SetInt(keys::rate, 1);    // straight to the leave panel
+    game::MatchProgress::mainPlayerWon = c.won;  // as when the main player's colour finished first
+    PlayerPrefs::setInt(keys::rating, 1);    // straight to the leave panel
     GameObject* leave = world.find("BackButton");
     ASSERT_NE(leave, nullptr);
     tap(*leave);
@@ -168,7 +168,7 @@ TEST_F(EconomyInMenu, StakeIsSettledWhenLeavingTheMatchStartedFromTheMenu) {
 
 TEST_F(EconomyInMenu, ShopBuysWithEnoughCoinsAndLocksStayOpenAfterAReload) {
   returningPlayer(400);
-  PlayerPrefs::SetInt(keys::LUDO, 1);  // as the first start left it
+  PlayerPrefs::setInt(keys::boardSkin, 1);  // as the first start left it
   openMainMenu();
   tap(kMenu + "/Top/CoinBox/AddCoins");
   ASSERT_TRUE(active(kMenu + "/Shop Panel"));
@@ -180,13 +180,13 @@ TEST_F(EconomyInMenu, ShopBuysWithEnoughCoinsAndLocksStayOpenAfterAReload) {
   run(2.05);
   EXPECT_EQ(message(), "");
 
-  PlayerPrefs::SetInt(keys::coin, 600);
+  PlayerPrefs::setInt(keys::coins, 600);
   tap(kShop + "/LUDO2/500");
   EXPECT_EQ(coins(), 100);
   EXPECT_FALSE(active(kShop + "/LUDO2/500"));
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::LUDO), 1) << "buying does not choose";
+  EXPECT_EQ(PlayerPrefs::getInt(keys::boardSkin), 1) << "buying does not choose";
   tap(kShop + "/LUDO2");
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::LUDO), 2);
+  EXPECT_EQ(PlayerPrefs::getInt(keys::boardSkin), 2);
   step();
   EXPECT_EQ(at(kShop + "/LudoTic").transform().position().x, at(kShop + "/LUDO2").transform().position().x);
 
@@ -199,9 +199,9 @@ TEST_F(EconomyInMenu, ShopBuysWithEnoughCoinsAndLocksStayOpenAfterAReload) {
 
 TEST_F(EconomyInMenu, StatisticsPanelLines) {
   returningPlayer(0);
-  PlayerPrefs::SetInt(keys::played, 10);
-  PlayerPrefs::SetInt(keys::wins, 3);
-  PlayerPrefs::SetInt(keys::loss, 2);
+  PlayerPrefs::setInt(keys::played, 10);
+  PlayerPrefs::setInt(keys::wins, 3);
+  PlayerPrefs::setInt(keys::losses, 2);
   openMainMenu();
   tap(kMenu + "/StatsButton");
   const std::string p = kMenu + "/Statistics Panel/Panel/";

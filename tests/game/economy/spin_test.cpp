@@ -7,8 +7,8 @@
 
 #include "engine/core/Physics.h"
 #include "game/economy/SpinPanel.h"
-#include "game/economy/SpinerTimer.h"
-#include "game/economy/spinner_col.h"
+#include "game/economy/SpinCountdown.h"
+#include "game/economy/SpinPointer.h"
 #include "tests/game/profile/MenuTestWorld.h"
 
 namespace {
@@ -53,9 +53,9 @@ struct Spin : menutest::MenuTestWorld {
     pointer = &world.createObject("Pointer", &p);
     pointer->transform().setLocalPosition({0, 3, 0});
     engine::TriggerArea::circle(*pointer, 0.1f);
-    pointer->addComponent<game::spinner_col>();
+    pointer->addComponent<game::SpinPointer>();
     countdown = &world.createObject("Countdown", &p);
-    countdown->addComponent<game::SpinerTimer>();
+    countdown->addComponent<game::SpinCountdown>();
     world.createObject("Cover", countdown);
     world.createObject("Time", countdown).addComponent<engine::Text>();
     back = &world.createObject("Back", &p);
@@ -63,9 +63,9 @@ struct Spin : menutest::MenuTestWorld {
     for (int i = 0; i < 3; ++i) world.createObject("Deco", reward);
     rewardText = &world.createObject("RewardText", reward).addComponent<engine::Text>();
     panel->spinner = engine::Ref<engine::GameObject>(*wheel);
-    panel->spinerTimer = engine::Ref<game::SpinerTimer>(countdown->getComponent<game::SpinerTimer>());
+    panel->countdown = engine::Ref<game::SpinCountdown>(countdown->getComponent<game::SpinCountdown>());
     panel->backButton = engine::Ref<engine::GameObject>(*back);
-    panel->RewardedPanel = engine::Ref<engine::GameObject>(*reward);
+    panel->rewardPanel = engine::Ref<engine::GameObject>(*reward);
     signIn->SpinPanel = engine::Ref<engine::GameObject>(p);
     panelObj = &p;
     frame();
@@ -73,11 +73,11 @@ struct Spin : menutest::MenuTestWorld {
 
   // Spins and runs until the wheel has stopped; returns the seconds until "stop".
   double spinToTheEnd() {
-    panel->OnstartSpin();
+    panel->startSpin();
     double started = world.time(), stopAt = -1;
     for (int i = 0; i < 60 * 40 && panel->isInvoking("spin"); ++i) {
       frame();
-      if (stopAt < 0 && panel->stoped) stopAt = world.time() - started;
+      if (stopAt < 0 && panel->stopped) stopAt = world.time() - started;
     }
     EXPECT_FALSE(panel->isInvoking("spin")) << "the wheel never stopped";
     return stopAt;
@@ -101,21 +101,21 @@ TEST_F(Spin, TurnsAtSixDegreesATickThenSlowsAndPaysTheSectorUnderThePointer) {
     world.random().setSeed(seed);
     makeWheel(kSectors);
     audio.clear();
-    panel->OnstartSpin();
+    panel->startSpin();
     EXPECT_FALSE(back->activeSelf());
     auto* spinSource = sounds->spin.get();
     EXPECT_FLOAT_EQ(spinSource->pitch(), 1);
     EXPECT_EQ(plays("sounds/spin"), 1u);
     run(1.0);
     EXPECT_NEAR(wheel->transform().localRotation(), -180, 6.5) << "180 degrees a second";
-    panel->OnstartSpin();  // a second tap while it turns does nothing
+    panel->startSpin();  // a second tap while it turns does nothing
     EXPECT_EQ(plays("sounds/spin"), 1u);
 
     float lastPitch = 1;
     bool pitchFalls = true;
     for (int i = 0; i < 60 * 40 && panel->isInvoking("spin"); ++i) {
       frame();
-      if (panel->stoped) {
+      if (panel->stopped) {
         pitchFalls = pitchFalls && spinSource->pitch() <= lastPitch && spinSource->pitch() >= 0;
         lastPitch = spinSource->pitch();
       }
@@ -137,9 +137,9 @@ TEST_F(Spin, TurnsAtSixDegreesATickThenSlowsAndPaysTheSectorUnderThePointer) {
       EXPECT_EQ(rewardText->text, "YOU GOT\n$" + paid->name());
       EXPECT_EQ(coins(), std::stoi(paid->name()));
     }
-    EXPECT_EQ(store.getInt(keys::Date), 14);
-    EXPECT_EQ(store.getInt(keys::Month), 3);
-    EXPECT_EQ(store.getInt(keys::Year), 2024);
+    EXPECT_EQ(store.getInt(keys::spinDay), 14);
+    EXPECT_EQ(store.getInt(keys::spinMonth), 3);
+    EXPECT_EQ(store.getInt(keys::spinYear), 2024);
     EXPECT_TRUE(countdown->activeSelf()) << "the countdown covers the spin control";
 
     panelObj->setActive(false);
@@ -155,9 +155,9 @@ TEST_F(Spin, StopComesAfterAWholeNumberOfSecondsFromFiveToTwelve) {
     store = {};
     world.random().setSeed(seed);
     makeWheel(kSectors);
-    panel->OnstartSpin();
+    panel->startSpin();
     double started = world.time();
-    while (!panel->stoped) frame();
+    while (!panel->stopped) frame();
     double after = world.time() - started;
     int whole = static_cast<int>(std::lround(after));
     EXPECT_NEAR(after, whole, 0.02);
@@ -190,7 +190,7 @@ TEST_F(Spin, BetterLuckPaysNothingAndANumberPaysItsAmount) {
 
 TEST_F(Spin, BackKeyDoesNothingWhileThePanelIsOpen) {
   makeWheel(kSectors);
-  panel->OnstartSpin();
+  panel->startSpin();
   backKey();
   EXPECT_TRUE(panelObj->activeSelf());
   EXPECT_FALSE(quitPanel->activeSelf());
@@ -198,20 +198,20 @@ TEST_F(Spin, BackKeyDoesNothingWhileThePanelIsOpen) {
 
 struct Countdown : menutest::MenuTestWorld {
   engine::GameObject* obj = nullptr;
-  game::SpinerTimer* timer = nullptr;
+  game::SpinCountdown* timer = nullptr;
   engine::Text* text = nullptr;
 
   void makeCountdown() {
     obj = &world.createObject("Countdown");
-    timer = &obj->addComponent<game::SpinerTimer>();
+    timer = &obj->addComponent<game::SpinCountdown>();
     world.createObject("Cover", obj);
     text = &world.createObject("Time", obj).addComponent<engine::Text>();
     frame();
   }
   void spunOn(int year, int month, int day) {
-    store.setInt(keys::Year, year);
-    store.setInt(keys::Month, month);
-    store.setInt(keys::Date, day);
+    store.setInt(keys::spinYear, year);
+    store.setInt(keys::spinMonth, month);
+    store.setInt(keys::spinDay, day);
   }
 };
 
@@ -267,9 +267,9 @@ TEST_F(Countdown, FirstValuesAfterASpinEarlierThatDay) {
 TEST_F(Countdown, AtZeroTheDayIsCheckedAgain) {
   spunOn(2024, 3, 14);
   makeCountdown();
-  timer->HourDiff = 0;
-  timer->MinuteDiff = 0;
-  timer->SecondDiff = 2;
+  timer->hoursLeft = 0;
+  timer->minutesLeft = 0;
+  timer->secondsLeft = 2;
   wallClock = localTime(2024, 3, 15, 1, 1, 0);
   run(1.5);
   EXPECT_TRUE(obj->activeSelf());

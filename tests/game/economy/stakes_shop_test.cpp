@@ -1,9 +1,9 @@
 // Stakes, the challenge panel's pretended search, and the shop.
 #include <gtest/gtest.h>
 
-#include "game/economy/BuyPanel.h"
+#include "game/economy/ShopPanel.h"
 #include "game/economy/StakeSelector.h"
-#include "game/economy/challangeMatch.h"
+#include "game/economy/ChallengeMatch.h"
 #include "tests/game/profile/MenuTestWorld.h"
 
 namespace {
@@ -31,51 +31,51 @@ TEST_F(Stakes, StepsOfAHundredClampedByTheBalance) {
   };
   auto& text = label("Stake", canvas);
   for (const Case& c : cases) {
-    store.setInt(keys::coin, c.balance);
+    store.setInt(keys::coins, c.balance);
     text.text = c.stake;
     if (c.up)
-      game::IncreaseStake(text);
+      game::increaseStake(text);
     else
-      game::DecreaseStake(text);
+      game::decreaseStake(text);
     EXPECT_EQ(text.text, c.after) << c.balance << (c.up ? " + " : " - ") << c.stake;
-    EXPECT_EQ(game::calculation::Price, std::stoi(c.after));
+    EXPECT_EQ(game::MatchConfig::stake, std::stoi(c.after));
   }
 }
 
 TEST_F(Stakes, ATextThatIsNoNumberIsLeftAlone) {
   auto& text = label("Stake", canvas, "lots");
-  game::calculation::Price = 300;
-  game::IncreaseStake(text);
+  game::MatchConfig::stake = 300;
+  game::increaseStake(text);
   EXPECT_EQ(text.text, "lots");
-  EXPECT_EQ(game::calculation::Price, 300);
+  EXPECT_EQ(game::MatchConfig::stake, 300);
   EXPECT_FALSE(logLines.empty());
 }
 
 struct Challenge : Stakes {
   engine::GameObject* panelObj = nullptr;
-  game::challangeMatch* panel = nullptr;
+  game::ChallengeMatch* panel = nullptr;
   engine::GameObject *searching = nullptr, *opponent = nullptr, *caption = nullptr, *coin = nullptr,
-                     *coin20 = nullptr;
+                     *stakeToWin = nullptr;
   engine::Button* play = nullptr;
 
   void SetUp() override {
     Stakes::SetUp();
     auto& p = uiObject("ChallengePanel", canvas);
-    panel = &p.addComponent<game::challangeMatch>();
+    panel = &p.addComponent<game::ChallengeMatch>();
     searching = &uiObject("Searching", &p);
     opponent = &uiObject("Opponent", &p);
     opponent->addComponent<engine::Image>();
     caption = &uiObject("Matching", &p);
     coin = &uiObject("Coin", &p);
-    coin20 = &uiObject("Coin20", &p);
+    stakeToWin = &uiObject("Coin20", &p);
     play = &uiObject("Play", &p).addComponent<engine::Button>();
-    panel->AnimationImage = engine::Ref<engine::GameObject>(*searching);
-    panel->OppImage = engine::Ref<engine::GameObject>(*opponent);
-    panel->Matching = engine::Ref<engine::GameObject>(*caption);
+    panel->searchAnimation = engine::Ref<engine::GameObject>(*searching);
+    panel->opponentImage = engine::Ref<engine::GameObject>(*opponent);
+    panel->searchCaption = engine::Ref<engine::GameObject>(*caption);
     panel->coin = engine::Ref<engine::GameObject>(*coin);
-    panel->coin20 = engine::Ref<engine::GameObject>(*coin20);
+    panel->stakeToWin = engine::Ref<engine::GameObject>(*stakeToWin);
     panel->Play = engine::Ref<engine::Button>(*play);
-    for (int i = 1; i <= 12; ++i) panel->FackUsers.push_back("icons/" + std::to_string(i));
+    for (int i = 1; i <= 12; ++i) panel->opponentPictures.push_back("icons/" + std::to_string(i));
     p.setActive(false);
     panelObj = &p;
     frame();
@@ -93,17 +93,17 @@ struct Challenge : Stakes {
 };
 
 TEST_F(Challenge, OpponentIsFoundBetweenTwoAndAHalfAndSevenSeconds) {
-  game::calculation::GameMode = "Bot";
-  game::calculation::totalPlayer = 4;
-  game::calculation::Price = 700;
+  game::MatchConfig::mode = game::GameMode::Bot;
+  game::MatchConfig::seatCount = 4;
+  game::MatchConfig::stake = 700;
   double earliest = 99, latest = 0;
   for (uint64_t seed = 1; seed <= 25; ++seed) {
     world.random().setSeed(seed);
     panelObj->setActive(true);
-    EXPECT_EQ(game::calculation::GameMode, "challange");
-    EXPECT_EQ(game::calculation::totalPlayer, 2);
-    EXPECT_TRUE(game::calculation::BotAdvanced);
-    EXPECT_EQ(signIn->ONPanel.get(), panelObj);
+    EXPECT_EQ(game::MatchConfig::mode, game::GameMode::Challenge);
+    EXPECT_EQ(game::MatchConfig::seatCount, 2);
+    EXPECT_TRUE(game::MatchConfig::smartComputer);
+    EXPECT_EQ(signIn->openOverlayPanel.get(), panelObj);
     EXPECT_FALSE(play->interactable);
     run(0.45);
     EXPECT_FALSE(searching->activeSelf());
@@ -111,7 +111,7 @@ TEST_F(Challenge, OpponentIsFoundBetweenTwoAndAHalfAndSevenSeconds) {
     EXPECT_TRUE(searching->activeSelf()) << "the search shows 0.5 s after opening";
     EXPECT_TRUE(caption->activeSelf());
     panelObj->setActive(false);
-    EXPECT_TRUE(signIn->ONPanel.empty());
+    EXPECT_TRUE(signIn->openOverlayPanel.empty());
 
     double found = openAndWaitForTheOpponent();
     earliest = std::min(earliest, found);
@@ -119,23 +119,23 @@ TEST_F(Challenge, OpponentIsFoundBetweenTwoAndAHalfAndSevenSeconds) {
     EXPECT_TRUE(opponent->activeSelf());
     EXPECT_FALSE(searching->activeSelf());
     EXPECT_FALSE(caption->activeSelf());
-    int i = game::calculation::OppIconIndex;
+    int i = game::MatchConfig::opponentIcon;
     ASSERT_GE(i, 0);
     ASSERT_LT(i, 12);
     EXPECT_EQ(opponent->getComponent<engine::Image>()->sprite, "icons/" + std::to_string(i + 1));
-    EXPECT_EQ(game::calculation::ChallangeSprits, "icons/" + std::to_string(i + 1));
+    EXPECT_EQ(game::MatchConfig::opponentSprite, "icons/" + std::to_string(i + 1));
     run(0.45);
     EXPECT_FALSE(coin->activeSelf());
     run(0.1);
     EXPECT_TRUE(coin->activeSelf());
     run(1.0);
     EXPECT_FALSE(coin->activeSelf());
-    EXPECT_TRUE(coin20->activeSelf());
+    EXPECT_TRUE(stakeToWin->activeSelf());
     panelObj->setActive(false);
   }
   EXPECT_GE(earliest, 2.5 - 1e-6);
   EXPECT_LE(latest, 7.0 + menutest::kFrame);
-  EXPECT_EQ(game::calculation::Price, 700) << "opening the challenge leaves the stake";
+  EXPECT_EQ(game::MatchConfig::stake, 700) << "opening the challenge leaves the stake";
 }
 
 TEST_F(Challenge, ReopeningStartsTheSearchAfresh) {
@@ -150,14 +150,14 @@ TEST_F(Challenge, ReopeningStartsTheSearchAfresh) {
 
 struct Shop : Stakes {
   engine::GameObject* shopObj = nullptr;
-  game::BuyPanel* shop = nullptr;
+  game::ShopPanel* shop = nullptr;
   engine::GameObject* items = nullptr;
   engine::GameObject *ludoTic = nullptr, *diceTic = nullptr, *tokenTic = nullptr;
 
   // Items with their prices (0: free), laid out in a row.
   void makeShop() {
     auto& p = uiObject("ShopPanel", canvas, {1000, 1000});
-    shop = &p.addComponent<game::BuyPanel>();
+    shop = &p.addComponent<game::ShopPanel>();
     items = &uiObject("Items", &p, {1000, 1000});
     struct Item {
       const char* kind;
@@ -172,29 +172,29 @@ struct Shop : Stakes {
       auto& item = uiObject(it.kind + std::to_string(it.n), items, {90, 90}, {x, 0, 0});
       item.addComponent<engine::Image>();
       item.addComponent<engine::Button>().addListener(
-          [ref = engine::Ref<game::BuyPanel>(shop), obj = engine::Ref<engine::GameObject>(item)] {
-            ref->OnSelect(*obj);
+          [ref = engine::Ref<game::ShopPanel>(shop), obj = engine::Ref<engine::GameObject>(item)] {
+            ref->choose(*obj);
           });
       if (it.price) {
         auto& lock = uiObject(std::to_string(it.price), &item, {90, 90});
         lock.addComponent<engine::Image>();
         lock.addComponent<engine::Button>().addListener(
-            [ref = engine::Ref<game::BuyPanel>(shop), obj = engine::Ref<engine::GameObject>(lock)] {
-              ref->ForUnlock(*obj);
+            [ref = engine::Ref<game::ShopPanel>(shop), obj = engine::Ref<engine::GameObject>(lock)] {
+              ref->unlock(*obj);
             });
       }
-      auto& list = std::string(it.kind) == "LUDO"   ? shop->Ludo
-                   : std::string(it.kind) == "DICE" ? shop->Dice
-                                                    : shop->Token;
+      auto& list = std::string(it.kind) == "LUDO"   ? shop->boardItems
+                   : std::string(it.kind) == "DICE" ? shop->diceItems
+                                                    : shop->tokenItems;
       list.emplace_back(item);
       x += 100;
     }
     ludoTic = &uiObject("LudoTic", &p);
     diceTic = &uiObject("DiceTic", &p);
     tokenTic = &uiObject("TokenTic", &p);
-    shop->LudoTic = engine::Ref<engine::GameObject>(*ludoTic);
-    shop->DiceTic = engine::Ref<engine::GameObject>(*diceTic);
-    shop->TokenTic = engine::Ref<engine::GameObject>(*tokenTic);
+    shop->boardMark = engine::Ref<engine::GameObject>(*ludoTic);
+    shop->diceMark = engine::Ref<engine::GameObject>(*diceTic);
+    shop->tokenMark = engine::Ref<engine::GameObject>(*tokenTic);
     shopObj = &p;
     frame();
   }
@@ -204,7 +204,7 @@ struct Shop : Stakes {
     return *i.child(i.childCount() - 1);
   }
   void firstRunDefaults() {
-    for (auto key : {keys::LUDO, keys::DICE, keys::TOKEN}) store.setInt(key, 1);
+    for (auto key : {keys::boardSkin, keys::diceSkin, keys::tokenSkin}) store.setInt(key, 1);
   }
   float x(const engine::GameObject& o) const { return o.transform().position().x; }
 };
@@ -218,13 +218,13 @@ TEST_F(Shop, FreshInstallShowsEveryPricedItemLockedAndTheMarksOnTheFirstItems) {
   EXPECT_FLOAT_EQ(x(*ludoTic), x(item("LUDO1")));
   EXPECT_FLOAT_EQ(x(*diceTic), x(item("DICE1")));
   EXPECT_FLOAT_EQ(x(*tokenTic), x(item("TOKEN1")));
-  EXPECT_EQ(signIn->ONPanel.get(), shopObj);
+  EXPECT_EQ(signIn->openOverlayPanel.get(), shopObj);
 }
 
 TEST_F(Shop, BuyingNeedsTheCoinsAndStaysBoughtAfterTheSceneLoadsAgain) {
   firstRunDefaults();
   makeShop();
-  store.setInt(keys::coin, 400);
+  store.setInt(keys::coins, 400);
   tap(lockOf("LUDO2"));
   EXPECT_EQ(coins(), 400);
   EXPECT_TRUE(lockOf("LUDO2").activeSelf());
@@ -234,12 +234,12 @@ TEST_F(Shop, BuyingNeedsTheCoinsAndStaysBoughtAfterTheSceneLoadsAgain) {
   EXPECT_FALSE(messageShown());
   EXPECT_EQ(messageText(), "");
 
-  store.setInt(keys::coin, 600);
+  store.setInt(keys::coins, 600);
   tap(lockOf("LUDO2"));
   EXPECT_EQ(coins(), 100);
   EXPECT_FALSE(lockOf("LUDO2").activeSelf());
   EXPECT_TRUE(store.hasKey("LUDO2"));
-  EXPECT_EQ(store.getInt(keys::LUDO), 1) << "buying does not choose";
+  EXPECT_EQ(store.getInt(keys::boardSkin), 1) << "buying does not choose";
 
   // the next load of the menu builds the shop anew: the lock check hides the bought one
   world.destroy(*shopObj);
@@ -268,24 +268,24 @@ TEST_F(Shop, ChoosingStoresTheNumberAndTheMarkFollowsInTheNextFrame) {
   frame();
   EXPECT_FALSE(lockOf("TOKEN3").activeSelf());
   tap(item("TOKEN3"));
-  EXPECT_EQ(store.getInt(keys::TOKEN), 3);
+  EXPECT_EQ(store.getInt(keys::tokenSkin), 3);
   frame();
   EXPECT_FLOAT_EQ(x(*tokenTic), x(item("TOKEN3")));
-  shop->OnSelect(item("DICE3"));
-  EXPECT_EQ(store.getInt(keys::DICE), 3);
+  shop->choose(item("DICE3"));
+  EXPECT_EQ(store.getInt(keys::diceSkin), 3);
 
   auto& stray = uiObject("COIN7", canvas);
-  shop->OnSelect(stray);
-  EXPECT_EQ(store.getInt(keys::LUDO), 1);
-  EXPECT_EQ(store.getInt(keys::DICE), 3);
+  shop->choose(stray);
+  EXPECT_EQ(store.getInt(keys::boardSkin), 1);
+  EXPECT_EQ(store.getInt(keys::diceSkin), 3);
 }
 
 TEST_F(Shop, ALockedItemTakesNoChoiceThroughItsLock) {
   firstRunDefaults();
-  store.setInt(keys::coin, 0);
+  store.setInt(keys::coins, 0);
   makeShop();
   tap(item("TOKEN2"));  // the lock lies over the item and takes the tap
-  EXPECT_EQ(store.getInt(keys::TOKEN), 1);
+  EXPECT_EQ(store.getInt(keys::tokenSkin), 1);
   EXPECT_EQ(messageText(), "Opps! coin error..");
 }
 
@@ -294,7 +294,7 @@ TEST_F(Shop, AStoredChoiceWithNoItemLeavesTheMarkWhereItIs) {
   makeShop();
   frame();
   float before = x(*diceTic);
-  store.setInt(keys::DICE, 9);
+  store.setInt(keys::diceSkin, 9);
   run(0.1);
   EXPECT_FLOAT_EQ(x(*diceTic), before);
   EXPECT_EQ(logLines.size(), 1u) << "said once";

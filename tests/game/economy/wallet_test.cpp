@@ -2,12 +2,12 @@
 // statistics panel, play time and the long press.
 #include <gtest/gtest.h>
 
-#include "game/economy/AnalysisPanel.h"
-#include "game/economy/LongPressChitCodes.h"
-#include "game/economy/RobotcoinManager.h"
-#include "game/economy/TotalTime.h"
-#include "game/economy/coinText.h"
-#include "game/economy/setInUIScene.h"
+#include "game/economy/StatisticsPanel.h"
+#include "game/economy/LongPressReveal.h"
+#include "game/economy/StakeGate.h"
+#include "game/economy/PlayTime.h"
+#include "game/economy/CoinBalanceText.h"
+#include "game/economy/MenuStartup.h"
 #include "tests/game/profile/MenuTestWorld.h"
 
 namespace {
@@ -19,12 +19,12 @@ struct Wallet : menutest::MenuTestWorld {
     MenuTestWorld::SetUp();
     makeMenuBasics();
   }
-  game::setInUIScene& menuStart(engine::GameObject** hand = nullptr) {
+  game::MenuStartup& menuStart(engine::GameObject** hand = nullptr) {
     auto& obj = uiObject("UIScene", canvas);
-    auto& s = obj.addComponent<game::setInUIScene>();
+    auto& s = obj.addComponent<game::MenuStartup>();
     auto& h = uiObject("hand", canvas);
     h.setActive(false);
-    s.hand_Animation = engine::Ref<engine::GameObject>(h);
+    s.handHint = engine::Ref<engine::GameObject>(h);
     if (hand) *hand = &h;
     return s;
   }
@@ -34,42 +34,42 @@ TEST_F(Wallet, FirstStartWritesTheDefaultsAndPaysNothing) {
   engine::GameObject* hand = nullptr;
   menuStart(&hand);
   frame();
-  for (auto key : {keys::sound, keys::vibration, keys::music, keys::LUDO, keys::DICE, keys::TOKEN})
+  for (auto key : {keys::sound, keys::vibration, keys::music, keys::boardSkin, keys::diceSkin, keys::tokenSkin})
     EXPECT_EQ(store.getInt(key), 1) << key;
   EXPECT_EQ(coins(), 0);
-  EXPECT_FALSE(store.hasKey(keys::coin));
-  EXPECT_EQ(store.getInt(keys::Is_Update), 1);
+  EXPECT_FALSE(store.hasKey(keys::coins));
+  EXPECT_EQ(store.getInt(keys::updateBonusGiven), 1);
   EXPECT_TRUE(hand->activeSelf());
   EXPECT_TRUE(platform.toasts.empty());
-  EXPECT_EQ(game::calculation::totalPlayer, 2);
-  EXPECT_EQ(game::calculation::mainPlyer_colour, "Blue");
-  EXPECT_GE(game::calculation::currentRomcode, 1111);
-  EXPECT_LE(game::calculation::currentRomcode, 9998);
+  EXPECT_EQ(game::MatchConfig::seatCount, 2);
+  EXPECT_EQ(game::MatchConfig::mainColour, game::Colour::Blue);
+  EXPECT_GE(game::MatchConfig::offeredRoomCode, 1111);
+  EXPECT_LE(game::MatchConfig::offeredRoomCode, 9998);
 }
 
 TEST_F(Wallet, DefaultsComeBackAtEveryStartUntilTheGuestBonusIsTaken) {
   store.setInt(keys::sound, 0);
-  store.setInt(keys::TOKEN, 3);
+  store.setInt(keys::tokenSkin, 3);
   menuStart();
   frame();
   EXPECT_EQ(store.getInt(keys::sound), 1);
-  EXPECT_EQ(store.getInt(keys::TOKEN), 1);
+  EXPECT_EQ(store.getInt(keys::tokenSkin), 1);
 
-  store.setInt(keys::FirstTime, 1);
-  store.setInt(keys::TOKEN, 3);
+  store.setInt(keys::firstStart, 1);
+  store.setInt(keys::tokenSkin, 3);
   menuStart();
   frame();
-  EXPECT_EQ(store.getInt(keys::TOKEN), 3);
+  EXPECT_EQ(store.getInt(keys::tokenSkin), 3);
 }
 
 TEST_F(Wallet, GuestBonusArrivesOneSecondAfterTheFirstTapOnly) {
   auto& start = menuStart();
   auto& guest = uiObject("PlayAsGuest", canvas);
   guest.addComponent<engine::Button>().addListener(
-      [ref = engine::Ref<game::setInUIScene>(start)] { ref->PlayAsGuestcoin(); });
+      [ref = engine::Ref<game::MenuStartup>(start)] { ref->playAsGuest(); });
   frame();
   tap(guest);
-  EXPECT_EQ(store.getInt(keys::FirstTime), 1);
+  EXPECT_EQ(store.getInt(keys::firstStart), 1);
   run(0.9);
   EXPECT_EQ(coins(), 0);
   run(0.15);
@@ -83,8 +83,8 @@ TEST_F(Wallet, GuestBonusArrivesOneSecondAfterTheFirstTapOnly) {
 }
 
 TEST_F(Wallet, UpdateBonusIsPaidOnceToAPhoneFromAnEarlierVersion) {
-  store.setInt(keys::FirstTime, 1);
-  store.setInt(keys::coin, 250);
+  store.setInt(keys::firstStart, 1);
+  store.setInt(keys::coins, 250);
   for (int start = 0; start < 3; ++start) {
     menuStart();
     frame();
@@ -98,24 +98,24 @@ TEST_F(Wallet, UpdateBonusIsPaidOnceToAPhoneFromAnEarlierVersion) {
 TEST_F(Wallet, ARewardClaimGrantsNoCoins) {
   auto& start = menuStart();
   frame();
-  start.Get100COin();
-  EXPECT_TRUE(game::calculation::isRewardedget);
+  start.claimReward();
+  EXPECT_TRUE(game::Session::rewardClaimed);
   EXPECT_EQ(coins(), 0);
 }
 
 TEST_F(Wallet, BalanceDisplayFollowsTheStoreIncludingBelowZero) {
   auto& text = label("Coins", canvas, "?");
-  text.gameObject().addComponent<game::coinText>();
+  text.gameObject().addComponent<game::CoinBalanceText>();
   frame();
   EXPECT_EQ(text.text, "0");
-  store.setInt(keys::coin, -300);
+  store.setInt(keys::coins, -300);
   frame();
   EXPECT_EQ(text.text, "-300");
 }
 
 TEST_F(Wallet, ComputerGameNeedsAHundredCoins) {
   auto& obj = uiObject("Robot", canvas);
-  auto& check = obj.addComponent<game::RobotcoinManager>();
+  auto& check = obj.addComponent<game::StakeGate>();
   auto& menu = uiObject("Modes", canvas);
   auto& computer = uiObject("ComputerPanel", canvas);
   auto& error = uiObject("Error", canvas);
@@ -126,8 +126,8 @@ TEST_F(Wallet, ComputerGameNeedsAHundredCoins) {
   check.Error = engine::Ref<engine::GameObject>(error);
   frame();
 
-  store.setInt(keys::coin, 99);
-  check.CheckCoin();
+  store.setInt(keys::coins, 99);
+  check.checkCoins();
   EXPECT_TRUE(error.activeSelf());
   EXPECT_FALSE(computer.activeSelf());
   run(1.95);
@@ -135,8 +135,8 @@ TEST_F(Wallet, ComputerGameNeedsAHundredCoins) {
   run(0.1);
   EXPECT_FALSE(error.activeSelf());
 
-  store.setInt(keys::coin, 100);
-  check.CheckCoin();
+  store.setInt(keys::coins, 100);
+  check.checkCoins();
   EXPECT_FALSE(error.activeSelf());
   EXPECT_FALSE(menu.activeSelf());
   EXPECT_TRUE(computer.activeSelf());
@@ -145,9 +145,9 @@ TEST_F(Wallet, ComputerGameNeedsAHundredCoins) {
 TEST_F(Wallet, StatisticsPanelShowsTheFourLinesAndHoldsTheSlot) {
   store.setInt(keys::played, 10);
   store.setInt(keys::wins, 3);
-  store.setInt(keys::loss, 2);
+  store.setInt(keys::losses, 2);
   auto& panel = uiObject("Statistics", canvas);
-  auto& stats = panel.addComponent<game::AnalysisPanel>();
+  auto& stats = panel.addComponent<game::StatisticsPanel>();
   stats.played = engine::Ref<engine::Text>(label("played", &panel));
   stats.wins = engine::Ref<engine::Text>(label("wins", &panel));
   stats.loss = engine::Ref<engine::Text>(label("loss", &panel));
@@ -159,11 +159,11 @@ TEST_F(Wallet, StatisticsPanelShowsTheFourLinesAndHoldsTheSlot) {
   EXPECT_EQ(stats.wins->text, "MATCHES WINS = 3");
   EXPECT_EQ(stats.loss->text, "MATCHES LOSS = 2");
   EXPECT_EQ(stats.notCompleted->text, "NOT COMPLETED = 5");
-  EXPECT_EQ(signIn->ONPanel.get(), &panel);
+  EXPECT_EQ(signIn->openOverlayPanel.get(), &panel);
   EXPECT_EQ(plays("sounds/sweep"), 1u);
   backKey();
   EXPECT_FALSE(panel.activeSelf());
-  EXPECT_TRUE(signIn->ONPanel.empty());
+  EXPECT_TRUE(signIn->openOverlayPanel.empty());
   EXPECT_EQ(plays("sounds/sweep"), 2u);
 }
 
@@ -171,11 +171,11 @@ struct PlayTime : menutest::MenuTestWorld {
   void SetUp() override {
     MenuTestWorld::SetUp();
     world.registerScene(
-        0, "Menu", [](engine::World& w) { w.createObject("TotalTime").addComponent<game::TotalTime>(); });
+        0, "Menu", [](engine::World& w) { w.createObject("TotalTime").addComponent<game::PlayTime>(); });
     world.loadScene(0);
     world.processPendingSceneLoad();
   }
-  std::vector<game::TotalTime*> counters() { return world.findObjectsOfType<game::TotalTime>(true); }
+  std::vector<game::PlayTime*> counters() { return world.findObjectsOfType<game::PlayTime>(true); }
 };
 
 TEST_F(PlayTime, BadgesFillAtTheirMinutesExactly) {
@@ -193,10 +193,10 @@ TEST_F(PlayTime, BadgesFillAtTheirMinutesExactly) {
     for (auto* t : counters()) world.destroy(t->gameObject());
     frame();
     store = {};
-    store.setInt(keys::TotalTime, c.before);
-    world.createObject("TotalTime").addComponent<game::TotalTime>();
+    store.setInt(keys::playSeconds, c.before);
+    world.createObject("TotalTime").addComponent<game::PlayTime>();
     frame();
-    EXPECT_EQ(store.getInt(keys::TotalTime), c.before + 1);
+    EXPECT_EQ(store.getInt(keys::playSeconds), c.before + 1);
     EXPECT_EQ(store.hasKey(c.key), c.filled) << c.before;
     if (c.filled) EXPECT_FLOAT_EQ(store.getFloat(c.key), c.fill) << c.key;
   }
@@ -215,9 +215,9 @@ TEST_F(PlayTime, OneCounterPerProcessSurvivingMenuLoadsAndStoredOnQuit) {
   ASSERT_EQ(counters().size(), 1u) << "the menu's own copy stepped aside";
   int seconds = counters()[0]->seconds();
   EXPECT_GE(seconds, 3);
-  store.setInt(keys::TotalTime, 0);
+  store.setInt(keys::playSeconds, 0);
   world.notifyQuit();
-  EXPECT_EQ(store.getInt(keys::TotalTime), seconds);
+  EXPECT_EQ(store.getInt(keys::playSeconds), seconds);
 }
 
 struct LongPress : Wallet {
@@ -227,12 +227,12 @@ struct LongPress : Wallet {
     Wallet::SetUp();
     auto& c = uiObject("Logo", canvas, {300, 300});
     c.addComponent<engine::Image>();
-    auto& lp = c.addComponent<game::LongPressChitCodes>();
+    auto& lp = c.addComponent<game::LongPressReveal>();
     for (const char* name : {"CheatA", "CheatB"}) {
       auto& h = uiObject(name, canvas);
       h.setActive(false);
       hidden.push_back(&h);
-      lp.chitCodes.emplace_back(h);
+      lp.hiddenControls.emplace_back(h);
     }
     control = &c;
     frame();

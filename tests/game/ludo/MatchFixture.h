@@ -20,15 +20,15 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/calculation.h"
-#include "game/ludo/GameManager.h"
+#include "game/core/SharedState.h"
+#include "game/ludo/TurnController.h"
 #include "game/ludo/Seats.h"
-#include "game/ludo/coinScript.h"
-#include "game/ludo/onDsabledButton.h"
-#include "game/ludo/set.h"
+#include "game/ludo/Token.h"
+#include "game/ludo/Dice.h"
+#include "game/ludo/MatchSetup.h"
 #include "game/scenes/BoardGeometry.h"
 #include "game/scenes/Scenes.h"
-#include "game/shell/PopUP.h"
+#include "game/shell/BoardNotice.h"
 
 namespace test {
 
@@ -53,13 +53,13 @@ class MatchFixture : public ::testing::Test {
 
   void SetUp() override {
     world.reset();  // a table of cases starts each case afresh
-    game::calculation::resetForTests();
-    game::calculationON::resetForTests();
+    game::resetSharedStateForTests();
+    game::resetSharedStateForTests();
     for (const auto& key : store.keys()) store.deleteKey(key);
     game::PlayerPrefs::install(&store);
     // what the first start of the menu stores
     for (auto key :
-         {game::keys::sound, game::keys::music, game::keys::LUDO, game::keys::DICE, game::keys::TOKEN})
+         {game::keys::sound, game::keys::music, game::keys::boardSkin, game::keys::diceSkin, game::keys::tokenSkin})
       store.setInt(key, 1);
     platform = std::make_unique<engine::platform::HeadlessPlatform>(std::filesystem::temp_directory_path() /
                                                                     "ludo-match-test");
@@ -76,13 +76,12 @@ class MatchFixture : public ::testing::Test {
 
   // The menu's hand-over, then the match scene loaded and set up.
   void load(const Match& m) {
-    auto& c = game::calculation::GameMode;
-    c = m.mode;
-    game::calculation::totalPlayer = m.seats;
-    game::calculation::mainPlyer_colour = m.colour;
-    game::calculation::BotAdvanced = m.advanced;
-    game::calculation::Price = m.price;
-    game::calculation::Player = 0;
+    game::MatchConfig::mode = game::parseGameMode(m.mode);
+    game::MatchConfig::seatCount = m.seats;
+    game::MatchConfig::mainColour = game::parseColour(m.colour);
+    game::MatchConfig::smartComputer = m.advanced;
+    game::MatchConfig::stake = m.price;
+    game::MatchProgress::seat = 0;
     world->loadScene(game::kMatchScene);
     world->processPendingSceneLoad();
   }
@@ -105,25 +104,25 @@ class MatchFixture : public ::testing::Test {
     return done();
   }
 
-  game::GameManager& gm() { return *game::GameManager::GameController; }
-  game::set& setup() { return *game::set::setInstance; }
+  game::TurnController& gm() { return *game::TurnController::instance; }
+  game::MatchSetup& setup() { return *game::MatchSetup::instance; }
   engine::GameObject& group(const std::string& colour) { return *world->findByPath(colour); }
   engine::GameObject& token(const std::string& colour, int i) { return *group(colour).child(i); }
-  game::coinScript& coin(const std::string& colour, int i) {
-    return *token(colour, i).getComponent<game::coinScript>();
+  game::Token& coin(const std::string& colour, int i) {
+    return *token(colour, i).getComponent<game::Token>();
   }
-  engine::GameObject& diceObject(int seat) { return *gm().upPlayerDics[seat - 1]; }
-  game::onDsabledButton& dice(int seat) { return *diceObject(seat).getComponent<game::onDsabledButton>(); }
-  game::Dics& body(int seat) { return *gm().diceBodyOf(seat); }
+  engine::GameObject& diceObject(int seat) { return *gm().playerDice[seat - 1]; }
+  game::Dice& dice(int seat) { return *diceObject(seat).getComponent<game::Dice>(); }
+  game::DiceBody& body(int seat) { return *gm().diceBodyOf(seat); }
   std::string notice() {
-    return game::PopUP::Instance ? game::PopUP::Instance->currentText() : std::string();
+    return game::BoardNotice::Instance ? game::BoardNotice::Instance->currentText() : std::string();
   }
-  int player() const { return game::calculation::Player; }
+  int player() const { return game::MatchProgress::seat; }
 
   // No seat gets the forced six of its third roll (for tests about other things).
   void noForcedSix() {
     for (int s = 1; s <= 4; ++s)
-      if (gm().upPlayerDics[s - 1]) dice(s).Frist6 = true;
+      if (gm().playerDice[s - 1]) dice(s).firstSixSeen = true;
   }
 
   void tap(const engine::GameObject& obj) {
@@ -142,7 +141,7 @@ class MatchFixture : public ::testing::Test {
   void fixRoll(int n) { click("Canvas/FixedRoll/" + std::to_string(n)); }
 
   bool diceWaiting(int seat) {
-    return gm().upPlayerDics[seat - 1] && diceObject(seat).activeInHierarchy() && body(seat).Button;
+    return gm().playerDice[seat - 1] && diceObject(seat).activeInHierarchy() && body(seat).Button;
   }
   // The current seat rolls n: a person taps the dice, the computer rolls it itself.
   void roll(int n) {
@@ -160,7 +159,7 @@ class MatchFixture : public ::testing::Test {
   void settle(double seconds = 10) {
     runUntil(
         [&] {
-          return game::calculation::moveValue == 0 && !gm().isInvoking("movef") &&
+          return game::MatchProgress::stepsLeft == 0 && !gm().isInvoking("movef") &&
                  !gm().isInvoking("PlayerChange") && !gm().isInvoking("AutoMave");
         },
         seconds);
@@ -169,17 +168,17 @@ class MatchFixture : public ::testing::Test {
   // Puts a token on a square as if it had walked there.
   void place(const std::string& colour, int i, int square) {
     auto& c = coin(colour, i);
-    c.moveble = true;
-    c.InitialGround_Pos = game::ludo::startSquare(colour);
-    c.moveValueFrom = square;
+    c.outOfYard = true;
+    c.entrySquare = game::ludo::startSquare(colour);
+    c.square = square;
     int home = homeColumnStart(colour);
-    c.moveToHome = square >= home && square <= home + 5 ? 5 - (square - home) : 6;
+    c.homeStepsLeft = square >= home && square <= home + 5 ? 5 - (square - home) : 6;
     token(colour, i).transform().setPosition(board::squarePosition(square));
   }
   // Counts a token as finished and leaves it on its centre.
   void finished(const std::string& colour, int i) {
     place(colour, i, homeColumnStart(colour) + 5);
-    coin(colour, i).moveToHome = -1;
+    coin(colour, i).homeStepsLeft = -1;
   }
   static int homeColumnStart(const std::string& colour) {
     if (colour == "Yellow") return 53;

@@ -4,7 +4,10 @@
 namespace test {
 namespace {
 
-using game::calculation;
+using game::Colour;
+using game::GameMode;
+using game::MatchConfig;
+using game::MatchProgress;
 
 class LudoBot : public MatchFixture {
  protected:
@@ -18,17 +21,17 @@ class LudoBot : public MatchFixture {
       if (blue[i] > 0) place("Blue", i, blue[i]);
     }
     run(0.1);  // safe squares see who stands on them
-    calculation::Player = 3;
+    MatchProgress::seat = 3;
     gm().change();
   }
   // The Green token that moved, or -1.
   int movedAfter(int n) {
     std::vector<int> before;
-    for (int i = 0; i < 4; ++i) before.push_back(coin("Green", i).moveValueFrom);
+    for (int i = 0; i < 4; ++i) before.push_back(coin("Green", i).square);
     roll(n);
     settle();
     for (int i = 0; i < 4; ++i)
-      if (coin("Green", i).moveValueFrom != before[i]) return i;
+      if (coin("Green", i).square != before[i]) return i;
     return -1;
   }
 };
@@ -81,7 +84,7 @@ TEST_F(LudoBot, ChallengeWaitsAtRandomBeforeMovingAChoiceAndNotForALoneCandidate
     ASSERT_TRUE(runUntil([&] { return gm().isInvoking("TapBot"); }, 2));
     fixRoll(2);
     ASSERT_TRUE(runUntil([&] { return dice(3).chance == 1; }, 2));
-    ASSERT_TRUE(runUntil([&] { return calculation::moveValue == 2; }, 2));  // handed on
+    ASSERT_TRUE(runUntil([&] { return MatchProgress::stepsLeft == 2; }, 2));  // handed on
     const double handedOn = world->time();
     ASSERT_TRUE(runUntil([&] { return gm().isInvoking("movef"); }, 3));
     const double waited = world->time() - handedOn;
@@ -97,12 +100,12 @@ TEST_F(LudoBot, ChallengeWaitsAtRandomBeforeMovingAChoiceAndNotForALoneCandidate
 TEST_F(LudoBot, AWholeMatchAgainstTheComputerPlaysToItsResult) {
   start({"Bot", 2, "Blue", true});
   gm().allSeatsByComputer = true;  // the person's seat too, as in a soak run
-  gm().scrollbar->setValue(1.0f);
+  gm().speedSlider->setValue(1.0f);
   ASSERT_TRUE(runUntil([&] { return gm().winPanel->activeSelf(); }, 3600))
       << "no result after an hour of play";
   EXPECT_EQ(gm().Rank, 2);
-  EXPECT_EQ(store.getInt(game::keys::wins) + store.getInt(game::keys::loss), 1);
-  EXPECT_EQ(calculation::isEndGame, game::ludo::groupOf(*gm().rank_[0]) == "Blue");
+  EXPECT_EQ(store.getInt(game::keys::wins) + store.getInt(game::keys::losses), 1);
+  EXPECT_EQ(MatchProgress::mainPlayerWon, game::ludo::groupOf(*gm().rank_[0]) == "Blue");
 }
 
 }  // namespace

@@ -1,19 +1,22 @@
 // Captures, safe squares, spreading and drawing order.
 #include "MatchFixture.h"
-#include "game/ludo/star.h"
+#include "game/ludo/SafeSquare.h"
 
 namespace test {
 namespace {
 
-using game::calculation;
+using game::Colour;
+using game::GameMode;
+using game::MatchConfig;
+using game::MatchProgress;
 
 class LudoCaptures : public MatchFixture {
  protected:
-  game::star& starOn(int square) { return *gm().TargetPoint[square]->child(0)->getComponent<game::star>(); }
+  game::SafeSquare& starOn(int square) { return *gm().squares[square]->child(0)->getComponent<game::SafeSquare>(); }
   void moveOver() {
     runUntil(
         [&] {
-          return !gm().isInvoking("AutoMave") && !gm().isInvoking("movef") && calculation::moveValue == 0;
+          return !gm().isInvoking("AutoMave") && !gm().isInvoking("movef") && MatchProgress::stepsLeft == 0;
         },
         10);
   }
@@ -26,14 +29,14 @@ TEST_F(LudoCaptures, LandingOnAnOpponentSendsItHomeAndRollsAgain) {
     start({"Local", 4, "Red"});
     noForcedSix();
     place("Blue", 1, 45);
-    if (justTapped) coin("Blue", 1).DestroyThis = false;  // costs one physics step, no more
+    if (justTapped) coin("Blue", 1).capturable = false;  // costs one physics step, no more
     place("Red", 0, 42);
-    const engine::Vec3 yardSpot = coin("Blue", 1).InitialPosition;
+    const engine::Vec3 yardSpot = coin("Blue", 1).yardSpot;
     roll(3);
     moveOver();
     std::vector<int> back;
     auto record = [&] {
-      int sq = coin("Blue", 1).moveValueFrom;
+      int sq = coin("Blue", 1).square;
       if (back.empty() || back.back() != sq) back.push_back(sq);
     };
     for (int i = 0; i < 6; ++i) {
@@ -41,7 +44,7 @@ TEST_F(LudoCaptures, LandingOnAnOpponentSendsItHomeAndRollsAgain) {
       world->step(kFrame);
     }
     EXPECT_EQ(notice(), "CUT!");
-    EXPECT_FALSE(coin("Blue", 1).moveble);
+    EXPECT_FALSE(coin("Blue", 1).outOfYard);
     EXPECT_FALSE(gm().isInvoking("PlayerChange"));  // the turn change of the move is cancelled
     EXPECT_GE(audio.playCount("sounds/cut"), 1u);
     runUntil(
@@ -55,7 +58,7 @@ TEST_F(LudoCaptures, LandingOnAnOpponentSendsItHomeAndRollsAgain) {
     EXPECT_EQ(token("Blue", 1).transform().localPosition().xy(), yardSpot.xy());
     EXPECT_EQ(player(), 4);  // Red rolls again
     EXPECT_TRUE(diceWaiting(4));
-    EXPECT_EQ(coin("Red", 0).moveValueFrom, 45);
+    EXPECT_EQ(coin("Red", 0).square, 45);
   }
 }
 
@@ -68,18 +71,18 @@ TEST_F(LudoCaptures, NoCaptureOnASafeSquareTheTokensSpreadInstead) {
   roll(3);
   moveOver();
   run(0.7);
-  EXPECT_TRUE(coin("Blue", 1).moveble);
+  EXPECT_TRUE(coin("Blue", 1).outOfYard);
   EXPECT_EQ(player(), 1);  // an ordinary move: the turn passes
-  game::star& safe = starOn(48);
-  ASSERT_EQ(safe.Token.size(), 2u);
-  EXPECT_EQ(safe.Token[0].get(), &token("Blue", 1));  // in arrival order
+  game::SafeSquare& safe = starOn(48);
+  ASSERT_EQ(safe.tokensHere.size(), 2u);
+  EXPECT_EQ(safe.tokensHere[0].get(), &token("Blue", 1));  // in arrival order
   const engine::Vec3 at = board::squarePosition(48);
   EXPECT_EQ(token("Blue", 1).transform().position().xy(), (at + safe.pos * 1).xy());
   EXPECT_EQ(token("Red", 0).transform().position().xy(), (at + safe.pos * 2).xy());
   EXPECT_EQ(token("Blue", 1).getComponent<engine::SpriteRenderer>()->sortingOrder, 11);
   EXPECT_EQ(token("Red", 0).getComponent<engine::SpriteRenderer>()->sortingOrder, 10);
-  EXPECT_TRUE(coin("Blue", 1).onStar);
-  EXPECT_TRUE(coin("Red", 0).onStar);
+  EXPECT_TRUE(coin("Blue", 1).onSafeSquare);
+  EXPECT_TRUE(coin("Red", 0).onSafeSquare);
 }
 
 TEST_F(LudoCaptures, SpreadOrderAndLeavingASafeSquare) {
@@ -87,8 +90,8 @@ TEST_F(LudoCaptures, SpreadOrderAndLeavingASafeSquare) {
   noForcedSix();
   for (int i = 0; i < 4; ++i) place("Blue", i, 22);
   run(0.1);
-  game::star& safe = starOn(22);
-  ASSERT_EQ(safe.Token.size(), 4u);
+  game::SafeSquare& safe = starOn(22);
+  ASSERT_EQ(safe.tokensHere.size(), 4u);
   std::vector<int> orders;
   for (int i = 0; i < 4; ++i)
     orders.push_back(token("Blue", i).getComponent<engine::SpriteRenderer>()->sortingOrder);
@@ -102,8 +105,8 @@ TEST_F(LudoCaptures, SpreadOrderAndLeavingASafeSquare) {
   // one leaves: the rest close up from the square's centre
   token("Blue", 0).transform().setPosition(board::squarePosition(30));
   run(0.1);
-  ASSERT_EQ(safe.Token.size(), 3u);
-  EXPECT_FALSE(coin("Blue", 0).onStar);
+  ASSERT_EQ(safe.tokensHere.size(), 3u);
+  EXPECT_FALSE(coin("Blue", 0).onSafeSquare);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(token("Blue", i + 1).transform().position().xy(), (at + safe.pos * static_cast<float>(i)).xy());
 }
@@ -130,9 +133,9 @@ TEST_F(LudoCaptures, PassingOverAnOpponentOrJoiningOwnColourCapturesNothing) {
     if (game::ludo::markOf(token("Red", 0)) == 1) tap(token("Red", 0));  // two Red candidates: choose
     moveOver();
     run(0.7);
-    EXPECT_TRUE(coin(c.other, 1).moveble);
-    EXPECT_EQ(coin(c.other, 1).moveValueFrom, c.otherSquare);
-    EXPECT_EQ(coin("Red", 0).moveValueFrom, c.from + c.roll);
+    EXPECT_TRUE(coin(c.other, 1).outOfYard);
+    EXPECT_EQ(coin(c.other, 1).square, c.otherSquare);
+    EXPECT_EQ(coin("Red", 0).square, c.from + c.roll);
     EXPECT_EQ(player(), 1);  // no bonus roll
   }
 }
@@ -159,8 +162,8 @@ TEST_F(LudoCaptures, TheTokenLowerOnTheBoardIsDrawnInFront) {
   int blue = token("Blue", 0).getComponent<engine::SpriteRenderer>()->sortingOrder;
   int green = token("Green", 0).getComponent<engine::SpriteRenderer>()->sortingOrder;
   EXPECT_EQ(green, blue + 1);
-  EXPECT_TRUE(coin("Blue", 0).moveble);  // neither is the current seat's: no capture
-  EXPECT_TRUE(coin("Green", 0).moveble);
+  EXPECT_TRUE(coin("Blue", 0).outOfYard);  // neither is the current seat's: no capture
+  EXPECT_TRUE(coin("Green", 0).outOfYard);
 }
 
 TEST_F(LudoCaptures, SquareOneIsSafeAndAWalkBackFromItGoesRoundTheRing) {
@@ -171,16 +174,16 @@ TEST_F(LudoCaptures, SquareOneIsSafeAndAWalkBackFromItGoesRoundTheRing) {
   roll(3);
   moveOver();
   run(0.7);
-  EXPECT_TRUE(coin("Yellow", 0).moveble);  // no capture on square 1
-  EXPECT_EQ(coin("Green", 0).moveValueFrom, 1);
+  EXPECT_TRUE(coin("Yellow", 0).outOfYard);  // no capture on square 1
+  EXPECT_EQ(coin("Green", 0).square, 1);
   // sent back from square 1 all the same, a token walks on from 52, never to square 0
-  const engine::Vec3 yardSpot = coin("Yellow", 0).InitialPosition;
-  coin("Yellow", 0).Goback();
-  EXPECT_EQ(coin("Yellow", 0).moveValueFrom, 52);
+  const engine::Vec3 yardSpot = coin("Yellow", 0).yardSpot;
+  coin("Yellow", 0).goBack();
+  EXPECT_EQ(coin("Yellow", 0).square, 52);
   runUntil([&] { return !coin("Yellow", 0).isInvoking("GobackAnim"); }, 10);
   EXPECT_EQ(token("Yellow", 0).transform().localPosition().xy(), yardSpot.xy());
-  EXPECT_EQ(coin("Yellow", 0).moveValueFrom, 52);
-  EXPECT_FALSE(coin("Yellow", 0).moveble);
+  EXPECT_EQ(coin("Yellow", 0).square, 52);
+  EXPECT_FALSE(coin("Yellow", 0).outOfYard);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 namespace test {
 namespace {
 
-using game::calculation;
+using game::Colour;
+using game::GameMode;
+using game::MatchConfig;
+using game::MatchProgress;
 
 class LudoDice : public MatchFixture {};
 
@@ -30,11 +33,11 @@ TEST_F(LudoDice, ThirdRollSixAndRunsOfSixes) {
     auto& d = dice(1);
     for (size_t i = 0; i < c.fixed.size(); ++i) {
       d.a = d.b = c.fixed[i];
-      d.DiceAnimation();
+      d.rollAnimation();
       d.cancelInvoke();  // only the dice is under test here
-      EXPECT_EQ(calculation::value, c.rolled[i]) << "case starting " << c.fixed[0] << ", roll " << i;
-      EXPECT_EQ(d.PreValueOfDice, c.rolled[i]);
-      EXPECT_EQ(d.Six, c.sixes[i]) << "roll " << i;
+      EXPECT_EQ(MatchProgress::roll, c.rolled[i]) << "case starting " << c.fixed[0] << ", roll " << i;
+      EXPECT_EQ(d.previousRoll, c.rolled[i]);
+      EXPECT_EQ(d.sixesInRow, c.sixes[i]) << "roll " << i;
       EXPECT_EQ(notice(), c.notices[i]) << "roll " << i;
     }
     EXPECT_EQ(d.chance, static_cast<int>(c.fixed.size()));
@@ -48,19 +51,19 @@ TEST_F(LudoDice, SecondSixIsNiceAndAThirdIsVoidAndPassesTheTurn) {
   place("Blue", 3, 2);
   roll(6);
   settle();
-  EXPECT_EQ(coin("Blue", 3).moveValueFrom, 8);
+  EXPECT_EQ(coin("Blue", 3).square, 8);
   EXPECT_EQ(player(), 1);  // a six rolls again
   roll(6);
   EXPECT_EQ(notice(), "NICE!");
   settle();
-  EXPECT_EQ(coin("Blue", 3).moveValueFrom, 14);
+  EXPECT_EQ(coin("Blue", 3).square, 14);
   roll(6);
   EXPECT_EQ(notice(), "INVALID!");
   EXPECT_EQ(player(), 1);
   run(0.2);
   EXPECT_EQ(player(), 3);                        // 1 s after the roll
-  EXPECT_EQ(coin("Blue", 3).moveValueFrom, 14);  // the void six moved nothing
-  EXPECT_EQ(calculation::moveValue, 0);
+  EXPECT_EQ(coin("Blue", 3).square, 14);  // the void six moved nothing
+  EXPECT_EQ(MatchProgress::stepsLeft, 0);
 }
 
 TEST_F(LudoDice, RunOfSixesOutlastsAPassedTurn) {
@@ -84,10 +87,10 @@ TEST_F(LudoDice, RestingDiceShowsItsLastValueInGrey) {
   start({"Local", 2, "Blue"});
   noForcedSix();
   run(0.6);
-  engine::SpriteRenderer& up = *dice(1).UpDice;
+  engine::SpriteRenderer& up = *dice(1).lastValueFace;
   EXPECT_TRUE(up.enabled);
   EXPECT_EQ(up.color, engine::Color::white());
-  EXPECT_FALSE(dice(3).UpDice->enabled);  // no roll yet: nothing to show
+  EXPECT_FALSE(dice(3).lastValueFace->enabled);  // no roll yet: nothing to show
   roll(4);                                // wasted: the turn passes at once
   ASSERT_EQ(player(), 3);
   EXPECT_FALSE(diceObject(1).activeSelf());
@@ -103,9 +106,9 @@ TEST_F(LudoDice, SkinIsReadAtEveryUseAndOnlyOneSelectsTheFirst) {
   run(0.6);
   auto& d = dice(1);
   for (int skin : {2, 7, 1}) {
-    store.setInt(game::keys::DICE, skin);
+    store.setInt(game::keys::diceSkin, skin);
     d.a = d.b = 5;
-    d.DiceAnimation();
+    d.rollAnimation();
     d.cancelInvoke();
     auto* face = d.gameObject().child(0)->child(2)->child(2)->getComponent<engine::SpriteRenderer>();
     EXPECT_EQ(face->sprite, skin == 1 ? "dice/classic/5" : "dice/wood/5") << skin;
@@ -116,7 +119,7 @@ TEST_F(LudoDice, FixedRollNeedsANumberAndAnActiveDice) {
   start({});
   run(0.6);
   engine::GameObject& notANumber = world->createObject("six");
-  setup().DicsValueSet(notANumber);
+  setup().fixRoll(notANumber);
   EXPECT_EQ(dice(1).a, 1);
   EXPECT_EQ(dice(1).b, 7);
   fixRoll(4);

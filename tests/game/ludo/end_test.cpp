@@ -2,36 +2,39 @@
 // count; leaving the match and the stake; the rating panel.
 #include "MatchFixture.h"
 #include "engine/core/Ui.h"
-#include "game/core/rank.h"
+#include "game/core/PlayTimeBadge.h"
 #include "game/ludo/MatchExtras.h"
 
 namespace test {
 namespace {
 
-using game::calculation;
+using game::Colour;
+using game::GameMode;
+using game::MatchConfig;
+using game::MatchProgress;
 
 class LudoEnd : public MatchFixture {
  protected:
   int& homeCount(const std::string& colour) {
-    if (colour == "Blue") return gm().blueHomeCoin;
-    if (colour == "Yellow") return gm().yellowHomeCoin;
-    if (colour == "Green") return gm().greenHomeCoin;
-    return gm().redHomeCoin;
+    if (colour == "Blue") return gm().blueTokensHome;
+    if (colour == "Yellow") return gm().yellowTokensHome;
+    if (colour == "Green") return gm().greenTokensHome;
+    return gm().redTokensHome;
   }
   // The colour's last token walks into its centre on its seat's turn.
   void finishColour(const std::string& colour) {
     settle();
-    calculation::Player = game::ludo::seatOfColour(colour);
+    MatchProgress::seat = game::ludo::seatOfColour(colour);
     gm().change();
     homeCount(colour) = 3;
     place(colour, 3, homeColumnStart(colour) + 4);  // one step from the centre
     roll(1);
-    ASSERT_TRUE(runUntil([&] { return coin(colour, 3).moveToHome == -1; }, 5)) << colour << " never finished";
+    ASSERT_TRUE(runUntil([&] { return coin(colour, 3).homeStepsLeft == -1; }, 5)) << colour << " never finished";
     run(0.1);
   }
   bool panelShown() { return gm().winPanel->activeSelf(); }
   std::string badgeOf(const std::string& colour) {
-    auto* b = setup().RankRenderer[game::ludo::seatOfColour(colour) - 1].get();
+    auto* b = setup().placeBadges[game::ludo::seatOfColour(colour) - 1].get();
     return b && b->enabled ? b->sprite : std::string();
   }
   std::string title() { return world->findByPath("WinPanel/Rank 1")->getComponent<engine::Text>()->text; }
@@ -102,8 +105,8 @@ TEST_F(LudoEnd, PlacesBadgesAndTheResultByModeAndSeatCount) {
           return u;
         }() + " WINS");
     EXPECT_EQ(store.getInt(game::keys::wins), c.wins);
-    EXPECT_EQ(store.getInt(game::keys::loss), c.loss);
-    EXPECT_EQ(calculation::isEndGame, c.endGame);
+    EXPECT_EQ(store.getInt(game::keys::losses), c.loss);
+    EXPECT_EQ(MatchProgress::mainPlayerWon, c.endGame);
   }
 }
 
@@ -113,12 +116,12 @@ TEST_F(LudoEnd, ResultPanelCoversTheBoard) {
   audio.clear();
   finishColour("Blue");
   ASSERT_TRUE(panelShown());
-  auto* result = gm().winPanel->getComponent<game::winerRankText>();
+  auto* result = gm().winPanel->getComponent<game::ResultPanel>();
   EXPECT_TRUE(result->Background->activeSelf());
   EXPECT_EQ(result->canvas->sortingOrder, 100);
   EXPECT_FALSE(result->center->activeSelf());
-  EXPECT_TRUE(result->GameAdPanel->activeSelf());
-  for (auto& t : result->Token) EXPECT_FALSE(t->activeSelf());
+  EXPECT_TRUE(result->advertPanel->activeSelf());
+  for (auto& t : result->tokens) EXPECT_FALSE(t->activeSelf());
   EXPECT_GE(audio.playCount("sounds/home"), 2u);  // the token's and the panel's
   // the celebration: "winZon" shows its pieces, the other effects wander the screen
   engine::GameObject* zone = world->findByPath("WinPanel/winZon");
@@ -138,8 +141,8 @@ TEST_F(LudoEnd, SeatsPlayingOnBehindTheResultEndWithoutLoopingOrOverflow) {
   ASSERT_TRUE(panelShown());
   ASSERT_EQ(player(), 3);
   finishColour("Green");
-  EXPECT_TRUE(gm().notPlayer_1);
-  EXPECT_TRUE(gm().notPlayer_3);
+  EXPECT_TRUE(gm().seat1Finished);
+  EXPECT_TRUE(gm().seat3Finished);
   run(2);
   EXPECT_EQ(player(), 3);
   EXPECT_LE(gm().Rank, 4);
@@ -162,48 +165,48 @@ TEST_F(LudoEnd, LeavingSettlesTheStakeOfAComputerMatchOnce) {
   for (const LeaveCase& c : cases) {
     SCOPED_TRACE(c.mode + (c.decided ? " won" : " not won"));
     SetUp();
-    store.setInt(game::keys::coin, c.coins);
-    store.setInt(game::keys::rate, 1);  // already rated: the back button asks about leaving
+    store.setInt(game::keys::coins, c.coins);
+    store.setInt(game::keys::rating, 1);  // already rated: the back button asks about leaving
     start({c.mode, 2, "Blue", true, c.price});
-    calculation::isEndGame = c.decided;
+    MatchProgress::mainPlayerWon = c.decided;
     click("Canvas/BackButton");
-    EXPECT_TRUE(setup().BackPanel->activeSelf());
+    EXPECT_TRUE(setup().backPanel->activeSelf());
     click("Canvas/BackPanel/Yes");
     world->notifyQuit();  // quitting as the scene goes settles nothing more
     world->step(kFrame);
-    EXPECT_EQ(store.getInt(game::keys::coin), c.after);
+    EXPECT_EQ(store.getInt(game::keys::coins), c.after);
     EXPECT_EQ(world->activeSceneIndex(), game::kMenuScene);
   }
 }
 
 TEST_F(LudoEnd, QuittingMidMatchCostsTheStake) {
-  store.setInt(game::keys::coin, 300);
+  store.setInt(game::keys::coins, 300);
   start({"Bot", 4, "Blue", true, 100});
   run(1);
   world->notifyQuit();
-  EXPECT_EQ(store.getInt(game::keys::coin), 200);
+  EXPECT_EQ(store.getInt(game::keys::coins), 200);
 }
 
 TEST_F(LudoEnd, RatingOpensTheStorePageAndThenAsksAboutLeaving) {
   start({});
   click("Canvas/BackButton");
-  EXPECT_TRUE(setup().RatePanel->activeSelf());  // not rated yet
+  EXPECT_TRUE(setup().ratePanel->activeSelf());  // not rated yet
   click("Canvas/RatePanel/Rate");
   ASSERT_EQ(platform->links.size(), 1u);
-  EXPECT_EQ(platform->links[0], game::set::kStorePage);
-  EXPECT_EQ(store.getInt(game::keys::rate), 1);
-  EXPECT_FALSE(setup().RatePanel->activeSelf());
-  EXPECT_TRUE(setup().BackPanel->activeSelf());
+  EXPECT_EQ(platform->links[0], game::MatchSetup::kStorePage);
+  EXPECT_EQ(store.getInt(game::keys::rating), 1);
+  EXPECT_FALSE(setup().ratePanel->activeSelf());
+  EXPECT_TRUE(setup().backPanel->activeSelf());
 }
 
 TEST_F(LudoEnd, WinFlagShowsThePanelOnceAtStart) {
   start({});
   EXPECT_FALSE(panelShown());  // nothing sets the flag in play
   SetUp();
-  calculation::isWin = true;
+  MatchProgress::showResultOnStart = true;
   load({});
   run(0.1);
-  calculation::isWin = false;
+  MatchProgress::showResultOnStart = false;
   EXPECT_TRUE(world->findByPath("WinPanel")->activeSelf());
 }
 
@@ -213,7 +216,7 @@ TEST(LudoPlayTimeBadge, FillFollowsItsStoredKey) {
   engine::World world;
   auto& badge = world.createObject("3");
   auto& image = badge.addComponent<engine::Image>();
-  badge.addComponent<game::rank>();
+  badge.addComponent<game::PlayTimeBadge>();
   store.setFloat("Rank_3", 0.4f);
   store.setFloat("Rank_2", 0.9f);
   world.step(kFrame);

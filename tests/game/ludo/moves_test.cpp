@@ -5,7 +5,10 @@
 namespace test {
 namespace {
 
-using game::calculation;
+using game::Colour;
+using game::GameMode;
+using game::MatchConfig;
+using game::MatchProgress;
 
 class LudoMoves : public MatchFixture {
  protected:
@@ -14,9 +17,9 @@ class LudoMoves : public MatchFixture {
     std::vector<int> squares;
     runUntil(
         [&] {
-          int sq = coin(colour, i).moveValueFrom;
+          int sq = coin(colour, i).square;
           if (squares.empty() || squares.back() != sq) squares.push_back(sq);
-          return !gm().isInvoking("AutoMave") && !gm().isInvoking("movef") && calculation::moveValue == 0;
+          return !gm().isInvoking("AutoMave") && !gm().isInvoking("movef") && MatchProgress::stepsLeft == 0;
         },
         10);
     if (squares.front() == from) squares.erase(squares.begin());
@@ -28,7 +31,7 @@ struct WalkCase {
   const char* colour;
   int from, roll;
   std::vector<int> squares;
-  int moveToHome;
+  int homeStepsLeft;
 };
 
 TEST_F(LudoMoves, EachColourWalksTheRingAndTurnsIntoItsOwnHomeColumn) {
@@ -45,7 +48,7 @@ TEST_F(LudoMoves, EachColourWalksTheRingAndTurnsIntoItsOwnHomeColumn) {
     place(c.colour, 2, c.from);
     roll(c.roll);
     EXPECT_EQ(walk(c.colour, 2, c.from), c.squares);
-    EXPECT_EQ(coin(c.colour, 2).moveToHome, c.moveToHome);
+    EXPECT_EQ(coin(c.colour, 2).homeStepsLeft, c.homeStepsLeft);
     EXPECT_EQ(token(c.colour, 2).transform().position().xy(), board::squarePosition(c.squares.back()).xy());
     run(0.6);
     EXPECT_EQ(player(), game::ludo::nextSeat(game::ludo::seatOfColour(c.colour)));  // passed 0.5 s after
@@ -60,8 +63,8 @@ TEST_F(LudoMoves, ReachingTheCentreSaysHomeAndRollsAgain) {
   tap(token("Yellow", 0));  // the yard tokens could use the six too
   EXPECT_EQ(walk("Yellow", 0, 51), (std::vector<int>{53, 54, 55, 56, 57, 58}));
   EXPECT_EQ(notice(), "HOME!");
-  EXPECT_EQ(coin("Yellow", 0).moveToHome, -1);
-  EXPECT_EQ(gm().yellowHomeCoin, 1);
+  EXPECT_EQ(coin("Yellow", 0).homeStepsLeft, -1);
+  EXPECT_EQ(gm().yellowTokensHome, 1);
   EXPECT_GE(audio.playCount("sounds/home"), 1u);
   run(1.0);
   EXPECT_EQ(player(), 2);
@@ -84,7 +87,7 @@ TEST_F(LudoMoves, TrailMarksOnTheStartAndEveryPassedSquareButNotTheLast) {
       for (int sq = 1; sq <= board::kSquares; ++sq)
         if ((board::squarePosition(sq).xy() - p).length() < 0.01f) marked.insert(sq);
     }
-    return !gm().isInvoking("AutoMave") && !gm().isInvoking("movef") && calculation::moveValue == 0;
+    return !gm().isInvoking("AutoMave") && !gm().isInvoking("movef") && MatchProgress::stepsLeft == 0;
   });
   EXPECT_EQ(marked, (std::set<int>{10, 11, 12}));
   run(2);
@@ -100,22 +103,22 @@ TEST_F(LudoMoves, EveryStepSoundsAndTheTappedTokenIsSafeForAWhile) {
   audio.clear();
   roll(3);
   ASSERT_TRUE(
-      runUntil([&] { return !coin("Blue", 0).DestroyThis; }, 1));  // "AutoMave" taps the lone candidate
+      runUntil([&] { return !coin("Blue", 0).capturable; }, 1));  // "AutoMave" taps the lone candidate
   const double tapped = world->time();
   walk("Blue", 0, 10);
   EXPECT_EQ(audio.playCount("sounds/step"), 3u);
-  ASSERT_TRUE(runUntil([&] { return coin("Blue", 0).DestroyThis; }, 3));
+  ASSERT_TRUE(runUntil([&] { return coin("Blue", 0).capturable; }, 3));
   EXPECT_NEAR(world->time() - tapped, 3 * 0.25 + 1, 1.5 * kFrame);
 }
 
 TEST_F(LudoMoves, SpeedSliderSetsTheDistancePerStepWithAFloor) {
   start({});
-  EXPECT_FLOAT_EQ(gm().distanceCover, 0.5f * 0.15f);  // the slider as the scene sets it
+  EXPECT_FLOAT_EQ(gm().stepDistance, 0.5f * 0.15f);  // the slider as the scene sets it
   EXPECT_FLOAT_EQ(gm().speed, 0.025f);
-  gm().scrollbar->setValue(0.1f);
-  EXPECT_FLOAT_EQ(gm().distanceCover, 0.03f);
-  gm().scrollbar->setValue(1.0f);
-  EXPECT_FLOAT_EQ(gm().distanceCover, 0.15f);
+  gm().speedSlider->setValue(0.1f);
+  EXPECT_FLOAT_EQ(gm().stepDistance, 0.03f);
+  gm().speedSlider->setValue(1.0f);
+  EXPECT_FLOAT_EQ(gm().stepDistance, 0.15f);
 }
 
 TEST_F(LudoMoves, LeavingTheYardStopsOnTheStartSquareAndRollsAgain) {
@@ -123,9 +126,9 @@ TEST_F(LudoMoves, LeavingTheYardStopsOnTheStartSquareAndRollsAgain) {
   noForcedSix();
   audio.clear();
   roll(6);
-  runUntil([&] { return coin("Green", 0).moveble; }, 3);
-  EXPECT_EQ(coin("Green", 0).moveValueFrom, 14);
-  EXPECT_EQ(coin("Green", 0).InitialGround_Pos, 14);
+  runUntil([&] { return coin("Green", 0).outOfYard; }, 3);
+  EXPECT_EQ(coin("Green", 0).square, 14);
+  EXPECT_EQ(coin("Green", 0).entrySquare, 14);
   EXPECT_EQ(token("Green", 0).transform().position().xy(), board::squarePosition(14).xy());
   EXPECT_EQ(audio.playCount("sounds/step"), 1u);  // the "moveble" sound is the step source
   run(1);

@@ -8,12 +8,15 @@
 #include "MatchFixture.h"
 #include "engine/core/Animator.h"
 #include "game/ludo/MatchExtras.h"
-#include "game/ludo/star.h"
+#include "game/ludo/SafeSquare.h"
 
 namespace test {
 namespace {
 
-using game::calculation;
+using game::Colour;
+using game::GameMode;
+using game::MatchConfig;
+using game::MatchProgress;
 
 TEST(LudoBoard, SquaresAndYardSpotsMatchTheArtsGeometry) {
   std::ifstream in(std::string(LUDO_SOURCE_DIR) + "/assets/boards/geometry.json");
@@ -45,21 +48,21 @@ TEST_F(LudoSetup, SafeSquaresAreTheStartsAndTheStarsWithTheirSpreadingInTheirNam
   start({});
   std::vector<int> safe;
   for (int sq = 1; sq <= board::kSquares; ++sq) {
-    engine::GameObject* point = gm().TargetPoint[sq].get();
+    engine::GameObject* point = gm().squares[sq].get();
     ASSERT_NE(point, nullptr);
     EXPECT_EQ(point->transform().position(), board::squarePosition(sq));
     if (point->childCount() == 0) continue;
     engine::GameObject* s = point->child(0);
-    ASSERT_NE(s->getComponent<game::star>(), nullptr);
+    ASSERT_NE(s->getComponent<game::SafeSquare>(), nullptr);
     EXPECT_TRUE(s->tag() == "x" || s->tag() == "y");
     EXPECT_EQ(s->name(), "0.035");
     // five spread tokens stay on their square
-    EXPECT_LT(std::abs(s->getComponent<game::star>()->pos.x + s->getComponent<game::star>()->pos.y) * 5,
+    EXPECT_LT(std::abs(s->getComponent<game::SafeSquare>()->pos.x + s->getComponent<game::SafeSquare>()->pos.y) * 5,
               board::kCell / 2);
     safe.push_back(sq);
   }
   EXPECT_EQ(safe, (std::vector<int>{1, 9, 14, 22, 27, 35, 40, 48}));
-  EXPECT_GE(gm().TargetPoint.size(), 77u);
+  EXPECT_GE(gm().squares.size(), 77u);
 }
 
 struct SetupCase {
@@ -86,33 +89,33 @@ TEST_F(LudoSetup, GroupsDiceBacksViewAndFirstTurnFollowTheMenusChoice) {
     int playedBefore = store.getInt(game::keys::played);
     start(c.match);
     EXPECT_EQ(store.getInt(game::keys::played), playedBefore + 1);
-    EXPECT_TRUE(calculation::isPlaying);
+    EXPECT_TRUE(game::Session::startScreensPassed);
     for (const char* colour : game::ludo::kColours) {
       bool expected = std::find(c.shown.begin(), c.shown.end(), colour) != c.shown.end();
       EXPECT_EQ(group(colour).activeSelf(), expected) << colour;
     }
     for (int p = 0; p < 4; ++p) {
       bool expected = std::find(c.backs.begin(), c.backs.end(), p) != c.backs.end();
-      EXPECT_EQ(setup().diceBack[p]->activeSelf(), expected) << "dice back " << p;
+      EXPECT_EQ(setup().diceBacks[p]->activeSelf(), expected) << "dice back " << p;
     }
     EXPECT_FLOAT_EQ(setup().mainCamera->transform().localRotation(), c.angle);
     EXPECT_EQ(player(), c.player);
-    EXPECT_EQ(calculation::Bot_colour.value_or(""), c.botColour);
+    EXPECT_EQ(game::colourName(MatchProgress::computerColour), c.botColour);
     // seat s's dice is screen position (s - m + 1) mod 4, so the main seat has position 1
     const int m = game::ludo::seatOfColour(c.match.colour);
     for (int s = 1; s <= 4; ++s)
-      EXPECT_EQ(gm().upPlayerDics[s - 1], setup().upPlayerDics[((s - m + 1) % 4 + 4) % 4]);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(gm().MainToken[i].get(), &token(c.match.colour, i));
+      EXPECT_EQ(gm().playerDice[s - 1], setup().playerDice[((s - m + 1) % 4 + 4) % 4]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(gm().mainTokens[i].get(), &token(c.match.colour, i));
     // tokens, pictures and badges turn with the view to stay upright
     EXPECT_FLOAT_EQ(token("Blue", 0).transform().localRotation(), c.angle);
     EXPECT_FLOAT_EQ(setup().Avtar[0]->transform().localRotation(), c.angle);
     EXPECT_EQ(token("Red", 2).child(1)->activeSelf(), false);
     // the first board picture (stored "LUDO" 1) is the one shown
-    EXPECT_TRUE(setup().Ludo[0]->activeSelf());
-    EXPECT_FALSE(setup().Ludo[1]->activeSelf());
-    // coin_Object holds a token of every colour in play
+    EXPECT_TRUE(setup().boards[0]->activeSelf());
+    EXPECT_FALSE(setup().boards[1]->activeSelf());
+    // tokenOfSeat holds a token of every colour in play
     for (int s = 1; s <= 4; ++s)
-      EXPECT_EQ(bool(gm().coin_Object[s - 1]), group(game::ludo::colourOfSeat(s)).activeSelf());
+      EXPECT_EQ(bool(gm().tokenOfSeat[s - 1]), group(game::ludo::colourOfSeat(s)).activeSelf());
   }
 }
 
@@ -148,19 +151,19 @@ TEST_F(LudoSetup, SetUpWaitsForALateControllerAndEndsTheSame) {
   world->findByPath("GameManager")->setActive(false);  // its start-up has not run
   run(0.35);
   EXPECT_FALSE(setup().setupDone());
-  EXPECT_FALSE(calculation::isEndGame);
+  EXPECT_FALSE(MatchProgress::mainPlayerWon);
   world->findByPath("GameManager")->setActive(true);
   run(0.2);
   ASSERT_TRUE(setup().setupDone());
   EXPECT_EQ(player(), 4);
-  EXPECT_EQ(calculation::Bot_colour, "Yellow");
+  EXPECT_EQ(MatchProgress::computerColour, Colour::Yellow);
   EXPECT_FLOAT_EQ(setup().mainCamera->transform().localRotation(), 180);
 }
 
 TEST_F(LudoSetup, BannerShowsThisMatchsColoursEvenWhenAnEarlierMatchLeftAnother) {
-  calculation::Bot_colour = "Yellow";  // left over from the previous match
+  MatchProgress::computerColour = Colour::Yellow;  // left over from the previous match
   start({"Bot", 2, "Blue"});
-  auto* banner = world->findByPath("Main Camera/Banner")->getComponent<game::BotCustomized>();
+  auto* banner = world->findByPath("Main Camera/Banner")->getComponent<game::OpponentBanner>();
   EXPECT_TRUE(banner->gameObject().activeSelf());
   EXPECT_EQ(banner->Player->sprite, "tokens/pin/blue");
   EXPECT_EQ(banner->Bot->sprite, "tokens/pin/green");
@@ -178,25 +181,25 @@ TEST_F(LudoSetup, FirstTurnShowsTheMainSeatsDiceAndReadyNotice) {
   EXPECT_TRUE(diceObject(3).activeSelf());
   EXPECT_FALSE(diceObject(1).activeSelf());
   run(0.1);
-  EXPECT_TRUE(gm().GreenBlink->activeSelf());                   // the seat's highlight
+  EXPECT_TRUE(gm().greenHighlight->activeSelf());                   // the seat's highlight
   EXPECT_TRUE(diceObject(3).child(0)->child(1)->activeSelf());  // the dice's ready ring
-  EXPECT_EQ(calculation::DicsAwakeText, "1");
+  EXPECT_EQ(MatchProgress::lastMoveRoll, 1);
 }
 
 TEST_F(LudoSetup, BoardSkinOutsideTheThreeFallsBackToTheFirst) {
-  store.setInt(game::keys::LUDO, 7);
+  store.setInt(game::keys::boardSkin, 7);
   start({});
-  EXPECT_TRUE(setup().Ludo[0]->activeSelf());
-  store.setInt(game::keys::LUDO, 3);
+  EXPECT_TRUE(setup().boards[0]->activeSelf());
+  store.setInt(game::keys::boardSkin, 3);
   SetUp();
-  store.setInt(game::keys::LUDO, 3);
+  store.setInt(game::keys::boardSkin, 3);
   start({});
-  EXPECT_TRUE(setup().Ludo[2]->activeSelf());
-  EXPECT_FALSE(setup().Ludo[0]->activeSelf());
+  EXPECT_TRUE(setup().boards[2]->activeSelf());
+  EXPECT_FALSE(setup().boards[0]->activeSelf());
 }
 
 TEST_F(LudoSetup, TokensWearTheStoredSkin) {
-  store.setInt(game::keys::TOKEN, 3);
+  store.setInt(game::keys::tokenSkin, 3);
   start({});
   EXPECT_EQ(token("Green", 1).getComponent<engine::SpriteRenderer>()->sprite, "tokens/puck/green");
 }
@@ -215,12 +218,12 @@ TEST_F(LudoSetup, EveryPictureTheSceneNamesIsInTheArt) {
     for (auto* sr : o.getComponents<engine::SpriteRenderer>()) names.insert(sr->sprite);
     for (auto* img : o.getComponents<engine::Image>()) names.insert(img->sprite);
     for (auto* fx : o.getComponents<engine::ParticleEffect>()) names.insert(fx->sprite);
-    for (auto* c : o.getComponents<game::coinScript>()) names.insert(c->Token.begin(), c->Token.end());
+    for (auto* c : o.getComponents<game::Token>()) names.insert(c->skinSprites.begin(), c->skinSprites.end());
     for (auto* a : o.getComponents<engine::Animator>())
       for (auto& st : a->states)
         for (auto& tr : st.clip.tracks) names.insert(tr.sprites.begin(), tr.sprites.end());
   });
-  for (auto* list : {&setup().Dice, &setup().Dice1, &setup().Rank}) names.insert(list->begin(), list->end());
+  for (auto* list : {&setup().firstDiceFaces, &setup().secondDiceFaces, &setup().placeSprites}) names.insert(list->begin(), list->end());
   names.erase("");  // a picture set later in play
   EXPECT_GT(names.size(), 60u);
   for (const std::string& name : names)
@@ -245,8 +248,8 @@ TEST_F(LudoSeatPictures, PlayerShowsOwnIconComputersAnotherOne) {
   };
   for (Case c : {Case{"Bot", 4, 0}, Case{"Bot", 2, 0}, Case{"challange", 2, 7}, Case{"Local", 2, 0}}) {
     SetUp();
-    store.setInt(game::keys::UserIcon, 3);  // "icons/4"
-    calculation::OppIconIndex = c.oppIcon;
+    store.setInt(game::keys::userIcon, 3);  // "icons/4"
+    MatchConfig::opponentIcon = c.oppIcon;
     start({c.mode, c.seats, "Blue", true, 100});
     auto picture = [&](const char* colour) {
       return world->findByPath(std::string("Yards/Avatar ") + colour)

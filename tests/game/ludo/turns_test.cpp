@@ -5,7 +5,10 @@
 namespace test {
 namespace {
 
-using game::calculation;
+using game::Colour;
+using game::GameMode;
+using game::MatchConfig;
+using game::MatchProgress;
 
 class LudoTurns : public MatchFixture {};
 
@@ -28,14 +31,14 @@ TEST_F(LudoTurns, OrderOfPlayForEachSeatCountSkipsFinishedSeats) {
     SetUp();
     start(c.match);
     noForcedSix();
-    if (c.finishedSeat == 2) gm().notPlayer_2 = true;
-    if (c.finishedSeat == 3) gm().notPlayer_3 = true;
+    if (c.finishedSeat == 2) gm().seat2Finished = true;
+    if (c.finishedSeat == 3) gm().seat3Finished = true;
     std::vector<int> seen{player()};
     for (size_t i = 1; i < c.order.size(); ++i) {
       roll(3);  // every token in its yard and no six: the roll is wasted
       seen.push_back(player());
-      EXPECT_EQ(calculation::moveValue, 0);
-      EXPECT_EQ(calculation::DicsAwakeText, "3");
+      EXPECT_EQ(MatchProgress::stepsLeft, 0);
+      EXPECT_EQ(MatchProgress::lastMoveRoll, 3);
     }
     EXPECT_EQ(seen, c.order);
   }
@@ -86,20 +89,20 @@ TEST_F(LudoTurns, CandidatesAndTheLoneCandidatesOwnMove) {
         EXPECT_EQ(player(), 1);
         for (int i = 0; i < 4; ++i)
           if (c.squares[i] > 0) {
-            EXPECT_EQ(coin("Blue", i).moveValueFrom, c.squares[i]) << "nothing moves by itself";
+            EXPECT_EQ(coin("Blue", i).square, c.squares[i]) << "nothing moves by itself";
           }
         break;
       case CandidateCase::Auto: {
         EXPECT_TRUE(gm().isInvoking("AutoMave"));
-        EXPECT_EQ(gm().autoMoveObject.get(), &token("Blue", c.moved));
+        EXPECT_EQ(gm().autoMoveToken.get(), &token("Blue", c.moved));
         EXPECT_TRUE(runUntil(
             [&] {
-              return !gm().isInvoking("AutoMave") && calculation::moveValue == 0 &&
+              return !gm().isInvoking("AutoMave") && MatchProgress::stepsLeft == 0 &&
                      !gm().isInvoking("movef") && !coin("Blue", c.moved).isInvoking("movef");
             },
             5));
         run(0.6);
-        EXPECT_EQ(coin("Blue", c.moved).moveValueFrom, c.endSquare);
+        EXPECT_EQ(coin("Blue", c.moved).square, c.endSquare);
         // leaving the yard on a six rolls again; any other move passes the turn
         EXPECT_EQ(player(), c.roll == 6 ? 1 : 3);
         break;
@@ -117,9 +120,9 @@ TEST_F(LudoTurns, ChoosingByTapMovesTheTappedCandidate) {
   tap(token("Blue", 1));
   EXPECT_EQ(game::ludo::markOf(token("Blue", 0)), 0);  // the other mark is cleared
   settle();
-  EXPECT_EQ(coin("Blue", 1).moveValueFrom, 75);
-  EXPECT_EQ(coin("Blue", 1).moveToHome, 1);
-  EXPECT_EQ(coin("Blue", 0).moveValueFrom, 20);
+  EXPECT_EQ(coin("Blue", 1).square, 75);
+  EXPECT_EQ(coin("Blue", 1).homeStepsLeft, 1);
+  EXPECT_EQ(coin("Blue", 0).square, 20);
   EXPECT_EQ(player(), 3);
 }
 
@@ -131,9 +134,9 @@ TEST_F(LudoTurns, TappingATokenThatIsNoCandidateDoesNothing) {
   roll(2);
   tap(token("Blue", 2));  // in its yard: no candidate for a 2
   run(0.5);
-  EXPECT_FALSE(coin("Blue", 2).moveble);
-  EXPECT_EQ(coin("Blue", 0).moveValueFrom, 20);
-  EXPECT_EQ(coin("Blue", 1).moveValueFrom, 30);
+  EXPECT_FALSE(coin("Blue", 2).outOfYard);
+  EXPECT_EQ(coin("Blue", 0).square, 20);
+  EXPECT_EQ(coin("Blue", 1).square, 30);
 }
 
 TEST_F(LudoTurns, ComputerRollsHalfASecondAfterItsDiceIsReadyInABotMatch) {

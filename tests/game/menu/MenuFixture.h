@@ -14,11 +14,11 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/calculation.h"
-#include "game/profile/PLAYFAB_LOG_IN.h"
+#include "game/core/SharedState.h"
+#include "game/profile/MenuController.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/menu/LocalizationManager.h"
-#include "game/shell/menu/sceneManager.h"
+#include "game/shell/menu/SceneSwitcher.h"
 
 namespace menutest {
 
@@ -37,8 +37,8 @@ class MenuFixture : public ::testing::Test {
   int quitRequests = 0;
 
   void SetUp() override {
-    game::calculation::resetForTests();
-    game::calculationON::resetForTests();
+    game::resetSharedStateForTests();
+    game::resetSharedStateForTests();
     game::LocalizationManager::resetForTests();
     PlayerPrefs::install(&store);
     world.setAudioBackend(&audio);
@@ -47,21 +47,21 @@ class MenuFixture : public ::testing::Test {
     world.setService<engine::platform::PlatformServices>(platform.get());
     world.setScreenSize({540, 960});
     game::registerScenes(world);
-    game::sceneManager::QuitApplication = [this](engine::World&) { ++quitRequests; };
+    game::SceneSwitcher::quitApplication = [this](engine::World&) { ++quitRequests; };
   }
 
   void TearDown() override {
-    game::sceneManager::QuitApplication = nullptr;
+    game::SceneSwitcher::quitApplication = nullptr;
     PlayerPrefs::install(nullptr);
   }
 
   // A player who has been here before: language chosen, guest bonus taken, a name.
   void returningPlayer(int coins) {
-    PlayerPrefs::SetInt(keys::LanguageSelection, 1);
-    PlayerPrefs::SetInt(keys::FirstTime, 1);
-    PlayerPrefs::SetInt(keys::Is_Update, 1);
-    PlayerPrefs::SetString(keys::userID, "Guest1234");
-    PlayerPrefs::SetInt(keys::coin, coins);
+    PlayerPrefs::setInt(keys::languageChosen, 1);
+    PlayerPrefs::setInt(keys::firstStart, 1);
+    PlayerPrefs::setInt(keys::updateBonusGiven, 1);
+    PlayerPrefs::setString(keys::userName, "Guest1234");
+    PlayerPrefs::setInt(keys::coins, coins);
   }
 
   void clearStore() {
@@ -125,11 +125,11 @@ class MenuFixture : public ::testing::Test {
     return label ? label->text : "<no label>";
   }
   std::string message() {
-    auto* login = game::PLAYFAB_LOG_IN::Instance.get();
+    auto* login = game::MenuController::Instance.get();
     auto* line = login ? login->message.get() : nullptr;
     return line && line->gameObject().parent()->activeSelf() ? line->text : "";
   }
-  int coins() { return PlayerPrefs::GetInt(keys::coin); }
+  int coins() { return PlayerPrefs::getInt(keys::coins); }
 };
 
 }  // namespace menutest

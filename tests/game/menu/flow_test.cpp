@@ -7,7 +7,10 @@
 namespace menutest {
 namespace {
 
-using game::calculation;
+using game::Colour;
+using game::GameMode;
+using game::MatchConfig;
+using game::MatchProgress;
 
 class Flows : public MenuFixture {
  protected:
@@ -28,8 +31,8 @@ class Flows : public MenuFixture {
     tap(panel + "Content/Play");
     step(5);
     ASSERT_EQ(world.activeSceneName(), "Multiplayer 1");
-    EXPECT_EQ(calculation::Price, 300);
-    EXPECT_EQ(calculation::GameMode, "Bot");
+    EXPECT_EQ(MatchConfig::stake, 300);
+    EXPECT_EQ(MatchConfig::mode, GameMode::Bot);
   }
   // The match's own way out: its back button, the rating invitation, then "Leave".
   void leaveMatch() {
@@ -60,7 +63,7 @@ TEST_F(Flows, LeavingAStakeMatchUnfinishedCostsTheStakeAndBringsTheMenuBack) {
 
 TEST_F(Flows, AWonStakeMatchPaysTheStakeOnce) {
   startStakeMatch();
-  calculation::isEndGame = true;  // the main player's colour has finished first
+  MatchProgress::mainPlayerWon = true;  // the main player's colour has finished first
   leaveMatch();
   EXPECT_EQ(coins(), 1300);
   openMainMenu();
@@ -72,8 +75,8 @@ TEST_F(Flows, ALocalMatchIsPlayedForNothing) {
   tap("Canvas/MainMenu/Local Panel/Panel/Content/4");
   step(5);
   ASSERT_EQ(world.activeSceneName(), "Multiplayer 1");
-  EXPECT_EQ(calculation::totalPlayer, 4);
-  EXPECT_EQ(calculation::GameMode, "Local");
+  EXPECT_EQ(MatchConfig::seatCount, 4);
+  EXPECT_EQ(MatchConfig::mode, GameMode::Local);
   leaveMatch();
   EXPECT_EQ(world.activeSceneIndex(), game::kMenuScene);
   EXPECT_EQ(coins(), 1000);
@@ -85,7 +88,7 @@ TEST_F(Flows, MenuToSnakeAndLadderAndBack) {
   tap("Canvas/MainMenu/Snake Panel/Window/Panel/TwoPlayers");
   step(3);
   ASSERT_EQ(world.activeSceneIndex(), game::kSnakeLadderScene);
-  EXPECT_FALSE(calculation::SLBot);
+  EXPECT_FALSE(MatchConfig::snakeLadderComputer);
   GameObject* win = nullptr;
   world.forEachObject([&](GameObject& o) {
     if (o.name() == "WinPanel") win = &o;

@@ -3,32 +3,35 @@
 #include <map>
 
 #include "engine/core/Animator.h"
-#include "game/profile/PLAYFAB_LOG_IN.h"
+#include "game/profile/MenuController.h"
 #include "game/profile/ShareInvitation.h"
 #include "game/shell/menu/PromoLinks.h"
 #include "game/shell/menu/Promotion.h"
-#include "game/shell/menu/buttonManager.h"
-#include "game/shell/menu/home.h"
+#include "game/shell/menu/MenuButtons.h"
+#include "game/shell/menu/BottomBar.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace menutest {
 namespace {
 
-using game::calculation;
+using game::Colour;
+using game::GameMode;
+using game::MatchConfig;
+using game::MatchProgress;
 
-class MainMenu : public MenuFixture {
+class mainMenu : public MenuFixture {
  protected:
   void SetUp() override {
     MenuFixture::SetUp();
     returningPlayer(1000);
     openMainMenu();
   }
-  game::PLAYFAB_LOG_IN& login() { return *game::PLAYFAB_LOG_IN::Instance; }
-  game::buttonManager& buttons() { return *at("MenuController").getComponent<game::buttonManager>(); }
+  game::MenuController& login() { return *game::MenuController::Instance; }
+  game::MenuButtons& buttons() { return *at("MenuController").getComponent<game::MenuButtons>(); }
   int k(GameObject& tab) { return tab.getComponent<engine::Animator>()->getInteger("k"); }
 };
 
-TEST_F(MainMenu, ATabBecomesHomeAndIsDrawnOverItsNeighbours) {
+TEST_F(mainMenu, ATabBecomesHomeAndIsDrawnOverItsNeighbours) {
   GameObject& bar = at("Canvas/MainMenu/BottomBar");
   GameObject* homeTab = bar.findChild("Home");
   GameObject* shopTab = bar.child(2);  // bar picture, home, shop, profile, settings
@@ -51,21 +54,21 @@ TEST_F(MainMenu, ATabBecomesHomeAndIsDrawnOverItsNeighbours) {
   EXPECT_EQ(at("Canvas/MainMenu/Top").getComponent<engine::Animator>()->currentStateName(), "TopEnter");
 }
 
-TEST_F(MainMenu, EnteringTheTabThatIsAlreadyHomeKeepsIt) {
+TEST_F(mainMenu, EnteringTheTabThatIsAlreadyHomeKeepsIt) {
   GameObject& tab = *at("Canvas/MainMenu/BottomBar").findChild("Home");
-  at("Canvas/MainMenu/BottomBar").getComponent<game::home>()->OnEnter(tab);
+  at("Canvas/MainMenu/BottomBar").getComponent<game::BottomBar>()->select(tab);
   EXPECT_EQ(tab.name(), "Home");
   EXPECT_EQ(k(tab), 1);
 }
 
-TEST_F(MainMenu, PressingShrinksAButtonAndReleasingRestoresIt) {
+TEST_F(mainMenu, PressingShrinksAButtonAndReleasingRestoresIt) {
   GameObject& card = at("Canvas/MainMenu/Modes/OnlineMode");
-  buttons().GetSmaller(card);
-  buttons().GetSmaller(card);
+  buttons().shrink(card);
+  buttons().shrink(card);
   EXPECT_NEAR(card.transform().localScale().x, 0.88f, 1e-6);
   EXPECT_NEAR(card.transform().localScale().z, 0.88f, 1e-6);
-  buttons().GetActualscale(card);
-  buttons().GetActualscale(card);
+  buttons().restoreScale(card);
+  buttons().restoreScale(card);
   EXPECT_NEAR(card.transform().localScale().y, 1.0f, 1e-6);
 
   world.hitTest({0, 0});
@@ -78,7 +81,7 @@ TEST_F(MainMenu, PressingShrinksAButtonAndReleasingRestoresIt) {
   EXPECT_NEAR(at("Canvas/MainMenu/SpinButton").transform().localScale().x, 1.0f, 1e-6);
 }
 
-TEST_F(MainMenu, BackKeyClosesTheOpenOverlayThenAsksToQuit) {
+TEST_F(mainMenu, BackKeyClosesTheOpenOverlayThenAsksToQuit) {
   tap("Canvas/MainMenu/StatsButton");
   ASSERT_TRUE(active("Canvas/MainMenu/Statistics Panel"));
   world.hitTest({0, 0});
@@ -89,7 +92,7 @@ TEST_F(MainMenu, BackKeyClosesTheOpenOverlayThenAsksToQuit) {
   EXPECT_FALSE(active("Canvas/MainMenu/Shop Panel")) << "the panel's veil takes the tap";
   backKey();
   EXPECT_FALSE(active("Canvas/MainMenu/Statistics Panel"));
-  EXPECT_EQ(login().ONPanel.get(), nullptr);
+  EXPECT_EQ(login().openOverlayPanel.get(), nullptr);
   EXPECT_FALSE(active("Canvas/Quit Panel"));
   backKey();
   EXPECT_TRUE(active("Canvas/Quit Panel"));
@@ -100,19 +103,19 @@ TEST_F(MainMenu, BackKeyClosesTheOpenOverlayThenAsksToQuit) {
   EXPECT_EQ(quitRequests, 1);
 }
 
-TEST_F(MainMenu, ClosingTheNewerOfTwoOverlaysEmptiesTheSlot) {
+TEST_F(mainMenu, ClosingTheNewerOfTwoOverlaysEmptiesTheSlot) {
   tap("Canvas/MainMenu/BottomBar/Button");  // the shop tab
   ASSERT_TRUE(active("Canvas/MainMenu/Shop Panel"));
   at("Canvas/MainMenu/Settings Panel").setActive(true);  // a second overlay over the first
   tap("Canvas/MainMenu/Settings Panel/Panel/BackButton");
   EXPECT_TRUE(active("Canvas/MainMenu/Shop Panel"));
-  EXPECT_EQ(login().ONPanel.get(), nullptr);
+  EXPECT_EQ(login().openOverlayPanel.get(), nullptr);
   backKey();
   EXPECT_TRUE(active("Canvas/Quit Panel")) << "the slot was empty";
   EXPECT_TRUE(active("Canvas/MainMenu/Shop Panel"));
 }
 
-TEST_F(MainMenu, TheBackKeyDoesNothingWhileTheWheelIsOpen) {
+TEST_F(mainMenu, TheBackKeyDoesNothingWhileTheWheelIsOpen) {
   tap("Canvas/MainMenu/SpinButton");
   ASSERT_TRUE(active("Canvas/Spin Panel"));
   backKey();
@@ -122,10 +125,10 @@ TEST_F(MainMenu, TheBackKeyDoesNothingWhileTheWheelIsOpen) {
   EXPECT_FALSE(active("Canvas/Spin Panel"));
 }
 
-TEST_F(MainMenu, SettingsSwitchesShowAndFlipTheStoredValues) {
-  PlayerPrefs::SetInt(keys::sound, 2);  // anything but 1 is off
-  PlayerPrefs::SetInt(keys::music, 1);
-  PlayerPrefs::SetInt(keys::vibration, 1);
+TEST_F(mainMenu, SettingsSwitchesShowAndFlipTheStoredValues) {
+  PlayerPrefs::setInt(keys::sound, 2);  // anything but 1 is off
+  PlayerPrefs::setInt(keys::music, 1);
+  PlayerPrefs::setInt(keys::vibration, 1);
   openMainMenu();                              // the scene reads the switches as it is built
   tap("Canvas/MainMenu/BottomBar/Button[2]");  // the settings tab: home, shop, profile, settings
   ASSERT_TRUE(active("Canvas/MainMenu/Settings Panel"));
@@ -138,34 +141,34 @@ TEST_F(MainMenu, SettingsSwitchesShowAndFlipTheStoredValues) {
   EXPECT_EQ(face("music_"), "ui/switch_on");
   // the scene starts each flag as its stored switch says, so a press turns the switch over
   tap("Canvas/MainMenu/Settings Panel/Panel/music_");
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::music), 0);
+  EXPECT_EQ(PlayerPrefs::getInt(keys::music), 0);
   EXPECT_EQ(face("music_"), "ui/switch_off");
   tap("Canvas/MainMenu/Settings Panel/Panel/music_");
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::music), 1);
+  EXPECT_EQ(PlayerPrefs::getInt(keys::music), 1);
   EXPECT_EQ(face("music_"), "ui/switch_on");
   tap("Canvas/MainMenu/Settings Panel/Panel/vibration_");
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::vibration), 0);
+  EXPECT_EQ(PlayerPrefs::getInt(keys::vibration), 0);
 }
 
-TEST_F(MainMenu, ASwitchPressObeysItsFlagNotTheStore) {
+TEST_F(mainMenu, ASwitchPressObeysItsFlagNotTheStore) {
   auto& image = *at("Canvas/MainMenu/Settings Panel/Panel/sound_").getComponent<engine::Image>();
   buttons().sound = false;  // as a scene with the flag clear
-  PlayerPrefs::SetInt(keys::sound, 0);
+  PlayerPrefs::setInt(keys::sound, 0);
   buttons().Sound(image);
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::sound), 0) << "stored 0 again";
+  EXPECT_EQ(PlayerPrefs::getInt(keys::sound), 0) << "stored 0 again";
   EXPECT_EQ(image.sprite, "ui/switch_off");
   buttons().Sound(image);
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::sound), 1);
+  EXPECT_EQ(PlayerPrefs::getInt(keys::sound), 1);
   EXPECT_EQ(image.sprite, "ui/switch_on");
 }
 
-TEST_F(MainMenu, TheShareTextCarriesTheRoomCodeAndTwoTapsShareOnce) {
+TEST_F(mainMenu, TheShareTextCarriesTheRoomCodeAndTwoTapsShareOnce) {
   world.notifyFocus(true);
   tap("Canvas/MainMenu/ShareButton");
   tap("Canvas/MainMenu/ShareButton");
   ASSERT_EQ(platform->shares.size(), 1u) << "the second tap comes while the first share is under way";
   const auto& share = platform->shares.front();
-  std::string code = std::to_string(calculation::currentRomcode);
+  std::string code = std::to_string(MatchConfig::offeredRoomCode);
   EXPECT_EQ(share.text, "Let's Play Tavlix: \ntogether, Game code: '" + code + "':\n" +
                             std::string(game::promo::kStorePage));
   EXPECT_EQ(share.subject, "I am in Love with this game");
@@ -176,14 +179,14 @@ TEST_F(MainMenu, TheShareTextCarriesTheRoomCodeAndTwoTapsShareOnce) {
   step();
   world.notifyFocus(true);
   step();
-  PlayerPrefs::SetInt(keys::coin, 1000);
+  PlayerPrefs::setInt(keys::coins, 1000);
   tap("Canvas/MainMenu/Modes/OnlineMode");
   EXPECT_EQ(text("Canvas/MainMenu/Online Game Panel/Panel/Code"), code) << "the code the online panel shows";
   tap("Canvas/MainMenu/Online Game Panel/Panel/Share");
   EXPECT_EQ(platform->shares.size(), 2u);
 }
 
-TEST_F(MainMenu, LinksOpenThroughThePlatform) {
+TEST_F(mainMenu, LinksOpenThroughThePlatform) {
   const std::pair<const char*, std::string_view> cases[] = {
       {"Canvas/MainMenu/RateButton", game::promo::kStorePage},
       {"Canvas/MainMenu/Settings Panel/Panel/RateUs", game::promo::kStorePage},
@@ -207,7 +210,7 @@ TEST_F(MainMenu, LinksOpenThroughThePlatform) {
   }
 }
 
-TEST_F(MainMenu, TheAdvertStopsGameTimeUntilItCloses) {
+TEST_F(mainMenu, TheAdvertStopsGameTimeUntilItCloses) {
   GameObject& ad = at("Canvas/GameAd");
   world.setTimeScale(0.5);
   ad.setActive(true);
@@ -221,7 +224,7 @@ TEST_F(MainMenu, TheAdvertStopsGameTimeUntilItCloses) {
 
   ad.setActive(true);
   step();
-  std::string link = ad.getComponent<game::GameAd>()->Link;
+  std::string link = ad.getComponent<game::GameAdvert>()->Link;
   tap("Canvas/GameAd/Panel/PlayNow");
   ASSERT_EQ(platform->links.size(), 1u);
   EXPECT_EQ(platform->links.front(), link);
@@ -229,22 +232,22 @@ TEST_F(MainMenu, TheAdvertStopsGameTimeUntilItCloses) {
   EXPECT_EQ(world.timeScale(), 1);
 }
 
-TEST_F(MainMenu, EachShowingOfTheAdvertDrawsOneOfTheFiveEntries) {
+TEST_F(mainMenu, EachShowingOfTheAdvertDrawsOneOfTheFiveEntries) {
   GameObject& ad = at("Canvas/GameAd");
-  auto& advert = *ad.getComponent<game::GameAd>();
+  auto& advert = *ad.getComponent<game::GameAdvert>();
   std::map<std::string, int> shown;
   const int showings = 500;
   for (int i = 0; i < showings; ++i) {
     ad.setActive(true);
     ++shown[advert.Link];
     size_t entry = 0;
-    while (entry < 5 && advert.Links[entry] != advert.Link) ++entry;
+    while (entry < 5 && advert.links[entry] != advert.Link) ++entry;
     ASSERT_LT(entry, 5u);
-    EXPECT_EQ(text("Canvas/GameAd/Panel/Title"), advert.Titles[entry]) << "title and link of one entry";
+    EXPECT_EQ(text("Canvas/GameAd/Panel/Title"), advert.titles[entry]) << "title and link of one entry";
     ad.setActive(false);
   }
-  EXPECT_EQ(advert.Titles.size(), 5u * showings) << "every showing appends the table again";
-  EXPECT_EQ(advert.Links[5], advert.Links[0]);
+  EXPECT_EQ(advert.titles.size(), 5u * showings) << "every showing appends the table again";
+  EXPECT_EQ(advert.links[5], advert.links[0]);
   ASSERT_EQ(shown.size(), 5u);
   for (auto& [link, count] : shown) EXPECT_NEAR(count, showings / 5, 40) << link;
 }
@@ -255,31 +258,31 @@ TEST_F(MainMenu, EachShowingOfTheAdvertDrawsOneOfTheFiveEntries) {
 namespace menutest {
 namespace {
 
-TEST_F(MainMenu, TheAccountButtonReturnsToTheLogInPanelUnlessMarkedLoggedIn) {
+TEST_F(mainMenu, TheAccountButtonReturnsToTheLogInPanelUnlessMarkedLoggedIn) {
   const std::string account = "Canvas/MainMenu/Settings Panel/Panel/Account";
-  PlayerPrefs::SetInt(keys::isLogin, 1);
+  PlayerPrefs::setInt(keys::loggedIn, 1);
   at("Canvas/MainMenu/Settings Panel").setActive(true);
   step();
   tap(account);
   EXPECT_TRUE(active("Canvas/MainMenu")) << "marked as logged in: nothing happens";
-  PlayerPrefs::SetInt(keys::isLogin, 0);
-  ASSERT_TRUE(calculation::isPlaying);
+  PlayerPrefs::setInt(keys::loggedIn, 0);
+  ASSERT_TRUE(game::Session::startScreensPassed);
   tap(account);
-  EXPECT_FALSE(calculation::isPlaying);
+  EXPECT_FALSE(game::Session::startScreensPassed);
   EXPECT_TRUE(active("Canvas/LogIn Panel"));
   EXPECT_FALSE(active("Canvas/MainMenu"));
-  EXPECT_EQ(login().ONPanel.get(), nullptr) << "the settings went with the menu";
+  EXPECT_EQ(login().openOverlayPanel.get(), nullptr) << "the settings went with the menu";
 }
 
-TEST_F(MainMenu, ThePromotionCardOpensItsGameOrCloses) {
+TEST_F(mainMenu, ThePromotionCardOpensItsGameOrCloses) {
   at("Canvas/MainMenu").setActive(false);
   at("Canvas/LogIn Panel").setActive(true);
   step();
   tap("Canvas/LogIn Panel/MyGameAd/Open");
   ASSERT_EQ(platform->links.size(), 1u);
   EXPECT_EQ(platform->links.front(), game::promo::kGames[game::promo::kCardGame].link);
-  EXPECT_EQ(game::myGameAds::MyGameAds.get(),
-            at("Canvas/LogIn Panel/MyGameAd").getComponent<game::myGameAds>());
+  EXPECT_EQ(game::PromotionCard::instance.get(),
+            at("Canvas/LogIn Panel/MyGameAd").getComponent<game::PromotionCard>());
   tap("Canvas/LogIn Panel/MyGameAd/Close");
   EXPECT_FALSE(active("Canvas/LogIn Panel/MyGameAd"));
 }

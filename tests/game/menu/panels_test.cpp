@@ -1,15 +1,18 @@
 // The main menu's mode panels: what opening them sets, the coin and network
 // gates, the strength switch, stakes, seat counts and colours, Snake and Ladder.
 #include "engine/core/Animator.h"
-#include "game/profile/PLAYFAB_LOG_IN.h"
+#include "game/profile/MenuController.h"
 #include "game/shell/menu/RoomsGateway.h"
-#include "game/shell/soundManager.h"
+#include "game/shell/SoundPlayer.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace menutest {
 namespace {
 
-using game::calculation;
+using game::Colour;
+using game::GameMode;
+using game::MatchConfig;
+using game::MatchProgress;
 
 constexpr const char* kModes = "Canvas/MainMenu/Modes/";
 constexpr const char* kLocal = "Canvas/MainMenu/Local Panel";
@@ -24,41 +27,41 @@ class ModePanels : public MenuFixture {
     ASSERT_TRUE(active("Canvas/MainMenu/Modes"));
     ASSERT_FALSE(active("Canvas/MainMenu/Profile Panel")) << "a returning player's profile closes itself";
   }
-  GameObject* openPanel() { return game::PLAYFAB_LOG_IN::Instance->ONPanel.get(); }
+  GameObject* openPanel() { return game::MenuController::Instance->openOverlayPanel.get(); }
 };
 
 TEST_F(ModePanels, TheLocalPanelAlwaysStartsFromTwoSeatsAndRed) {
   enter(500);
-  calculation::mainPlyer_colour = "Yellow";
-  calculation::totalPlayer = 4;
+  MatchConfig::mainColour = Colour::Yellow;
+  MatchConfig::seatCount = 4;
   size_t sweeps = audio.playCount("sounds/sweep");
   tap(std::string(kModes) + "LocalMode");
   EXPECT_TRUE(active(kLocal));
-  EXPECT_EQ(calculation::GameMode, "Local");
-  EXPECT_EQ(calculation::totalPlayer, 2);
-  EXPECT_EQ(calculation::mainPlyer_colour, "Red");
-  EXPECT_EQ(calculation::Price, 100);
+  EXPECT_EQ(MatchConfig::mode, GameMode::Local);
+  EXPECT_EQ(MatchConfig::seatCount, 2);
+  EXPECT_EQ(MatchConfig::mainColour, Colour::Red);
+  EXPECT_EQ(MatchConfig::stake, 100);
   EXPECT_EQ(openPanel(), &at(kLocal)) << "the back key closes it";
   EXPECT_EQ(audio.playCount("sounds/sweep"), sweeps + 1);
 
   tap(std::string(kLocal) + "/Panel/Content/Colours/Green");
-  EXPECT_EQ(calculation::mainPlyer_colour, "Green");
+  EXPECT_EQ(MatchConfig::mainColour, Colour::Green);
   step();
   engine::Vec3 green = at(std::string(kLocal) + "/Panel/Content/Colours/Green").transform().localPosition();
   engine::Vec3 mark = at(std::string(kLocal) + "/Panel/Content/Colours/Tick").transform().localPosition();
   EXPECT_FLOAT_EQ(mark.x, green.x + 62) << "the tick follows the chosen colour";
 
   tap(std::string(kLocal) + "/Panel/Content/3");
-  EXPECT_EQ(calculation::totalPlayer, 3);
+  EXPECT_EQ(MatchConfig::seatCount, 3);
   EXPECT_EQ(world.activeSceneIndex(), game::kMatchScene) << "a seat button starts the match at once";
-  EXPECT_EQ(calculation::mainPlyer_colour, "Green");
+  EXPECT_EQ(MatchConfig::mainColour, Colour::Green);
 }
 
 TEST_F(ModePanels, TheComputerGameNeedsOneHundredCoins) {
   for (int coins : {99, 100}) {
     SCOPED_TRACE(coins);
     clearStore();
-    calculation::resetForTests();
+    game::resetSharedStateForTests();
     enter(coins);
     tap(std::string(kModes) + "ComputerMode");
     if (coins < 100) {
@@ -69,10 +72,10 @@ TEST_F(ModePanels, TheComputerGameNeedsOneHundredCoins) {
       continue;
     }
     EXPECT_TRUE(active(kComputer));
-    EXPECT_EQ(calculation::GameMode, "Bot");
-    EXPECT_EQ(calculation::totalPlayer, 4);
-    EXPECT_TRUE(calculation::BotAdvanced);
-    EXPECT_EQ(calculation::mainPlyer_colour, "Blue") << "the menu's start colour stays";
+    EXPECT_EQ(MatchConfig::mode, GameMode::Bot);
+    EXPECT_EQ(MatchConfig::seatCount, 4);
+    EXPECT_TRUE(MatchConfig::smartComputer);
+    EXPECT_EQ(MatchConfig::mainColour, Colour::Blue) << "the menu's start colour stays";
   }
 }
 
@@ -84,7 +87,7 @@ TEST_F(ModePanels, TheStrengthChoiceShowsTheNextPageHalfASecondLater) {
     tap(std::string(kModes) + "ComputerMode");
     ASSERT_TRUE(active(std::string(kComputer) + "/Panel/Strength"));
     tap(std::string(kComputer) + (hard ? "/Panel/Strength/Hard" : "/Panel/Strength/Easy"));
-    EXPECT_EQ(calculation::BotAdvanced, hard);
+    EXPECT_EQ(MatchConfig::smartComputer, hard);
     run(0.4);
     EXPECT_TRUE(active(std::string(kComputer) + "/Panel/Strength"));
     run(0.15);
@@ -123,27 +126,27 @@ TEST_F(Stakes, StepsOfOneHundredWithinTheBalance) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.balance) + " " + std::to_string(c.stake) + " " + c.button);
-    PlayerPrefs::SetInt(keys::coin, c.balance);
+    PlayerPrefs::setInt(keys::coins, c.balance);
     at(std::string(kComputer) + "/Panel/Content/StakeBox/Price").getComponent<engine::Text>()->text =
         std::to_string(c.stake);
     press(c.button);
     EXPECT_EQ(stake(), std::to_string(c.expected));
-    EXPECT_EQ(calculation::Price, c.expected) << "the text and the stake agree";
+    EXPECT_EQ(MatchConfig::stake, c.expected) << "the text and the stake agree";
   }
 }
 
 TEST_F(Stakes, SeatCountTickAndPlay) {
   press("Seats/3");
-  EXPECT_EQ(calculation::totalPlayer, 3);
+  EXPECT_EQ(MatchConfig::seatCount, 3);
   auto tick = at(std::string(kComputer) + "/Panel/Content/Seats/Tick").transform().position();
   auto under = at(std::string(kComputer) + "/Panel/Content/Seats/3").child(0)->transform().position();
   EXPECT_EQ(tick, under);
   press("Plus");
   press("Play");
   EXPECT_EQ(world.activeSceneIndex(), game::kMatchScene);
-  EXPECT_EQ(calculation::GameMode, "Bot");
-  EXPECT_EQ(calculation::Price, 200);
-  EXPECT_EQ(calculation::totalPlayer, 3);
+  EXPECT_EQ(MatchConfig::mode, GameMode::Bot);
+  EXPECT_EQ(MatchConfig::stake, 200);
+  EXPECT_EQ(MatchConfig::seatCount, 3);
 }
 
 TEST_F(Stakes, ReopeningStartsAgainFromTheStrengthPageAndAStakeOfOneHundred) {
@@ -153,7 +156,7 @@ TEST_F(Stakes, ReopeningStartsAgainFromTheStrengthPageAndAStakeOfOneHundred) {
   tap(std::string(kModes) + "ComputerMode");
   EXPECT_TRUE(active(std::string(kComputer) + "/Panel/Strength"));
   EXPECT_EQ(stake(), "100");
-  EXPECT_EQ(calculation::Price, 100);
+  EXPECT_EQ(MatchConfig::stake, 100);
 }
 
 // A rooms service that records what the menu asks of it.
@@ -193,22 +196,22 @@ TEST_F(ModePanels, TheOnlineButtonChecksCoinsThenTheNetwork) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     clearStore();
-    game::calculationON::resetForTests();
+    game::resetSharedStateForTests();
     FakeRooms rooms;
     rooms.lobby = c.rooms == 2;
     world.setService<game::RoomsGateway>(c.rooms ? &rooms : nullptr);
     platform->setReachability(c.net);
     enter(c.coins);
-    game::calculationON::isLogIn = false;  // the profile's log-in has set it, and asked to connect
+    game::Session::onlineRequested = false;  // the profile's log-in has set it, and asked to connect
     rooms.connects = 0;
     tap(std::string(kModes) + "OnlineMode");
     EXPECT_EQ(message(), c.message);
     EXPECT_EQ(active(kOnline), c.opens);
-    EXPECT_EQ(game::calculationON::isLogIn, c.loggedIn);
+    EXPECT_EQ(game::Session::onlineRequested, c.loggedIn);
     EXPECT_EQ(rooms.connects, c.rooms == 1 ? 1 : 0);
     if (c.opens) {
-      EXPECT_EQ(calculation::totalPlayer, 2);
-      EXPECT_EQ(text(std::string(kOnline) + "/Panel/Code"), std::to_string(calculation::currentRomcode));
+      EXPECT_EQ(MatchConfig::seatCount, 2);
+      EXPECT_EQ(text(std::string(kOnline) + "/Panel/Code"), std::to_string(MatchConfig::offeredRoomCode));
     }
     world.setService<game::RoomsGateway>(nullptr);
   }
@@ -221,7 +224,7 @@ TEST_F(ModePanels, SnakeAndLadderOpensInAPopupAndStartsItsScene) {
   EXPECT_TRUE(active("Canvas/MainMenu/Snake Panel"));
   EXPECT_EQ(at("Canvas/MainMenu/Snake Panel/Window").transform().localScale().x, 1) << "opened to full size";
   tap("Canvas/MainMenu/Snake Panel/Window/Panel/VsComputer");
-  EXPECT_TRUE(calculation::SLBot);
+  EXPECT_TRUE(MatchConfig::snakeLadderComputer);
   EXPECT_EQ(world.activeSceneIndex(), game::kSnakeLadderScene);
 }
 

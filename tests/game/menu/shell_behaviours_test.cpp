@@ -8,12 +8,12 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/calculation.h"
+#include "game/core/SharedState.h"
 #include "game/shell/menu/Decorations.h"
 #include "game/shell/menu/RoomsGateway.h"
-#include "game/shell/menu/anim_SpeedManager.h"
-#include "game/shell/menu/buttonManager.h"
-#include "game/shell/menu/sceneManager.h"
+#include "game/shell/menu/PanelAnimator.h"
+#include "game/shell/menu/MenuButtons.h"
+#include "game/shell/menu/SceneSwitcher.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct ShellBehaviours : ::testing::Test {
   engine::World world;
 
   void SetUp() override {
-    game::calculation::resetForTests();
+    game::resetSharedStateForTests();
     PlayerPrefs::install(&store);
   }
   void TearDown() override { PlayerPrefs::install(nullptr); }
@@ -45,14 +45,14 @@ struct ShellBehaviours : ::testing::Test {
 };
 
 TEST_F(ShellBehaviours, OnlineTheBackKeyRaisesTheCanvasWithTheBackPanel) {
-  auto& manager = make<game::buttonManager>("Buttons");
+  auto& manager = make<game::MenuButtons>("Buttons");
   auto& canvas = make<engine::Canvas>("Canvas");
   GameObject& panel = world.createObject("BackPanel");
   panel.setActive(false);
-  manager.BackPanel = engine::Ref<GameObject>(panel);
+  manager.backPanel = engine::Ref<GameObject>(panel);
   manager.canvas = engine::Ref<engine::Canvas>(canvas);
-  game::calculation::GameMode = "Online";
-  PlayerPrefs::SetInt(keys::rate, 10);  // does not matter online
+  game::MatchConfig::mode = game::GameMode::Online;
+  PlayerPrefs::setInt(keys::rating, 10);  // does not matter online
   frame();
   back();
   EXPECT_TRUE(panel.activeSelf());
@@ -63,21 +63,21 @@ TEST_F(ShellBehaviours, OnlineTheBackKeyRaisesTheCanvasWithTheBackPanel) {
 }
 
 TEST_F(ShellBehaviours, OfflineTheBackKeyTogglesBackPanelOrTheRatingPanel) {
-  auto& manager = make<game::buttonManager>("Buttons");
+  auto& manager = make<game::MenuButtons>("Buttons");
   GameObject& backPanel = world.createObject("BackPanel");
   GameObject& ratePanel = world.createObject("RatePanel");
   backPanel.setActive(false);
   ratePanel.setActive(false);
-  manager.BackPanel = engine::Ref<GameObject>(backPanel);
+  manager.backPanel = engine::Ref<GameObject>(backPanel);
   manager.rate = engine::Ref<GameObject>(ratePanel);
-  game::calculation::GameMode = "Bot";
+  game::MatchConfig::mode = game::GameMode::Bot;
   frame();
-  PlayerPrefs::SetInt(keys::rate, 1);
+  PlayerPrefs::setInt(keys::rating, 1);
   back();
   EXPECT_TRUE(backPanel.activeSelf());
   back();
   EXPECT_FALSE(backPanel.activeSelf());
-  PlayerPrefs::SetInt(keys::rate, 10);
+  PlayerPrefs::setInt(keys::rating, 10);
   back();
   EXPECT_TRUE(ratePanel.activeSelf());
   EXPECT_FALSE(backPanel.activeSelf());
@@ -87,7 +87,7 @@ TEST_F(ShellBehaviours, OfflineTheBackKeyTogglesBackPanelOrTheRatingPanel) {
 }
 
 TEST_F(ShellBehaviours, TheTickGoesUnderTheButtonAndRemembersAPlayerIcon) {
-  auto& manager = make<game::buttonManager>("Buttons");
+  auto& manager = make<game::MenuButtons>("Buttons");
   GameObject& row = world.createObject("Row");
   GameObject& tick = world.createObject("Tick", &row);
   tick.transform().setLocalPosition({5, 7, 3});
@@ -96,32 +96,32 @@ TEST_F(ShellBehaviours, TheTickGoesUnderTheButtonAndRemembersAPlayerIcon) {
   icon.transform().setLocalPosition({100, 400, 0});
   GameObject& other = world.createObject("Other", &row);
   other.transform().setLocalPosition({-50, 300, 1});
-  manager.setTicRefferenc(tick);
+  manager.setTick(tick);
 
-  manager.setTicPosition(icon);
+  manager.moveTick(icon);
   EXPECT_EQ(tick.transform().localPosition(), engine::Vec3(100, 174, 0));
-  EXPECT_EQ(PlayerPrefs::GetString(keys::icon), "icons/4");
-  PlayerPrefs::DeleteKey(keys::icon);
-  manager.setTicPosition(other);
+  EXPECT_EQ(PlayerPrefs::getString(keys::chosenIcon), "icons/4");
+  PlayerPrefs::deleteKey(keys::chosenIcon);
+  manager.moveTick(other);
   EXPECT_EQ(tick.transform().localPosition(), engine::Vec3(-50, 74, 1));
-  EXPECT_FALSE(PlayerPrefs::HasKey(keys::icon)) << "only a player icon is remembered";
+  EXPECT_FALSE(PlayerPrefs::hasKey(keys::chosenIcon)) << "only a player icon is remembered";
 }
 
 TEST_F(ShellBehaviours, TheOlderSkinButtonsStoreTheirImagesTag) {
-  auto& manager = make<game::buttonManager>("Buttons");
+  auto& manager = make<game::MenuButtons>("Buttons");
   GameObject& obj = world.createObject("Skin");
   auto& image = obj.addComponent<engine::Image>();
   obj.setTag("3");
   manager.setDice(image);
-  manager.setLudo(image);
+  manager.storeBoardTag(image);
   obj.setTag("2");
-  manager.setcoin(image);
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::Dice), 3);
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::Ludo), 3);
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::coin_Mode), 2);
+  manager.storeTokenTag(image);
+  EXPECT_EQ(PlayerPrefs::getInt(keys::diceTag), 3);
+  EXPECT_EQ(PlayerPrefs::getInt(keys::boardTag), 3);
+  EXPECT_EQ(PlayerPrefs::getInt(keys::tokenTag), 2);
   obj.setTag("Untagged");
   manager.setDice(image);
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::Dice), 3) << "a tag that is no number stores nothing";
+  EXPECT_EQ(PlayerPrefs::getInt(keys::diceTag), 3) << "a tag that is no number stores nothing";
 }
 
 struct Rooms : game::RoomsGateway {
@@ -141,7 +141,7 @@ TEST_F(ShellBehaviours, BackToTheMenuLeavesARoomFirstButAnOfflineMatchGoesAtOnce
   for (int i : {0, 1, 3}) world.registerScene(i, i == 1 ? "Multiplayer 1" : "Scene", [](engine::World&) {});
   world.loadScene(1);
   world.processPendingSceneLoad();
-  auto& scenes = make<game::sceneManager>("Scenes");
+  auto& scenes = make<game::SceneSwitcher>("Scenes");
 
   scenes.Menu();  // offline: no rooms service, no room
   frame();
@@ -151,7 +151,7 @@ TEST_F(ShellBehaviours, BackToTheMenuLeavesARoomFirstButAnOfflineMatchGoesAtOnce
   world.setService<game::RoomsGateway>(&rooms);
   world.loadScene(1);
   world.processPendingSceneLoad();
-  auto& again = make<game::sceneManager>("Scenes");
+  auto& again = make<game::SceneSwitcher>("Scenes");
   again.Menu();
   frame();
   EXPECT_EQ(rooms.leaves, 1);
@@ -164,7 +164,7 @@ TEST_F(ShellBehaviours, BackToTheMenuLeavesARoomFirstButAnOfflineMatchGoesAtOnce
   rooms.room = false;  // in the match scene without a room: an offline match
   world.loadScene(1);
   world.processPendingSceneLoad();
-  make<game::sceneManager>("Scenes").Menu();
+  make<game::SceneSwitcher>("Scenes").Menu();
   frame();
   EXPECT_EQ(rooms.leaves, 2);
   EXPECT_EQ(world.activeSceneIndex(), 0);
@@ -172,7 +172,7 @@ TEST_F(ShellBehaviours, BackToTheMenuLeavesARoomFirstButAnOfflineMatchGoesAtOnce
 }
 
 TEST_F(ShellBehaviours, ThePanelButtonOpensThenClosesTheAnimatedPanel) {
-  auto& speed = make<game::anim_SpeedManager>("Speed");
+  auto& speed = make<game::PanelAnimator>("Speed");
   GameObject& panel = world.createObject("Panel");
   GameObject& holder = world.createObject("Window", &panel);
   auto& anim = holder.addComponent<engine::Animator>();
@@ -182,25 +182,25 @@ TEST_F(ShellBehaviours, ThePanelButtonOpensThenClosesTheAnimatedPanel) {
   world.flushCreated();
 
   anim.speed = 0;  // not 1: the first press opens
-  speed.speedChanger(panel);
+  speed.toggle(panel);
   EXPECT_EQ(anim.speed, 1);
   EXPECT_EQ(speed.Image.get(), &panel);
   EXPECT_TRUE(panel.activeSelf());
-  speed.speedChanger(panel);
+  speed.toggle(panel);
   EXPECT_EQ(anim.speed, -1);
   EXPECT_FALSE(panel.activeSelf()) << "closed: the animator is in its one state";
 
   // the first press after a load closes a panel whose animator starts at speed 1
   panel.setActive(true);
   anim.speed = 1;
-  speed.speedChanger(panel);
+  speed.toggle(panel);
   EXPECT_FALSE(panel.activeSelf());
   EXPECT_EQ(anim.speed, -1);
 }
 
 TEST_F(ShellBehaviours, TheGlowEasesOnePercentOfTheWayEachFrame) {
-  auto& glow = make<game::GlowBk>("Glow");
-  glow.isCollide = false;
+  auto& glow = make<game::DriftingGlow>("Glow");
+  glow.needsTarget = false;
   glow.ve = {100, 0};
   frame();
   EXPECT_NEAR(glow.transform().position().x, 1.0f, 1e-5);
@@ -209,9 +209,9 @@ TEST_F(ShellBehaviours, TheGlowEasesOnePercentOfTheWayEachFrame) {
   EXPECT_EQ(glow.transform().position().z, 0);
 
   world.setScreenSize({540, 960});
-  auto& fresh = make<game::GlowBk>("Fresh");
+  auto& fresh = make<game::DriftingGlow>("Fresh");
   frame();
-  EXPECT_FALSE(fresh.isCollide) << "one target per lifetime";
+  EXPECT_FALSE(fresh.needsTarget) << "one target per lifetime";
   EXPECT_GE(fresh.ve.x, 0);
   EXPECT_LE(fresh.ve.x, 539);
   EXPECT_GE(fresh.ve.y, 0);
@@ -220,8 +220,8 @@ TEST_F(ShellBehaviours, TheGlowEasesOnePercentOfTheWayEachFrame) {
 }
 
 TEST_F(ShellBehaviours, SpinnersTurnClockwiseByTheFrameTime) {
-  auto& loading = make<game::LoadingRot>("Loading");
-  auto& slow = make<game::Rotaion>("Slow");
+  auto& loading = make<game::LoadingSpinner>("Loading");
+  auto& slow = make<game::SlowSpinner>("Slow");
   frame(0.02);
   EXPECT_NEAR(loading.transform().localRotation(), -2.6f, 1e-4) << "at 50 frames a second";
   EXPECT_NEAR(slow.transform().localRotation(), -0.6f, 1e-4);
@@ -230,16 +230,16 @@ TEST_F(ShellBehaviours, SpinnersTurnClockwiseByTheFrameTime) {
 TEST_F(ShellBehaviours, SmallLabelsAndTheTestRenamer) {
   GameObject& target = world.createObject("Target");
   target.transform().setLocalPosition({3, 4, 5});
-  auto& tick = world.createObject("Tick").addComponent<game::tic1>();
+  auto& tick = world.createObject("Tick").addComponent<game::PlaceAtStart>();
   tick.Object = engine::Ref<GameObject>(target);
   world.flushCreated();
   EXPECT_EQ(tick.transform().localPosition(), engine::Vec3(3, 4, 5));
 
   GameObject& label = world.createObject("Name");
   label.addComponent<engine::Text>().text = "old";
-  label.addComponent<game::tex>();
+  label.addComponent<game::OnlineNameLabel>();
   GameObject& odd = world.createObject("dfdsfsdfsd");
-  world.createObject("Renamer").addComponent<game::Test>();
+  world.createObject("Renamer").addComponent<game::TestRenamer>();
   world.flushCreated();
   frame();
   EXPECT_EQ(label.getComponent<engine::Text>()->text, "") << "nothing sets the online name";

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "game/shell/menu/LocalizedText.h"
-#include "game/shell/menu/lOADINGpANEL.h"
+#include "game/shell/menu/LoadingPanel.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace menutest {
@@ -40,8 +40,8 @@ TEST_F(StartScreens, HandOverFollowsTheRunAndTheStoredLogInMark) {
     SCOPED_TRACE(c.what);
     clearStore();
     returningPlayer(500);
-    PlayerPrefs::SetInt(keys::isLogin, c.isLogin);
-    game::calculation::isPlaying = c.playing;
+    PlayerPrefs::setInt(keys::loggedIn, c.isLogin);
+    game::Session::startScreensPassed = c.playing;
     openMenu();
     EXPECT_TRUE(active(c.shown));
     EXPECT_FALSE(active(c.hidden));
@@ -54,7 +54,7 @@ TEST_F(StartScreens, GuestButtonOpensTheMainMenuWithTheProfilePanel) {
   EXPECT_FALSE(active("Canvas/LogIn Panel"));
   EXPECT_TRUE(active("Canvas/MainMenu"));
   EXPECT_TRUE(active("Canvas/MainMenu/Profile Panel"));
-  EXPECT_EQ(PlayerPrefs::GetString(keys::userID).rfind("Guest", 0), 0u);
+  EXPECT_EQ(PlayerPrefs::getString(keys::userName).rfind("Guest", 0), 0u);
 }
 
 class LanguagePanel : public MenuFixture {
@@ -80,7 +80,7 @@ TEST_F(LanguagePanel, ChoosingALanguageSwitchesTheLabelsAtOnce) {
   float tickX = tick().x;
   tap(list + "Hindi");
   EXPECT_EQ(LocalizationManager::currentLanguage(), "Hindi");
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::LanguageSelection), 1);
+  EXPECT_EQ(PlayerPrefs::getInt(keys::languageChosen), 1);
   EXPECT_EQ(tick().y, at(list + "Hindi").transform().localPosition().y);
   EXPECT_EQ(tick().x, tickX) << "the tick keeps its own column";
   step();
@@ -112,11 +112,11 @@ TEST_F(LanguagePanel, OkKeepsTheTappedLanguageAndSkipFallsBackToEnglish) {
 TEST_F(LanguagePanel, EveryButtonWritesTheSelectionMarkEachTime) {
   for (const char* button : {"Languages/Hindi", "StartButtons/OK", "StartButtons/Skip"}) {
     SCOPED_TRACE(button);
-    PlayerPrefs::SetInt(keys::LanguageSelection, 7);  // anything but 1
+    PlayerPrefs::setInt(keys::languageChosen, 7);  // anything but 1
     at("Canvas/Language Panel").setActive(true);
     step();
     tap(std::string("Canvas/Language Panel/Panel/") + button);
-    EXPECT_EQ(PlayerPrefs::GetInt(keys::LanguageSelection), 1);
+    EXPECT_EQ(PlayerPrefs::getInt(keys::languageChosen), 1);
   }
 }
 

@@ -17,9 +17,9 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/calculation.h"
-#include "game/profile/PLAYFAB_LOG_IN.h"
-#include "game/shell/soundManager.h"
+#include "game/core/SharedState.h"
+#include "game/profile/MenuController.h"
+#include "game/shell/SoundPlayer.h"
 #include "tests/engine/prefs/TempDir.h"
 #include "tests/game/LocalTime.h"
 
@@ -39,14 +39,14 @@ struct MenuTestWorld : ::testing::Test {
   std::vector<std::string> logLines;
 
   engine::GameObject* canvas = nullptr;
-  game::soundManager* sounds = nullptr;
-  game::PLAYFAB_LOG_IN* signIn = nullptr;
+  game::SoundPlayer* sounds = nullptr;
+  game::MenuController* signIn = nullptr;
   engine::GameObject* messageBox = nullptr;
   engine::GameObject* quitPanel = nullptr;
 
   void SetUp() override {
-    game::calculation::resetForTests();
-    game::calculationON::resetForTests();
+    game::resetSharedStateForTests();
+    game::resetSharedStateForTests();
     game::PlayerPrefs::install(&store);
     world.setAudioBackend(&audio);
     world.setService<engine::platform::PlatformServices>(&platform);
@@ -81,17 +81,17 @@ struct MenuTestWorld : ::testing::Test {
   }
 
   // The sound player with one source per effect, clips named "sounds/<field>".
-  game::soundManager& makeSoundPlayer() {
+  game::SoundPlayer& makeSoundPlayer() {
     auto& obj = world.createObject("SoundManager");
-    auto& sm = obj.addComponent<game::soundManager>();
+    auto& sm = obj.addComponent<game::SoundPlayer>();
     auto source = [&](const char* name) {
       auto& src = world.createObject(name, &obj).addComponent<engine::AudioSource>();
       src.clip = std::string("sounds/") + name;
       return engine::Ref<engine::AudioSource>(src);
     };
-    sm.sweap = source("sweep");
+    sm.sweep = source("sweep");
     sm.click = source("click");
-    sm.coinCol = source("coins");
+    sm.coinsSound = source("coins");
     sm.spin = source("spin");
     sm.spin->loop = true;  // as the menu plays it
     sm.crowd = source("crowd");
@@ -100,16 +100,16 @@ struct MenuTestWorld : ::testing::Test {
   }
 
   // The sign-in controller with its message line (in an inactive box) and quit panel.
-  game::PLAYFAB_LOG_IN& makeSignIn() {
+  game::MenuController& makeSignIn() {
     if (!canvas) makeCanvas();
     auto& obj = uiObject("LogInManager", canvas);
-    auto& p = obj.addComponent<game::PLAYFAB_LOG_IN>();
+    auto& p = obj.addComponent<game::MenuController>();
     messageBox = &uiObject("MessageBox", canvas);
     p.message = engine::Ref<engine::Text>(label("Message", messageBox));
     messageBox->setActive(false);
     quitPanel = &uiObject("QuitPanel", canvas);
     quitPanel->setActive(false);
-    p.QuitPanel = engine::Ref<engine::GameObject>(*quitPanel);
+    p.quitPanel = engine::Ref<engine::GameObject>(*quitPanel);
     signIn = &p;
     return p;
   }
@@ -148,7 +148,7 @@ struct MenuTestWorld : ::testing::Test {
     frame();
   }
 
-  int coins() const { return store.getInt(game::keys::coin); }
+  int coins() const { return store.getInt(game::keys::coins); }
   size_t plays(const std::string& clip) const { return audio.playCount(clip); }
   std::string messageText() const {
     return signIn && signIn->message ? signIn->message->text : std::string();

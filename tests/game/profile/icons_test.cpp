@@ -5,10 +5,10 @@
 #include <set>
 
 #include "engine/core/Renderers.h"
-#include "game/profile/Avtar_store.h"
-#include "game/profile/RandomIcon.h"
-#include "game/profile/UserIcon.h"
-#include "game/profile/characterSelected.h"
+#include "game/profile/AvatarStore.h"
+#include "game/profile/OpponentIcon.h"
+#include "game/profile/PlayerIcon.h"
+#include "game/profile/AvatarChooser.h"
 #include "tests/game/profile/MenuTestWorld.h"
 
 namespace {
@@ -16,8 +16,8 @@ namespace {
 using game::PlayerPrefs;
 namespace keys = game::keys;
 
-struct Icons : menutest::MenuTestWorld {
-  game::UserIcon* holder = nullptr;
+struct icons : menutest::MenuTestWorld {
+  game::PlayerIcon* holder = nullptr;
   engine::GameObject* iconButtons = nullptr;
   engine::Image* shownImage = nullptr;
   engine::SpriteRenderer* shownSprite = nullptr;
@@ -30,52 +30,52 @@ struct Icons : menutest::MenuTestWorld {
   // A holder with 12 icons, 12 buttons (children of one row) and two places that show the icon.
   void makeHolder() {
     auto& obj = uiObject("Profile", canvas);
-    holder = &obj.addComponent<game::UserIcon>();
-    for (int i = 1; i <= 12; ++i) holder->iconSprite.push_back("icons/" + std::to_string(i));
+    holder = &obj.addComponent<game::PlayerIcon>();
+    for (int i = 1; i <= 12; ++i) holder->iconSprites.push_back("icons/" + std::to_string(i));
     iconButtons = &uiObject("Buttons", &obj);
     for (int i = 0; i < 12; ++i) uiObject("PlayerIcon", iconButtons).addComponent<engine::Image>();
     shownImage = &uiObject("Avatar", &obj).addComponent<engine::Image>();
     auto& boardIcon = world.createObject("BoardIcon");
     shownSprite = &boardIcon.addComponent<engine::SpriteRenderer>();
-    holder->_Icon = {engine::Ref<engine::GameObject>(shownImage->gameObject()),
+    holder->iconPlaces = {engine::Ref<engine::GameObject>(shownImage->gameObject()),
                      engine::Ref<engine::GameObject>(boardIcon)};
   }
 };
 
-TEST_F(Icons, NoStoredIconShowsTheFirstPictureEverywhere) {
+TEST_F(icons, NoStoredIconShowsTheFirstPictureEverywhere) {
   makeHolder();
   frame();
   EXPECT_EQ(shownImage->sprite, "icons/1");
   EXPECT_EQ(shownSprite->sprite, "icons/1");
 }
 
-TEST_F(Icons, TappingTheFourthButtonStoresThreeAndChangesTheHolderAtOnce) {
+TEST_F(icons, TappingTheFourthButtonStoresThreeAndChangesTheHolderAtOnce) {
   makeHolder();
   frame();
-  holder->OnSetIcon(*iconButtons->child(3));
-  EXPECT_EQ(store.getInt(keys::UserIcon), 3);
+  holder->chooseIcon(*iconButtons->child(3));
+  EXPECT_EQ(store.getInt(keys::userIcon), 3);
   EXPECT_EQ(shownImage->sprite, "icons/4");
   EXPECT_EQ(shownSprite->sprite, "icons/4");
 }
 
-TEST_F(Icons, AStoredIndexOutsideTheListLeavesThePicturesAlone) {
+TEST_F(icons, AStoredIndexOutsideTheListLeavesThePicturesAlone) {
   makeHolder();
   shownImage->sprite = "before";
-  store.setInt(keys::UserIcon, 40);
+  store.setInt(keys::userIcon, 40);
   frame();
   EXPECT_EQ(shownImage->sprite, "before");
 }
 
-TEST_F(Icons, ComputerNeverWearsThePlayersIconOutsideAStakeMatch) {
+TEST_F(icons, ComputerNeverWearsThePlayersIconOutsideAStakeMatch) {
   makeHolder();
   frame();
   for (int own : {0, 5}) {
-    store.setInt(keys::UserIcon, own);
+    store.setInt(keys::userIcon, own);
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
       auto& opp = world.createObject("Opponent");
       auto& sr = opp.addComponent<engine::SpriteRenderer>();
-      opp.addComponent<game::RandomIcon>().userIcon = engine::Ref<game::UserIcon>(holder);
+      opp.addComponent<game::OpponentIcon>().userIcon = engine::Ref<game::PlayerIcon>(holder);
       frame();
       seen.insert(sr.sprite);
       world.destroy(opp);
@@ -85,28 +85,28 @@ TEST_F(Icons, ComputerNeverWearsThePlayersIconOutsideAStakeMatch) {
   }
 }
 
-TEST_F(Icons, StakeMatchOpponentWearsTheChosenPictureEvenThePlayersOwn) {
+TEST_F(icons, StakeMatchOpponentWearsTheChosenPictureEvenThePlayersOwn) {
   makeHolder();
-  store.setInt(keys::UserIcon, 4);
-  game::calculation::GameMode = "challange";
-  game::calculation::OppIconIndex = 4;
+  store.setInt(keys::userIcon, 4);
+  game::MatchConfig::mode = game::GameMode::Challenge;
+  game::MatchConfig::opponentIcon = 4;
   auto& opp = world.createObject("Opponent");
   auto& sr = opp.addComponent<engine::SpriteRenderer>();
-  opp.addComponent<game::RandomIcon>().userIcon = engine::Ref<game::UserIcon>(holder);
+  opp.addComponent<game::OpponentIcon>().userIcon = engine::Ref<game::PlayerIcon>(holder);
   frame();
   EXPECT_EQ(sr.sprite, "icons/5");
 }
 
-struct Avatars : Icons {
+struct Avatars : icons {
   engine::GameObject* chooser = nullptr;
-  game::characterSelected* chooserBehaviour = nullptr;
+  game::AvatarChooser* chooserBehaviour = nullptr;
   void makeChooser() {
     auto& obj = uiObject("AvatarChooser", canvas);
     auto& row = uiObject("Avatars", &obj);
     for (int i = 1; i <= 6; ++i)
       uiObject("Avtar" + std::to_string(i), &row).addComponent<engine::Image>().sprite =
           "avatars/" + std::to_string(i);
-    chooserBehaviour = &obj.addComponent<game::characterSelected>();
+    chooserBehaviour = &obj.addComponent<game::AvatarChooser>();
     obj.setActive(false);
     chooser = &obj;
   }
@@ -117,12 +117,12 @@ TEST_F(Avatars, ChoosingScalesTheChoiceUpAndResetsTheOthers) {
   makeChooser();
   frame();
   chooser->setActive(true);
-  EXPECT_EQ(store.getString(keys::avtar), "1");
-  EXPECT_EQ(game::calculation::playerSprits, "avatars/1");
-  chooserBehaviour->scaleUpdate(avatar(2));
-  chooserBehaviour->scaleUpdate(avatar(3));
-  EXPECT_EQ(store.getString(keys::avtar), "Avtar3");
-  EXPECT_EQ(game::calculation::playerSprits, "avatars/3");
+  EXPECT_EQ(store.getString(keys::avatar), "1");
+  EXPECT_EQ(game::Identity::avatarSprite, "avatars/1");
+  chooserBehaviour->choose(avatar(2));
+  chooserBehaviour->choose(avatar(3));
+  EXPECT_EQ(store.getString(keys::avatar), "Avtar3");
+  EXPECT_EQ(game::Identity::avatarSprite, "avatars/3");
   engine::Vec3 chosen = avatar(3).transform().localScale();
   EXPECT_FLOAT_EQ(chosen.x, 1.2f);
   EXPECT_FLOAT_EQ(chosen.y, 1.2f);
@@ -134,8 +134,8 @@ TEST_F(Avatars, ChoosingScalesTheChoiceUpAndResetsTheOthers) {
   // reopening starts at the first avatar again, but the third keeps its scale
   chooser->setActive(false);
   chooser->setActive(true);
-  EXPECT_EQ(store.getString(keys::avtar), "1");
-  EXPECT_EQ(game::calculation::playerSprits, "avatars/1");
+  EXPECT_EQ(store.getString(keys::avatar), "1");
+  EXPECT_EQ(game::Identity::avatarSprite, "avatars/1");
   EXPECT_FLOAT_EQ(avatar(3).transform().localScale().x, 1.2f);
 }
 
@@ -145,12 +145,12 @@ game::Picture solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   return p;
 }
 
-TEST_F(Icons, SaveAvtarWritesARealPngAndTheSecondReplacesTheFirst) {
+TEST_F(icons, SaveAvtarWritesARealPngAndTheSecondReplacesTheFirst) {
   game::Picture first = solid(4, 3, 255, 0, 0, 255);
   game::Picture second = solid(2, 5, 10, 200, 30, 128);
   second.rgba[0] = 99;  // one odd pixel, top left
-  ASSERT_TRUE(game::Avtar_store::SaveAvtar(world, first));
-  ASSERT_TRUE(game::Avtar_store::SaveAvtar(world, second));
+  ASSERT_TRUE(game::AvatarStore::saveAvatar(world, first));
+  ASSERT_TRUE(game::AvatarStore::saveAvatar(world, second));
   auto file = dataDir.path() / "Avtar" / "Avtar.png";
   std::ifstream in(file, std::ios::binary);
   char magic[8] = {};
@@ -165,18 +165,18 @@ TEST_F(Icons, SaveAvtarWritesARealPngAndTheSecondReplacesTheFirst) {
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
 }
 
-TEST_F(Icons, SaveAvtarThatCannotWriteSaysSoAndKeepsTheOldPicture) {
+TEST_F(icons, SaveAvtarThatCannotWriteSaysSoAndKeepsTheOldPicture) {
   game::Picture first = solid(3, 3, 1, 2, 3, 255);
-  ASSERT_TRUE(game::Avtar_store::SaveAvtar(first, dataDir.path()));
-  EXPECT_FALSE(game::Avtar_store::SaveAvtar(game::Picture{}, dataDir.path())) << "an empty picture";
+  ASSERT_TRUE(game::AvatarStore::saveAvatar(first, dataDir.path()));
+  EXPECT_FALSE(game::AvatarStore::saveAvatar(game::Picture{}, dataDir.path())) << "an empty picture";
   // a data folder that is a file cannot hold the avatar folder
   std::ofstream(dataDir.path() / "plain").put('x');
-  EXPECT_FALSE(game::Avtar_store::SaveAvtar(first, dataDir.path() / "plain"));
+  EXPECT_FALSE(game::AvatarStore::saveAvatar(first, dataDir.path() / "plain"));
 
   // the temporary file cannot be made (a folder sits in its place): the old picture stays
   auto folder = dataDir.path() / "Avtar";
   std::filesystem::create_directory(folder / "Avtar.png.part");
-  EXPECT_FALSE(game::Avtar_store::SaveAvtar(solid(3, 3, 9, 9, 9, 255), dataDir.path()));
+  EXPECT_FALSE(game::AvatarStore::saveAvatar(solid(3, 3, 9, 9, 9, 255), dataDir.path()));
   EXPECT_EQ(game::readPngFile(folder / "Avtar.png").rgba, first.rgba) << "the old picture is whole";
 }
 

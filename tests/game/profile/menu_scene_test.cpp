@@ -1,6 +1,6 @@
 // Identity, icons, the back key and the message line through the real menu
 // scene, driven headlessly with a fresh profile per case.
-#include "game/profile/PLAYFAB_LOG_IN.h"
+#include "game/profile/MenuController.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace menutest {
@@ -13,7 +13,7 @@ using ProfileInMenu = MenuFixture;
 
 TEST_F(ProfileInMenu, GuestNameOnTheFirstStartThenRenamingAlsoToEmpty) {
   openMainMenu();
-  std::string guest = PlayerPrefs::GetString(keys::userID);
+  std::string guest = PlayerPrefs::getString(keys::userName);
   ASSERT_EQ(guest.rfind("Guest", 0), 0u);
   int number = std::stoi(guest.substr(5));
   EXPECT_GE(number, 1111);
@@ -27,32 +27,32 @@ TEST_F(ProfileInMenu, GuestNameOnTheFirstStartThenRenamingAlsoToEmpty) {
 
   tap(kProfile + "/NameField");
   world.typeText(*field, "Meera");
-  EXPECT_EQ(PlayerPrefs::GetString(keys::userID), "Meera");
-  EXPECT_EQ(game::calculation::UserID, "Meera");
+  EXPECT_EQ(PlayerPrefs::getString(keys::userName), "Meera");
+  EXPECT_EQ(game::Identity::userId, "Meera");
   step();
   EXPECT_EQ(text(kMenu + "/Top/UserName"), "Meera") << "the mirror follows within a frame";
 
   field->setText("");
-  EXPECT_TRUE(PlayerPrefs::HasKey(keys::userID));
-  EXPECT_EQ(PlayerPrefs::GetString(keys::userID), "");
+  EXPECT_TRUE(PlayerPrefs::hasKey(keys::userName));
+  EXPECT_EQ(PlayerPrefs::getString(keys::userName), "");
 
   // the next run finds the (empty) name: no new guest name, and the panel closes itself
-  game::calculation::isPlaying = false;
+  game::Session::startScreensPassed = false;
   world.loadScene(game::kMenuScene);
   step(3);
   tap("Canvas/LogIn Panel/PlayAsGuest");
   step();
-  EXPECT_EQ(PlayerPrefs::GetString(keys::userID), "");
+  EXPECT_EQ(PlayerPrefs::getString(keys::userName), "");
   EXPECT_FALSE(at(kMenu + "/Profile Panel").activeSelf());
 }
 
 TEST_F(ProfileInMenu, ReturningPlayerIsLoggedInAndTheProfilePanelClosesAtOnce) {
   returningPlayer(0);
   openMainMenu();
-  EXPECT_EQ(PlayerPrefs::GetString(keys::userID), "Guest1234");
-  EXPECT_EQ(game::calculation::UserID, "Guest1234");
-  EXPECT_TRUE(game::calculation::isPlaying);
-  EXPECT_TRUE(game::calculationON::isLogIn);
+  EXPECT_EQ(PlayerPrefs::getString(keys::userName), "Guest1234");
+  EXPECT_EQ(game::Identity::userId, "Guest1234");
+  EXPECT_TRUE(game::Session::startScreensPassed);
+  EXPECT_TRUE(game::Session::onlineRequested);
   EXPECT_FALSE(active(kMenu + "/Profile Panel"));
 }
 
@@ -64,7 +64,7 @@ TEST_F(ProfileInMenu, IconButtonsChooseTheIconEverywhereOnThePanel) {
   step();
   GameObject& fourth = *at(kProfile + "/Icons").child(3);
   tap(fourth);
-  EXPECT_EQ(PlayerPrefs::GetInt(keys::UserIcon), 3);
+  EXPECT_EQ(PlayerPrefs::getInt(keys::userIcon), 3);
   EXPECT_EQ(at(kProfile + "/Icon").getComponent<engine::Image>()->sprite, "icons/4");
 }
 
@@ -73,13 +73,13 @@ TEST_F(ProfileInMenu, BackKeyClosesTheLastOverlayThenOpensTheQuitPanel) {
   openMainMenu();
   tap(kMenu + "/StatsButton");
   at(kMenu + "/Settings Panel").setActive(true);  // a second overlay over the first
-  auto* login = game::PLAYFAB_LOG_IN::Instance.get();
+  auto* login = game::MenuController::Instance.get();
   ASSERT_NE(login, nullptr);
-  EXPECT_EQ(login->ONPanel.get(), world.findByPath(kMenu + "/Settings Panel"));
+  EXPECT_EQ(login->openOverlayPanel.get(), world.findByPath(kMenu + "/Settings Panel"));
   backKey();
   EXPECT_FALSE(active(kMenu + "/Settings Panel"));
   EXPECT_TRUE(active(kMenu + "/Statistics Panel")) << "the slot held only the last one";
-  EXPECT_TRUE(login->ONPanel.empty());
+  EXPECT_TRUE(login->openOverlayPanel.empty());
   backKey();
   EXPECT_TRUE(active("Canvas/Quit Panel"));
   EXPECT_TRUE(active(kMenu + "/Statistics Panel"));
@@ -118,7 +118,7 @@ TEST_F(ProfileInMenu, ShareCarriesTheRoomCodeAndADoubleTapSharesOnce) {
   tap(kMenu + "/ShareButton");
   tap(kMenu + "/ShareButton");
   ASSERT_EQ(platform->shares.size(), 1u);
-  const std::string code = std::to_string(game::calculation::currentRomcode);
+  const std::string code = std::to_string(game::MatchConfig::offeredRoomCode);
   EXPECT_NE(platform->shares[0].text.find("Game code: '" + code + "':"), std::string::npos)
       << platform->shares[0].text;
 }

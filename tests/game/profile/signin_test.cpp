@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Renderers.h"
-#include "game/profile/PhoneAuthPanel.h"
+#include "game/profile/PhoneSignInPanel.h"
 #include "game/profile/ShareInvitation.h"
-#include "game/profile/UserIDText.h"
-#include "game/profile/UserIcon.h"
-#include "game/profile/UsernameShow.h"
-#include "game/profile/profilePanel.h"
+#include "game/profile/PlayerNameLabel.h"
+#include "game/profile/PlayerIcon.h"
+#include "game/profile/LabelOverBoard.h"
+#include "game/profile/ProfilePanel.h"
 #include "game/shell/menu/RoomsGateway.h"
 #include "tests/game/profile/MenuTestWorld.h"
 
@@ -27,7 +27,7 @@ struct SignIn : menutest::MenuTestWorld {
   // An overlay panel: registers itself in the slot while active.
   engine::GameObject& overlay(const std::string& name) {
     auto& panel = uiObject(name, canvas);
-    panel.addComponent<game::PhoneAuthPanel>();
+    panel.addComponent<game::PhoneSignInPanel>();
     panel.setActive(false);
     return panel;
   }
@@ -39,11 +39,11 @@ TEST_F(SignIn, BackKeyClosesTheOpenOverlayElseOpensTheQuitPanel) {
   frame();
   a.setActive(true);
   b.setActive(true);
-  EXPECT_EQ(signIn->ONPanel.get(), &b);
+  EXPECT_EQ(signIn->openOverlayPanel.get(), &b);
   backKey();
   EXPECT_FALSE(b.activeSelf());
   EXPECT_TRUE(a.activeSelf());
-  EXPECT_TRUE(signIn->ONPanel.empty()) << "closing B empties the slot although A stays open";
+  EXPECT_TRUE(signIn->openOverlayPanel.empty()) << "closing B empties the slot although A stays open";
   EXPECT_FALSE(quitPanel->activeSelf());
   backKey();
   EXPECT_TRUE(quitPanel->activeSelf()) << "with an empty slot the back key opens the quit panel";
@@ -83,11 +83,11 @@ TEST_F(SignIn, OverlaysPlayTheSweepOnBothEvents) {
 
 TEST_F(SignIn, MessageStaysTwoSecondsAfterTheLastOne) {
   frame();
-  signIn->ShowMessage("At least $100");
+  signIn->showMessage("At least $100");
   EXPECT_TRUE(messageShown());
   EXPECT_EQ(messageText(), "At least $100");
   run(1.5);
-  signIn->ShowMessage("connecting..");
+  signIn->showMessage("connecting..");
   run(1.9);
   EXPECT_TRUE(messageShown()) << "3.4 s after the first, 1.9 s after the second";
   EXPECT_EQ(messageText(), "connecting..");
@@ -100,8 +100,8 @@ TEST_F(SignIn, ShareTextCarriesTheRoomCodeAndADoubleTapSharesOnce) {
   EXPECT_EQ(game::shareInvitationText(4821),
             "Let's Play Tavlix: \ntogether, Game code: '4821':\n" + std::string(game::kStorePageLink));
   auto& button = uiObject("Share", canvas);
-  button.addComponent<engine::Button>().addListener([this] { signIn->ShareText(); });
-  game::calculation::currentRomcode = 4821;
+  button.addComponent<engine::Button>().addListener([this] { signIn->shareRoomCode(); });
+  game::MatchConfig::offeredRoomCode = 4821;
   frame();
   world.notifyFocus(true);
   tap(button);
@@ -121,7 +121,7 @@ TEST_F(SignIn, ShareTextCarriesTheRoomCodeAndADoubleTapSharesOnce) {
   EXPECT_EQ(platform.shares.size(), 2u);
   world.notifyFocus(true);
   frame();
-  EXPECT_FALSE(signIn->isProcessing);
+  EXPECT_FALSE(signIn->sharing);
   tap(button);
   EXPECT_EQ(platform.shares.size(), 3u);
 }
@@ -137,10 +137,10 @@ struct CountingRooms : game::RoomsGateway {
 };
 
 struct Profile : SignIn {
-  game::profilePanel* panel = nullptr;
+  game::ProfilePanel* panel = nullptr;
   engine::InputField* field = nullptr;
   engine::Text* name = nullptr;
-  game::UserIcon* holder = nullptr;
+  game::PlayerIcon* holder = nullptr;
   std::vector<engine::Image*> buttons;
   CountingRooms rooms;
 
@@ -152,20 +152,20 @@ struct Profile : SignIn {
   engine::GameObject& makeProfile() {
     buttons.clear();
     auto& obj = uiObject("ProfilePanel", canvas);
-    auto& p = obj.addComponent<game::profilePanel>();
+    auto& p = obj.addComponent<game::ProfilePanel>();
     auto& holderObj = uiObject("Icons", &obj);
-    holder = &holderObj.addComponent<game::UserIcon>();
-    for (int i = 1; i <= 12; ++i) holder->iconSprite.push_back("icons/" + std::to_string(i));
+    holder = &holderObj.addComponent<game::PlayerIcon>();
+    for (int i = 1; i <= 12; ++i) holder->iconSprites.push_back("icons/" + std::to_string(i));
     for (int i = 0; i < 12; ++i) {
       auto& image = uiObject("PlayerIcon", &holderObj).addComponent<engine::Image>();
       buttons.push_back(&image);
       p.icon.emplace_back(image);
     }
-    p.userIcon = engine::Ref<game::UserIcon>(holder);
+    p.userIcon = engine::Ref<game::PlayerIcon>(holder);
     p.Username = engine::Ref<engine::Text>(label("Name", &obj));
     auto& input = uiObject("NameField", &obj).addComponent<engine::InputField>();
-    input.onValueChanged.push_back([ref = engine::Ref<game::profilePanel>(p)](const std::string& v) {
-      if (auto* pp = ref.get()) pp->OnvalueChange(v);
+    input.onValueChanged.push_back([ref = engine::Ref<game::ProfilePanel>(p)](const std::string& v) {
+      if (auto* pp = ref.get()) pp->onNameChanged(v);
     });
     p.inputField = engine::Ref<engine::InputField>(input);
     panel = &p;
@@ -178,20 +178,20 @@ struct Profile : SignIn {
 TEST_F(Profile, FirstStartMakesAGuestNameAndStaysOpenForEditing) {
   for (uint64_t seed : {1u, 2u, 3u, 77u}) {
     store = {};
-    game::calculation::resetForTests();
+    game::resetSharedStateForTests();
     world.random().setSeed(seed);
     auto& obj = makeProfile();
     frame();
-    std::string stored = store.getString(keys::userID);
+    std::string stored = store.getString(keys::userName);
     ASSERT_EQ(stored.rfind("Guest", 0), 0u) << stored;
     int number = std::stoi(stored.substr(5));
     EXPECT_GE(number, 1111);
     EXPECT_LE(number, 9999);
     EXPECT_EQ(field->text(), stored);
     EXPECT_EQ(name->text, stored);
-    EXPECT_EQ(game::calculation::UserID, stored);
-    EXPECT_TRUE(game::calculation::isPlaying);
-    EXPECT_TRUE(game::calculationON::isLogIn);
+    EXPECT_EQ(game::Identity::userId, stored);
+    EXPECT_TRUE(game::Session::startScreensPassed);
+    EXPECT_TRUE(game::Session::onlineRequested);
     EXPECT_TRUE(obj.activeSelf());
     EXPECT_EQ(buttons[3]->sprite, "icons/4") << "the icon buttons show the list";
     world.destroy(obj);
@@ -201,13 +201,13 @@ TEST_F(Profile, FirstStartMakesAGuestNameAndStaysOpenForEditing) {
 }
 
 TEST_F(Profile, SecondRunTakesTheStoredNameAndClosesAtOnce) {
-  store.setString(keys::userID, "Asha");
+  store.setString(keys::userName, "Asha");
   auto& obj = makeProfile();
   frame();
-  EXPECT_EQ(store.getString(keys::userID), "Asha");
+  EXPECT_EQ(store.getString(keys::userName), "Asha");
   EXPECT_EQ(name->text, "Asha");
-  EXPECT_EQ(game::calculation::UserID, "Asha");
-  EXPECT_TRUE(game::calculation::isPlaying);
+  EXPECT_EQ(game::Identity::userId, "Asha");
+  EXPECT_TRUE(game::Session::startScreensPassed);
   EXPECT_FALSE(obj.activeSelf());
   EXPECT_EQ(rooms.connects, 1);
 }
@@ -215,18 +215,18 @@ TEST_F(Profile, SecondRunTakesTheStoredNameAndClosesAtOnce) {
 TEST_F(Profile, RenamingStoresEveryChangeEvenAnEmptyName) {
   auto& obj = makeProfile();
   auto& mirror = label("Mirror", canvas);
-  mirror.gameObject().addComponent<game::UserIDText>();
+  mirror.gameObject().addComponent<game::PlayerNameLabel>();
   frame();
   world.typeText(*field, "Ravi");
-  EXPECT_EQ(store.getString(keys::userID), "Ravi");
+  EXPECT_EQ(store.getString(keys::userName), "Ravi");
   EXPECT_EQ(name->text, "Ravi");
-  EXPECT_EQ(game::calculation::UserID, "Ravi");
+  EXPECT_EQ(game::Identity::userId, "Ravi");
   frame();
   EXPECT_EQ(mirror.text, "Ravi") << "the mirror follows within one frame";
 
   field->setText("");
-  EXPECT_TRUE(store.hasKey(keys::userID));
-  EXPECT_EQ(store.getString(keys::userID), "");
+  EXPECT_TRUE(store.hasKey(keys::userName));
+  EXPECT_EQ(store.getString(keys::userName), "");
   frame();
   EXPECT_EQ(mirror.text, "");
 
@@ -235,7 +235,7 @@ TEST_F(Profile, RenamingStoresEveryChangeEvenAnEmptyName) {
   frame();
   makeProfile();
   frame();
-  EXPECT_EQ(store.getString(keys::userID), "");
+  EXPECT_EQ(store.getString(keys::userName), "");
 }
 
 TEST_F(SignIn, LabelIsPlacedOverItsBoardPoint) {
@@ -245,7 +245,7 @@ TEST_F(SignIn, LabelIsPlacedOverItsBoardPoint) {
   auto& point = world.createObject("Seat");
   point.transform().setLocalPosition({2, -3, 0});
   auto& text = label("Name", canvas);
-  text.gameObject().addComponent<game::UsernameShow>().Pos = engine::Ref<engine::GameObject>(point);
+  text.gameObject().addComponent<game::LabelOverBoard>().Pos = engine::Ref<engine::GameObject>(point);
   frame();
   auto screen = world.screenPointOf(text.gameObject());
   ASSERT_TRUE(screen);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/profile/ImageGeter.h"
+#include "game/profile/TestRequests.h"
 #include "game/profile/WebRequest.h"
 #include "tests/game/profile/LocalHttpServer.h"
 #include "tests/game/profile/MenuTestWorld.h"
@@ -13,20 +13,20 @@ namespace {
 struct WebRequests : menutest::MenuTestWorld {
   LocalHttpServer server;
   engine::InputField* field = nullptr;
-  game::ImageGeter* geter = nullptr;
+  game::TestRequests* geter = nullptr;
 
   void SetUp() override {
     MenuTestWorld::SetUp();
     makeCanvas();
-    game::ImageGeter::setServerAddress(server.address());
+    game::TestRequests::setServerAddress(server.address());
     auto& obj = uiObject("UserRecord", canvas);
     field = &obj.addComponent<engine::InputField>();
     field->setText("before");
-    geter = &obj.addComponent<game::ImageGeter>();
+    geter = &obj.addComponent<game::TestRequests>();
     frame();
   }
   void TearDown() override {
-    game::ImageGeter::setServerAddress("http://127.0.0.1:8080");
+    game::TestRequests::setServerAddress("http://127.0.0.1:8080");
     MenuTestWorld::TearDown();
   }
 
@@ -69,8 +69,8 @@ TEST_F(WebRequests, FetchFromAnUnreachableServerLeavesTheFieldAlone) {
     LocalHttpServer gone;
     closedPort = std::stoi(gone.address().substr(gone.address().rfind(':') + 1));
   }
-  game::ImageGeter::setServerAddress("http://127.0.0.1:" + std::to_string(closedPort));
-  auto request = game::WebRequest::get(game::ImageGeter::serverAddress() + "/user.json");
+  game::TestRequests::setServerAddress("http://127.0.0.1:" + std::to_string(closedPort));
+  auto request = game::WebRequest::get(game::TestRequests::serverAddress() + "/user.json");
   ASSERT_TRUE(runUntil([&] { return request->poll(); }));
   EXPECT_TRUE(request->result().networkError);
   EXPECT_FALSE(request->result().error.empty());

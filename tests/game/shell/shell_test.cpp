@@ -11,12 +11,12 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/shell/PopUP.h"
+#include "game/shell/BoardNotice.h"
 #include "game/shell/Toast.h"
-#include "game/shell/backGroundMusic.h"
-#include "game/shell/erroText.h"
-#include "game/shell/soundManager.h"
-#include "game/shell/versionText.h"
+#include "game/shell/BackgroundMusic.h"
+#include "game/shell/ErrorText.h"
+#include "game/shell/SoundPlayer.h"
+#include "game/shell/VersionLabel.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ struct Shell : ::testing::Test {
   }
 
   // A sound player whose every source plays a clip named after its field.
-  game::soundManager& makePlayer() {
+  game::SoundPlayer& makePlayer() {
     auto& obj = world.createObject("SoundManager");
-    auto& sm = obj.addComponent<game::soundManager>();
+    auto& sm = obj.addComponent<game::SoundPlayer>();
     auto source = [&](const char* name) {
       auto& child = world.createObject(name, &obj);
       auto& src = child.addComponent<engine::AudioSource>();
@@ -53,13 +53,13 @@ struct Shell : ::testing::Test {
       return engine::Ref<engine::AudioSource>(src);
     };
     sm.moveSound = source("step");
-    sm.Dice = source("dice");
-    sm.MessageSound = source("message");
+    sm.diceSound = source("dice");
+    sm.messageSound = source("message");
     sm.click = source("click");
-    sm.sweap = source("sweep");
+    sm.sweep = source("sweep");
     sm.Home = source("home");
     sm.Cut = source("cut");
-    sm.coinCol = source("coins");
+    sm.coinsSound = source("coins");
     sm.Win = source("win");
     sm.spin = source("spin");
     sm.crowd = source("crowd");
@@ -70,23 +70,23 @@ struct Shell : ::testing::Test {
 
 // Every operation and the clip it should play.
 struct Op {
-  void (game::soundManager::*fn)();
+  void (game::SoundPlayer::*fn)();
   const char* clip;
   bool gated;
 };
 const Op kOps[] = {
-    {&game::soundManager::soundMove, "sounds/step", true},
-    {&game::soundManager::movebleTrue, "sounds/step", true},
-    {&game::soundManager::DiceSound, "sounds/dice", true},
-    {&game::soundManager::Message, "sounds/message", true},
-    {&game::soundManager::soundHome, "sounds/home", false},
-    {&game::soundManager::soundCut, "sounds/cut", false},
-    {&game::soundManager::soundSweap, "sounds/sweep", false},
-    {&game::soundManager::clicksound, "sounds/click", false},
-    {&game::soundManager::coinCollsound, "sounds/coins", false},
-    {&game::soundManager::WinSound, "sounds/win", false},
-    {&game::soundManager::crowdsound, "sounds/crowd", false},
-    {&game::soundManager::Spinning, "sounds/spin", false},
+    {&game::SoundPlayer::playStep, "sounds/step", true},
+    {&game::SoundPlayer::playTokenOut, "sounds/step", true},
+    {&game::SoundPlayer::playDice, "sounds/dice", true},
+    {&game::SoundPlayer::Message, "sounds/message", true},
+    {&game::SoundPlayer::playHome, "sounds/home", false},
+    {&game::SoundPlayer::playCapture, "sounds/cut", false},
+    {&game::SoundPlayer::playSweep, "sounds/sweep", false},
+    {&game::SoundPlayer::playClick, "sounds/click", false},
+    {&game::SoundPlayer::playCoins, "sounds/coins", false},
+    {&game::SoundPlayer::playWin, "sounds/win", false},
+    {&game::SoundPlayer::playCrowd, "sounds/crowd", false},
+    {&game::SoundPlayer::playSpin, "sounds/spin", false},
 };
 
 TEST_F(Shell, GatedSoundsNeedTheSwitchAtExactlyOneAndNoMute) {
@@ -122,31 +122,31 @@ TEST_F(Shell, TurnSignalAndMuteToggle) {
   auto& sm = makePlayer();
   store.setInt(keys::sound, 1);
   store.setInt(keys::vibration, 1);
-  sm.trn();
+  sm.signalTurn();
   EXPECT_TRUE(audio.events.empty());
-  sm.MuteManage();
+  sm.toggleMute();
   EXPECT_TRUE(sm.mute);
-  sm.MuteManage();
+  sm.toggleMute();
   EXPECT_FALSE(sm.mute);
 }
 
 TEST_F(Shell, TwoQuickStepsRestartTheSameSource) {
   auto& sm = makePlayer();
   store.setInt(keys::sound, 1);
-  sm.soundMove();
-  sm.soundMove();
+  sm.playStep();
+  sm.playStep();
   ASSERT_EQ(audio.playCount("sounds/step"), 2u);
   EXPECT_EQ(audio.events[0].voice, audio.events[1].voice);  // one voice: restarted, not layered
 }
 
 TEST_F(Shell, LookupFindsTheCurrentPlayerAndNothingWithoutOne) {
-  EXPECT_EQ(game::soundManager::SoundManager(world), nullptr);
+  EXPECT_EQ(game::SoundPlayer::find(world), nullptr);
   auto& first = makePlayer();
-  EXPECT_EQ(game::soundManager::SoundManager(world), &first);
+  EXPECT_EQ(game::SoundPlayer::find(world), &first);
   world.destroy(first.gameObject());
-  EXPECT_EQ(game::soundManager::SoundManager(world), nullptr);
+  EXPECT_EQ(game::SoundPlayer::find(world), nullptr);
   auto& second = makePlayer();
-  EXPECT_EQ(game::soundManager::SoundManager(world), &second);
+  EXPECT_EQ(game::SoundPlayer::find(world), &second);
 }
 
 TEST_F(Shell, MusicFollowsTheSwitchAndTheMuteFlag) {
@@ -156,7 +156,7 @@ TEST_F(Shell, MusicFollowsTheSwitchAndTheMuteFlag) {
   auto& src = obj.addComponent<engine::AudioSource>();
   src.clip = "sounds/music";
   src.loop = true;
-  obj.addComponent<game::backGroundMusic>();
+  obj.addComponent<game::BackgroundMusic>();
   run(kFrame);
   EXPECT_TRUE(src.isPlaying());
   size_t plays = audio.playCount("sounds/music");
@@ -178,7 +178,7 @@ TEST_F(Shell, MusicFollowsTheSwitchAndTheMuteFlag) {
 
   engine::Scrollbar bar;
   bar.setValueWithoutNotify(0.25f);
-  obj.getComponent<game::backGroundMusic>()->onChange(bar);
+  obj.getComponent<game::BackgroundMusic>()->onChange(bar);
   EXPECT_FLOAT_EQ(src.volume(), 0.25f);
 }
 
@@ -188,7 +188,7 @@ TEST_F(Shell, MusicStaysOffWhenTheSwitchIsOffAtStart) {
   auto& src = obj.addComponent<engine::AudioSource>();
   src.clip = "sounds/music";
   src.loop = true;
-  obj.addComponent<game::backGroundMusic>();
+  obj.addComponent<game::BackgroundMusic>();
   run(0.5);
   EXPECT_EQ(audio.playCount("sounds/music"), 0u);
 }
@@ -196,7 +196,7 @@ TEST_F(Shell, MusicStaysOffWhenTheSwitchIsOffAtStart) {
 // The notice object as a scene lays it out: notice > box (animated) > label.
 engine::GameObject& makeNotice(engine::World& world) {
   auto& notice = world.createObject("PopUp");
-  notice.addComponent<game::PopUP>();
+  notice.addComponent<game::BoardNotice>();
   auto& box = world.createObject("Box", &notice);
   auto& anim = box.addComponent<engine::Animator>();
   engine::AnimationClip clip;
@@ -211,7 +211,7 @@ engine::GameObject& makeNotice(engine::World& world) {
 TEST_F(Shell, BoardNoticeSaysReadyThenTheLatestTextWithItsAnimationRestarted) {
   auto& notice = makeNotice(world);
   run(kFrame);
-  auto* popup = game::PopUP::Instance.get();
+  auto* popup = game::BoardNotice::Instance.get();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->currentText(), "Ready!");
   auto* anim = notice.child(0)->getComponent<engine::Animator>();
@@ -235,7 +235,7 @@ TEST_F(Shell, ToastGoesThroughThePlatformAndIsQuietWithout) {
 
 TEST_F(Shell, ErrorLabelHidesTwoSecondsAfterEachActivation) {
   auto& label = world.createObject("Error");
-  label.addComponent<game::erroText>();
+  label.addComponent<game::ErrorText>();
   world.flushCreated();
   run(1.9);
   EXPECT_TRUE(label.activeSelf());
@@ -254,7 +254,7 @@ TEST_F(Shell, VersionLabelIsVFollowedByTheVersion) {
   world.setService<engine::platform::PlatformServices>(&platform);
   auto& obj = world.createObject("Version");
   auto& text = obj.addComponent<engine::Text>();
-  obj.addComponent<game::versionText>();
+  obj.addComponent<game::VersionLabel>();
   run(kFrame);
   EXPECT_EQ(text.text, "v2.0.1");
 }

@@ -16,20 +16,20 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/calculation.h"
+#include "game/core/SharedState.h"
 #include "game/scenes/Scenes.h"
-#include "game/snakeladder/Objects.h"
-#include "game/snakeladder/SL_Dice.h"
-#include "game/snakeladder/SL_GameManager.h"
-#include "game/snakeladder/SL_Point.h"
-#include "game/snakeladder/SL_Token.h"
+#include "game/snakeladder/SnakeLadderBoard.h"
+#include "game/snakeladder/SnakeLadderDice.h"
+#include "game/snakeladder/SnakeLadderTurns.h"
+#include "game/snakeladder/SnakeLadderSquare.h"
+#include "game/snakeladder/SnakeLadderToken.h"
 
 namespace sltest {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kMargin = 0.03;  // about two frames either side of a due time
 
-struct SnakeLadder : ::testing::Test {
+struct snakeLadder : ::testing::Test {
   // the world goes after the recorder: its sources give their voices back to it
   engine::RecordingAudioBackend audio;
   engine::prefs::MemoryPrefStore store;
@@ -39,7 +39,7 @@ struct SnakeLadder : ::testing::Test {
   void SetUp() override {
     world.setAudioBackend(&audio);
     game::PlayerPrefs::install(&store);
-    game::calculation::resetForTests();
+    game::resetSharedStateForTests();
     world.setLogger([this](const std::string& line) { logLines.push_back(line); });
     world.registerScene(game::kMenuScene, "Menu", [](engine::World& w) { w.createObject("Menu"); });
     world.registerScene(game::kSnakeLadderScene, "SnakeAndLadder", game::buildSnakeLadderScene);
@@ -47,7 +47,7 @@ struct SnakeLadder : ::testing::Test {
   void TearDown() override { game::PlayerPrefs::install(nullptr); }
 
   void load(bool againstComputer) {
-    game::calculation::SLBot = againstComputer;
+    game::MatchConfig::snakeLadderComputer = againstComputer;
     world.loadScene(game::kSnakeLadderScene);
     world.processPendingSceneLoad();
     frame();  // everything starts
@@ -70,23 +70,23 @@ struct SnakeLadder : ::testing::Test {
     return true;
   }
 
-  game::Objects& objects() { return *game::Objects::Instance; }
-  game::SL_Token& token(int player) {
-    return *world.findByPath(std::to_string(player))->getComponent<game::SL_Token>();
+  game::SnakeLadderBoard& objects() { return *game::SnakeLadderBoard::Instance; }
+  game::SnakeLadderToken& token(int player) {
+    return *world.findByPath(std::to_string(player))->getComponent<game::SnakeLadderToken>();
   }
-  game::SL_Dice& dice(int player) { return *objects().diceOf(player); }
+  game::SnakeLadderDice& dice(int player) { return *objects().diceOf(player); }
   engine::GameObject& square(int n) { return *objects().square(n); }
   engine::GameObject& ui(const char* path) { return *world.findByPath(path); }
-  int turn() const { return game::SL_GameManager::PlayerIndex; }
+  int turn() const { return game::SnakeLadderTurns::currentPlayer; }
   size_t plays(const char* clip) const { return audio.playCount(clip); }
   size_t logged(const std::string& line) const { return std::count(logLines.begin(), logLines.end(), line); }
 
   // Puts a token on the board at rest on a square.
   void place(int player, int n) {
     auto& t = token(player);
-    t.isMovable = true;
-    t.Index = t.StepMove = n;
-    t.IsPlaySoundIndex = 0;
+    t.onBoard = true;
+    t.Index = t.nextSquare = n;
+    t.stepsTaken = 0;
     t.transform().setPosition(square(n).transform().position());
   }
 
@@ -128,8 +128,8 @@ struct SnakeLadder : ::testing::Test {
   // end; returns the time the roll was applied.
   double waitForMove(int player) {
     auto& d = dice(player);
-    EXPECT_TRUE(runUntilTrue([&] { return d.Dice->activeSelf(); }, 1)) << "no roll began";
-    EXPECT_TRUE(runUntilTrue([&] { return !d.Dice->activeSelf(); }, 2)) << "the roll never ended";
+    EXPECT_TRUE(runUntilTrue([&] { return d.rollAnimation->activeSelf(); }, 1)) << "no roll began";
+    EXPECT_TRUE(runUntilTrue([&] { return !d.rollAnimation->activeSelf(); }, 2)) << "the roll never ended";
     return world.time();
   }
   // A person's roll of a fixed face; returns the time the roll was applied.

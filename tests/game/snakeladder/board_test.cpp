@@ -14,7 +14,7 @@
 namespace sltest {
 namespace {
 
-using game::SL_Point;
+using game::SnakeLadderSquare;
 
 constexpr float kCell = 0.57f;
 constexpr float kEps = 1e-4f;
@@ -24,13 +24,13 @@ engine::Vec2 toPicturePx(engine::Vec3 world, engine::Vec3 boardCentre) {
   return {(world.x - boardCentre.x) / 0.0057f + 500, 500 - (world.y - boardCentre.y) / 0.0057f};
 }
 
-TEST_F(SnakeLadder, HundredSquaresGoBackAndForthFromTheBottomLeft) {
+TEST_F(snakeLadder, HundredSquaresGoBackAndForthFromTheBottomLeft) {
   load(false);
   ASSERT_EQ(objects().Point.size(), 100u);
   for (int n = 1; n <= 100; ++n) {
     engine::GameObject& sq = square(n);
     EXPECT_EQ(sq.name(), "Point (" + std::to_string(n) + ")");
-    EXPECT_EQ(sq.getComponent<SL_Point>()->Index, n);
+    EXPECT_EQ(sq.getComponent<SnakeLadderSquare>()->Index, n);
     if (n > 1) {  // neighbours are one cell apart, along a row or up at its end
       auto d = sq.transform().position() - square(n - 1).transform().position();
       EXPECT_NEAR(d.magnitude(), kCell, kEps) << n;
@@ -55,18 +55,18 @@ TEST_F(SnakeLadder, HundredSquaresGoBackAndForthFromTheBottomLeft) {
   EXPECT_NEAR(picture->size.x, 10 * kCell, kEps);
 }
 
-TEST_F(SnakeLadder, SquareNamesAreParsedLeniently) {
+TEST_F(snakeLadder, SquareNamesAreParsedLeniently) {
   const std::pair<const char*, int> cases[] = {{"Point (1)", 1}, {"Point (100)", 100}, {"Point (7))", 7},
                                                {"Point ()", 0},  {"Point (x)", 0},     {"", 0}};
-  for (auto [name, index] : cases) EXPECT_EQ(SL_Point::ParseIndex(name), index) << name;
+  for (auto [name, index] : cases) EXPECT_EQ(SnakeLadderSquare::parseSquareNumber(name), index) << name;
 }
 
-TEST_F(SnakeLadder, JumpsKeepTheBoardsRules) {
+TEST_F(snakeLadder, JumpsKeepTheBoardsRules) {
   load(false);
   int ladders = 0, snakes = 0;
   std::set<int> starts, ends;
   for (int n = 1; n <= 100; ++n) {
-    int to = square(n).getComponent<SL_Point>()->GotoIndex;
+    int to = square(n).getComponent<SnakeLadderSquare>()->goesTo;
     if (to == 0) continue;
     ASSERT_GE(to, 1);
     ASSERT_LE(to, 100);
@@ -83,7 +83,7 @@ TEST_F(SnakeLadder, JumpsKeepTheBoardsRules) {
   EXPECT_TRUE(chain) << "no jump lands on another jump's start";
 }
 
-TEST_F(SnakeLadder, JumpsAndSquaresMatchTheBoardPicture) {
+TEST_F(snakeLadder, JumpsAndSquaresMatchTheBoardPicture) {
   std::filesystem::path file = std::filesystem::path(LUDO_SOURCE_DIR) / "assets/snakeladder/jumps.json";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is not there yet";
   std::ifstream in(file);
@@ -93,7 +93,7 @@ TEST_F(SnakeLadder, JumpsAndSquaresMatchTheBoardPicture) {
   std::set<std::pair<int, int>> drawn, built;
   for (auto& j : table.at("jumps")) drawn.insert({j.at("from").get<int>(), j.at("to").get<int>()});
   for (int n = 1; n <= 100; ++n)
-    if (int to = square(n).getComponent<SL_Point>()->GotoIndex) built.insert({n, to});
+    if (int to = square(n).getComponent<SnakeLadderSquare>()->goesTo) built.insert({n, to});
   EXPECT_EQ(built, drawn);
 
   engine::Vec3 centre = world.findByPath("Board")->transform().position();

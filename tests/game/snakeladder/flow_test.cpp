@@ -2,60 +2,60 @@
 // through the real scene.
 #include "SnakeLadderFixture.h"
 #include "engine/core/Renderers.h"
-#include "game/snakeladder/SL_winPanel.h"
+#include "game/snakeladder/SnakeLadderWinPanel.h"
 
 namespace sltest {
 namespace {
 
-TEST_F(SnakeLadder, GameBeginsWithBlueToRoll) {
-  game::SL_GameManager::PlayerIndex = 2;  // left over from a game Yellow won
+TEST_F(snakeLadder, GameBeginsWithBlueToRoll) {
+  game::SnakeLadderTurns::currentPlayer = 2;  // left over from a game Yellow won
   load(false);
   EXPECT_EQ(turn(), 1);
   EXPECT_TRUE(dice(1).gameObject().activeSelf());
-  EXPECT_TRUE(dice(1).IsActive);
+  EXPECT_TRUE(dice(1).tappable);
   EXPECT_FALSE(dice(2).gameObject().activeSelf());
-  EXPECT_FALSE(token(1).isMovable);
-  EXPECT_FALSE(token(2).isMovable);
+  EXPECT_FALSE(token(1).onBoard);
+  EXPECT_FALSE(token(2).onBoard);
 }
 
-TEST_F(SnakeLadder, OnlyAOneEntersAndTheOtherRollsPassTheTurnAfterOneSecond) {
+TEST_F(snakeLadder, OnlyAOneEntersAndTheOtherRollsPassTheTurnAfterOneSecond) {
   for (int face = 2; face <= 6; ++face) {
     SCOPED_TRACE(face);
     load(false);
     engine::Vec3 start = token(1).transform().position();
     double t0 = roll(1, face);
-    EXPECT_EQ(objects().Dice[static_cast<size_t>(face - 1)],
-              dice(1).FrntImage->getComponent<engine::SpriteRenderer>()->sprite);
+    EXPECT_EQ(objects().faceSprites[static_cast<size_t>(face - 1)],
+              dice(1).stillFace->getComponent<engine::SpriteRenderer>()->sprite);
     runUntil(t0 + 1.0 - kMargin);
     EXPECT_EQ(turn(), 1);
     runUntil(t0 + 1.0 + kMargin);
     EXPECT_EQ(turn(), 2);
-    EXPECT_FALSE(token(1).isMovable);
+    EXPECT_FALSE(token(1).onBoard);
     EXPECT_EQ(token(1).transform().position(), start);
     EXPECT_EQ(logged("PlayeChanged."), 1u);
-    EXPECT_TRUE(dice(2).IsActive);
+    EXPECT_TRUE(dice(2).tappable);
     EXPECT_FALSE(dice(1).gameObject().activeSelf());
   }
 }
 
-TEST_F(SnakeLadder, AOneEntersOntoSquareOneSilentlyAndRollsAgain) {
+TEST_F(snakeLadder, AOneEntersOntoSquareOneSilentlyAndRollsAgain) {
   store.setInt(game::keys::sound, 1);
   load(false);
   double t0 = roll(1, 1);
-  EXPECT_TRUE(token(1).isMovable);
+  EXPECT_TRUE(token(1).onBoard);
   ASSERT_TRUE(settle(1));
   EXPECT_EQ(token(1).Index, 1);
   EXPECT_EQ(plays("sounds/step"), 0u);
   runUntil(t0 + 1.0 - kMargin);
-  EXPECT_FALSE(dice(1).IsActive);
+  EXPECT_FALSE(dice(1).tappable);
   runUntil(t0 + 1.0 + kMargin);
   EXPECT_EQ(turn(), 1);
-  EXPECT_TRUE(dice(1).IsActive);
+  EXPECT_TRUE(dice(1).tappable);
   EXPECT_EQ(logged("No Changed."), 1u);
   EXPECT_EQ(logged("PlayeChanged."), 0u);
 }
 
-TEST_F(SnakeLadder, TurnOnTheBoardDependsOnTheRoll) {
+TEST_F(snakeLadder, TurnOnTheBoardDependsOnTheRoll) {
   struct Case {
     int from, face, lands;
     double delay;
@@ -75,15 +75,15 @@ TEST_F(SnakeLadder, TurnOnTheBoardDependsOnTheRoll) {
     EXPECT_EQ(token(1).Index, c.lands);
     runUntil(t0 + c.delay - kMargin);
     EXPECT_EQ(turn(), 1);
-    EXPECT_FALSE(dice(1).IsActive);
+    EXPECT_FALSE(dice(1).tappable);
     runUntil(t0 + c.delay + kMargin);
     EXPECT_EQ(turn(), c.next);
-    EXPECT_TRUE(dice(c.next).IsActive);
+    EXPECT_TRUE(dice(c.next).tappable);
     EXPECT_EQ(token(1).Index, c.lands);
   }
 }
 
-TEST_F(SnakeLadder, ExactHundredWinsAndShowsThePanelAfterOneSecond) {
+TEST_F(snakeLadder, ExactHundredWinsAndShowsThePanelAfterOneSecond) {
   struct Case {
     int player, from, face;
     const char* text;
@@ -100,12 +100,12 @@ TEST_F(SnakeLadder, ExactHundredWinsAndShowsThePanelAfterOneSecond) {
     runUntil(t0 + 1.0 + kMargin);
     ASSERT_TRUE(objects().WinPanel->activeSelf());
     EXPECT_EQ(world.findByPath("Canvas/WinPanel/Panel/WinText")->getComponent<engine::Text>()->text, c.text);
-    EXPECT_EQ(game::SL_winPanel::WinIndex, c.player);
+    EXPECT_EQ(game::SnakeLadderWinPanel::winner, c.player);
     run(3);
     EXPECT_EQ(token(c.player).Index, 100);
     EXPECT_TRUE(token(c.player).isResting());
     EXPECT_EQ(turn(), c.player) << "a win changes no turn, a six gives no extra roll";
-    EXPECT_FALSE(dice(c.player).IsActive);
+    EXPECT_FALSE(dice(c.player).tappable);
     EXPECT_FALSE(dice(3 - c.player).gameObject().activeSelf());
   }
   load(false);  // the next game begins with Blue again
@@ -113,7 +113,7 @@ TEST_F(SnakeLadder, ExactHundredWinsAndShowsThePanelAfterOneSecond) {
   EXPECT_FALSE(objects().WinPanel->activeSelf());
 }
 
-TEST_F(SnakeLadder, WinPanelButtonsLeadToTheMenu) {
+TEST_F(snakeLadder, WinPanelButtonsLeadToTheMenu) {
   for (const char* b : {"Canvas/WinPanel/Panel/NewGame", "Canvas/WinPanel/Panel/Exit"}) {
     SCOPED_TRACE(b);
     load(false);
@@ -126,7 +126,7 @@ TEST_F(SnakeLadder, WinPanelButtonsLeadToTheMenu) {
   }
 }
 
-TEST_F(SnakeLadder, LaddersAndSnakesAreTakenOnlyWhenStoppedOn) {
+TEST_F(snakeLadder, LaddersAndSnakesAreTakenOnlyWhenStoppedOn) {
   struct Case {
     int from, face, end;
   };
@@ -152,7 +152,7 @@ TEST_F(SnakeLadder, LaddersAndSnakesAreTakenOnlyWhenStoppedOn) {
   }
 }
 
-TEST_F(SnakeLadder, ChainedJumpEndsLongBeforeTheTokenMayMoveAgain) {
+TEST_F(snakeLadder, ChainedJumpEndsLongBeforeTheTokenMayMoveAgain) {
   store.setInt(game::keys::sound, 1);
   load(false);
   place(1, 60);
@@ -168,19 +168,19 @@ TEST_F(SnakeLadder, ChainedJumpEndsLongBeforeTheTokenMayMoveAgain) {
   EXPECT_EQ(logged("playsound."), 8u);
 }
 
-TEST_F(SnakeLadder, ComputerRollsHalfASecondAfterEachOfItsTurnsBegins) {
+TEST_F(snakeLadder, ComputerRollsHalfASecondAfterEachOfItsTurnsBegins) {
   store.setInt(game::keys::sound, 1);
   load(true);
   double begins = giveTurnToYellow(1);
   runUntil(begins + 0.5 - kMargin);
-  EXPECT_TRUE(dice(2).IsActive);
+  EXPECT_TRUE(dice(2).tappable);
   EXPECT_EQ(plays("sounds/dice"), 1u);  // Blue's roll only
   runUntil(begins + 0.5 + kMargin);
-  EXPECT_FALSE(dice(2).IsActive);
+  EXPECT_FALSE(dice(2).tappable);
   EXPECT_EQ(plays("sounds/dice"), 2u);
   // its entering 1 gives it another roll, which it takes by itself too
   double t1 = waitForMove(2);
-  EXPECT_TRUE(token(2).isMovable);
+  EXPECT_TRUE(token(2).onBoard);
   forceNextRoll(3);
   runUntil(t1 + 1.0 + 0.5 + kMargin);
   EXPECT_EQ(plays("sounds/dice"), 3u);
@@ -190,10 +190,10 @@ TEST_F(SnakeLadder, ComputerRollsHalfASecondAfterEachOfItsTurnsBegins) {
   runUntil(t2 + 1.4 + kMargin);
   EXPECT_EQ(turn(), 1);
   run(2);
-  EXPECT_TRUE(dice(1).IsActive) << "Blue's dice waits for the person";
+  EXPECT_TRUE(dice(1).tappable) << "Blue's dice waits for the person";
 }
 
-TEST_F(SnakeLadder, PersonsTapOnTheComputersDiceLeavesItsDelayedTapNothingToDo) {
+TEST_F(snakeLadder, PersonsTapOnTheComputersDiceLeavesItsDelayedTapNothingToDo) {
   store.setInt(game::keys::sound, 1);
   load(true);
   double begins = giveTurnToYellow();
@@ -208,13 +208,13 @@ TEST_F(SnakeLadder, PersonsTapOnTheComputersDiceLeavesItsDelayedTapNothingToDo) 
   EXPECT_EQ(plays("sounds/dice"), 2u);
 }
 
-TEST_F(SnakeLadder, InATwoPersonGameYellowsDiceWaitsForATap) {
+TEST_F(snakeLadder, InATwoPersonGameYellowsDiceWaitsForATap) {
   load(false);
   double begins = giveTurnToYellow();
   runUntil(begins + 3);
-  EXPECT_TRUE(dice(2).IsActive);
-  EXPECT_TRUE(dice(2).FrntImage->activeSelf());
-  EXPECT_FALSE(dice(2).Dice->activeSelf());
+  EXPECT_TRUE(dice(2).tappable);
+  EXPECT_TRUE(dice(2).stillFace->activeSelf());
+  EXPECT_FALSE(dice(2).rollAnimation->activeSelf());
 }
 
 }  // namespace

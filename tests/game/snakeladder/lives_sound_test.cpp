@@ -11,19 +11,19 @@ namespace keys = game::keys;
 
 std::string textOf(engine::GameObject& obj) { return obj.getComponent<engine::Text>()->text; }
 
-TEST_F(SnakeLadder, LifeKeepsPlayerOneOnTheSnakesHeadAgainstTheComputer) {
+TEST_F(snakeLadder, LifeKeepsPlayerOneOnTheSnakesHeadAgainstTheComputer) {
   store.setInt(keys::sound, 1);
-  store.setInt(keys::PlusIcon, 3);
+  store.setInt(keys::lives, 3);
   load(true);
-  EXPECT_EQ(objects().PlusIconText->text, "3");
+  EXPECT_EQ(objects().livesText->text, "3");
   place(1, 25);
   roll(1, 2);  // stops on the snake 27 -> 5
-  auto& notice = *objects().LifeUsedPopup;
+  auto& notice = *objects().lifeUsedNotice;
   ASSERT_TRUE(runUntilTrue([&] { return notice.activeSelf(); }, 2));
   double shown = world.time();
   EXPECT_EQ(textOf(*notice.child(0)), "Life Used! 2left");
-  EXPECT_EQ(store.getInt(keys::PlusIcon), 2);
-  EXPECT_EQ(objects().PlusIconText->text, "2");
+  EXPECT_EQ(store.getInt(keys::lives), 2);
+  EXPECT_EQ(objects().livesText->text, "2");
   run(0.5);
   EXPECT_TRUE(token(1).isResting());
   EXPECT_EQ(token(1).Index, 27);
@@ -36,7 +36,7 @@ TEST_F(SnakeLadder, LifeKeepsPlayerOneOnTheSnakesHeadAgainstTheComputer) {
   EXPECT_FALSE(notice.activeSelf());
 }
 
-TEST_F(SnakeLadder, NoLifeIsUsedByPlayerTwoInATwoPersonGameOrWithNoneLeft) {
+TEST_F(snakeLadder, NoLifeIsUsedByPlayerTwoInATwoPersonGameOrWithNoneLeft) {
   struct Case {
     bool computer;
     int player;
@@ -47,7 +47,7 @@ TEST_F(SnakeLadder, NoLifeIsUsedByPlayerTwoInATwoPersonGameOrWithNoneLeft) {
     SCOPED_TRACE(::testing::Message()
                  << "computer " << c.computer << " player " << c.player << " lives " << c.lives);
     store.setInt(keys::sound, 1);
-    store.setInt(keys::PlusIcon, c.lives);
+    store.setInt(keys::lives, c.lives);
     load(c.computer);
     place(c.player, 25);
     if (c.player == 2) {
@@ -61,36 +61,36 @@ TEST_F(SnakeLadder, NoLifeIsUsedByPlayerTwoInATwoPersonGameOrWithNoneLeft) {
     }
     ASSERT_TRUE(settle(c.player));
     EXPECT_EQ(token(c.player).Index, 5);
-    EXPECT_EQ(store.getInt(keys::PlusIcon), c.lives);
-    EXPECT_FALSE(objects().LifeUsedPopup->activeSelf());
+    EXPECT_EQ(store.getInt(keys::lives), c.lives);
+    EXPECT_FALSE(objects().lifeUsedNotice->activeSelf());
     EXPECT_EQ(plays("sounds/cut"), 1u);
   }
 }
 
-TEST_F(SnakeLadder, LivesWidgetShowsOnlyAgainstTheComputerAndItsPanelGrantsNothing) {
-  store.setInt(keys::PlusIcon, 2);
+TEST_F(snakeLadder, LivesWidgetShowsOnlyAgainstTheComputerAndItsPanelGrantsNothing) {
+  store.setInt(keys::lives, 2);
   load(false);
   EXPECT_FALSE(ui("Canvas/Lives").activeSelf());
 
   load(true);
   ASSERT_TRUE(ui("Canvas/Lives").activeInHierarchy());
   EXPECT_EQ(textOf(ui("Canvas/Lives/Heart/PlusIconText")), "2");
-  EXPECT_FALSE(objects().AddPlusIcon->activeSelf());
+  EXPECT_FALSE(objects().addLifeButton->activeSelf());
   tapButton("Canvas/Lives/PlusIcon");
-  ASSERT_TRUE(objects().AddPlusIcon->activeSelf());
+  ASSERT_TRUE(objects().addLifeButton->activeSelf());
   tapButton("Canvas/AddPlusIcon/Panel/WatchButton");
-  EXPECT_TRUE(objects().AddPlusIcon->activeSelf());
-  EXPECT_EQ(store.getInt(keys::PlusIcon), 2);
+  EXPECT_TRUE(objects().addLifeButton->activeSelf());
+  EXPECT_EQ(store.getInt(keys::lives), 2);
   // the open panel takes every tap, the dice's too
   auto at = world.screenPointOf(dice(1).gameObject());
   EXPECT_TRUE(world.hitTest(*at).ui);
   tapButton("Canvas/AddPlusIcon/Panel/CloseButton");
-  EXPECT_FALSE(objects().AddPlusIcon->activeSelf());
-  EXPECT_EQ(store.getInt(keys::PlusIcon), 2);
+  EXPECT_FALSE(objects().addLifeButton->activeSelf());
+  EXPECT_EQ(store.getInt(keys::lives), 2);
   roll(1, 3);  // the dice answers again
 }
 
-TEST_F(SnakeLadder, SoundButtonSwitchesTheStoredSoundAndItsFaces) {
+TEST_F(snakeLadder, SoundButtonSwitchesTheStoredSoundAndItsFaces) {
   struct Case {
     std::optional<int> stored;
     bool showsOn;
@@ -113,7 +113,7 @@ TEST_F(SnakeLadder, SoundButtonSwitchesTheStoredSoundAndItsFaces) {
   }
 }
 
-TEST_F(SnakeLadder, EachSquareOfAWalkPlaysOneStep) {
+TEST_F(snakeLadder, EachSquareOfAWalkPlaysOneStep) {
   store.setInt(keys::sound, 1);
   struct Case {
     int face;
@@ -135,11 +135,11 @@ TEST_F(SnakeLadder, EachSquareOfAWalkPlaysOneStep) {
   }
 }
 
-TEST_F(SnakeLadder, WithTheSoundOffNothingPlaysButJumpsAndLivesStillWork) {
+TEST_F(snakeLadder, WithTheSoundOffNothingPlaysButJumpsAndLivesStillWork) {
   for (int stored : {0, 2}) {
     SCOPED_TRACE(stored);
     store.setInt(keys::sound, stored);
-    store.setInt(keys::PlusIcon, 1);
+    store.setInt(keys::lives, 1);
     load(true);
     place(1, 2);
     roll(1, 2);  // the ladder 4 -> 25
@@ -147,11 +147,11 @@ TEST_F(SnakeLadder, WithTheSoundOffNothingPlaysButJumpsAndLivesStillWork) {
     EXPECT_EQ(token(1).Index, 25);
     run(1.5);  // the computer's turn passes by: it has not entered
     forceNextRoll(2);
-    ASSERT_TRUE(runUntilTrue([&] { return turn() == 1 && dice(1).IsActive; }, 4));
+    ASSERT_TRUE(runUntilTrue([&] { return turn() == 1 && dice(1).tappable; }, 4));
     roll(1, 2);  // the snake 27 -> 5, held off by the last life
     ASSERT_TRUE(settle(1));
     EXPECT_EQ(token(1).Index, 27);
-    EXPECT_EQ(store.getInt(keys::PlusIcon), 0);
+    EXPECT_EQ(store.getInt(keys::lives), 0);
     EXPECT_TRUE(audio.events.empty());
     EXPECT_EQ(logged("playsound."), 0u);
     EXPECT_EQ(logged("efsdf"), 0u);

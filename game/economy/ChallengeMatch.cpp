@@ -1,0 +1,81 @@
+#include "game/economy/ChallengeMatch.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "game/core/SharedState.h"
+#include "game/economy/StakeSelector.h"
+#include "game/profile/MenuController.h"
+
+namespace game {
+
+namespace {
+void show(const engine::Ref<engine::GameObject>& obj, bool on) {
+  if (engine::GameObject* o = obj.get()) o->setActive(on);
+}
+}  // namespace
+
+ChallengeMatch::ChallengeMatch() {
+  defineMethod("OnAnimation", &ChallengeMatch::showSearch);
+  defineMethod("Match", &ChallengeMatch::Match);
+  defineMethod("coinCollection", &ChallengeMatch::showStake);
+  defineMethod("Show20", &ChallengeMatch::showStakeToWin);
+}
+
+void ChallengeMatch::onEnable() {
+  // a search left over from an earlier opening must not find this one's opponent early
+  cancelInvoke();
+  MatchConfig::smartComputer = true;
+  show(opponentImage, false);
+  show(searchAnimation, false);
+  show(searchCaption, false);
+  invoke("OnAnimation", 0.5);
+  invoke("Match", world().random().range(2.5f, 7.0f));
+  if (engine::Button* play = Play.get()) play->interactable = false;
+  MatchConfig::mode = GameMode::Challenge;
+  show(coin, false);
+  show(stakeToWin, false);
+  MatchConfig::seatCount = 2;
+  MenuController::registerOverlay(gameObject());
+}
+
+void ChallengeMatch::onDisable() {
+  cancelInvoke();
+  MenuController::clearOverlay();
+}
+
+void ChallengeMatch::raiseStake(engine::Text& Price) { increaseStake(Price); }
+void ChallengeMatch::lowerStake(engine::Text& Price) { decreaseStake(Price); }
+
+void ChallengeMatch::showSearch() {
+  show(searchAnimation, true);
+  show(searchCaption, true);
+}
+
+void ChallengeMatch::Match() {
+  if (!opponentPictures.empty()) {
+    int i = world().random().range(0, static_cast<int>(opponentPictures.size()));
+    MatchConfig::opponentIcon = i;
+    const std::string& picture = opponentPictures[static_cast<size_t>(i)];
+    if (engine::GameObject* opp = opponentImage.get())
+      if (auto* image = opp->getComponent<engine::Image>()) image->sprite = picture;
+    MatchConfig::opponentSprite = picture;
+  }
+  show(opponentImage, true);
+  show(searchAnimation, false);
+  show(searchCaption, false);
+  if (engine::Button* play = Play.get()) play->interactable = true;
+  invoke("coinCollection", 0.5);
+}
+
+void ChallengeMatch::showStake() {
+  show(coin, true);
+  invoke("Show20", 1.0);
+}
+
+void ChallengeMatch::showStakeToWin() {
+  show(coin, false);
+  show(stakeToWin, true);
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// The challenge panel: a stake match against one computer seat shown as an
+// opponent just found online. Opening it starts a pretended search; the
+// opponent appears 2.5 to 7 s later and only then can the match start.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class GameObject;
+class Button;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class ChallengeMatch : public engine::Behaviour {
+  ENGINE_COMPONENT(ChallengeMatch)
+ public:
+  engine::Ref<engine::GameObject> searchAnimation;  // the searching animation
+  engine::Ref<engine::GameObject> opponentImage;        // the opponent's picture (an image)
+  engine::Ref<engine::GameObject> searchCaption;        // the searching caption
+  engine::Ref<engine::GameObject> coin;            // shown 0.5 s after the opponent is found
+  engine::Ref<engine::GameObject> stakeToWin;          // replaces `coin` 1 s later
+  // The opponents' pictures: the player icon list's pictures, in its order.
+  std::vector<std::string> opponentPictures;
+  engine::Ref<engine::Button> Play;
+
+  ChallengeMatch();
+
+  void onEnable() override;
+  void onDisable() override;
+  void raiseStake(engine::Text& Price);
+  void lowerStake(engine::Text& Price);
+  void showSearch();
+  void Match();
+  void showStake();
+  void showStakeToWin();
+};
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+// Holding one control for 4 s reveals hidden controls, once per scene load.
+// Put it on the control itself: its press and release drive Press and release.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class LongPressReveal : public engine::Behaviour {
+  ENGINE_COMPONENT(LongPressReveal)
+ public:
+  std::vector<engine::Ref<engine::GameObject>> hiddenControls;
+
+  LongPressReveal();
+
+  void Press();
+  void release();
+  void countHeldSecond();
+
+  bool wantsPointerEvents() const override { return true; }
+  void onPointerDown() override { Press(); }
+  void onPointerUp() override { release(); }
+  void exposeFields(engine::FieldSink& s) const override;
+
+ private:
+  int m_secondsHeld = 0;  // seconds held, counted by the repeating call
+};
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#include "game/economy/MenuStartup.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/SharedState.h"
+#include "game/economy/Wallet.h"
+#include "game/shell/Toast.h"
+#include "game/shell/SoundPlayer.h"
+
+namespace game {
+
+namespace {
+void coinSound(const engine::World& world) {
+  if (SoundPlayer* sm = SoundPlayer::find(world)) sm->playCoins();
+}
+}  // namespace
+
+MenuStartup::MenuStartup() {
+  defineMethod("PlayAsGuestcoin", &MenuStartup::playAsGuest);
+  defineMethod("coinPopUp", &MenuStartup::grantGuestCoins);
+  defineMethod("Get100COin", &MenuStartup::claimReward);
+}
+
+void MenuStartup::start() {
+  // a phone that ran a version without "Is_Update" is paid once
+  if (PlayerPrefs::hasKey(keys::firstStart) && !PlayerPrefs::hasKey(keys::updateBonusGiven)) {
+    coinSound(world());
+    wallet::add(1000);
+    custom::Toast::message(world(), "Thanks! For Update, You've earned 1000 coins! Please Rate This Game");
+  }
+  PlayerPrefs::setInt(keys::updateBonusGiven, 1);
+  MatchConfig::seatCount = 2;
+  MatchConfig::mainColour = Colour::Blue;
+  // until the guest bonus is taken, every start writes the first-run defaults again
+  if (PlayerPrefs::getInt(keys::firstStart) == 0) {
+    PlayerPrefs::setInt(keys::sound, 1);
+    PlayerPrefs::setInt(keys::vibration, 1);
+    PlayerPrefs::setInt(keys::music, 1);
+    if (engine::GameObject* hand = handHint.get()) hand->setActive(true);
+    PlayerPrefs::setInt(keys::boardSkin, 1);
+    PlayerPrefs::setInt(keys::diceSkin, 1);
+    PlayerPrefs::setInt(keys::tokenSkin, 1);
+  }
+  MatchConfig::offeredRoomCode = world().random().range(1111, 9999);
+}
+
+void MenuStartup::playAsGuest() {
+  if (PlayerPrefs::getInt(keys::firstStart) != 0) return;
+  invoke("coinPopUp", 1.0);
+  PlayerPrefs::setInt(keys::firstStart, 1);
+}
+
+void MenuStartup::grantGuestCoins() {
+  coinSound(world());
+  wallet::add(1000);
+  custom::Toast::message(world(), "Congratulations! You've earned 1000 coins!");
+}
+
+void MenuStartup::claimReward() { Session::rewardClaimed = true; }
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+// The menu's start work: the one-time update bonus, the first-start defaults
+// (switches on, first skins) until the guest bonus is taken, the default seat
+// count and colour, and a fresh room code. Also the guest bonus itself.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class MenuStartup : public engine::Behaviour {
+  ENGINE_COMPONENT(MenuStartup)
+ public:
+  engine::Ref<engine::GameObject> getCoins;        // not read by the logic
+  engine::Ref<engine::GameObject> handHint;  // shown on first run
+
+  MenuStartup();
+
+  void start() override;
+  // The play-as-guest button: 1000 coins 1 s later, only the first time.
+  void playAsGuest();
+  void grantGuestCoins();
+  // Marks a reward as claimed; it grants no coins.
+  void claimReward();
+};
+
+}  // namespace game

@@ -1,0 +1,57 @@
+#include "game/economy/PlayTime.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+
+namespace game {
+
+namespace {
+// Minutes of play at which a badge fills, tried in this order.
+struct RankStep {
+  int minutes;
+  int badge;
+  float fill;
+};
+constexpr RankStep kRankSteps[] = {
+    {5, 1, 1.0f},   {10, 2, 0.8f},  {15, 2, 1.0f},  {20, 3, 0.2f},  {45, 3, 0.6f},
+    {55, 3, 1.0f},  {80, 4, 0.3f},  {100, 4, 0.7f}, {140, 4, 1.0f}, {160, 5, 0.2f},
+    {190, 5, 0.5f}, {220, 5, 0.7f}, {250, 5, 0.9f}, {300, 5, 1.0f},
+};
+}  // namespace
+
+PlayTime::PlayTime() { defineMethod("IncreaseTime", &PlayTime::countSecond); }
+
+void PlayTime::awake() {
+  // the counter of an earlier load of the menu is still running: this one steps aside
+  for (PlayTime* other : world().findObjectsOfType<PlayTime>(true)) {
+    if (other == this || other->m_duplicate || other->gameObject().isDestroyRequested()) continue;
+    m_duplicate = true;
+    setEnabled(false);
+    world().destroy(gameObject());
+    return;
+  }
+}
+
+void PlayTime::start() {
+  if (m_duplicate) return;
+  world().dontDestroyOnLoad(gameObject());
+  Time = PlayerPrefs::getInt(keys::playSeconds);
+  invokeRepeating("IncreaseTime", 0, 1);
+}
+
+void PlayTime::countSecond() {
+  ++Time;
+  PlayerPrefs::setInt(keys::playSeconds, Time);
+  for (const RankStep& step : kRankSteps)
+    if (Time == minutes * step.minutes) PlayerPrefs::setFloat(keys::rankFill(step.badge), step.fill);
+}
+
+void PlayTime::onApplicationQuit() {
+  if (!m_duplicate) PlayerPrefs::setInt(keys::playSeconds, Time);
+}
+
+void PlayTime::exposeFields(engine::FieldSink& s) const { s.field("Time", Time); }
+
+}  // namespace game

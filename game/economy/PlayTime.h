@@ -1,0 +1,29 @@
+#pragma once
+// Counts the seconds the game has run over all its runs and fills the five
+// play-time badges at fixed minutes. One per process: it survives scene
+// loads, and a second one made by a later load of the menu removes itself.
+#include "engine/core/Component.h"
+
+namespace game {
+
+class PlayTime : public engine::Behaviour {
+  ENGINE_COMPONENT(PlayTime)
+ public:
+  PlayTime();
+
+  void awake() override;
+  void start() override;
+  void onApplicationQuit() override;
+  void countSecond();
+  void exposeFields(engine::FieldSink& s) const override;
+
+  int seconds() const { return Time; }
+
+ private:
+  int Time = 0;
+  int minutes = 60;
+  bool real = false;
+  bool m_duplicate = false;
+};
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "game/economy/SpinPointer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Physics.h"
+#include "game/economy/SpinPanel.h"
+
+namespace game {
+
+void SpinPointer::onTriggerEnter(engine::TriggerArea& other) {
+  if (other.tag() != "Rewarded") return;
+  engine::GameObject* panel = gameObject().parent();
+  if (SpinPanel* wheel = panel ? panel->getComponent<SpinPanel>() : nullptr)
+    wheel->Rewarded = engine::Ref<engine::GameObject>(other.gameObject());
+}
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#include "game/economy/StakeGate.h"
+
+#include "engine/core/GameObject.h"
+#include "game/economy/Wallet.h"
+
+namespace game {
+
+StakeGate::StakeGate() {
+  defineMethod("CheckCoin", &StakeGate::checkCoins);
+  defineMethod("setfalse", &StakeGate::hideError);
+}
+
+void StakeGate::checkCoins() {
+  if (wallet::balance() < 100) {
+    if (engine::GameObject* e = Error.get()) e->setActive(true);
+    invoke("setfalse", 2.0);
+    return;
+  }
+  if (engine::GameObject* menu = coin.get()) menu->setActive(false);
+  if (engine::GameObject* panel = computer.get()) panel->setActive(true);
+}
+
+void StakeGate::hideError() {
+  if (engine::GameObject* e = Error.get()) e->setActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+// The coin check before a computer game: at least 100 coins open its panel,
+// fewer show the error for 2 s.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class StakeGate : public engine::Behaviour {
+  ENGINE_COMPONENT(StakeGate)
+ public:
+  // Set in the scene.
+  engine::Ref<engine::GameObject> coin;      // the part of the menu hidden when the check passes
+  engine::Ref<engine::GameObject> computer;  // the computer game panel
+  engine::Ref<engine::GameObject> Error;     // shown when the balance is too low
+
+  StakeGate();
+
+  void checkCoins();
+  void hideError();
+};
+
+}  // namespace game

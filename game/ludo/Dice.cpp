@@ -1,0 +1,177 @@
+#include "game/ludo/Dice.h"
+
+#include "engine/core/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Renderers.h"
+#include "engine/core/World.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/SharedState.h"
+#include "game/ludo/TurnController.h"
+#include "game/ludo/MatchSetup.h"
+#include "game/shell/BoardNotice.h"
+#include "game/shell/SoundPlayer.h"
+
+namespace game {
+
+namespace {
+constexpr engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};
+
+void showSprite(engine::GameObject* obj, const std::string& sprite) {
+  if (!obj) return;
+  obj->setActive(true);
+  if (auto* sr = obj->getComponent<engine::SpriteRenderer>()) sr->sprite = sprite;
+}
+
+void hideChildren(engine::GameObject* obj, size_t from, size_t to) {
+  if (!obj) return;
+  for (size_t i = from; i <= to && i < obj->childCount(); ++i) obj->child(i)->setActive(false);
+}
+}  // namespace
+
+Dice::Dice() {
+  defineMethod("DiceAnimation", &Dice::rollAnimation);
+  defineMethod("callDice", &Dice::roll);
+  defineMethod("Cancel", &Dice::Cancel);
+}
+
+std::string Dice::face(int n) {
+  MatchSetup* setup = MatchSetup::instance.get();
+  if (!setup || n < 1) return {};
+  // "DICE" is read afresh at every use: exactly 1 is the first skin
+  const auto& faces = PlayerPrefs::getInt(keys::diceSkin) == 1 ? setup->firstDiceFaces : setup->secondDiceFaces;
+  return n <= static_cast<int>(faces.size()) ? faces[n - 1] : std::string();
+}
+
+engine::GameObject* Dice::body() const { return gameObject().child(0); }
+engine::GameObject* Dice::rolling() const {
+  engine::GameObject* b = body();
+  return b ? b->child(2) : nullptr;
+}
+
+void Dice::awake() {
+  // drawn when the dice first comes to life, so its first activation has a face to show
+  if (engine::GameObject* roll = rolling())
+    for (auto& f : roll->children()) {
+      char* end = nullptr;
+      long n = std::strtol(f->name().c_str(), &end, 10);
+      if (end != f->name().c_str())
+        if (auto* sr = f->getComponent<engine::SpriteRenderer>()) sr->sprite = face(static_cast<int>(n));
+    }
+  value = world().random().range(1, 7);
+  if (engine::GameObject* b = body())
+    if (auto* d = b->getComponent<DiceBody>()) d->Button = true;
+}
+
+void Dice::resetRolling() {
+  if (engine::GameObject* roll = rolling(); roll && roll->transform().localRotation() != 0)
+    roll->transform().setLocalRotation(0);
+}
+
+void Dice::onEnable() {
+  resetRolling();
+  if (auto* up = lastValueFace.get()) {
+    up->enabled = true;
+    up->color = engine::Color::white();
+  }
+  hideChildren(body(), 2, 8);
+  if (!MatchProgress::lastMoveRoll) MatchProgress::lastMoveRoll = 1;
+  if (engine::GameObject* b = body()) showSprite(b->child(3), face(value));
+}
+
+void Dice::onDisable() {
+  resetRolling();
+  if (auto* up = lastValueFace.get()) {
+    // before its first roll the dice has no last value to show
+    up->enabled = previousRoll != 0;
+    if (previousRoll != 0) up->sprite = face(previousRoll);
+    up->color = kGrey;
+  }
+  if (engine::GameObject* b = body())
+    if (auto* d = b->getComponent<DiceBody>()) d->Button = true;
+}
+
+void Dice::rollAnimation() {
+  chance += 1;
+  if (auto* up = lastValueFace.get()) up->enabled = false;
+  int r = world().random().range(a, b);
+  if (chance == 3 && !firstSixSeen)
+    r = 6;  // no six in the first two rolls: the third is one
+  else if (r == 6 && chance <= 2)
+    firstSixSeen = true;
+  if (r == 6) {
+    sixesInRow += 1;
+    lastWasSix = true;
+  } else if (lastWasSix) {
+    sixesInRow = 0;
+    lastWasSix = false;
+  }
+  MatchProgress::roll = r;
+  previousRoll = r;
+
+  engine::GameObject* b = body();
+  hideChildren(b, 2, 7);
+  if (engine::GameObject* roll = rolling()) {
+    if (engine::GameObject* shown = roll->child(2))
+      if (auto* sr = shown->getComponent<engine::SpriteRenderer>()) sr->sprite = face(r);
+    roll->setActive(true);
+    if (auto* anim = roll->getComponent<engine::Animator>(); anim && !anim->states.empty())
+      anim->play(anim->states.front().name);
+  }
+  if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playDice();
+  if (DiceBody* d = b ? b->getComponent<DiceBody>() : nullptr) d->Button = false;
+  if (sixesInRow == 2) showNotice("NICE!");
+  if (sixesInRow < 3) {
+    invoke("callDice", 0.8);
+  } else {
+    // a third six in a row is void and the turn passes
+    showNotice("INVALID!");
+    sixesInRow = 0;
+    lastWasSix = false;
+    invoke("Cancel", 1.0);
+  }
+}
+
+void Dice::roll() {
+  if (TurnController* gm = TurnController::instance.get()) gm->diceValueSet();
+}
+
+void Dice::Cancel() {
+  if (TurnController* gm = TurnController::instance.get()) gm->passTurn();
+}
+
+void Dice::exposeFields(engine::FieldSink& s) const {
+  s.field("a", a);
+  s.field("b", b);
+  s.field("value", value);
+  s.field("chance", chance);
+  s.field("Frist6", engine::FieldValue(firstSixSeen));
+  s.field("isSixRepeat", engine::FieldValue(lastWasSix));
+  s.field("Six", sixesInRow);
+  s.field("PreValueOfDice", previousRoll);
+}
+
+void DiceBody::update() {
+  engine::GameObject* highlight = gameObject().child(1);
+  if (!highlight) return;
+  TurnController* gm = TurnController::instance.get();
+  engine::GameObject* board = gm ? gm->highlightOf(MatchProgress::seat) : nullptr;
+  if (Button && !highlight->activeSelf()) {
+    if (board) board->setActive(true);
+    if (SoundPlayer* sm = SoundPlayer::find(world())) sm->signalTurn();
+    highlight->setActive(true);
+  } else if (!Button && highlight->activeSelf()) {
+    if (board) board->setActive(false);
+    highlight->setActive(false);
+  }
+}
+
+void DiceBody::onMouseUpAsButton() {
+  if (!Button) return;
+  if (engine::GameObject* dice = gameObject().parent())
+    if (auto* d = dice->getComponent<Dice>()) d->rollAnimation();
+}
+
+void DiceBody::exposeFields(engine::FieldSink& s) const { s.field("Button", engine::FieldValue(Button)); }
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#pragma once
+// A seat's dice: the roll with its two house rules (a seat with no six in its
+// first two rolls gets one on its third; a third six in a row is void and
+// passes the turn), and the last value shown in grey while it rests.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class GameObject;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace game {
+
+class Dice : public engine::Behaviour {
+  ENGINE_COMPONENT(Dice)
+ public:
+  int a = 1;  // lowest roll
+  int b = 7;  // one more than the highest roll
+  bool seatFinished = false;
+  int value = 0;            // the idle face, drawn once
+  int chance = 0;           // rolls made with this dice in the match
+  bool firstSixSeen = false;      // a six came in one of the first two rolls
+  bool lastWasSix = true;  // the last roll was a six (or none yet)
+  int sixesInRow = 0;              // sixes in a row up to the last roll
+  int sixChance = 0;
+  int previousRoll = 0;                      // the last roll, 0 before the first
+  engine::Ref<engine::SpriteRenderer> lastValueFace;  // the last-value picture
+
+  Dice();
+
+  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+
+  void rollAnimation();
+  void roll();
+  void Cancel();
+
+  // The face picture of the selected dice skin ("" when the skin lacks it).
+  static std::string face(int n);
+  void exposeFields(engine::FieldSink& s) const override;
+
+ private:
+  engine::GameObject* body() const;
+  engine::GameObject* rolling() const;
+  void resetRolling();
+  bool m_ready = false;
+};
+
+// The dice body: accepts a tap while `Button` is set and shows the ready highlight.
+class DiceBody : public engine::Behaviour {
+  ENGINE_COMPONENT(DiceBody)
+ public:
+  bool Button = true;
+
+  void start() override { Button = true; }
+  void update() override;
+  void onMouseUpAsButton() override;
+  void exposeFields(engine::FieldSink& s) const override;
+};
+
+// Kept for the dice's scene layout; it does nothing.
+class DiceLayout : public engine::Behaviour {
+  ENGINE_COMPONENT(DiceLayout)
+};
+
+}  // namespace game

@@ -1,0 +1,164 @@
+#include "game/ludo/MatchSetup.h"
+
+#include <cstdlib>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Renderers.h"
+#include "engine/core/World.h"
+#include "engine/platform/PlatformServices.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/SharedState.h"
+#include "game/ludo/TurnController.h"
+#include "game/ludo/MatchExtras.h"
+#include "game/ludo/Seats.h"
+#include "game/ludo/Dice.h"
+
+namespace game {
+
+using namespace ludo;
+
+MatchSetup::MatchSetup() {
+  defineMethod("OnlineStart", &MatchSetup::onlineStart);
+  defineMethod("OpenUrl", &MatchSetup::openStorePage);
+}
+
+void MatchSetup::start() {
+  PlayerPrefs::setInt(keys::played, PlayerPrefs::getInt(keys::played) + 1);
+  instance = engine::Ref<MatchSetup>(this);
+  Session::startScreensPassed = true;
+  startRoutine(setup());
+}
+
+namespace {
+void show(const engine::Ref<engine::GameObject>& o, bool on) {
+  if (engine::GameObject* g = o.get()) g->setActive(on);
+}
+}  // namespace
+
+engine::Routine MatchSetup::setup() {
+  MatchProgress::mainPlayerWon = false;
+  // the controller may start after us: its start-up must have run first
+  while (!TurnController::instance) co_await engine::WaitForSeconds{0.1};
+  TurnController& gm = *TurnController::instance;
+
+  MatchProgress::stepsLeft = 0;
+  for (auto& back : diceBacks) show(back, false);
+
+  const std::string main(colourName(MatchConfig::mainColour));
+  auto groups = [&](bool blue, bool yellow, bool green, bool red) {
+    show(coin[0], blue);
+    show(coin[1], yellow);
+    show(coin[2], green);
+    show(coin[3], red);
+  };
+  switch (MatchConfig::seatCount) {
+    case 2:
+      if (main == "Blue" || main == "Green")
+        groups(true, false, true, false);
+      else if (main == "Yellow" || main == "Red")
+        groups(false, true, false, true);
+      else
+        break;
+      show(diceBacks[1], true);
+      show(diceBacks[3], true);
+      break;
+    case 3:
+      groups(true, false, true, true);
+      for (int i = 0; i < 3; ++i) show(diceBacks[i], true);
+      break;
+    case 4:
+      groups(true, true, true, true);
+      for (auto& back : diceBacks) show(back, true);
+      break;
+    default: break;
+  }
+
+  if (MatchConfig::mode != GameMode::Online) {
+    const int m = seatOfColour(main);
+    if (m != 0) {
+      // the main colour always lands bottom-left: Blue 90, Yellow none, Green 270, Red 180
+      const float angle = m == 1 ? 90.0f : m == 3 ? 270.0f : m == 4 ? 180.0f : 0.0f;
+      if (engine::GameObject* cam = mainCamera.get()) cam->transform().setLocalRotation(angle);
+      if (angle != 0) turnView(angle);
+      if (engine::GameObject* mine = coin[m - 1].get())
+        for (size_t i = 0; i < 4 && i < mine->childCount(); ++i) gm.mainTokens[i] = Obj(mine->child(i));
+      // seat s sits at screen position (s - m + 1) mod 4; the main seat always at 1
+      std::array<engine::GameObject*, 4> dice{};
+      for (int s = 1; s <= 4; ++s) dice[s - 1] = playerDice[((s - m + 1) % 4 + 4) % 4].get();
+      gm.setDice(dice[0], dice[1], dice[2], dice[3]);
+      MatchProgress::seat = m;
+    }
+    for (auto& group : coin)
+      if (engine::GameObject* g = group.get())
+        for (auto& token : g->children())
+          if (engine::GameObject* mark = token->child(1)) mark->setActive(false);
+    // a board skin outside 1..3 falls back to the first board rather than none
+    int board = PlayerPrefs::getInt(keys::boardSkin);
+    if (board < 1 || board > static_cast<int>(boards.size())) board = 1;
+    show(boards[board - 1], true);
+    fillTokensInPlay(isComputerMatch());
+  } else {
+    invoke("OnlineStart", 60.0);
+  }
+  m_done = true;
+  // the banner may have started before the computer's colour was chosen
+  for (OpponentBanner* banner : world().findObjectsOfType<OpponentBanner>(true)) banner->refresh();
+}
+
+void MatchSetup::turnView(float degrees) {
+  // tokens, pictures and badges turn with the view so they stay upright on screen
+  for (auto& group : coin)
+    if (engine::GameObject* g = group.get())
+      for (auto& token : g->children()) token->transform().setLocalRotation(degrees);
+  for (auto& pic : Avtar)
+    if (engine::GameObject* p = pic.get()) p->transform().setLocalRotation(degrees);
+  for (auto& badge : placeBadges)
+    if (engine::SpriteRenderer* b = badge.get()) b->gameObject().transform().setLocalRotation(degrees);
+}
+
+void MatchSetup::fillTokensInPlay(bool writeBotColour) {
+  TurnController* gm = TurnController::instance.get();
+  if (!gm) return;
+  const std::string main(colourName(MatchConfig::mainColour));
+  for (int s = 1; s <= 4; ++s) {
+    const std::string colour = colourOfSeat(s);
+    engine::GameObject* group = world().find(colour);
+    if (!group || group->childCount() == 0) continue;
+    gm->tokenOfSeat[s - 1] = Obj(group->child(0));
+    if (writeBotColour && colour != main) MatchProgress::computerColour = parseColour(colour);
+  }
+}
+
+void MatchSetup::onlineStart() { fillTokensInPlay(false); }
+
+void MatchSetup::fixRoll(engine::GameObject& button) {
+  const std::string& name = button.name();
+  char* end = nullptr;
+  long n = std::strtol(name.c_str(), &end, 10);
+  if (end == name.c_str() || *end != '\0') return;  // not a number: no fixed roll
+  engine::GameObject* dice = world().find("Dice");
+  if (auto* d = dice ? dice->getComponent<Dice>() : nullptr) {
+    d->a = static_cast<int>(n);
+    d->b = static_cast<int>(n);
+  }
+}
+
+void MatchSetup::openStorePage() {
+  if (auto* platform = world().service<engine::platform::PlatformServices>()) platform->openLink(kStorePage);
+  PlayerPrefs::setInt(keys::rating, 1);
+  show(ratePanel, false);
+  show(backPanel, true);
+}
+
+void MatchSetup::exposeFields(engine::FieldSink& s) const { s.field("setupDone", engine::FieldValue(m_done)); }
+
+void CameraFit::start() {
+  auto* cam = gameObject().getComponent<engine::Camera>();
+  engine::Vec2 screen = world().screenSize();
+  if (!cam || screen.x <= 0 || screen.y <= 0) return;
+  // the board's width fills the screen's width whatever its shape
+  cam->orthographicSize = 2.8500695f / (screen.x / screen.y);
+}
+
+}  // namespace game

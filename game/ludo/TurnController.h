@@ -1,0 +1,103 @@
+#pragma once
+// The offline match controller: whose turn it is, which tokens may use a
+// roll, walking a token square by square, captures' bonus rolls, places and
+// the end of the match, and the computer's choice.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class GameObject;
+class Scrollbar;
+}  // namespace engine
+
+namespace game {
+
+class Token;
+class DiceBody;
+
+class TurnController : public engine::Behaviour {
+  ENGINE_COMPONENT(TurnController)
+ public:
+  using Obj = engine::Ref<engine::GameObject>;
+
+  engine::Ref<engine::Scrollbar> speedSlider;  // the walking-speed slider
+  std::array<Obj, 4> mainTokens;              // the main player's four tokens
+  Obj blueHighlight, redHighlight, greenHighlight, yellowHighlight;
+  float speed = 0.025f;     // period of the walking call
+  float stepDistance = 0;  // world units covered per walking call
+  Obj blueTrail, greenTrail, yellowTrail, redTrail;
+  std::vector<Obj> squares;  // squares by index; 0 is no square
+  Obj winPanel;
+  std::vector<Obj> computerCandidates;        // the computer's candidates of the roll being chosen
+  std::array<Obj, 4> playerDice;  // each seat's dice, by seat
+  int blueTokensHome = 0, greenTokensHome = 0, yellowTokensHome = 0, redTokensHome = 0;
+  engine::Vec3 Target{};
+  std::array<Obj, 4> tokenOfSeat;  // by seat: a token of each colour in play
+  int Rank = 0;                    // places given so far
+  std::array<Obj, 4> rank_;        // by place: a token of the colour that took it
+  bool wait = false;               // a six is being played: the seat rolls again
+  Obj autoMoveToken;              // the token "AutoMave" moves
+  bool seat1Finished = false, seat2Finished = false, seat3Finished = false, seat4Finished = false;
+  int sixesInRow = 0;
+
+  static inline engine::Ref<TurnController> instance;
+
+  // Lets the computer play the main seat too (headless benchmarks and soak runs).
+  bool allSeatsByComputer = false;
+
+  TurnController();
+
+  void start() override;
+  void update() override;
+  void onApplicationQuit() override { leaveMatch(); }
+
+  // ----- set-up
+  void setDice(engine::GameObject* secondDiceFaces, engine::GameObject* Dice2, engine::GameObject* Dice3,
+                     engine::GameObject* Dice4);
+
+  // ----- turns
+  void diceValueSet();
+  void passTurn();
+  void enableDice(int player);
+  void autoMove();
+  void computerTap();
+  void change();
+
+  // ----- walking
+  void Move(engine::GameObject& coinObj);
+  void startMove();
+  void movef();
+  void createTrail(engine::GameObject& token);
+  void changeSpeed();
+  void keepTurnAfterCapture();
+
+  // ----- the end
+  // After a token of seat `seat` has reached its centre ("HOME!").
+  void tokenFinished(engine::GameObject& token);
+  void showResultPanel();
+  // Bound to the leave button; also run when the application quits.
+  void leaveMatch();
+
+  // ----- reading the state
+  bool seatFinished(int seat) const;
+  int homeCount(const std::string& colour) const;
+  bool isComputerSeat(int seat) const;
+  engine::GameObject* highlightOf(int seat) const;
+  DiceBody* diceBodyOf(int seat) const;
+  engine::Vec3 squarePosition(int square) const;
+  void exposeFields(engine::FieldSink& s) const override;
+
+ private:
+  void checkWin();
+  void autoMoveComputer();
+  void markFinished(int seat);
+  int& homeCounter(const std::string& colour);
+  bool m_left = false;  // the stake is settled once, when the scene is left
+};
+
+}  // namespace game

@@ -1,0 +1,125 @@
+// Finishing: places, badges, the result panel, and settling the stake on leaving.
+#include "engine/core/GameObject.h"
+#include "engine/core/Renderers.h"
+#include "engine/core/World.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/SharedState.h"
+#include "game/ludo/TurnController.h"
+#include "game/ludo/Seats.h"
+#include "game/ludo/MatchSetup.h"
+
+namespace game {
+
+using namespace ludo;
+
+namespace {
+constexpr int kMenuSceneIndex = 0;  // the menu is build index 0
+}  // namespace
+
+int& TurnController::homeCounter(const std::string& colour) {
+  if (colour == "Blue") return blueTokensHome;
+  if (colour == "Yellow") return yellowTokensHome;
+  if (colour == "Green") return greenTokensHome;
+  return redTokensHome;
+}
+
+void TurnController::markFinished(int seat) {
+  switch (seat) {
+    case 1: seat1Finished = true; break;
+    case 2: seat2Finished = true; break;
+    case 3: seat3Finished = true; break;
+    case 4: seat4Finished = true; break;
+    default: break;
+  }
+}
+
+namespace {
+// Seat `seat`'s corner shows the badge of place `place` (1-based).
+void showBadge(int seat, int place) {
+  MatchSetup* setup = MatchSetup::instance.get();
+  if (!setup || seat < 1 || seat > 4 || place < 1 || place > static_cast<int>(setup->placeSprites.size())) return;
+  engine::SpriteRenderer* badge = setup->placeBadges[seat - 1].get();
+  if (!badge) return;
+  badge->sprite = setup->placeSprites[place - 1];
+  badge->enabled = true;
+  badge->gameObject().setActive(true);
+}
+}  // namespace
+
+void TurnController::tokenFinished(engine::GameObject& token) {
+  const std::string colour = groupOf(token);
+  const int seat = seatOfColour(colour);
+  if (seat == 0) return;
+  int& count = homeCounter(colour);
+  count += 1;
+  if (count != 4) return;
+  markFinished(seat);
+  if (MatchConfig::mode == GameMode::Online) return;
+  // four places at most, however long the seats play on behind the result
+  if (Rank >= static_cast<int>(rank_.size())) return;
+
+  rank_[Rank] = Obj(token);
+  Rank += 1;
+  showBadge(seat, Rank);
+
+  const int seats = MatchConfig::seatCount;
+  const bool computerMatch = isComputerMatch();
+  const bool mainColour = MatchConfig::mainColour == parseColour(colour);
+  if (seats == 2) {
+    passTurn();
+    if (computerMatch && mainColour) MatchProgress::mainPlayerWon = true;
+    checkWin();
+  } else if ((seats == 3 || seats == 4) && Rank == 1) {
+    passTurn();
+    if (computerMatch) {
+      if (mainColour) MatchProgress::mainPlayerWon = true;
+      checkWin();  // the first finisher decides a computer match
+    }
+  }
+  if (Rank == seats - 1) {
+    passTurn();
+    checkWin();
+  }
+}
+
+void TurnController::checkWin() {
+  if (Rank >= static_cast<int>(rank_.size())) {
+    if (engine::GameObject* panel = winPanel.get()) panel->setActive(true);
+    return;
+  }
+  if (!rank_[Rank]) {
+    // the next place goes to the first seat in play not ranked yet
+    for (int s = 1; s <= 4; ++s) {
+      engine::GameObject* candidate = tokenOfSeat[s - 1].get();
+      if (!candidate) continue;
+      bool ranked = false;
+      for (int i = 0; i < Rank; ++i)
+        if (rank_[i] && rank_[i]->name() == candidate->name()) ranked = true;
+      if (!ranked) {
+        rank_[Rank] = Obj(candidate);
+        break;
+      }
+    }
+  }
+  Rank += 1;
+  showBadge(MatchProgress::seat, Rank);
+  if (engine::GameObject* panel = winPanel.get()) panel->setActive(true);
+}
+
+void TurnController::showResultPanel() {
+  if (engine::GameObject* panel = winPanel.get()) panel->setActive(true);
+}
+
+void TurnController::leaveMatch() {
+  if (m_left) return;
+  m_left = true;
+  if (isComputerMatch()) {
+    int coins = PlayerPrefs::getInt(keys::coins);
+    coins += MatchProgress::mainPlayerWon ? MatchConfig::stake : -MatchConfig::stake;
+    PlayerPrefs::setInt(keys::coins, coins);  // may go below zero: a lost stake is owed
+  }
+  world().loadScene(kMenuSceneIndex);
+}
+
+}  // namespace game

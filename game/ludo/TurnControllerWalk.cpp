@@ -1,0 +1,113 @@
+// Walking a token square by square, its trail marks, and the walking speed.
+#include "engine/core/GameObject.h"
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "game/core/SharedState.h"
+#include "game/ludo/TurnController.h"
+#include "game/ludo/Seats.h"
+#include "game/ludo/Token.h"
+#include "game/ludo/Dice.h"
+#include "game/ludo/SafeSquare.h"
+#include "game/shell/BoardNotice.h"
+#include "game/shell/SoundPlayer.h"
+
+namespace game {
+
+using namespace ludo;
+
+namespace {
+// Arrival, as the walk measures it.
+constexpr float kArrived = 9.9999994e-11f;
+
+void bonusRoll(const engine::World& world) {
+  engine::GameObject* body = world.find("PlayerDice");
+  if (DiceBody* d = body ? body->getComponent<DiceBody>() : nullptr) d->Button = true;
+}
+}  // namespace
+
+void TurnController::Move(engine::GameObject& coinObj) {
+  MatchProgress::walkingToken = engine::Ref<engine::GameObject>(coinObj);
+  startMove();
+}
+
+void TurnController::startMove() {
+  engine::GameObject* token = MatchProgress::walkingToken.get();
+  if (!token) return;
+  auto* c = token->getComponent<Token>();
+  if (!c) return;
+  const std::string colour = groupOf(*token);
+  int next = c->square + 1;
+  // each colour turns into its home column after its last common square
+  if (next == 52 && colour == "Yellow")
+    next = 53;
+  else if (next == 39 && colour == "Blue")
+    next = 71;
+  else if (next == 26 && colour == "Red")
+    next = 65;
+  else if (next == 13 && colour == "Green")
+    next = 59;
+  if (next == 53 && colour != "Yellow") next = 1;  // the common track is a ring
+  c->square = next;
+  invokeRepeating("movef", 0, speed);
+}
+
+void TurnController::movef() {
+  engine::GameObject* token = MatchProgress::walkingToken.get();
+  auto* c = token ? token->getComponent<Token>() : nullptr;
+  if (!c) {
+    cancelInvoke("movef");
+    return;
+  }
+  Target = squarePosition(c->square);
+  engine::Transform& t = token->transform();
+  t.setPosition(engine::moveTowards(t.position(), Target, stepDistance));
+  if ((t.position() - Target).sqrMagnitude() >= kArrived) return;
+
+  if (inOwnHomeColumn(groupOf(*token), c->square)) c->homeStepsLeft -= 1;
+  cancelInvoke("movef");
+  MatchProgress::stepsLeft -= 1;
+  if (MatchProgress::stepsLeft > 0) {
+    createTrail(*token);
+    startMove();
+  }
+  if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playStep();
+  if (MatchProgress::stepsLeft == 0) {
+    SafeSquare::tokenStopped(world(), *token);
+    if (wait) {
+      wait = false;
+      bonusRoll(world());  // a six: the same seat rolls again
+    } else if (c->homeStepsLeft != 0) {
+      invoke("PlayerChange", 0.5);  // a capture in the meantime cancels it
+    } else {
+      bonusRoll(world());  // reaching the centre earns another roll
+    }
+  }
+  if (c->homeStepsLeft == 0 && MatchProgress::stepsLeft == 0) {
+    showNotice("HOME!");
+    if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playHome();
+    c->homeStepsLeft = -1;
+    tokenFinished(*token);
+  }
+}
+
+void TurnController::createTrail(engine::GameObject& token) {
+  const std::string colour = groupOf(token);
+  engine::GameObject* templ = colour == "Blue"     ? blueTrail.get()
+                              : colour == "Yellow" ? yellowTrail.get()
+                              : colour == "Red"    ? redTrail.get()
+                              : colour == "Green"  ? greenTrail.get()
+                                                   : nullptr;
+  if (!templ) return;
+  engine::GameObject& mark = world().instantiate(*templ, templ->parent());
+  mark.setActive(true);
+  mark.transform().setPosition(token.transform().position() + engine::Vec3{0, 0, 0.05f});
+}
+
+void TurnController::changeSpeed() {
+  float v = speedSlider ? speedSlider->value() : 0.0f;
+  stepDistance = v < 0.2f ? 0.03f : v * 0.15f;
+}
+
+void TurnController::keepTurnAfterCapture() { cancelInvoke("PlayerChange"); }
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+// A test behaviour that exchanges a user record with a local web server:
+// Get fetches "/user.json" into the input field on the same object, Post
+// sends a small form there. Requests never block the frame; their results are
+// applied on the main thread when they complete.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace game {
+
+class TestRequests : public engine::Behaviour {
+  ENGINE_COMPONENT(TestRequests)
+ public:
+  // The test server's address, without a trailing slash. Defaults to the
+  // environment's LUDO_TEST_SERVER, or http://127.0.0.1:8080.
+  static std::string serverAddress();
+  static void setServerAddress(std::string address);
+
+  TestRequests();
+
+  void Get();
+  void Post();
+
+ private:
+  engine::Routine fetch();
+  engine::Routine upload();
+};
+
+}  // namespace game

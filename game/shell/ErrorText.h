@@ -1,0 +1,22 @@
+#pragma once
+// A label that hides itself 2 s after each activation.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class Text;
+}
+
+namespace game {
+
+class ErrorText : public engine::Behaviour {
+  ENGINE_COMPONENT(ErrorText)
+ public:
+  engine::Ref<engine::Text> text;  // set in the scene; the hiding does not need it
+
+  ErrorText() { defineMethod("FAlse", &ErrorText::hide); }
+  void onEnable() override { invoke("FAlse", 2.0); }
+  void hide();
+};
+
+}  // namespace game

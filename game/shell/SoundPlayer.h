@@ -1,0 +1,66 @@
+#pragma once
+// The scene's sound player: one source per named effect and a mute flag.
+// Step, tap, dice and message sounds are gated by the stored "sound" switch
+// (exactly 1) and the mute flag; the others always play.
+#include "engine/core/Audio.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+class SoundPlayer : public engine::Behaviour {
+  ENGINE_COMPONENT(SoundPlayer)
+ public:
+  using Source = engine::Ref<engine::AudioSource>;
+  Source moveSound;
+  Source tokenOut;
+  Source turnSound;
+  Source diceSound;
+  Source click;
+  Source sweep;
+  Source Home;
+  Source Cut;
+  Source coinsSound;
+  Source Win;
+  Source messageSound;
+  Source spin;
+  Source crowd;
+  bool mute = false;
+
+  // The cached player of the current scene; replaced on first use after a scene load.
+  static inline engine::Ref<SoundPlayer> current;
+  // The first sound player among the world's active objects, or null when there is none.
+  static SoundPlayer* find(const engine::World& world);
+
+  SoundPlayer();
+
+  void playStep();
+  void playTokenOut();
+  void playDice();
+  void Message();
+  void signalTurn() {}  // the your-turn signal: neither sound nor vibration
+  void playHome();
+  void playCapture();
+  void playSweep();
+  void playClick();
+  void playCoins();
+  void playWin();
+  void playCrowd();
+  void playSpin();
+  void toggleMute() { mute = !mute; }
+
+  void exposeFields(engine::FieldSink& s) const override;
+
+ private:
+  bool soundOn() const;
+  void gated(const Source& s) {
+    if (soundOn()) play(s);
+  }
+  static void play(const Source& s);
+};
+
+}  // namespace game

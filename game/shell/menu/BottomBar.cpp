@@ -1,0 +1,27 @@
+#include "game/shell/menu/BottomBar.h"
+
+#include "engine/core/Animator.h"
+#include "engine/core/World.h"
+
+namespace game {
+
+namespace {
+void setHighlight(engine::GameObject& tab, int k) {
+  if (auto* anim = tab.getComponent<engine::Animator>()) anim->setInteger("k", k);
+}
+}  // namespace
+
+void BottomBar::select(engine::GameObject& button) {
+  if (engine::GameObject* current = world().find("Home")) {
+    setHighlight(*current, 0);
+    current->setName("Button");
+  }
+  button.setName("Home");
+  setHighlight(button, 1);
+  button.setAsLastSibling();  // drawn over its neighbours
+  Button = engine::Ref<engine::GameObject>(button);
+}
+
+void BottomBar::exposeFields(engine::FieldSink& s) const { s.fieldObject("Button", Button.get()); }
+
+}  // namespace game

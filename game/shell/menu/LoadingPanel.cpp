@@ -1,0 +1,51 @@
+#include "game/shell/menu/LoadingPanel.h"
+
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/SharedState.h"
+
+namespace game {
+
+namespace {
+void setActive(const engine::Ref<engine::GameObject>& obj, bool on) {
+  if (engine::GameObject* o = obj.get()) o->setActive(on);
+}
+}  // namespace
+
+LoadingPanel::LoadingPanel() {
+  defineMethod("FalseThis", &LoadingPanel::toLogin);
+  defineMethod("FalseThisMenuOpen", &LoadingPanel::toMainMenu);
+  defineMethod("trueLanguage", &LoadingPanel::showLanguage);
+}
+
+void LoadingPanel::start() {
+  Instance = engine::Ref<LoadingPanel>(this);
+  // back from a match in this run: the start screens were passed already
+  if (Session::startScreensPassed) {
+    toMainMenu();
+    return;
+  }
+  invoke(PlayerPrefs::getInt(keys::loggedIn) != 0 ? "FalseThisMenuOpen" : "FalseThis", 0.0);
+}
+
+void LoadingPanel::toLogin() {
+  setActive(loginPanel, true);
+  setActive(mainMenu, false);
+  gameObject().setActive(false);
+}
+
+void LoadingPanel::toMainMenu() {
+  setActive(loginPanel, false);
+  setActive(mainMenu, true);
+  gameObject().setActive(false);
+}
+
+void LoadingPanel::showLanguage() { setActive(Language, true); }
+
+void LoadingPanel::exposeFields(engine::FieldSink& s) const {
+  s.fieldObject("LogINPAnel", loginPanel.get());
+  s.fieldObject("mainMenu", mainMenu.get());
+  s.fieldObject("Language", Language.get());
+}
+
+}  // namespace game

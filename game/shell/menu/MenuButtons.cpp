@@ -1,0 +1,213 @@
+#include "game/shell/menu/MenuButtons.h"
+
+#include "engine/core/Animator.h"
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "engine/platform/PlatformServices.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/SharedState.h"
+#include "game/profile/MenuController.h"
+#include "game/profile/ShareInvitation.h"
+#include "game/scenes/Scenes.h"
+#include "game/shell/menu/LocalizationManager.h"
+#include "game/shell/menu/PromoLinks.h"
+#include "game/shell/menu/RoomsGateway.h"
+#include "game/shell/menu/LoadingPanel.h"
+#include "game/shell/menu/ModePanel.h"
+#include "game/shell/SoundPlayer.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kMinimumBalance = 100;  // the computer game and online play need this much
+constexpr float kTickDrop = 226;      // the tick sits this far below the chosen button
+
+void playClick(const engine::World& world) {
+  if (SoundPlayer* sm = SoundPlayer::find(world)) sm->playClick();
+}
+
+void playState(const engine::Ref<engine::Animator>& anim, const std::string& state) {
+  if (engine::Animator* a = anim.get()) a->play(state);
+}
+
+void addToScale(engine::GameObject& obj, float d) {
+  engine::Vec3 s = obj.transform().localScale();
+  obj.transform().setLocalScale({s.x + d, s.y + d, s.z + d});
+}
+
+bool networkReachable(const engine::World& world) {
+  auto* platform = world.service<engine::platform::PlatformServices>();
+  return platform && platform->reachability() != engine::platform::Reachability::NotReachable;
+}
+
+void storeTag(const engine::Image& image, std::string_view key) {
+  if (auto n = nameAsNumber(image.gameObject().tag())) PlayerPrefs::setInt(key, *n);
+}
+
+}  // namespace
+
+MenuButtons::MenuButtons() {
+  defineMethod("OnLangugeSelectOK", &MenuButtons::confirmLanguage);
+  defineMethod("OnLangugeSkip", &MenuButtons::skipLanguage);
+  defineMethod("ONLogin", &MenuButtons::logIn);
+  defineMethod("OpenUrl", &MenuButtons::openStorePage);
+}
+
+void MenuButtons::update() {
+  if (!world().backKeyDown()) return;
+  const bool online = MatchConfig::mode == GameMode::Online;
+  if (!online) {
+    // a stored "rate" of 10 hands the back key to the rating panel
+    engine::GameObject* panel = PlayerPrefs::getInt(keys::rating) == 10 ? rate.get() : backPanel.get();
+    if (panel) panel->setActive(!panel->activeSelf());
+    return;
+  }
+  engine::GameObject* back = backPanel.get();
+  if (!back) return;
+  // online the panel must come over the match's own canvases
+  const bool wasActive = back->activeSelf();
+  if (engine::Canvas* c = canvas.get()) c->sortingOrder = wasActive ? 100 : 1000;
+  back->setActive(!wasActive);
+}
+
+void MenuButtons::showPanel(engine::GameObject& Panel) {
+  playClick(world());
+  playState(Top, "TopExit");
+  playState(Modes, "ModeExit");
+  Panel.setActive(true);
+}
+
+void MenuButtons::hidePanel(engine::GameObject& Panel) {
+  playClick(world());
+  playState(Top, "TopEnter");
+  playState(Modes, "ModeEnter");
+  Panel.setActive(false);
+}
+
+void MenuButtons::shrink(engine::GameObject& button) { addToScale(button, -scaleDown); }
+
+void MenuButtons::restoreScale(engine::GameObject& button) { addToScale(button, scaleDown); }
+
+void MenuButtons::setTick(engine::GameObject& tic) { Tic = engine::Ref<engine::GameObject>(tic); }
+
+void MenuButtons::moveTick(engine::GameObject& button) {
+  engine::GameObject* tic = Tic.get();
+  const engine::Vec3 at = button.transform().localPosition();
+  if (button.name() == "PlayerIcon") {
+    if (tic) tic->transform().setLocalPosition({at.x, at.y - kTickDrop, at.z});
+    if (auto* image = button.getComponent<engine::Image>()) PlayerPrefs::setString(keys::chosenIcon, image->sprite);
+    return;
+  }
+  if (button.compareTag("Language")) {
+    if (tic) {
+      engine::Vec3 t = tic->transform().localPosition();
+      tic->transform().setLocalPosition({t.x, at.y, t.z});
+    }
+    LocalizationManager::setCurrentLanguage(button.name());
+    PlayerPrefs::setInt(keys::languageChosen, 1);
+    return;
+  }
+  if (tic) tic->transform().setLocalPosition({at.x, at.y - kTickDrop, at.z});
+}
+
+void MenuButtons::TotalPlayer(engine::GameObject& button) {
+  if (auto seats = nameAsNumber(button.name())) MatchConfig::seatCount = *seats;
+  engine::GameObject* tic = Tic.get();
+  engine::GameObject* mark = button.child(0);
+  if (tic && mark) tic->transform().setPosition(mark->transform().position());
+}
+
+void MenuButtons::chooseColour(engine::GameObject& button) {
+  MatchConfig::mainColour = parseColour(button.name());
+}
+
+void MenuButtons::setColour(const std::string& colourName) {
+  MatchConfig::mainColour = parseColour(colourName);
+}
+
+void MenuButtons::openComputerPanel(engine::GameObject& Panel) {
+  if (PlayerPrefs::getInt(keys::coins) >= kMinimumBalance) {
+    Panel.setActive(true);
+    return;
+  }
+  MenuController::showMenuMessage("At least $100");
+}
+
+void MenuButtons::openOnlinePanel(engine::GameObject& Panel) {
+  if (PlayerPrefs::getInt(keys::coins) < kMinimumBalance) {
+    MenuController::showMenuMessage("At least $100");
+    return;
+  }
+  Session::onlineRequested = true;
+  if (!networkReachable(world())) {
+    MenuController::showMenuMessage("No Internet:");
+    return;
+  }
+  auto* rooms = world().service<RoomsGateway>();
+  // without a rooms service the panel opens as it would in the lobby: it
+  // shows the room code to share, and rooms come with the online client
+  if (!rooms || rooms->inLobby()) {
+    Panel.setActive(true);
+    return;
+  }
+  // the player presses again once the lobby has been joined
+  MenuController::showMenuMessage("connecting..");
+  rooms->connect();
+}
+
+void MenuButtons::startSnakeLadder(bool Bot) {
+  MatchConfig::snakeLadderComputer = Bot;
+  world().loadScene(kSnakeLadderScene);
+}
+
+void MenuButtons::confirmLanguage() {
+  if (LoadingPanel* loading = LoadingPanel::Instance.get()) loading->invoke("FalseThis", 0.0);
+  PlayerPrefs::setInt(keys::languageChosen, 1);
+}
+
+void MenuButtons::skipLanguage() {
+  LocalizationManager::setCurrentLanguage(LocalizationManager::kDefaultLanguage);
+  if (LoadingPanel* loading = LoadingPanel::Instance.get()) loading->invoke("FalseThis", 0.0);
+  PlayerPrefs::setInt(keys::languageChosen, 1);
+}
+
+void MenuButtons::logIn() {
+  if (PlayerPrefs::getInt(keys::loggedIn) != 0) return;
+  Session::startScreensPassed = false;
+  if (engine::GameObject* login = loginPanel.get()) login->setActive(true);
+  if (engine::GameObject* menu = menuPanel.get()) menu->setActive(false);
+}
+
+void MenuButtons::openStorePage() { promo::openLink(world(), kStorePageLink); }
+
+void MenuButtons::flip(bool& flag, std::string_view key, engine::Image& image) {
+  // the flag alone decides; the stored value is not read
+  if (flag) {
+    PlayerPrefs::setInt(key, 1);
+    image.sprite = On;
+    flag = false;
+  } else {
+    PlayerPrefs::setInt(key, 0);
+    image.sprite = Off;
+    flag = true;
+  }
+}
+
+void MenuButtons::Sound(engine::Image& image) { flip(sound, keys::sound, image); }
+void MenuButtons::Music(engine::Image& image) { flip(music, keys::music, image); }
+void MenuButtons::Vibration(engine::Image& image) { flip(vibration, keys::vibration, image); }
+
+void MenuButtons::setDice(engine::Image& image) { storeTag(image, keys::diceTag); }
+void MenuButtons::storeBoardTag(engine::Image& image) { storeTag(image, keys::boardTag); }
+void MenuButtons::storeTokenTag(engine::Image& image) { storeTag(image, keys::tokenTag); }
+
+void MenuButtons::exposeFields(engine::FieldSink& s) const {
+  s.field("music", engine::FieldValue(music));
+  s.field("sound", engine::FieldValue(sound));
+  s.field("vibration", engine::FieldValue(vibration));
+  s.fieldObject("Tic", Tic.get());
+}
+
+}  // namespace game

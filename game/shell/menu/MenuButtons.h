@@ -1,0 +1,84 @@
+#pragma once
+// The menu's button manager: opens and closes panels (sliding the top bar and
+// the mode strip out and back), the selection tick, the match choices (seat
+// count, colour, the computer and online gates, Snake and Ladder), the sound,
+// music and vibration switches, the language panel's OK and skip, the log-in
+// button, the rating link, and a back key of its own.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class Animator;
+class Canvas;
+class Image;
+}  // namespace engine
+
+namespace game {
+
+class MenuButtons : public engine::Behaviour {
+  ENGINE_COMPONENT(MenuButtons)
+ public:
+  engine::Ref<engine::GameObject> menuPanel;
+  engine::Ref<engine::GameObject> loginPanel;
+  float scaleDown = 0.06f;  // how much a pressed button shrinks on each axis
+  // Each switch flag means that the next press turns the switch on.
+  bool music = false;
+  bool sound = false;
+  bool vibration = false;
+  std::string On;  // switch face sprites
+  std::string Off;
+  engine::Ref<engine::GameObject> backPanel;  // the panel the back key toggles
+  engine::Ref<engine::GameObject> rate;       // the rating panel
+  engine::Ref<engine::Canvas> canvas;         // raised while backPanel shows online
+  engine::Ref<engine::GameObject> Tic;        // the selection tick
+  engine::Ref<engine::Animator> Top;
+  engine::Ref<engine::Animator> Modes;
+
+  MenuButtons();
+
+  void update() override;
+
+  // Panels and buttons.
+  void showPanel(engine::GameObject& Panel);
+  void hidePanel(engine::GameObject& Panel);
+  void shrink(engine::GameObject& button);
+  void restoreScale(engine::GameObject& button);
+  void setTick(engine::GameObject& tic);
+  void moveTick(engine::GameObject& button);
+
+  // Match choices.
+  void TotalPlayer(engine::GameObject& button);
+  void chooseColour(engine::GameObject& button);
+  void setColour(const std::string& colourName);
+  void openComputerPanel(engine::GameObject& Panel);
+  void openOnlinePanel(engine::GameObject& Panel);
+  void startSnakeLadder(bool Bot);
+
+  // Language panel.
+  void confirmLanguage();
+  void skipLanguage();
+
+  // Log-in, rating.
+  void logIn();
+  void openStorePage();
+
+  // Switches.
+  void Sound(engine::Image& image);
+  void Music(engine::Image& image);
+  void Vibration(engine::Image& image);
+
+  // Older skin handlers: the tag of the image's object, stored; nothing reads these keys.
+  void setDice(engine::Image& image);
+  void storeBoardTag(engine::Image& image);
+  void storeTokenTag(engine::Image& image);
+
+  void exposeFields(engine::FieldSink& s) const override;
+
+ private:
+  void flip(bool& flag, std::string_view key, engine::Image& image);
+};
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#include "game/shell/menu/PanelAnimator.h"
+
+namespace game {
+
+namespace {
+const std::string kPanelState = "computerPanel";
+}
+
+void PanelAnimator::toggle(engine::GameObject& panel) {
+  engine::GameObject* holder = panel.child(0);
+  engine::Animator* anim = holder ? holder->getComponent<engine::Animator>() : nullptr;
+  animator = engine::Ref<engine::Animator>(anim);
+  Image = engine::Ref<engine::GameObject>(panel);
+  if (!anim) return;  // a panel without its animator cannot be animated
+  if (anim->speed != 1) {
+    anim->speed = 1;
+    anim->play(kPanelState);
+  } else {
+    anim->speed = -1;
+    anim->play(kPanelState);
+    startRoutine(closeWhenDone(animator, Image));
+  }
+}
+
+engine::Routine PanelAnimator::closeWhenDone(engine::Ref<engine::Animator> anim,
+                                                 engine::Ref<engine::GameObject> panel) {
+  // the state check repeats every 0.1 s until the animator is in its one state
+  while (true) {
+    if (!anim || !panel) co_return;
+    if (anim->currentStateName() == kPanelState) {
+      panel->setActive(false);
+      co_return;
+    }
+    co_await engine::WaitForSeconds{0.1};
+  }
+}
+
+void PanelAnimator::exposeFields(engine::FieldSink& s) const {
+  s.fieldObject("Image", Image.get());
+  s.field("speed", animator ? animator->speed : 0.0f);
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+// Scene changes and quitting, bound to buttons.
+#include <functional>
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+class SceneSwitcher : public engine::Behaviour {
+  ENGINE_COMPONENT(SceneSwitcher)
+ public:
+  // Ends the application. Tests may replace it; the default tells every
+  // behaviour and asks the world to stop after this frame.
+  static inline std::function<void(engine::World&)> quitApplication;
+
+  SceneSwitcher();
+
+  void Quit();
+  void Menu();
+  void toMatch();
+  void toMatchAgain();
+};
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#include "game/snakeladder/SnakeLadderDiceRoll.h"
+
+#include "engine/core/Animator.h"
+#include "game/snakeladder/SnakeLadderTurns.h"
+
+namespace game {
+
+SnakeLadderDiceRoll::SnakeLadderDiceRoll() { defineMethod("OnAnimFinished", &SnakeLadderDiceRoll::rollFinished); }
+
+void SnakeLadderDiceRoll::onEnable() {
+  if (SnakeLadderDice* d = dice.get()) d->showFace(d->previousRoll);  // the last roll, until the new one is drawn
+  // the animator keeps its place while switched off: every roll starts the clip afresh
+  if (auto* anim = gameObject().getComponent<engine::Animator>()) anim->play(kRollState);
+}
+
+void SnakeLadderDiceRoll::rollFinished() {
+  gameObject().setActive(false);
+  SnakeLadderDice* d = dice.get();
+  if (!d) return;
+  if (d->stillFace) d->stillFace->setActive(true);
+  SnakeLadderTurns* manager = SnakeLadderTurns::Instance.get();
+  if (manager && d->token) manager->move(*d->token, d->value);
+}
+
+}  // namespace game

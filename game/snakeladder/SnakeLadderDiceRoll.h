@@ -1,0 +1,25 @@
+#pragma once
+// The rolling animation of a dice. Its clip's last frame calls
+// rollFinished, which shows the face again and applies the roll.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "game/snakeladder/SnakeLadderDice.h"
+
+namespace game {
+
+class SnakeLadderDiceRoll : public engine::Behaviour {
+  ENGINE_COMPONENT(SnakeLadderDiceRoll)
+ public:
+  static inline const std::string kRollState = "DiceRoll";  // the animator state of the roll
+
+  engine::Ref<SnakeLadderDice> dice;
+
+  SnakeLadderDiceRoll();
+
+  void onEnable() override;
+  void rollFinished();
+};
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#include "game/snakeladder/SnakeLadderSound.h"
+
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+
+namespace game {
+
+SnakeLadderSound::SnakeLadderSound() { defineMethod("OnclickSoundMute", &SnakeLadderSound::toggleSound); }
+
+bool SnakeLadderSound::soundOn() { return PlayerPrefs::getInt(keys::sound) == 1; }
+
+void SnakeLadderSound::Play(const Source& source) {
+  if (soundOn() && source) source->play();
+}
+
+void SnakeLadderSound::toggleSound() {
+  PlayerPrefs::setInt(keys::sound, PlayerPrefs::getInt(keys::sound) == 0 ? 1 : 0);
+  showFaces();
+}
+
+void SnakeLadderSound::showFaces() {
+  bool on = PlayerPrefs::getInt(keys::sound) != 0;
+  if (On) On->setActive(on);
+  if (Off) Off->setActive(!on);
+}
+
+}  // namespace game

@@ -1,0 +1,128 @@
+#include "game/snakeladder/SnakeLadderTurns.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/SharedState.h"
+#include "game/snakeladder/SnakeLadderBoard.h"
+#include "game/snakeladder/SnakeLadderToken.h"
+#include "game/snakeladder/SnakeLadderWinPanel.h"
+
+namespace game {
+
+namespace {
+constexpr int kLastSquare = 100;
+
+int playerNumberOf(const engine::GameObject& token) {
+  const std::string& name = token.name();
+  int n = 0;
+  auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
+  return ec == std::errc() && end == name.data() + name.size() ? n : 0;
+}
+}  // namespace
+
+SnakeLadderTurns::SnakeLadderTurns() {
+  defineMethod("OnClickNewGame", &SnakeLadderTurns::newGame);
+  defineMethod("OnAppExit", &SnakeLadderTurns::exitToMenu);
+  defineMethod("OnclickPlusIcon", &SnakeLadderTurns::addLife);
+  defineMethod("OnclickWatchAdd", &SnakeLadderTurns::watchAdvert);
+  defineMethod("OncompleteAd", &SnakeLadderTurns::advertCompleted);
+  defineMethod("ChangePlayer", &SnakeLadderTurns::changePlayer);
+  defineMethod("NoChangePlayer", &SnakeLadderTurns::samePlayerAgain);
+  defineMethod("WinPanel", &SnakeLadderTurns::WinPanel);
+}
+
+void SnakeLadderTurns::start() {
+  currentPlayer = 1;  // every game begins with Blue, whoever won the last one
+  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
+  if (!objects) return;
+  if (!MatchConfig::snakeLadderComputer && objects->livesText) {
+    engine::GameObject* holder = objects->livesText->gameObject().parent();
+    if (engine::GameObject* widget = holder ? holder->parent() : nullptr) widget->setActive(false);
+  }
+  if (SnakeLadderDice* blue = objects->diceOf(1)) blue->gameObject().setActive(true);
+  if (SnakeLadderDice* yellow = objects->diceOf(2)) yellow->gameObject().setActive(false);
+  advertCompleted();
+}
+
+void SnakeLadderTurns::newGame() { world().loadScene(kMenuSceneIndex); }
+void SnakeLadderTurns::exitToMenu() { world().loadScene(kMenuSceneIndex); }
+
+void SnakeLadderTurns::addLife() {
+  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
+  if (objects && objects->addLifeButton) objects->addLifeButton->setActive(true);
+}
+
+void SnakeLadderTurns::advertCompleted() {
+  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
+  if (!objects) return;
+  if (objects->livesText)
+    objects->livesText->text = std::to_string(PlayerPrefs::getInt(keys::lives));
+  if (objects->addLifeButton) objects->addLifeButton->setActive(false);
+}
+
+void SnakeLadderTurns::move(engine::GameObject& token, int value) {
+  auto* t = token.getComponent<SnakeLadderToken>();
+  if (!t) return;
+  if (value == 1 && t->Index == 1 && !t->onBoard) {
+    t->onBoard = true;  // it walks onto square 1 by itself
+    invoke("NoChangePlayer", kExtraRollDelay);
+    return;
+  }
+  if (!t->onBoard || t->Index + value > kLastSquare) {
+    invoke("ChangePlayer", kExtraRollDelay);  // the roll is lost
+    return;
+  }
+  t->nextSquare = t->Index;
+  t->Index += value;
+  // the turn is settled from the roll itself; ladders and snakes never decide it
+  if (t->Index == kLastSquare)
+    win(playerNumberOf(token));
+  else if (value == 6)
+    invoke("NoChangePlayer", kExtraRollDelay);
+  else
+    invoke("ChangePlayer", kTurnChangeDelay);
+}
+
+void SnakeLadderTurns::changePlayer() {
+  currentPlayer = currentPlayer == 1 ? 2 : 1;
+  showTurnDice();
+  world().log("PlayeChanged.");
+}
+
+void SnakeLadderTurns::samePlayerAgain() {
+  showTurnDice();
+  world().log("No Changed.");
+}
+
+void SnakeLadderTurns::showTurnDice() {
+  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
+  if (!objects) return;
+  for (auto& d : objects->dice)
+    if (d) d->gameObject().setActive(false);
+  SnakeLadderDice* current = objects->diceOf(currentPlayer);
+  if (!current) return;
+  current->gameObject().setActive(true);
+  if (MatchConfig::snakeLadderComputer && currentPlayer == 2) current->invoke("OnMouseDown", kComputerTapDelay);
+}
+
+void SnakeLadderTurns::win(int Index) {
+  SnakeLadderWinPanel::winner = Index;
+  invoke("WinPanel", kWinPanelDelay);
+}
+
+void SnakeLadderTurns::WinPanel() {
+  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
+  if (objects && objects->WinPanel) objects->WinPanel->setActive(true);
+}
+
+void SnakeLadderTurns::exposeFields(engine::FieldSink& s) const {
+  s.field("PlayerIndex", currentPlayer);
+  s.field("WinIndex", SnakeLadderWinPanel::winner);
+}
+
+}  // namespace game

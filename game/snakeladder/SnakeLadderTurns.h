@@ -1,0 +1,50 @@
+#pragma once
+// The turn controller of Snake and Ladder: two players, player 1 (Blue)
+// and player 2 (Yellow), the computer playing Yellow in a game against it.
+// A token enters on a 1; the entering 1 and every 6 on the board give the
+// same player another roll; a roll past 100 is lost; the finish is exact.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+
+namespace game {
+
+class SnakeLadderTurns : public engine::Behaviour {
+  ENGINE_COMPONENT(SnakeLadderTurns)
+ public:
+  static inline bool addLifeTapped = false;
+  static inline int currentPlayer = 1;  // whose turn it is: 1 (Blue) or 2 (Yellow)
+  static inline engine::Ref<SnakeLadderTurns> Instance;
+
+  static constexpr int kMenuSceneIndex = 0;
+  static constexpr double kExtraRollDelay = 1.0;   // "NoChangePlayer", and a lost roll's "ChangePlayer"
+  static constexpr double kTurnChangeDelay = 1.4;  // "ChangePlayer" after a walk
+  static constexpr double kComputerTapDelay = 0.5;
+  static constexpr double kWinPanelDelay = 1.0;
+
+  SnakeLadderTurns();
+
+  void awake() override { Instance = this; }
+  void start() override;
+
+  // Buttons.
+  void newGame();
+  void exitToMenu();
+  void addLife();
+  void watchAdvert() {}  // no advert is built: watching grants nothing
+  void advertCompleted();
+
+  // Applies a roll to a token's scene object; called when a dice's roll animation ends.
+  void move(engine::GameObject& token, int value);
+
+  void exposeFields(engine::FieldSink& s) const override;
+
+ private:
+  void changePlayer();
+  void samePlayerAgain();
+  void WinPanel();
+  void win(int Index);
+  void showTurnDice();
+};
+
+}  // namespace game
