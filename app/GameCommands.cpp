@@ -88,8 +88,9 @@ Field colourField(game::Colour& f) {
 }
 // A seat as its number (0 for none): the online seat is 1 or 3.
 Field seatField(game::Colour& f) {
-  return {[&f] { return json(game::seatOf(f)); },
-          [&f](const std::string& v) { f = game::colourOfSeatNumber(engine::headless::parseInt(v, "VALUE")); }};
+  return {
+      [&f] { return json(game::seatOf(f)); },
+      [&f](const std::string& v) { f = game::colourOfSeatNumber(engine::headless::parseInt(v, "VALUE")); }};
 }
 
 std::map<std::string, Field> offlineFields(engine::World& w) {

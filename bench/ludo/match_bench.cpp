@@ -22,7 +22,8 @@ struct Match {
   Match(int seats, uint64_t seed) {
     game::resetSharedStateForTests();
     game::PlayerPrefs::install(&store);
-    for (auto key : {game::keys::boardSkin, game::keys::diceSkin, game::keys::tokenSkin}) store.setInt(key, 1);
+    for (auto key : {game::keys::boardSkin, game::keys::diceSkin, game::keys::tokenSkin})
+      store.setInt(key, 1);
     game::MatchConfig::mode = game::GameMode::Bot;
     game::MatchConfig::seatCount = seats;
     game::MatchConfig::mainColour = game::Colour::Blue;

@@ -75,8 +75,8 @@ struct MatchWorld {
   explicit MatchWorld(const std::string& colour, bool computerEverywhere = false) {
     game::resetSharedStateForTests();
     game::PlayerPrefs::install(&store);
-    for (auto key :
-         {game::keys::sound, game::keys::music, game::keys::boardSkin, game::keys::diceSkin, game::keys::tokenSkin})
+    for (auto key : {game::keys::sound, game::keys::music, game::keys::boardSkin, game::keys::diceSkin,
+                     game::keys::tokenSkin})
       store.setInt(key, 1);
     game::MatchConfig::mode = computerEverywhere ? game::GameMode::Bot : game::GameMode::Local;
     game::MatchConfig::seatCount = 4;

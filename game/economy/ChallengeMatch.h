@@ -20,10 +20,10 @@ class ChallengeMatch : public engine::Behaviour {
   ENGINE_COMPONENT(ChallengeMatch)
  public:
   engine::Ref<engine::GameObject> searchAnimation;  // the searching animation
-  engine::Ref<engine::GameObject> opponentImage;        // the opponent's picture (an image)
-  engine::Ref<engine::GameObject> searchCaption;        // the searching caption
-  engine::Ref<engine::GameObject> coin;            // shown 0.5 s after the opponent is found
-  engine::Ref<engine::GameObject> stakeToWin;          // replaces `coin` 1 s later
+  engine::Ref<engine::GameObject> opponentImage;    // the opponent's picture (an image)
+  engine::Ref<engine::GameObject> searchCaption;    // the searching caption
+  engine::Ref<engine::GameObject> coin;             // shown 0.5 s after the opponent is found
+  engine::Ref<engine::GameObject> stakeToWin;       // replaces `coin` 1 s later
   // The opponents' pictures: the player icon list's pictures, in its order.
   std::vector<std::string> opponentPictures;
   engine::Ref<engine::Button> Play;

@@ -6,8 +6,8 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
 #include "game/economy/Wallet.h"
-#include "game/shell/Toast.h"
 #include "game/shell/SoundPlayer.h"
+#include "game/shell/Toast.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@ namespace game {
 class MenuStartup : public engine::Behaviour {
   ENGINE_COMPONENT(MenuStartup)
  public:
-  engine::Ref<engine::GameObject> getCoins;        // not read by the logic
+  engine::Ref<engine::GameObject> getCoins;  // not read by the logic
   engine::Ref<engine::GameObject> handHint;  // shown on first run
 
   MenuStartup();

@@ -9,8 +9,8 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/economy/Wallet.h"
-#include "game/profile/OverlayPanel.h"
 #include "game/profile/MenuController.h"
+#include "game/profile/OverlayPanel.h"
 
 namespace game {
 

@@ -18,11 +18,11 @@ class SpinPanel : public engine::Behaviour {
   ENGINE_COMPONENT(SpinPanel)
  public:
   engine::Ref<SpinCountdown> countdown;
-  engine::Ref<engine::GameObject> spinner;        // the wheel, turned about its z axis
-  engine::Ref<engine::GameObject> Rewarded;       // the sector last seen entering the pointer
+  engine::Ref<engine::GameObject> spinner;      // the wheel, turned about its z axis
+  engine::Ref<engine::GameObject> Rewarded;     // the sector last seen entering the pointer
   engine::Ref<engine::GameObject> rewardPanel;  // shown when the wheel stops
-  engine::Ref<engine::GameObject> backButton;     // hidden while the wheel turns
-  float stopDrag = 0.02f;  // share of the speed taken off at each tick of the slow-down
+  engine::Ref<engine::GameObject> backButton;   // hidden while the wheel turns
+  float stopDrag = 0.02f;                       // share of the speed taken off at each tick of the slow-down
   bool stopped = false;
 
   SpinPanel();

@@ -7,8 +7,8 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
-#include "game/ludo/TurnController.h"
 #include "game/ludo/MatchSetup.h"
+#include "game/ludo/TurnController.h"
 #include "game/shell/BoardNotice.h"
 #include "game/shell/SoundPlayer.h"
 
@@ -39,7 +39,8 @@ std::string Dice::face(int n) {
   MatchSetup* setup = MatchSetup::instance.get();
   if (!setup || n < 1) return {};
   // "DICE" is read afresh at every use: exactly 1 is the first skin
-  const auto& faces = PlayerPrefs::getInt(keys::diceSkin) == 1 ? setup->firstDiceFaces : setup->secondDiceFaces;
+  const auto& faces =
+      PlayerPrefs::getInt(keys::diceSkin) == 1 ? setup->firstDiceFaces : setup->secondDiceFaces;
   return n <= static_cast<int>(faces.size()) ? faces[n - 1] : std::string();
 }
 

@@ -21,13 +21,13 @@ class Dice : public engine::Behaviour {
   int a = 1;  // lowest roll
   int b = 7;  // one more than the highest roll
   bool seatFinished = false;
-  int value = 0;            // the idle face, drawn once
-  int chance = 0;           // rolls made with this dice in the match
-  bool firstSixSeen = false;      // a six came in one of the first two rolls
-  bool lastWasSix = true;  // the last roll was a six (or none yet)
-  int sixesInRow = 0;              // sixes in a row up to the last roll
+  int value = 0;              // the idle face, drawn once
+  int chance = 0;             // rolls made with this dice in the match
+  bool firstSixSeen = false;  // a six came in one of the first two rolls
+  bool lastWasSix = true;     // the last roll was a six (or none yet)
+  int sixesInRow = 0;         // sixes in a row up to the last roll
   int sixChance = 0;
-  int previousRoll = 0;                      // the last roll, 0 before the first
+  int previousRoll = 0;                               // the last roll, 0 before the first
   engine::Ref<engine::SpriteRenderer> lastValueFace;  // the last-value picture
 
   Dice();

@@ -10,8 +10,8 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
-#include "game/ludo/TurnController.h"
 #include "game/ludo/Seats.h"
+#include "game/ludo/TurnController.h"
 #include "game/shell/SoundPlayer.h"
 
 namespace game {

@@ -9,10 +9,10 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
-#include "game/ludo/TurnController.h"
+#include "game/ludo/Dice.h"
 #include "game/ludo/MatchExtras.h"
 #include "game/ludo/Seats.h"
-#include "game/ludo/Dice.h"
+#include "game/ludo/TurnController.h"
 
 namespace game {
 
@@ -151,7 +151,9 @@ void MatchSetup::openStorePage() {
   show(backPanel, true);
 }
 
-void MatchSetup::exposeFields(engine::FieldSink& s) const { s.field("setupDone", engine::FieldValue(m_done)); }
+void MatchSetup::exposeFields(engine::FieldSink& s) const {
+  s.field("setupDone", engine::FieldValue(m_done));
+}
 
 void CameraFit::start() {
   auto* cam = gameObject().getComponent<engine::Camera>();

@@ -22,15 +22,15 @@ class MatchSetup : public engine::Behaviour {
  public:
   using Obj = engine::Ref<engine::GameObject>;
 
-  Obj backPanel;                                                    // the leave panel
-  Obj ratePanel;                                                    // the invitation to rate the game
-  std::vector<std::string> firstDiceFaces;                                    // faces 1..6 of the first dice skin
-  std::vector<std::string> secondDiceFaces;                                   // faces 1..6 of the second dice skin
-  std::vector<std::string> placeSprites;                                    // place badges, first place first
+  Obj backPanel;                                                   // the leave panel
+  Obj ratePanel;                                                   // the invitation to rate the game
+  std::vector<std::string> firstDiceFaces;                         // faces 1..6 of the first dice skin
+  std::vector<std::string> secondDiceFaces;                        // faces 1..6 of the second dice skin
+  std::vector<std::string> placeSprites;                           // place badges, first place first
   std::array<engine::Ref<engine::SpriteRenderer>, 4> placeBadges;  // badge at each seat's corner, by seat
   std::array<Obj, 4> computerSceneDice;
   std::array<Obj, 4> playerDice;  // the dice by screen position
-  std::array<Obj, 4> coin;          // the token groups by seat
+  std::array<Obj, 4> coin;        // the token groups by seat
   Obj mainCamera;
   Obj center;
   Obj onlineManager;

@@ -45,7 +45,8 @@ void SafeSquare::onTriggerEnter(engine::TriggerArea& other) {
   engine::GameObject& token = c->gameObject();
   // a token that stops here, comes out of its yard or is sent back stays listed
   if (MatchProgress::stepsLeft == 0 || MatchProgress::stepsLeft == 1) {
-    bool listed = std::any_of(tokensHere.begin(), tokensHere.end(), [&](auto& t) { return t.get() == &token; });
+    bool listed =
+        std::any_of(tokensHere.begin(), tokensHere.end(), [&](auto& t) { return t.get() == &token; });
     if (!listed) tokensHere.emplace_back(token);
     spread();
   }
@@ -74,8 +75,9 @@ void SafeSquare::onTriggerExit(engine::TriggerArea& other) {
   Token* c = tokenOfArea(other);
   if (!c) return;
   engine::GameObject* token = &c->gameObject();
-  tokensHere.erase(std::remove_if(tokensHere.begin(), tokensHere.end(), [&](auto& t) { return !t || t.get() == token; }),
-              tokensHere.end());
+  tokensHere.erase(
+      std::remove_if(tokensHere.begin(), tokensHere.end(), [&](auto& t) { return !t || t.get() == token; }),
+      tokensHere.end());
   const engine::Vec3 here = transform().position();
   for (size_t i = 0; i < tokensHere.size(); ++i)
     tokensHere[i]->transform().setPosition(here + pos * static_cast<float>(i));

@@ -66,7 +66,9 @@ int nextSeat(int seat) {
   }
 }
 
-bool isComputerMatch() { return MatchConfig::mode == GameMode::Bot || MatchConfig::mode == GameMode::Challenge; }
+bool isComputerMatch() {
+  return MatchConfig::mode == GameMode::Bot || MatchConfig::mode == GameMode::Challenge;
+}
 
 std::string groupOf(const engine::GameObject& token) {
   return token.parent() ? token.parent()->name() : std::string();

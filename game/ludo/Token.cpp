@@ -7,10 +7,10 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
-#include "game/ludo/TurnController.h"
-#include "game/ludo/Seats.h"
 #include "game/ludo/Dice.h"
 #include "game/ludo/SafeSquare.h"
+#include "game/ludo/Seats.h"
+#include "game/ludo/TurnController.h"
 #include "game/shell/BoardNotice.h"
 #include "game/shell/SoundPlayer.h"
 

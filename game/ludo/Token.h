@@ -20,11 +20,11 @@ class Token : public engine::Behaviour {
  public:
   engine::Vec3 Target{};
   engine::Vec3 pos{};
-  bool outOfYard = false;     // out of the yard
-  int square = 0;    // the square it stands on or is walking to
-  int homeStepsLeft = 6;       // 6 on the track or in the yard; steps left once in the home column; -1 finished
+  bool outOfYard = false;  // out of the yard
+  int square = 0;          // the square it stands on or is walking to
+  int homeStepsLeft = 6;   // 6 on the track or in the yard; steps left once in the home column; -1 finished
   bool capturable = true;  // may be captured
-  bool onSafeSquare = false;      // stands on a safe square
+  bool onSafeSquare = false;  // stands on a safe square
   int tokensHome = 0;
   int entrySquare = 0;  // the colour's start square
   engine::Vec3 walkVelocity{};

@@ -6,10 +6,10 @@
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/core/SharedState.h"
-#include "game/ludo/Seats.h"
-#include "game/ludo/Token.h"
 #include "game/ludo/Dice.h"
 #include "game/ludo/SafeSquare.h"
+#include "game/ludo/Seats.h"
+#include "game/ludo/Token.h"
 
 namespace game {
 
@@ -38,7 +38,7 @@ void TurnController::start() {
 }
 
 void TurnController::setDice(engine::GameObject* secondDiceFaces, engine::GameObject* Dice2,
-                                engine::GameObject* Dice3, engine::GameObject* Dice4) {
+                             engine::GameObject* Dice3, engine::GameObject* Dice4) {
   playerDice = {Obj(secondDiceFaces), Obj(Dice2), Obj(Dice3), Obj(Dice4)};
 }
 

@@ -26,22 +26,22 @@ class TurnController : public engine::Behaviour {
   using Obj = engine::Ref<engine::GameObject>;
 
   engine::Ref<engine::Scrollbar> speedSlider;  // the walking-speed slider
-  std::array<Obj, 4> mainTokens;              // the main player's four tokens
+  std::array<Obj, 4> mainTokens;               // the main player's four tokens
   Obj blueHighlight, redHighlight, greenHighlight, yellowHighlight;
-  float speed = 0.025f;     // period of the walking call
+  float speed = 0.025f;    // period of the walking call
   float stepDistance = 0;  // world units covered per walking call
   Obj blueTrail, greenTrail, yellowTrail, redTrail;
   std::vector<Obj> squares;  // squares by index; 0 is no square
   Obj winPanel;
-  std::vector<Obj> computerCandidates;        // the computer's candidates of the roll being chosen
-  std::array<Obj, 4> playerDice;  // each seat's dice, by seat
+  std::vector<Obj> computerCandidates;  // the computer's candidates of the roll being chosen
+  std::array<Obj, 4> playerDice;        // each seat's dice, by seat
   int blueTokensHome = 0, greenTokensHome = 0, yellowTokensHome = 0, redTokensHome = 0;
   engine::Vec3 Target{};
   std::array<Obj, 4> tokenOfSeat;  // by seat: a token of each colour in play
   int Rank = 0;                    // places given so far
   std::array<Obj, 4> rank_;        // by place: a token of the colour that took it
   bool wait = false;               // a six is being played: the seat rolls again
-  Obj autoMoveToken;              // the token "AutoMave" moves
+  Obj autoMoveToken;               // the token "AutoMave" moves
   bool seat1Finished = false, seat2Finished = false, seat3Finished = false, seat4Finished = false;
   int sixesInRow = 0;
 
@@ -58,7 +58,7 @@ class TurnController : public engine::Behaviour {
 
   // ----- set-up
   void setDice(engine::GameObject* secondDiceFaces, engine::GameObject* Dice2, engine::GameObject* Dice3,
-                     engine::GameObject* Dice4);
+               engine::GameObject* Dice4);
 
   // ----- turns
   void diceValueSet();

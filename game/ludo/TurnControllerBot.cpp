@@ -2,10 +2,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/core/SharedState.h"
-#include "game/ludo/TurnController.h"
+#include "game/ludo/Dice.h"
 #include "game/ludo/Seats.h"
 #include "game/ludo/Token.h"
-#include "game/ludo/Dice.h"
+#include "game/ludo/TurnController.h"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
-#include "game/ludo/TurnController.h"
-#include "game/ludo/Seats.h"
 #include "game/ludo/MatchSetup.h"
+#include "game/ludo/Seats.h"
+#include "game/ludo/TurnController.h"
 
 namespace game {
 
@@ -38,7 +38,8 @@ namespace {
 // Seat `seat`'s corner shows the badge of place `place` (1-based).
 void showBadge(int seat, int place) {
   MatchSetup* setup = MatchSetup::instance.get();
-  if (!setup || seat < 1 || seat > 4 || place < 1 || place > static_cast<int>(setup->placeSprites.size())) return;
+  if (!setup || seat < 1 || seat > 4 || place < 1 || place > static_cast<int>(setup->placeSprites.size()))
+    return;
   engine::SpriteRenderer* badge = setup->placeBadges[seat - 1].get();
   if (!badge) return;
   badge->sprite = setup->placeSprites[place - 1];

@@ -49,8 +49,8 @@ class MenuController : public engine::Behaviour {
   Object quitPanel;
   Object SpinPanel;  // while it is active the back key does nothing here
   engine::Ref<engine::Button> shareButton;
-  bool hasFocus = false;       // false until the first focus event
-  bool sharing = false;  // a share is under way
+  bool hasFocus = false;  // false until the first focus event
+  bool sharing = false;   // a share is under way
 
   MenuController();
 

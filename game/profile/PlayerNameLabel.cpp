@@ -7,7 +7,9 @@
 
 namespace game {
 
-void PlayerNameLabel::awake() { userId = engine::Ref<engine::Text>(gameObject().getComponent<engine::Text>()); }
+void PlayerNameLabel::awake() {
+  userId = engine::Ref<engine::Text>(gameObject().getComponent<engine::Text>());
+}
 
 void PlayerNameLabel::update() {
   engine::Text* label = userId.get();

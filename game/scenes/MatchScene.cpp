@@ -12,21 +12,21 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
-#include "game/ludo/TurnController.h"
-#include "game/ludo/MatchExtras.h"
-#include "game/ludo/Seats.h"
-#include "game/ludo/TokenCentre.h"
-#include "game/ludo/Token.h"
 #include "game/ludo/Dice.h"
+#include "game/ludo/MatchExtras.h"
 #include "game/ludo/MatchSetup.h"
 #include "game/ludo/SafeSquare.h"
+#include "game/ludo/Seats.h"
+#include "game/ludo/Token.h"
+#include "game/ludo/TokenCentre.h"
+#include "game/ludo/TurnController.h"
 #include "game/profile/OpponentIcon.h"
 #include "game/profile/PlayerIcon.h"
 #include "game/scenes/BoardGeometry.h"
 #include "game/scenes/MatchSceneParts.h"
 #include "game/scenes/Scenes.h"
-#include "game/shell/BoardNotice.h"
 #include "game/shell/BackgroundMusic.h"
+#include "game/shell/BoardNotice.h"
 #include "game/shell/SoundPlayer.h"
 
 namespace game {
@@ -121,7 +121,8 @@ GameObject& buildGroup(engine::World& world, const std::string& colour,
     auto& trail = token.addComponent<engine::TrailRenderer>();
     trail.time = 0;  // switched off: walks leave trail marks instead
     auto& c = token.addComponent<Token>();
-    for (int skin = 1; skin <= art::kTokenSkins; ++skin) c.skinSprites.push_back(art::tokenSprite(skin, colour));
+    for (int skin = 1; skin <= art::kTokenSkins; ++skin)
+      c.skinSprites.push_back(art::tokenSprite(skin, colour));
     auto& shadow = world.createObject("Shadow", &token);
     shadow.transform().setLocalPosition({0, -0.6f, 0.01f});
     auto& mark = world.createObject("Mark", &token);  // hidden by the set-up
@@ -333,7 +334,8 @@ void buildMatchScene(engine::World& world) {
   auto& banner = world.createObject("Banner", &cam);
   banner.transform().setLocalPosition({0, 4.45f, 0});
   auto& bannerBehaviour = banner.addComponent<OpponentBanner>();
-  for (int s = 1; s <= 4; ++s) bannerBehaviour.tokenPictures.push_back(art::tokenSprite(1, ludo::colourOfSeat(s)));
+  for (int s = 1; s <= 4; ++s)
+    bannerBehaviour.tokenPictures.push_back(art::tokenSprite(1, ludo::colourOfSeat(s)));
   auto& you = world.createObject("Player", &banner);
   you.transform().setLocalPosition({-0.7f, 0, 0});
   bannerBehaviour.Player = Ref<engine::SpriteRenderer>(sprite(you, "", {0.45f, 0.45f}, 5));

@@ -9,9 +9,9 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/ludo/TurnController.h"
 #include "game/ludo/MatchExtras.h"
 #include "game/ludo/MatchSetup.h"
+#include "game/ludo/TurnController.h"
 #include "game/shell/BoardNotice.h"
 
 namespace game {

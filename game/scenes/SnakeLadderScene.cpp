@@ -16,10 +16,10 @@
 #include "game/snakeladder/SnakeLadderBoard.h"
 #include "game/snakeladder/SnakeLadderDice.h"
 #include "game/snakeladder/SnakeLadderDiceRoll.h"
-#include "game/snakeladder/SnakeLadderTurns.h"
+#include "game/snakeladder/SnakeLadderSound.h"
 #include "game/snakeladder/SnakeLadderSquare.h"
 #include "game/snakeladder/SnakeLadderToken.h"
-#include "game/snakeladder/SnakeLadderSound.h"
+#include "game/snakeladder/SnakeLadderTurns.h"
 #include "game/snakeladder/SnakeLadderWinPanel.h"
 
 namespace game {
@@ -130,7 +130,7 @@ engine::AnimationClip rollClip() {
 }
 
 SnakeLadderDice& buildDice(World& world, const char* name, const char* back, Vec3 at, GameObject& token,
-                   bool active) {
+                           bool active) {
   auto& obj = world.createObject(name);
   obj.transform().setLocalPosition(at);
   sprite(obj, back, {1.05f, 1.05f}, 2);
@@ -293,7 +293,8 @@ void buildSnakeLadderScene(World& world) {
   buildCamera(world);
   auto& objectsObj = world.createObject("Objects");
   auto& objects = objectsObj.addComponent<SnakeLadderBoard>();
-  for (int pips = 1; pips <= 6; ++pips) objects.faceSprites.push_back(std::string(kDiceSkin) + std::to_string(pips));
+  for (int pips = 1; pips <= 6; ++pips)
+    objects.faceSprites.push_back(std::string(kDiceSkin) + std::to_string(pips));
 
   buildBoard(world, objects);
   auto& blueToken = buildToken(world, "1", "snakeladder/token1", kBlueStart, 10);

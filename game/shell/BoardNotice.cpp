@@ -35,7 +35,9 @@ std::string BoardNotice::currentText() const {
   return label ? label->text : std::string();
 }
 
-void BoardNotice::exposeFields(engine::FieldSink& s) const { s.field("text", engine::FieldValue(currentText())); }
+void BoardNotice::exposeFields(engine::FieldSink& s) const {
+  s.field("text", engine::FieldValue(currentText()));
+}
 
 void showNotice(const std::string& text) {
   if (BoardNotice* notice = BoardNotice::Instance.get()) notice->Show(text);

@@ -18,13 +18,13 @@ class SnakeLadderBoard : public engine::Behaviour {
   static inline engine::Ref<SnakeLadderBoard> Instance;
 
   std::vector<engine::Ref<engine::GameObject>> Point;  // element i is square i+1
-  std::vector<std::string> faceSprites;                       // element i shows i+1 pips
-  std::vector<engine::Ref<SnakeLadderDice>> dice;            // 0: player 1 (Blue), 1: player 2 (Yellow)
+  std::vector<std::string> faceSprites;                // element i shows i+1 pips
+  std::vector<engine::Ref<SnakeLadderDice>> dice;      // 0: player 1 (Blue), 1: player 2 (Yellow)
   engine::Ref<engine::GameObject> WinPanel;
   engine::Ref<engine::GameObject> text3D;
   engine::Ref<engine::GameObject> addLifeButton;
   engine::Ref<engine::GameObject> lifeUsedNotice;  // child 0 carries the notice's text
-  engine::Ref<engine::Text> livesText;         // its parent's parent is the lives widget
+  engine::Ref<engine::Text> livesText;             // its parent's parent is the lives widget
 
   // Set before any start runs, so the other behaviours may read it in theirs.
   void awake() override { Instance = this; }

@@ -12,11 +12,11 @@ class SnakeLadderDice : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderDice)
  public:
   bool tappable = false;
-  int value = 0;                              // the last roll, 1..6
-  int previousRoll = 1;                     // the last roll, for the rolling child
-  engine::Ref<engine::GameObject> rollAnimation;       // the roll animation
-  engine::Ref<engine::GameObject> stillFace;  // the still face
-  engine::Ref<engine::GameObject> token;      // the player's token
+  int value = 0;                                  // the last roll, 1..6
+  int previousRoll = 1;                           // the last roll, for the rolling child
+  engine::Ref<engine::GameObject> rollAnimation;  // the roll animation
+  engine::Ref<engine::GameObject> stillFace;      // the still face
+  engine::Ref<engine::GameObject> token;          // the player's token
 
   SnakeLadderDice();
 

@@ -5,10 +5,13 @@
 
 namespace game {
 
-SnakeLadderDiceRoll::SnakeLadderDiceRoll() { defineMethod("OnAnimFinished", &SnakeLadderDiceRoll::rollFinished); }
+SnakeLadderDiceRoll::SnakeLadderDiceRoll() {
+  defineMethod("OnAnimFinished", &SnakeLadderDiceRoll::rollFinished);
+}
 
 void SnakeLadderDiceRoll::onEnable() {
-  if (SnakeLadderDice* d = dice.get()) d->showFace(d->previousRoll);  // the last roll, until the new one is drawn
+  if (SnakeLadderDice* d = dice.get())
+    d->showFace(d->previousRoll);  // the last roll, until the new one is drawn
   // the animator keeps its place while switched off: every roll starts the clip afresh
   if (auto* anim = gameObject().getComponent<engine::Animator>()) anim->play(kRollState);
 }

@@ -15,10 +15,10 @@ class SnakeLadderSound : public engine::Behaviour {
   using Source = engine::Ref<engine::AudioSource>;
   static inline engine::Ref<SnakeLadderSound> Instance;
 
-  Source rollSound;                          // a roll
-  Source stepSound;                          // a ladderSound
-  Source snakeSound;                           // a snake
-  Source ladderSound;                          // a ladder
+  Source rollSound;                     // a roll
+  Source stepSound;                     // a ladderSound
+  Source snakeSound;                    // a snake
+  Source ladderSound;                   // a ladder
   engine::Ref<engine::GameObject> On;   // sound-button face: on
   engine::Ref<engine::GameObject> Off;  // sound-button face: off
 

@@ -8,9 +8,9 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
 #include "game/snakeladder/SnakeLadderBoard.h"
-#include "game/snakeladder/SnakeLadderTurns.h"
-#include "game/snakeladder/SnakeLadderSquare.h"
 #include "game/snakeladder/SnakeLadderSound.h"
+#include "game/snakeladder/SnakeLadderSquare.h"
+#include "game/snakeladder/SnakeLadderTurns.h"
 
 namespace game {
 
@@ -79,7 +79,8 @@ void SnakeLadderToken::jumpStep() {
 }
 
 bool SnakeLadderToken::lifeSavesFromSnake() const {
-  return PlayerPrefs::getInt(keys::lives) >= 1 && MatchConfig::snakeLadderComputer && SnakeLadderTurns::currentPlayer == 1;
+  return PlayerPrefs::getInt(keys::lives) >= 1 && MatchConfig::snakeLadderComputer &&
+         SnakeLadderTurns::currentPlayer == 1;
 }
 
 void SnakeLadderToken::useLife() {

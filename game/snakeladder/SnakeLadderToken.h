@@ -13,11 +13,11 @@ namespace game {
 class SnakeLadderToken : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderToken)
  public:
-  int Index = 1;             // where it stands, or where the current walk or jump ends
-  float speed = 1;           // walking and jumping alike
-  bool onBoard = false;    // it has entered the board
-  int stepsTaken = 0;  // steps taken in the current walk
-  int nextSquare = 1;          // the square it walks to next
+  int Index = 1;         // where it stands, or where the current walk or jump ends
+  float speed = 1;       // walking and jumping alike
+  bool onBoard = false;  // it has entered the board
+  int stepsTaken = 0;    // steps taken in the current walk
+  int nextSquare = 1;    // the square it walks to next
 
   void start() override { nextSquare = 1; }
   void update() override;

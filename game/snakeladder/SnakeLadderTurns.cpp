@@ -60,8 +60,7 @@ void SnakeLadderTurns::addLife() {
 void SnakeLadderTurns::advertCompleted() {
   SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
   if (!objects) return;
-  if (objects->livesText)
-    objects->livesText->text = std::to_string(PlayerPrefs::getInt(keys::lives));
+  if (objects->livesText) objects->livesText->text = std::to_string(PlayerPrefs::getInt(keys::lives));
   if (objects->addLifeButton) objects->addLifeButton->setActive(false);
 }
 
@@ -107,7 +106,8 @@ void SnakeLadderTurns::showTurnDice() {
   SnakeLadderDice* current = objects->diceOf(currentPlayer);
   if (!current) return;
   current->gameObject().setActive(true);
-  if (MatchConfig::snakeLadderComputer && currentPlayer == 2) current->invoke("OnMouseDown", kComputerTapDelay);
+  if (MatchConfig::snakeLadderComputer && currentPlayer == 2)
+    current->invoke("OnMouseDown", kComputerTapDelay);
 }
 
 void SnakeLadderTurns::win(int Index) {

@@ -2,16 +2,16 @@
 // the row of side buttons and the bottom tabs.
 #include "engine/core/Animator.h"
 #include "engine/core/World.h"
+#include "game/economy/CoinBalanceText.h"
 #include "game/economy/LongPressReveal.h"
 #include "game/economy/StakeGate.h"
-#include "game/economy/CoinBalanceText.h"
 #include "game/profile/MenuController.h"
 #include "game/profile/PlayerNameLabel.h"
 #include "game/scenes/menu/MenuGlue.h"
 #include "game/scenes/menu/MenuParts.h"
-#include "game/shell/menu/PanelAnimator.h"
-#include "game/shell/menu/MenuButtons.h"
 #include "game/shell/menu/BottomBar.h"
+#include "game/shell/menu/MenuButtons.h"
+#include "game/shell/menu/PanelAnimator.h"
 
 namespace game::menu {
 
@@ -68,7 +68,8 @@ void buildModeStrip(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   modeCard(kit, strip, "LocalMode", "menu/local", {-230, 290}, "mode.local",
            [refs] { openPanel(refs, refs->localPanel); });
   modeCard(kit, strip, "ComputerMode", "menu/bot", {230, 290}, "mode.computer", [refs] {
-    if (MenuButtons* b = refs->buttons.get(); b && refs->computerPanel) b->openComputerPanel(*refs->computerPanel);
+    if (MenuButtons* b = refs->buttons.get(); b && refs->computerPanel)
+      b->openComputerPanel(*refs->computerPanel);
   });
   auto& challenge =
       modeCard(kit, strip, "ChallengeMode", "menu/challenge", {-230, -40}, "mode.challenge", nullptr);

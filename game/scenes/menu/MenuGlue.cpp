@@ -10,8 +10,8 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
-#include "game/shell/menu/MenuButtons.h"
 #include "game/shell/menu/BottomBar.h"
+#include "game/shell/menu/MenuButtons.h"
 
 namespace game::menu {
 

@@ -36,11 +36,11 @@ struct MenuRefs {
   engine::Ref<MenuStartup> startWork;
   engine::Ref<LoadingPanel> loading;
   engine::Ref<PanelAnimator> panelAnimator;  // opens and closes the animated popup
-  engine::Ref<PlayerIcon> icons;                   // the player's icon holders
+  engine::Ref<PlayerIcon> icons;             // the player's icon holders
   engine::Ref<BottomBar> bottomBar;
   engine::Ref<engine::GameObject> homeTab;
   engine::Ref<engine::Animator> top, modes;
-  engine::Ref<StakeGate> challengeGate;              // on the challenge card
+  engine::Ref<StakeGate> challengeGate;                     // on the challenge card
   std::vector<engine::Ref<engine::GameObject>> iconPlaces;  // where the player's icon shows
 
   engine::Ref<engine::GameObject> loginPanel;

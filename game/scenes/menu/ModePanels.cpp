@@ -6,16 +6,16 @@
 #include "engine/core/Animator.h"
 #include "engine/core/World.h"
 #include "game/core/SharedState.h"
-#include "game/economy/StakeGate.h"
 #include "game/economy/ChallengeMatch.h"
+#include "game/economy/StakeGate.h"
 #include "game/profile/MenuController.h"
 #include "game/profile/PlayerNameLabel.h"
 #include "game/scenes/menu/MenuGlue.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/Decorations.h"
-#include "game/shell/menu/PanelAnimator.h"
 #include "game/shell/menu/MenuButtons.h"
 #include "game/shell/menu/ModePanel.h"
+#include "game/shell/menu/PanelAnimator.h"
 #include "game/shell/menu/SceneSwitcher.h"
 
 namespace game::menu {

@@ -4,8 +4,8 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/profile/PlayerIcon.h"
 #include "game/profile/AvatarChooser.h"
+#include "game/profile/PlayerIcon.h"
 #include "game/profile/ProfilePanel.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/MenuButtons.h"
@@ -78,8 +78,7 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   kit.button(
       panel, "AvatarButton", "ui/button_gold", {250, -710}, {380, 140}, "profile.avatar",
       [refs] {
-        if (MenuButtons* b = refs->buttons.get(); b && refs->avatarPanel)
-          b->showPanel(*refs->avatarPanel);
+        if (MenuButtons* b = refs->buttons.get(); b && refs->avatarPanel) b->showPanel(*refs->avatarPanel);
       },
       kCentre, 44);
   kit.button(

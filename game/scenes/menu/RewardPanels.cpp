@@ -4,12 +4,12 @@
 
 #include "engine/core/Physics.h"
 #include "engine/core/World.h"
-#include "game/economy/StatisticsPanel.h"
-#include "game/economy/ShopPanel.h"
-#include "game/economy/SpinPanel.h"
-#include "game/economy/SpinCountdown.h"
 #include "game/economy/CoinBalanceText.h"
+#include "game/economy/ShopPanel.h"
+#include "game/economy/SpinCountdown.h"
+#include "game/economy/SpinPanel.h"
 #include "game/economy/SpinPointer.h"
+#include "game/economy/StatisticsPanel.h"
 #include "game/profile/MenuController.h"
 #include "game/scenes/menu/MenuGlue.h"
 #include "game/scenes/menu/MenuParts.h"
@@ -81,7 +81,8 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   // child 4: the reward, with its text as child 3
   auto& reward = kit.picture(root, "RewardedPanel", "", {0, 0}, {4000, 4000});
   reward.getComponent<engine::Image>()->color = colours::kDim;
-  kit.picture(reward, "Rays", "effects/burst", {0, 0}, {1000, 1000}, kCentre, false).addComponent<SlowSpinner>();
+  kit.picture(reward, "Rays", "effects/burst", {0, 0}, {1000, 1000}, kCentre, false)
+      .addComponent<SlowSpinner>();
   kit.picture(reward, "Card", "ui/panel_small", {0, 0}, {860, 600}, kCentre, false)
       .getComponent<engine::Image>()
       ->preserveAspect = false;

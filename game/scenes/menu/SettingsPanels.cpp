@@ -7,13 +7,13 @@
 #include "game/core/PrefKeys.h"
 #include "game/profile/TestRequests.h"
 #include "game/scenes/menu/MenuParts.h"
+#include "game/shell/VersionLabel.h"
 #include "game/shell/menu/Decorations.h"
+#include "game/shell/menu/LoadingPanel.h"
+#include "game/shell/menu/MenuButtons.h"
 #include "game/shell/menu/PromoLinks.h"
 #include "game/shell/menu/Promotion.h"
-#include "game/shell/menu/MenuButtons.h"
-#include "game/shell/menu/LoadingPanel.h"
 #include "game/shell/menu/SettingsPanel.h"
-#include "game/shell/VersionLabel.h"
 
 namespace game::menu {
 
@@ -97,8 +97,9 @@ void buildSettingsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
     const char* caption;
     void (SocialLinks::*open)();
   };
-  const Social socials[3] = {
-      {"Insta", "IG", &SocialLinks::instagram}, {"YT", "YT", &SocialLinks::youTube}, {"FB", "FB", &SocialLinks::facebook}};
+  const Social socials[3] = {{"Insta", "IG", &SocialLinks::instagram},
+                             {"YT", "YT", &SocialLinks::youTube},
+                             {"FB", "FB", &SocialLinks::facebook}};
   for (int i = 0; i < 3; ++i) {
     auto& b = kit.button(panel, socials[i].name, "ui/button_round_blue", {-220.0f + 220 * i, -400},
                          {150, 160}, "", nullptr);

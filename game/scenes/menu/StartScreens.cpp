@@ -3,15 +3,15 @@
 #include "engine/core/Animator.h"
 #include "engine/core/World.h"
 #include "game/economy/MenuStartup.h"
-#include "game/profile/PhoneSignInForm.h"
 #include "game/profile/MenuController.h"
+#include "game/profile/PhoneSignInForm.h"
 #include "game/profile/PhoneSignInPanel.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/Decorations.h"
+#include "game/shell/menu/LoadingPanel.h"
+#include "game/shell/menu/MenuButtons.h"
 #include "game/shell/menu/PromoLinks.h"
 #include "game/shell/menu/Promotion.h"
-#include "game/shell/menu/MenuButtons.h"
-#include "game/shell/menu/LoadingPanel.h"
 
 namespace game::menu {
 

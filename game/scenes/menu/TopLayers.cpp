@@ -7,12 +7,12 @@
 #include "game/core/PrefKeys.h"
 #include "game/profile/MenuController.h"
 #include "game/scenes/menu/MenuParts.h"
+#include "game/shell/menu/LanguagePanel.h"
+#include "game/shell/menu/LoadingPanel.h"
 #include "game/shell/menu/LocalizationManager.h"
+#include "game/shell/menu/MenuButtons.h"
 #include "game/shell/menu/PromoLinks.h"
 #include "game/shell/menu/Promotion.h"
-#include "game/shell/menu/MenuButtons.h"
-#include "game/shell/menu/LoadingPanel.h"
-#include "game/shell/menu/LanguagePanel.h"
 #include "game/shell/menu/SceneSwitcher.h"
 
 namespace game::menu {

@@ -18,7 +18,7 @@ class LoadingPanel : public engine::Behaviour {
   LoadingPanel();
 
   void start() override;
-  void toLogin();          // to the log-in panel
+  void toLogin();     // to the log-in panel
   void toMainMenu();  // to the main menu
   void showLanguage();
   void exposeFields(engine::FieldSink& s) const override;

@@ -10,12 +10,12 @@
 #include "game/profile/MenuController.h"
 #include "game/profile/ShareInvitation.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/SoundPlayer.h"
+#include "game/shell/menu/LoadingPanel.h"
 #include "game/shell/menu/LocalizationManager.h"
+#include "game/shell/menu/ModePanel.h"
 #include "game/shell/menu/PromoLinks.h"
 #include "game/shell/menu/RoomsGateway.h"
-#include "game/shell/menu/LoadingPanel.h"
-#include "game/shell/menu/ModePanel.h"
-#include "game/shell/SoundPlayer.h"
 
 namespace game {
 
@@ -97,7 +97,8 @@ void MenuButtons::moveTick(engine::GameObject& button) {
   const engine::Vec3 at = button.transform().localPosition();
   if (button.name() == "PlayerIcon") {
     if (tic) tic->transform().setLocalPosition({at.x, at.y - kTickDrop, at.z});
-    if (auto* image = button.getComponent<engine::Image>()) PlayerPrefs::setString(keys::chosenIcon, image->sprite);
+    if (auto* image = button.getComponent<engine::Image>())
+      PlayerPrefs::setString(keys::chosenIcon, image->sprite);
     return;
   }
   if (button.compareTag("Language")) {

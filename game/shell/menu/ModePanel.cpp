@@ -6,8 +6,8 @@
 #include "engine/core/World.h"
 #include "game/core/SharedState.h"
 #include "game/economy/StakeSelector.h"
-#include "game/profile/OverlayPanel.h"
 #include "game/profile/MenuController.h"
+#include "game/profile/OverlayPanel.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SoundPlayer.h"
 

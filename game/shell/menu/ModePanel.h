@@ -22,7 +22,7 @@ namespace game {
 class ModePanel : public engine::Behaviour {
   ENGINE_COMPONENT(ModePanel)
  public:
-  engine::Ref<engine::GameObject> Panel;      // the panel's content
+  engine::Ref<engine::GameObject> Panel;    // the panel's content
   engine::Ref<engine::GameObject> chooser;  // the chooser it replaces
   engine::Ref<engine::Animator> chooserAnimator;
   // Token pictures of the panel; nothing reads them.

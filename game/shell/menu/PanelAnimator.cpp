@@ -23,7 +23,7 @@ void PanelAnimator::toggle(engine::GameObject& panel) {
 }
 
 engine::Routine PanelAnimator::closeWhenDone(engine::Ref<engine::Animator> anim,
-                                                 engine::Ref<engine::GameObject> panel) {
+                                             engine::Ref<engine::GameObject> panel) {
   // the state check repeats every 0.1 s until the animator is in its one state
   while (true) {
     if (!anim || !panel) co_return;

@@ -50,8 +50,8 @@ class MatchInAWindow : public windowtest::WindowTest, public ::testing::WithPara
     data = windowtest::freshDir("match-data");
     game::resetSharedStateForTests();
     game::PlayerPrefs::install(&store);
-    for (auto key :
-         {game::keys::sound, game::keys::music, game::keys::boardSkin, game::keys::diceSkin, game::keys::tokenSkin})
+    for (auto key : {game::keys::sound, game::keys::music, game::keys::boardSkin, game::keys::diceSkin,
+                     game::keys::tokenSkin})
       store.setInt(key, 1);
     platform = std::make_unique<platform::HeadlessPlatform>(data);
     world = std::make_unique<World>();

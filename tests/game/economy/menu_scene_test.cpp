@@ -3,10 +3,10 @@
 #include <chrono>
 
 #include "engine/core/Physics.h"
-#include "game/economy/SpinPanel.h"
-#include "game/economy/SpinCountdown.h"
 #include "game/economy/ChallengeMatch.h"
 #include "game/economy/MenuStartup.h"
+#include "game/economy/SpinCountdown.h"
+#include "game/economy/SpinPanel.h"
 #include "tests/game/LocalTime.h"
 #include "tests/game/menu/MenuFixture.h"
 
@@ -41,7 +41,8 @@ struct EconomyInMenu : MenuFixture {
 
 TEST_F(EconomyInMenu, FirstStartWritesDefaultsAndTheGuestBonusComesOnceASecondAfterTheTap) {
   openMenu();
-  for (auto key : {keys::sound, keys::vibration, keys::music, keys::boardSkin, keys::diceSkin, keys::tokenSkin})
+  for (auto key :
+       {keys::sound, keys::vibration, keys::music, keys::boardSkin, keys::diceSkin, keys::tokenSkin})
     EXPECT_EQ(PlayerPrefs::getInt(key), 1) << key;
   EXPECT_EQ(coins(), 0);
   EXPECT_TRUE(active("Canvas/LogIn Panel/PlayAsGuest/hand_Animation"));
@@ -153,7 +154,7 @@ TEST_F(EconomyInMenu, StakeIsSettledWhenLeavingTheMatchStartedFromTheMenu) {
     EXPECT_EQ(coins(), 700) << "nothing is taken when the match starts";
     run(0.5);
     game::MatchProgress::mainPlayerWon = c.won;  // as when the main player's colour finished first
-    PlayerPrefs::setInt(keys::rating, 1);    // straight to the leave panel
+    PlayerPrefs::setInt(keys::rating, 1);        // straight to the leave panel
     GameObject* leave = world.find("BackButton");
     ASSERT_NE(leave, nullptr);
     tap(*leave);

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "engine/core/Physics.h"
-#include "game/economy/SpinPanel.h"
 #include "game/economy/SpinCountdown.h"
+#include "game/economy/SpinPanel.h"
 #include "game/economy/SpinPointer.h"
 #include "tests/game/profile/MenuTestWorld.h"
 

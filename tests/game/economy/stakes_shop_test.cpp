@@ -1,9 +1,9 @@
 // Stakes, the challenge panel's pretended search, and the shop.
 #include <gtest/gtest.h>
 
+#include "game/economy/ChallengeMatch.h"
 #include "game/economy/ShopPanel.h"
 #include "game/economy/StakeSelector.h"
-#include "game/economy/ChallengeMatch.h"
 #include "tests/game/profile/MenuTestWorld.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // statistics panel, play time and the long press.
 #include <gtest/gtest.h>
 
-#include "game/economy/StatisticsPanel.h"
-#include "game/economy/LongPressReveal.h"
-#include "game/economy/StakeGate.h"
-#include "game/economy/PlayTime.h"
 #include "game/economy/CoinBalanceText.h"
+#include "game/economy/LongPressReveal.h"
 #include "game/economy/MenuStartup.h"
+#include "game/economy/PlayTime.h"
+#include "game/economy/StakeGate.h"
+#include "game/economy/StatisticsPanel.h"
 #include "tests/game/profile/MenuTestWorld.h"
 
 namespace {
@@ -34,7 +34,8 @@ TEST_F(Wallet, FirstStartWritesTheDefaultsAndPaysNothing) {
   engine::GameObject* hand = nullptr;
   menuStart(&hand);
   frame();
-  for (auto key : {keys::sound, keys::vibration, keys::music, keys::boardSkin, keys::diceSkin, keys::tokenSkin})
+  for (auto key :
+       {keys::sound, keys::vibration, keys::music, keys::boardSkin, keys::diceSkin, keys::tokenSkin})
     EXPECT_EQ(store.getInt(key), 1) << key;
   EXPECT_EQ(coins(), 0);
   EXPECT_FALSE(store.hasKey(keys::coins));
@@ -170,8 +171,8 @@ TEST_F(Wallet, StatisticsPanelShowsTheFourLinesAndHoldsTheSlot) {
 struct PlayTime : menutest::MenuTestWorld {
   void SetUp() override {
     MenuTestWorld::SetUp();
-    world.registerScene(
-        0, "Menu", [](engine::World& w) { w.createObject("TotalTime").addComponent<game::PlayTime>(); });
+    world.registerScene(0, "Menu",
+                        [](engine::World& w) { w.createObject("TotalTime").addComponent<game::PlayTime>(); });
     world.loadScene(0);
     world.processPendingSceneLoad();
   }

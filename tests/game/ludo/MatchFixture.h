@@ -21,11 +21,11 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
-#include "game/ludo/TurnController.h"
-#include "game/ludo/Seats.h"
-#include "game/ludo/Token.h"
 #include "game/ludo/Dice.h"
 #include "game/ludo/MatchSetup.h"
+#include "game/ludo/Seats.h"
+#include "game/ludo/Token.h"
+#include "game/ludo/TurnController.h"
 #include "game/scenes/BoardGeometry.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/BoardNotice.h"
@@ -58,8 +58,8 @@ class MatchFixture : public ::testing::Test {
     for (const auto& key : store.keys()) store.deleteKey(key);
     game::PlayerPrefs::install(&store);
     // what the first start of the menu stores
-    for (auto key :
-         {game::keys::sound, game::keys::music, game::keys::boardSkin, game::keys::diceSkin, game::keys::tokenSkin})
+    for (auto key : {game::keys::sound, game::keys::music, game::keys::boardSkin, game::keys::diceSkin,
+                     game::keys::tokenSkin})
       store.setInt(key, 1);
     platform = std::make_unique<engine::platform::HeadlessPlatform>(std::filesystem::temp_directory_path() /
                                                                     "ludo-match-test");

@@ -12,7 +12,9 @@ using game::MatchProgress;
 
 class LudoCaptures : public MatchFixture {
  protected:
-  game::SafeSquare& starOn(int square) { return *gm().squares[square]->child(0)->getComponent<game::SafeSquare>(); }
+  game::SafeSquare& starOn(int square) {
+    return *gm().squares[square]->child(0)->getComponent<game::SafeSquare>();
+  }
   void moveOver() {
     runUntil(
         [&] {

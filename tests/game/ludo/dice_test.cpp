@@ -61,7 +61,7 @@ TEST_F(LudoDice, SecondSixIsNiceAndAThirdIsVoidAndPassesTheTurn) {
   EXPECT_EQ(notice(), "INVALID!");
   EXPECT_EQ(player(), 1);
   run(0.2);
-  EXPECT_EQ(player(), 3);                        // 1 s after the roll
+  EXPECT_EQ(player(), 3);                 // 1 s after the roll
   EXPECT_EQ(coin("Blue", 3).square, 14);  // the void six moved nothing
   EXPECT_EQ(MatchProgress::stepsLeft, 0);
 }
@@ -91,7 +91,7 @@ TEST_F(LudoDice, RestingDiceShowsItsLastValueInGrey) {
   EXPECT_TRUE(up.enabled);
   EXPECT_EQ(up.color, engine::Color::white());
   EXPECT_FALSE(dice(3).lastValueFace->enabled);  // no roll yet: nothing to show
-  roll(4);                                // wasted: the turn passes at once
+  roll(4);                                       // wasted: the turn passes at once
   ASSERT_EQ(player(), 3);
   EXPECT_FALSE(diceObject(1).activeSelf());
   EXPECT_TRUE(up.enabled);

@@ -29,7 +29,8 @@ class LudoEnd : public MatchFixture {
     homeCount(colour) = 3;
     place(colour, 3, homeColumnStart(colour) + 4);  // one step from the centre
     roll(1);
-    ASSERT_TRUE(runUntil([&] { return coin(colour, 3).homeStepsLeft == -1; }, 5)) << colour << " never finished";
+    ASSERT_TRUE(runUntil([&] { return coin(colour, 3).homeStepsLeft == -1; }, 5))
+        << colour << " never finished";
     run(0.1);
   }
   bool panelShown() { return gm().winPanel->activeSelf(); }

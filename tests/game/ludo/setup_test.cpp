@@ -57,8 +57,9 @@ TEST_F(LudoSetup, SafeSquaresAreTheStartsAndTheStarsWithTheirSpreadingInTheirNam
     EXPECT_TRUE(s->tag() == "x" || s->tag() == "y");
     EXPECT_EQ(s->name(), "0.035");
     // five spread tokens stay on their square
-    EXPECT_LT(std::abs(s->getComponent<game::SafeSquare>()->pos.x + s->getComponent<game::SafeSquare>()->pos.y) * 5,
-              board::kCell / 2);
+    EXPECT_LT(
+        std::abs(s->getComponent<game::SafeSquare>()->pos.x + s->getComponent<game::SafeSquare>()->pos.y) * 5,
+        board::kCell / 2);
     safe.push_back(sq);
   }
   EXPECT_EQ(safe, (std::vector<int>{1, 9, 14, 22, 27, 35, 40, 48}));
@@ -181,7 +182,7 @@ TEST_F(LudoSetup, FirstTurnShowsTheMainSeatsDiceAndReadyNotice) {
   EXPECT_TRUE(diceObject(3).activeSelf());
   EXPECT_FALSE(diceObject(1).activeSelf());
   run(0.1);
-  EXPECT_TRUE(gm().greenHighlight->activeSelf());                   // the seat's highlight
+  EXPECT_TRUE(gm().greenHighlight->activeSelf());               // the seat's highlight
   EXPECT_TRUE(diceObject(3).child(0)->child(1)->activeSelf());  // the dice's ready ring
   EXPECT_EQ(MatchProgress::lastMoveRoll, 1);
 }
@@ -223,7 +224,8 @@ TEST_F(LudoSetup, EveryPictureTheSceneNamesIsInTheArt) {
       for (auto& st : a->states)
         for (auto& tr : st.clip.tracks) names.insert(tr.sprites.begin(), tr.sprites.end());
   });
-  for (auto* list : {&setup().firstDiceFaces, &setup().secondDiceFaces, &setup().placeSprites}) names.insert(list->begin(), list->end());
+  for (auto* list : {&setup().firstDiceFaces, &setup().secondDiceFaces, &setup().placeSprites})
+    names.insert(list->begin(), list->end());
   names.erase("");  // a picture set later in play
   EXPECT_GT(names.size(), 60u);
   for (const std::string& name : names)

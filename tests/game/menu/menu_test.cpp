@@ -5,10 +5,10 @@
 #include "engine/core/Animator.h"
 #include "game/profile/MenuController.h"
 #include "game/profile/ShareInvitation.h"
+#include "game/shell/menu/BottomBar.h"
+#include "game/shell/menu/MenuButtons.h"
 #include "game/shell/menu/PromoLinks.h"
 #include "game/shell/menu/Promotion.h"
-#include "game/shell/menu/MenuButtons.h"
-#include "game/shell/menu/BottomBar.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace menutest {

@@ -2,8 +2,8 @@
 // gates, the strength switch, stakes, seat counts and colours, Snake and Ladder.
 #include "engine/core/Animator.h"
 #include "game/profile/MenuController.h"
-#include "game/shell/menu/RoomsGateway.h"
 #include "game/shell/SoundPlayer.h"
+#include "game/shell/menu/RoomsGateway.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace menutest {

@@ -10,9 +10,9 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
 #include "game/shell/menu/Decorations.h"
-#include "game/shell/menu/RoomsGateway.h"
-#include "game/shell/menu/PanelAnimator.h"
 #include "game/shell/menu/MenuButtons.h"
+#include "game/shell/menu/PanelAnimator.h"
+#include "game/shell/menu/RoomsGateway.h"
 #include "game/shell/menu/SceneSwitcher.h"
 
 namespace {

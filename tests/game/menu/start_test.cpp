@@ -2,8 +2,8 @@
 // guest button, and the labels that follow the language.
 #include <set>
 
-#include "game/shell/menu/LocalizedText.h"
 #include "game/shell/menu/LoadingPanel.h"
+#include "game/shell/menu/LocalizedText.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace menutest {

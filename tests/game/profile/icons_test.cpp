@@ -5,10 +5,10 @@
 #include <set>
 
 #include "engine/core/Renderers.h"
+#include "game/profile/AvatarChooser.h"
 #include "game/profile/AvatarStore.h"
 #include "game/profile/OpponentIcon.h"
 #include "game/profile/PlayerIcon.h"
-#include "game/profile/AvatarChooser.h"
 #include "tests/game/profile/MenuTestWorld.h"
 
 namespace {
@@ -38,7 +38,7 @@ struct icons : menutest::MenuTestWorld {
     auto& boardIcon = world.createObject("BoardIcon");
     shownSprite = &boardIcon.addComponent<engine::SpriteRenderer>();
     holder->iconPlaces = {engine::Ref<engine::GameObject>(shownImage->gameObject()),
-                     engine::Ref<engine::GameObject>(boardIcon)};
+                          engine::Ref<engine::GameObject>(boardIcon)};
   }
 };
 

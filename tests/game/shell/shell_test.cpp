@@ -11,11 +11,11 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
-#include "game/shell/BoardNotice.h"
-#include "game/shell/Toast.h"
 #include "game/shell/BackgroundMusic.h"
+#include "game/shell/BoardNotice.h"
 #include "game/shell/ErrorText.h"
 #include "game/shell/SoundPlayer.h"
+#include "game/shell/Toast.h"
 #include "game/shell/VersionLabel.h"
 
 namespace {

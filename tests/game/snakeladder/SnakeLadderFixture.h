@@ -20,9 +20,9 @@
 #include "game/scenes/Scenes.h"
 #include "game/snakeladder/SnakeLadderBoard.h"
 #include "game/snakeladder/SnakeLadderDice.h"
-#include "game/snakeladder/SnakeLadderTurns.h"
 #include "game/snakeladder/SnakeLadderSquare.h"
 #include "game/snakeladder/SnakeLadderToken.h"
+#include "game/snakeladder/SnakeLadderTurns.h"
 
 namespace sltest {
 
