@@ -4,6 +4,9 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,13 +16,17 @@
 #include <optional>
 #include <sstream>
 
+#include "app/ConsoleLoop.h"
 #include "app/GameCommands.h"
+#include "app/OnlineCommands.h"
 #include "engine/backends/headless/Console.h"
 #include "engine/core/World.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
+#include "game/online/OnlineSession.h"
+#include "game/online/ServerAddress.h"
 #include "game/scenes/Scenes.h"
 
 #ifdef LUDO_HAVE_SDL
@@ -56,6 +63,9 @@ int main(int argc, char** argv) {
   int width = 540, height = 960;
   std::string fixedNow;
   std::string beforeScript;
+  std::string server;
+  std::string chatPort;
+  double graceSeconds = 20;
   cli.add_flag("--headless", headless, "run without a window: a console on standard input and output");
   cli.add_option("--profile", profile,
                  "folder for the player's stored data (default: the user's data folder)");
@@ -71,10 +81,24 @@ int main(int argc, char** argv) {
   cli.add_option("--before", beforeScript,
                  "console commands run before the window opens (set a match up, then look at it)")
       ->check(CLI::ExistingFile);
+  cli.add_option("--server", server,
+                 "the rooms service for online play, HOST or HOST:PORT; the chat service is on PORT + 1 "
+                 "(default 127.0.0.1:7440; environment LUDO_SERVER)");
+  cli.add_option("--chat-port", chatPort, "the chat service's port, when not PORT + 1 (environment LUDO_CHAT_PORT)");
+  cli.add_option("--online-grace", graceSeconds,
+                 "seconds an online opponent who left may take to come back before the match is won")
+      ->check(CLI::Range(0.0, 600.0));
   cli.add_option("--width", width, "window width")->check(CLI::Range(200, 8000));
   cli.add_option("--height", height, "window height")->check(CLI::Range(200, 8000));
   CLI11_PARSE(cli, argc, argv);
   seedGiven = seedOpt->count() > 0;
+  std::string serverError;
+  auto serverAddress = game::online::resolveServerAddress(server, chatPort, std::getenv(game::online::kServerVariable),
+                                                          std::getenv(game::online::kChatPortVariable), serverError);
+  if (!serverAddress) {
+    std::cerr << "ludo: " << serverError << "\n";
+    return 2;
+  }
 
   // Logs go to standard error: in headless mode standard output is the console's.
   auto logger = spdlog::stderr_color_mt("ludo");
@@ -92,6 +116,8 @@ int main(int argc, char** argv) {
   // declared before the world: the world's sound sources must go first
   std::unique_ptr<engine::audio::OpenAlBackend> audio;
 #endif
+  // declared before the world, which holds the object that services it
+  game::online::OnlineSession online(game::online::OnlineSession::Settings{*serverAddress, graceSeconds});
   engine::World world;
   world.setLogger([](const std::string& line) { spdlog::debug("{}", line); });
   if (seedGiven) world.random().setSeed(seed);
@@ -108,6 +134,7 @@ int main(int argc, char** argv) {
   }
   world.setScreenSize({float(width), float(height)});
   game::registerScenes(world);
+  online.install(world);
 
   if (headless) {
     engine::platform::HeadlessPlatform platform(dataFolder);
@@ -116,10 +143,12 @@ int main(int argc, char** argv) {
     world.processPendingSceneLoad();
     engine::headless::Console console(world, *store, fps);
     app::addGameCommands(console);
+    app::addOnlineCommands(console, online);
     // a program that has just started has the focus; nothing else would say so here
     platform.notifyFocus(true);
     world.notifyFocus(true);
-    int code = console.run(std::cin, std::cout);
+    // between lines the connections keep answering, so a waiting script is not taken for gone
+    int code = app::runConsoleOnline(console, STDIN_FILENO, std::cout, [&online] { online.keepAlive(); });
     if (!world.quitRequested()) world.notifyQuit();  // a quit button has told everyone already
     return code;
   }
@@ -137,6 +166,7 @@ int main(int argc, char** argv) {
     std::ostringstream answers;
     engine::headless::Console console(world, *store, fps);
     app::addGameCommands(console);
+    app::addOnlineCommands(console, online);
     console.run(script, answers);
     spdlog::info("--before answered:\n{}", answers.str());
     if (world.quitRequested()) return 0;

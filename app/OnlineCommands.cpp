@@ -1,0 +1,137 @@
+#include "app/OnlineCommands.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/backends/headless/Console.h"
+#include "engine/core/World.h"
+#include "game/online/OnlineSession.h"
+
+namespace app {
+
+using engine::headless::CommandError;
+using game::online::OnlineSession;
+using nlohmann::json;
+
+namespace {
+
+const char* outcomeName(game::online::MatchOutcome outcome) {
+  switch (outcome) {
+    case game::online::MatchOutcome::Undecided: return "Undecided";
+    case game::online::MatchOutcome::Won: return "Won";
+    case game::online::MatchOutcome::Lost: return "Lost";
+    case game::online::MatchOutcome::Quit: return "Quit";
+  }
+  return "Undecided";
+}
+
+json status(const OnlineSession& s, const engine::World& world) {
+  return json{{"phase", game::online::phaseName(s.phase())},
+              {"room", s.roomName()},
+              {"seat", game::online::seatNumber(s.seat())},
+              {"players", s.playersInRoom()},
+              {"creator", s.isRoomCreator()},
+              {"ownUserId", s.ownUserId()},
+              {"otherUserId", s.otherUserId()},
+              {"notice", s.lastNotice()},
+              {"match", s.matchNumber()},
+              {"outcome", outcomeName(s.matchOutcome())},
+              {"away", s.opponentSecondsLeft()},
+              {"scene", world.activeSceneIndex()},
+              {"server", s.settings().server.describe()}};
+}
+
+// "key=value": the status field `key` reads as `value` (numbers and flags by their text).
+bool holds(const json& st, const std::string& condition) {
+  auto eq = condition.find('=');
+  if (eq == std::string::npos || eq == 0) throw CommandError("a condition is KEY=VALUE, not \"" + condition + "\"");
+  std::string key = condition.substr(0, eq);
+  std::string want = condition.substr(eq + 1);
+  if (!st.contains(key)) throw CommandError("no status field \"" + key + "\"; try room status");
+  const json& have = st[key];
+  return (have.is_string() ? have.get<std::string>() : have.dump()) == want;
+}
+
+constexpr const char* kUsage =
+    "room status | connect USERID | create CODE | join CODE | start | leave | chat TEXT | "
+    "await KEY=VALUE... [SECONDS] | run SECONDS";
+
+}  // namespace
+
+void addOnlineCommands(engine::headless::Console& console, OnlineSession& session) {
+  console.addCommand("room", kUsage, [&console, &session](const engine::headless::Console::Args& a) -> json {
+    if (a.empty()) throw CommandError(std::string("usage: ") + kUsage);
+    engine::World& world = console.world();
+    const std::string& what = a[0];
+    auto arg = [&](const char* usage) -> const std::string& {
+      if (a.size() < 2) throw CommandError(std::string("usage: room ") + usage);
+      return a[1];
+    };
+    // Frames at the console's step, with the network given real time between them.
+    auto runFor = [&](double realSeconds, const std::function<bool()>& done) {
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+      while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        console.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      return true;
+    };
+    if (what == "status") return status(session, world);
+    if (what == "connect") {
+      session.connect(arg("connect USERID"));
+      return status(session, world);
+    }
+    if (what == "create") {
+      int code = engine::headless::parseInt(arg("create CODE"), "CODE");
+      if (!session.createRoom(code)) throw CommandError("not in the lobby: " + session.lastNotice());
+      return status(session, world);
+    }
+    if (what == "join") {
+      if (!session.joinRoom(arg("join CODE"))) throw CommandError(session.lastNotice());
+      return status(session, world);
+    }
+    if (what == "start") {
+      if (!session.startMatch()) throw CommandError("only the room's creator starts, with both players in");
+      return status(session, world);
+    }
+    if (what == "leave") {
+      if (!session.leaveRoom()) throw CommandError("not in a room");
+      return status(session, world);
+    }
+    if (what == "chat") {
+      if (!session.sendChat(arg("chat TEXT"))) throw CommandError("not subscribed to a room's chat");
+      return status(session, world);
+    }
+    if (what == "run") {
+      double seconds = engine::headless::parseNumber(arg("run SECONDS"), "SECONDS");
+      if (seconds < 0 || seconds > 600) throw CommandError("SECONDS must lie within 0..600");
+      runFor(seconds, [] { return false; });
+      return status(session, world);
+    }
+    if (what == "await") {
+      if (a.size() < 2) throw CommandError("usage: room await KEY=VALUE... [SECONDS]");
+      std::vector<std::string> conditions(a.begin() + 1, a.end());
+      double timeout = 10;
+      if (conditions.back().find('=') == std::string::npos) {
+        timeout = engine::headless::parseNumber(conditions.back(), "SECONDS");
+        if (timeout < 0 || timeout > 600) throw CommandError("SECONDS must lie within 0..600");
+        conditions.pop_back();
+      }
+      auto allHold = [&] {
+        json st = status(session, world);
+        for (const auto& c : conditions)
+          if (!holds(st, c)) return false;
+        return true;
+      };
+      allHold();  // a malformed condition fails before any frame runs
+      if (!runFor(timeout, allHold))
+        throw CommandError("timed out after " + std::to_string(timeout) + " s waiting for the room; status: " +
+                           status(session, world).dump());
+      return status(session, world);
+    }
+    throw CommandError(std::string("usage: ") + kUsage);
+  });
+}
+
+}  // namespace app

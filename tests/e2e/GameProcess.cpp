@@ -1,0 +1,167 @@
+#include "GameProcess.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace ludo::e2e {
+
+namespace fs = std::filesystem;
+
+GameProcess::GameProcess(const std::string& name, std::uint64_t seed, std::vector<std::string> flags)
+    : m_name(name) {
+  std::signal(SIGPIPE, SIG_IGN);  // a game that died must fail a test, not end the run
+  m_profile = fs::temp_directory_path() / ("ludo-e2e-" + name + "-" + std::to_string(std::random_device{}()));
+  fs::create_directories(m_profile);
+  std::vector<std::string> args = {LUDO_EXE, "--headless", "--profile", m_profile.string(), "--seed",
+                                   std::to_string(seed)};
+  args.insert(args.end(), flags.begin(), flags.end());
+  int toGame[2], fromGame[2];
+  if (pipe2(toGame, O_CLOEXEC) != 0 || pipe2(fromGame, O_CLOEXEC) != 0) return;
+  std::string logPath = (m_profile / "game.log").string();
+  m_pid = fork();
+  if (m_pid == 0) {
+    dup2(toGame[0], STDIN_FILENO);
+    dup2(fromGame[1], STDOUT_FILENO);
+    int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (log >= 0) dup2(log, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(toGame[0]);
+  close(fromGame[1]);
+  m_in = toGame[1];
+  m_out = fromGame[0];
+}
+
+GameProcess::~GameProcess() {
+  if (running()) quit(2s);
+  if (m_in >= 0) close(m_in);
+  if (m_out >= 0) close(m_out);
+  std::error_code ec;
+  if (!::testing::Test::HasFailure()) fs::remove_all(m_profile, ec);  // kept for a look when a test failed
+}
+
+json GameProcess::send(const std::string& line, std::chrono::milliseconds timeout) {
+  auto fail = [&](const std::string& why) { return json{{"ok", false}, {"error", m_name + ": " + why}}; };
+  if (m_pid <= 0) return fail("not started");
+  std::string text = line + "\n";
+  if (::write(m_in, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return fail("cannot write: ended?");
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    if (auto nl = m_buffer.find('\n'); nl != std::string::npos) {
+      std::string answer = m_buffer.substr(0, nl);
+      m_buffer.erase(0, nl + 1);
+      json parsed = json::parse(answer, nullptr, false);
+      if (parsed.is_discarded()) return fail("answered no JSON: " + answer);
+      return parsed;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return fail("no answer to \"" + line + "\" within " + std::to_string(timeout.count()) + " ms");
+    pollfd p{m_out, POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    char buf[65536];
+    ssize_t n = ::read(m_out, buf, sizeof buf);
+    if (n <= 0) return fail("ended while answering \"" + line + "\"");
+    m_buffer.append(buf, static_cast<size_t>(n));
+  }
+}
+
+json GameProcess::ok(const std::string& line, std::chrono::milliseconds timeout) {
+  json answer = send(line, timeout);
+  EXPECT_TRUE(answer.value("ok", false)) << m_name << " < " << line << "\n> " << answer.dump();
+  return answer.contains("result") ? answer["result"] : json();
+}
+
+int GameProcess::prefInt(const std::string& key) {
+  json r = ok("pref get " + key);
+  return r.contains("value") ? r["value"].get<int>() : r.value("int", 0);
+}
+
+bool GameProcess::running() {
+  if (m_pid <= 0 || m_status != -1) return false;
+  int status = 0;
+  pid_t r = waitpid(m_pid, &status, WNOHANG);
+  if (r == m_pid) {
+    m_status = status;
+    return false;
+  }
+  return true;
+}
+
+int GameProcess::quit(std::chrono::milliseconds timeout) {
+  if (running()) {
+    std::string text = "quit\n";
+    (void)!::write(m_in, text.data(), text.size());
+  }
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (running()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, &m_status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return m_status;
+}
+
+std::string GameProcess::log() const {
+  std::ifstream in(m_profile / "game.log");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void OnlineGames::TearDown() {
+  if (HasFailure())
+    for (auto& g : games) ADD_FAILURE() << g->name() << "'s log (kept in " << g->profile() << "):\n" << g->log();
+  games.clear();
+}
+
+std::vector<std::string> OnlineGames::serverFlags() const {
+  return {"--server", "127.0.0.1:" + std::to_string(server.roomsPort()), "--chat-port",
+          std::to_string(server.chatPort())};
+}
+
+GameProcess& OnlineGames::game(const std::string& userId, std::uint64_t seed, std::vector<std::string> flags,
+                               int coins) {
+  std::vector<std::string> all = serverFlags();
+  all.insert(all.end(), flags.begin(), flags.end());
+  games.push_back(std::make_unique<GameProcess>(userId, seed, all));
+  GameProcess& g = *games.back();
+  g.ok("pref set coin " + std::to_string(coins));
+  g.ok("pref set userID " + userId + " string");
+  return g;
+}
+
+std::pair<GameProcess*, GameProcess*> OnlineGames::meetInRoom(int code, std::vector<std::string> flags) {
+  GameProcess& creator = game("ann", 11, flags);
+  GameProcess& joiner = game("bob", 22, flags);
+  for (GameProcess* g : {&creator, &joiner}) {
+    g->ok("room connect " + g->name());
+    g->ok("room await phase=Lobby");
+  }
+  creator.ok("room create " + std::to_string(code));
+  creator.ok("room await phase=Waiting");
+  joiner.ok("room join " + std::to_string(code));
+  joiner.ok("room await phase=Waiting otherUserId=ann");
+  creator.ok("room await players=2 otherUserId=bob");
+  return {&creator, &joiner};
+}
+
+}  // namespace ludo::e2e

@@ -1,0 +1,75 @@
+#pragma once
+// End-to-end helpers: a real `ludo --headless` process driven through its
+// console over pipes, and a fixture that starts the real ludo-server on free
+// loopback ports and any number of games pointed at it. Every read has a
+// deadline, so a game that hangs fails its test instead of stalling the run.
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ServerProcess.hpp"
+
+namespace ludo::e2e {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+class GameProcess {
+ public:
+  /// Starts `ludo --headless --profile DIR --seed SEED` plus `flags`; DIR is made and later removed.
+  GameProcess(const std::string& name, std::uint64_t seed, std::vector<std::string> flags);
+  ~GameProcess();
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+
+  /// Sends one console line and returns its answer object; {"ok":false,"error":"..."} of our own
+  /// when the game answers nothing within `timeout` or has ended.
+  json send(const std::string& line, std::chrono::milliseconds timeout = 20s);
+  /// The answer's result, failing the test (with the line and the answer) when it is not ok.
+  json ok(const std::string& line, std::chrono::milliseconds timeout = 20s);
+  /// A stored int of this game's profile.
+  int prefInt(const std::string& key);
+
+  bool running();
+  /// Sends quit and waits for the exit (killing it after `timeout`); the exit status.
+  int quit(std::chrono::milliseconds timeout = 5s);
+  const std::string& name() const { return m_name; }
+  const std::filesystem::path& profile() const { return m_profile; }
+  /// What the game wrote on standard error (its log), for failure messages.
+  std::string log() const;
+
+ private:
+  std::string m_name;
+  std::filesystem::path m_profile;
+  pid_t m_pid = -1;
+  int m_in = -1;
+  int m_out = -1;
+  std::string m_buffer;
+  int m_status = -1;
+};
+
+class OnlineGames : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.started()) << "ludo-server did not start"; }
+  void TearDown() override;
+
+  /// A game pointed at the test's server, with `coins` in its wallet and a fixed user id.
+  GameProcess& game(const std::string& userId, std::uint64_t seed, std::vector<std::string> flags = {},
+                    int coins = 1000);
+  /// The flags that point a game at the test's server.
+  std::vector<std::string> serverFlags() const;
+  /// Two games in room `code`: the creator (Blue) and the one who typed the code (Green).
+  std::pair<GameProcess*, GameProcess*> meetInRoom(int code, std::vector<std::string> flags = {});
+
+  ludo::testing::ServerProcess server;
+  std::vector<std::unique_ptr<GameProcess>> games;
+};
+
+}  // namespace ludo::e2e
