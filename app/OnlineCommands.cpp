@@ -44,7 +44,8 @@ json status(const OnlineSession& s, const engine::World& world) {
 // "key=value": the status field `key` reads as `value` (numbers and flags by their text).
 bool holds(const json& st, const std::string& condition) {
   auto eq = condition.find('=');
-  if (eq == std::string::npos || eq == 0) throw CommandError("a condition is KEY=VALUE, not \"" + condition + "\"");
+  if (eq == std::string::npos || eq == 0)
+    throw CommandError("a condition is KEY=VALUE, not \"" + condition + "\"");
   std::string key = condition.substr(0, eq);
   std::string want = condition.substr(eq + 1);
   if (!st.contains(key)) throw CommandError("no status field \"" + key + "\"; try room status");
@@ -126,8 +127,8 @@ void addOnlineCommands(engine::headless::Console& console, OnlineSession& sessio
       };
       allHold();  // a malformed condition fails before any frame runs
       if (!runFor(timeout, allHold))
-        throw CommandError("timed out after " + std::to_string(timeout) + " s waiting for the room; status: " +
-                           status(session, world).dump());
+        throw CommandError("timed out after " + std::to_string(timeout) +
+                           " s waiting for the room; status: " + status(session, world).dump());
       return status(session, world);
     }
     throw CommandError(std::string("usage: ") + kUsage);

@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
   cli.add_option("--server", server,
                  "the rooms service for online play, HOST or HOST:PORT; the chat service is on PORT + 1 "
                  "(default 127.0.0.1:7440; environment LUDO_SERVER)");
-  cli.add_option("--chat-port", chatPort, "the chat service's port, when not PORT + 1 (environment LUDO_CHAT_PORT)");
+  cli.add_option("--chat-port", chatPort,
+                 "the chat service's port, when not PORT + 1 (environment LUDO_CHAT_PORT)");
   cli.add_option("--online-grace", graceSeconds,
                  "seconds an online opponent who left may take to come back before the match is won")
       ->check(CLI::Range(0.0, 600.0));
@@ -93,8 +94,9 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
   seedGiven = seedOpt->count() > 0;
   std::string serverError;
-  auto serverAddress = game::online::resolveServerAddress(server, chatPort, std::getenv(game::online::kServerVariable),
-                                                          std::getenv(game::online::kChatPortVariable), serverError);
+  auto serverAddress =
+      game::online::resolveServerAddress(server, chatPort, std::getenv(game::online::kServerVariable),
+                                         std::getenv(game::online::kChatPortVariable), serverError);
   if (!serverAddress) {
     std::cerr << "ludo: " << serverError << "\n";
     return 2;

@@ -22,8 +22,8 @@ GameProcess::GameProcess(const std::string& name, std::uint64_t seed, std::vecto
   std::signal(SIGPIPE, SIG_IGN);  // a game that died must fail a test, not end the run
   m_profile = fs::temp_directory_path() / ("ludo-e2e-" + name + "-" + std::to_string(std::random_device{}()));
   fs::create_directories(m_profile);
-  std::vector<std::string> args = {LUDO_EXE, "--headless", "--profile", m_profile.string(), "--seed",
-                                   std::to_string(seed)};
+  std::vector<std::string> args = {LUDO_EXE,           "--headless", "--profile",
+                                   m_profile.string(), "--seed",     std::to_string(seed)};
   args.insert(args.end(), flags.begin(), flags.end());
   int toGame[2], fromGame[2];
   if (pipe2(toGame, O_CLOEXEC) != 0 || pipe2(fromGame, O_CLOEXEC) != 0) return;
@@ -58,7 +58,8 @@ json GameProcess::send(const std::string& line, std::chrono::milliseconds timeou
   auto fail = [&](const std::string& why) { return json{{"ok", false}, {"error", m_name + ": " + why}}; };
   if (m_pid <= 0) return fail("not started");
   std::string text = line + "\n";
-  if (::write(m_in, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return fail("cannot write: ended?");
+  if (::write(m_in, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    return fail("cannot write: ended?");
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (true) {
     if (auto nl = m_buffer.find('\n'); nl != std::string::npos) {
@@ -68,8 +69,10 @@ json GameProcess::send(const std::string& line, std::chrono::milliseconds timeou
       if (parsed.is_discarded()) return fail("answered no JSON: " + answer);
       return parsed;
     }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return fail("no answer to \"" + line + "\" within " + std::to_string(timeout.count()) + " ms");
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+      return fail("no answer to \"" + line + "\" within " + std::to_string(timeout.count()) + " ms");
     pollfd p{m_out, POLLIN, 0};
     int ready = ::poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
@@ -129,7 +132,8 @@ std::string GameProcess::log() const {
 
 void OnlineGames::TearDown() {
   if (HasFailure())
-    for (auto& g : games) ADD_FAILURE() << g->name() << "'s log (kept in " << g->profile() << "):\n" << g->log();
+    for (auto& g : games)
+      ADD_FAILURE() << g->name() << "'s log (kept in " << g->profile() << "):\n" << g->log();
   games.clear();
 }
 
