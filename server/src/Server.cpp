@@ -16,8 +16,9 @@ namespace ludo::server {
 
 namespace {
 
-// How long connections get to say goodbye before the process ends anyway.
-constexpr auto kShutdownGrace = std::chrono::seconds(2);
+// How long connections get to say goodbye before the process ends anyway,
+// leaving room under the 2 s promised for the rest of the exit.
+constexpr auto kShutdownGrace = std::chrono::milliseconds(1500);
 
 template <class Service>
 void stopService(asio::io_context& io, WsListener& listener, Service& service) {
@@ -33,6 +34,7 @@ void stopService(asio::io_context& io, WsListener& listener, Service& service) {
 
 Server::Server(ServerSettings settings)
     : m_settings(std::move(settings)),
+      m_sendBudget(m_settings.connection.maxTotalQueuedBytes),
       m_rooms(m_roomsIo, m_settings, std::make_unique<MemoryRoomStore>()),
       m_chat(m_settings, std::make_unique<MemoryChatStore>(m_settings.chat.historyLength)) {}
 
@@ -47,14 +49,14 @@ bool Server::open(std::string& error) {
   }
   std::string why;
   m_roomsListener =
-      WsListener::open(m_roomsIo, {address, m_settings.roomsPort}, m_settings.connection, m_rooms, why);
+      WsListener::open(m_roomsIo, {address, m_settings.roomsPort}, m_settings.connection, m_sendBudget, m_rooms, why);
   if (!m_roomsListener) {
     error = fmt::format("rooms service cannot listen on {}:{}: {}", m_settings.bindAddress,
                         m_settings.roomsPort, why);
     return false;
   }
   m_chatListener =
-      WsListener::open(m_chatIo, {address, m_settings.chatPort}, m_settings.connection, m_chat, why);
+      WsListener::open(m_chatIo, {address, m_settings.chatPort}, m_settings.connection, m_sendBudget, m_chat, why);
   if (!m_chatListener) {
     error = fmt::format("chat service cannot listen on {}:{}: {}", m_settings.bindAddress,
                         m_settings.chatPort, why);

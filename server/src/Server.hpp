@@ -29,6 +29,7 @@ class Server {
 
  private:
   ServerSettings m_settings;
+  SendBudget m_sendBudget;
   asio::io_context m_roomsIo{1};
   asio::io_context m_chatIo{1};
   RoomsService m_rooms;

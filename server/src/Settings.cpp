@@ -47,6 +47,10 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
   app.add_option("--max-queued-bytes", c.maxQueuedBytes, "unsent bytes that close a slow connection")
       ->envname("LUDO_SERVER_MAX_QUEUED_BYTES")
       ->check(CLI::PositiveNumber);
+  app.add_option("--max-total-queued-bytes", c.maxTotalQueuedBytes,
+                 "unsent bytes of all connections together; past it the ones behind are closed")
+      ->envname("LUDO_SERVER_MAX_TOTAL_QUEUED_BYTES")
+      ->check(CLI::PositiveNumber);
   addMillis(app, "--handshake-timeout-ms", c.handshakeTimeout, "LUDO_SERVER_HANDSHAKE_TIMEOUT_MS",
             "WebSocket handshake limit");
   addMillis(app, "--hello-timeout-ms", c.helloTimeout, "LUDO_SERVER_HELLO_TIMEOUT_MS",
@@ -90,6 +94,10 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
   app.add_option("--max-objects", r.maxObjectsPerRoom, "networked objects per room")
       ->envname("LUDO_SERVER_MAX_OBJECTS")
       ->check(CLI::Range(1, 100000));
+  app.add_option("--max-room-object-bytes", r.maxRoomObjectBytes,
+                 "encoded size of a room's objects and their last streams")
+      ->envname("LUDO_SERVER_MAX_ROOM_OBJECT_BYTES")
+      ->check(CLI::PositiveNumber);
   app.add_option("--max-listed-rooms", r.maxListedRooms, "rooms in one lobby list")
       ->envname("LUDO_SERVER_MAX_LISTED_ROOMS")
       ->check(CLI::Range(1, 4000));
@@ -123,6 +131,15 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
   }
   if (c.hardMessageBytes < c.maxMessageBytes) {
     std::fprintf(stderr, "ludo-server: --hard-message-bytes must not be below --max-message-bytes\n");
+    exitCode = 2;
+    return std::nullopt;
+  }
+  if (r.maxRoomObjectBytes + r.maxRoomPropertyBytes + kSnapshotHeadroom > c.maxQueuedBytes) {
+    std::fprintf(stderr,
+                 "ludo-server: --max-queued-bytes (%zu) must hold a whole room for a newcomer: "
+                 "--max-room-object-bytes + --max-room-property-bytes + %zu = %zu\n",
+                 c.maxQueuedBytes, kSnapshotHeadroom,
+                 r.maxRoomObjectBytes + r.maxRoomPropertyBytes + kSnapshotHeadroom);
     exitCode = 2;
     return std::nullopt;
   }

@@ -17,6 +17,7 @@ struct ConnectionLimits {
   std::size_t maxMessageBytes = 16 * 1024;       // larger: error answer, message dropped
   std::size_t hardMessageBytes = 1024 * 1024;    // larger still: the connection is closed
   std::size_t maxQueuedBytes = 4 * 1024 * 1024;  // unsent answers of a reader too slow to keep up
+  std::size_t maxTotalQueuedBytes = 256 * 1024 * 1024;  // the same for every connection together
   Millis handshakeTimeout{5000};
   Millis helloTimeout{5000};  // from the WebSocket handshake to Hello
   Millis idleTimeout{4000};   // silence that ends a connection; pings at half of it
@@ -35,6 +36,9 @@ struct RoomsLimits {
   std::size_t maxPropertyBytes = 1024;           // one encoded value
   std::size_t maxRoomPropertyBytes = 16 * 1024;  // all keys and values of a room
   std::size_t maxObjectsPerRoom = 256;
+  // Encoded objects and their last streams together: what a newcomer is
+  // sent on entering, so it must fit a connection's queue with the properties.
+  std::size_t maxRoomObjectBytes = 1024 * 1024;
   std::size_t maxListedRooms = 500;  // rooms in one lobby list
   Millis lobbyUpdateInterval{100};   // room-list changes are gathered this long
 };
@@ -57,6 +61,10 @@ struct ServerSettings {
   RoomsLimits rooms;
   ChatLimits chat;
 };
+
+// Room for the players and framing of a newcomer's snapshot beyond its
+// properties and objects, in the check that the snapshot fits the queue.
+constexpr std::size_t kSnapshotHeadroom = 64 * 1024;
 
 // Parses flags and environment. On --help or a bad value it prints the reason
 // and returns the process exit code in `exitCode`.

@@ -197,3 +197,27 @@ TEST(GuardLimits, ConnectionsBeyondTheLimitAreTurnedAway) {
   EXPECT_TRUE(c.waitClosed());
   EXPECT_EQ(c.closeCode(), 1013);  // try again later
 }
+
+TEST(GuardLimits, FragmentsAfterStrikingOutDoNotTakeTheServiceDown) {
+  // Default limits: ten strikes, the eleventh closes.
+  ServerProcess server;
+  WireClient bystander;
+  ASSERT_TRUE(bystander.connect(server.roomsPort()));
+  bystander.helloRooms("Guest7");
+  bystander.send(wire::rooms::JoinOrCreateRoom{2, "1234", {true, true, 2, {}}, {}});
+  bystander.expectRooms<wire::rooms::JoinedRoom>();
+
+  for (std::size_t pieces : {3u, 4u, 9u}) {
+    SCOPED_TRACE(pieces);
+    WireClient abuser;
+    ASSERT_TRUE(abuser.connect(server.roomsPort()));
+    for (int i = 0; i < 11; ++i) abuser.sendBytes({0xc1});
+    abuser.sendFragments(wire::rooms::encode(wire::rooms::JoinLobby{3, "kkkk", wire::LobbyType::Default}),
+                         pieces);
+    EXPECT_TRUE(abuser.waitClosed());
+  }
+  // The room survived: its member is still served.
+  bystander.send(wire::rooms::SetRoomProperties{4, {{"Player", 1}}, {}});
+  bystander.expectRooms<wire::rooms::PropertiesChanged>();
+  EXPECT_EQ(bystander.expectRooms<wire::Ack>().reqId, 4u);
+}

@@ -2,6 +2,9 @@
 // ends cleanly on SIGINT and SIGTERM, telling connected clients it is going.
 
 #include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -42,3 +45,25 @@ TEST_P(ServerShutdown, ClosesConnectionsAndExitsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ServerShutdown, ::testing::Values(SIGINT, SIGTERM));
+
+TEST(ServerShutdownTime, ClientsThatNeverAnswerDoNotHoldItPastTwoSeconds) {
+  ServerProcess server;
+  ASSERT_TRUE(server.started());
+  // Connected, in a room, and never read again: they answer no close frame.
+  WireClient a, b;
+  ASSERT_TRUE(a.connect(server.roomsPort()));
+  ASSERT_TRUE(b.connect(server.chatPort()));
+  a.helloRooms("Guest1");
+  a.send(wire::rooms::JoinOrCreateRoom{2, "1234", {true, true, 2, {}}, {}});
+  a.expectRooms<wire::rooms::JoinedRoom>();
+  b.helloChat("Guest2");
+  EXPECT_EQ(server.stop(SIGTERM, std::chrono::milliseconds(2000)), 0);
+}
+
+TEST(ServerSettings, ARoomThatCannotFitTheQueueIsRefusedAtStart) {
+  const std::string command = std::string(LUDO_SERVER_BINARY) +
+                              " --rooms-port 0 --chat-port 0 --max-queued-bytes 100000 >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}

@@ -38,7 +38,8 @@ void Peer::refuse(wire::RequestId reqId, std::uint8_t requestOp, wire::ErrorCode
 void Peer::strike() {
   if (m_strikes.take(TokenBucket::Clock::now())) return;
   spdlog::warn("closing {} after repeated bad or excess messages", m_session->remote());
-  m_session->close(websocket::close_code::policy_error, "too many bad or excess messages");
+  m_session->eject(websocket::close_code::policy_error, "too many bad or excess messages",
+                   CloseCause::ClosedByServer);
 }
 
 }  // namespace ludo::server

@@ -5,8 +5,8 @@
 namespace ludo::server {
 
 std::unique_ptr<WsListener> WsListener::open(asio::io_context& io, const tcp::endpoint& endpoint,
-                                             const ConnectionLimits& limits, SessionHandler& handler,
-                                             std::string& error) {
+                                             const ConnectionLimits& limits, SendBudget& budget,
+                                             SessionHandler& handler, std::string& error) {
   tcp::acceptor acceptor(io);
   beast::error_code ec;
   acceptor.open(endpoint.protocol(), ec);
@@ -17,12 +17,17 @@ std::unique_ptr<WsListener> WsListener::open(asio::io_context& io, const tcp::en
     error = ec.message();
     return nullptr;
   }
-  return std::unique_ptr<WsListener>(new WsListener(io, std::move(acceptor), limits, handler));
+  return std::unique_ptr<WsListener>(new WsListener(io, std::move(acceptor), limits, budget, handler));
 }
 
 WsListener::WsListener(asio::io_context& io, tcp::acceptor acceptor, const ConnectionLimits& limits,
-                       SessionHandler& handler)
-    : m_io(io), m_acceptor(std::move(acceptor)), m_retry(io), m_limits(limits), m_handler(handler) {
+                       SendBudget& budget, SessionHandler& handler)
+    : m_io(io),
+      m_acceptor(std::move(acceptor)),
+      m_retry(io),
+      m_limits(limits),
+      m_budget(budget),
+      m_handler(handler) {
   m_port = m_acceptor.local_endpoint().port();
 }
 
@@ -49,7 +54,7 @@ void WsListener::acceptNext() {
     }
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<WsSession>(std::move(socket), m_nextId++, m_limits, m_handler)->start();
+    std::make_shared<WsSession>(std::move(socket), m_nextId++, m_limits, m_budget, m_handler)->start();
     acceptNext();
   });
 }

@@ -16,8 +16,8 @@ class WsListener {
  public:
   // Binds at once; on failure returns null and says why in `error`.
   static std::unique_ptr<WsListener> open(asio::io_context& io, const tcp::endpoint& endpoint,
-                                          const ConnectionLimits& limits, SessionHandler& handler,
-                                          std::string& error);
+                                          const ConnectionLimits& limits, SendBudget& budget,
+                                          SessionHandler& handler, std::string& error);
 
   std::uint16_t port() const { return m_port; }
   void start();
@@ -25,13 +25,14 @@ class WsListener {
 
  private:
   WsListener(asio::io_context& io, tcp::acceptor acceptor, const ConnectionLimits& limits,
-             SessionHandler& handler);
+             SendBudget& budget, SessionHandler& handler);
   void acceptNext();
 
   asio::io_context& m_io;
   tcp::acceptor m_acceptor;
   asio::steady_timer m_retry;
   const ConnectionLimits& m_limits;
+  SendBudget& m_budget;
   SessionHandler& m_handler;
   std::uint16_t m_port = 0;
   SessionId m_nextId = 1;

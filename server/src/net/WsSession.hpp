@@ -8,6 +8,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -31,7 +32,15 @@ enum class CloseCause {
   ClientClosed,    // the client closed the WebSocket
   ConnectionLost,  // the TCP connection broke
   TimedOut,        // nothing arrived within the idle limit, pings included
-  ClosedByServer,  // we closed it: shutdown, abuse, a slow reader, a message over the hard limit
+  TooSlow,         // it stopped reading: its queue overflowed or a write stayed blocked
+  ClosedByServer,  // we closed it: shutdown, abuse, a message over the hard limit
+};
+
+// Unsent bytes of every connection of the process together, held under one cap.
+struct SendBudget {
+  explicit SendBudget(std::size_t cap) : limit(cap) {}
+  const std::size_t limit;
+  std::atomic<std::size_t> used{0};
 };
 
 class WsSession;
@@ -51,7 +60,8 @@ class SessionHandler {
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
  public:
-  WsSession(tcp::socket socket, SessionId id, const ConnectionLimits& limits, SessionHandler& handler);
+  WsSession(tcp::socket socket, SessionId id, const ConnectionLimits& limits, SendBudget& budget,
+            SessionHandler& handler);
 
   void start();
 
@@ -59,8 +69,12 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   const std::string& remote() const { return m_remote; }
 
   void send(SharedBytes bytes);
-  // Sends what is already being written, then closes with the code and reason.
+  // Stops reading, sends what is already being written, then closes with the
+  // code and reason; the socket is shut after a grace whatever the peer does.
   void close(websocket::close_code code, const std::string& reason);
+  // The same, and the service lets go of the connection on the next turn of
+  // the loop rather than when the socket is gone: for abuse and slow readers.
+  void eject(websocket::close_code code, const std::string& reason, CloseCause cause);
 
   // Closes the session unless cancelled in time (used for the Hello deadline).
   void startDeadline(Millis after, std::string reason);
@@ -72,15 +86,23 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void onRead(beast::error_code ec, std::size_t bytes);
   void writeNext();
   void onWrite(beast::error_code ec, std::size_t bytes);
+  void beginClose(websocket::close_code code, const std::string& reason, Millis grace);
   void startClosing();
+  void watchWrite();
+  void dropQueue(std::size_t keep);
+  void release(CloseCause cause);
   void finish(CloseCause cause);
 
   websocket::stream<beast::tcp_stream> m_ws;
   SessionId m_id;
   const ConnectionLimits& m_limits;
+  SendBudget& m_budget;
   SessionHandler& m_handler;
   std::string m_remote;
-  asio::steady_timer m_deadline;
+  asio::steady_timer m_deadline;  // Hello, then the close grace
+  asio::steady_timer m_writeWatch;
+  std::chrono::steady_clock::time_point m_writeStarted;
+  bool m_watching = false;
 
   beast::flat_buffer m_buffer;
   std::size_t m_messageBytes = 0;  // of the message being read
@@ -94,6 +116,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool m_closing = false;
   bool m_closeSent = false;
   bool m_finished = false;
+  bool m_released = false;  // the handler had its onClose
   websocket::close_reason m_closeReason;
 };
 

@@ -12,7 +12,8 @@ void LobbyBoard::join(SessionId member, const LobbyKey& lobby) {
   leave(member);
   m_members[lobby].insert(member);
   m_lobbyOf.emplace(member, lobby);
-  sendList({member}, true, m_store.listLobby(lobby, m_limits.maxListedRooms));
+  // The whole list, in parts of at most --max-listed-rooms.
+  sendList({member}, true, m_store.listLobby(lobby, m_limits.maxRooms));
 }
 
 void LobbyBoard::leave(SessionId member) {

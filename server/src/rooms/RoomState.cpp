@@ -10,6 +10,29 @@ namespace ludo::server {
 
 using wire::ErrorCode;
 
+namespace {
+
+// Bytes of one message beyond its values: op, ids, pose, framing.
+constexpr std::size_t kMessageOverhead = 64;
+
+std::size_t valuesSize(const wire::ValueList& values) {
+  std::size_t total = kMessageOverhead;
+  for (const wire::Value& value : values) total += wire::encodedSize(value);
+  return total;
+}
+
+std::size_t objectSize(const StoredObject& object) {
+  return object.info.resource.size() + valuesSize(object.info.data) +
+         (object.lastStream ? valuesSize(*object.lastStream) : 0);
+}
+
+Refusal tooManyObjectBytes(const RoomsLimits& limits) {
+  return Refusal{ErrorCode::LimitExceeded,
+                 fmt::format("the room's objects and streams would be over {} bytes", limits.maxRoomObjectBytes)};
+}
+
+}  // namespace
+
 RoomState::RoomState(std::string name, std::string lobby, const wire::rooms::RoomOptions& options,
                      std::uint32_t maxPlayersCap)
     : m_name(std::move(name)),
@@ -58,6 +81,7 @@ RoomState::Departure RoomState::remove(ActorNumber actor) {
   for (auto obj = m_objects.begin(); obj != m_objects.end();) {
     if (obj->second.info.ownerActor == actor) {
       out.destroyedObjects.push_back(obj->first);
+      m_objectBytes -= objectSize(obj->second);
       obj = m_objects.erase(obj);
     } else {
       ++obj;
@@ -151,7 +175,12 @@ std::optional<Refusal> RoomState::addObject(ActorNumber owner, wire::rooms::Obje
     return Refusal{ErrorCode::LimitExceeded,
                    fmt::format("a room holds at most {} objects", limits.maxObjectsPerRoom)};
   info.ownerActor = owner;
-  m_objects.emplace(id, StoredObject{std::move(info), m_nextObjectSeq++, std::nullopt});
+  StoredObject object{std::move(info), m_nextObjectSeq, std::nullopt};
+  const std::size_t size = objectSize(object);
+  if (m_objectBytes + size > limits.maxRoomObjectBytes) return tooManyObjectBytes(limits);
+  m_objectBytes += size;
+  ++m_nextObjectSeq;
+  m_objects.emplace(id, std::move(object));
   return std::nullopt;
 }
 
@@ -160,6 +189,7 @@ std::optional<Refusal> RoomState::removeObject(ActorNumber actor, std::uint32_t 
   if (it == m_objects.end()) return Refusal{ErrorCode::NoSuchObject, fmt::format("no object {}", objectId)};
   if (it->second.info.ownerActor != actor)
     return Refusal{ErrorCode::NotObjectOwner, fmt::format("object {} belongs to another player", objectId)};
+  m_objectBytes -= objectSize(it->second);
   m_objects.erase(it);
   return std::nullopt;
 }
@@ -171,11 +201,15 @@ std::optional<Refusal> RoomState::checkObject(std::uint32_t objectId) const {
 }
 
 std::optional<Refusal> RoomState::setStream(ActorNumber actor, std::uint32_t objectId,
-                                            const wire::ValueList& values) {
+                                            const wire::ValueList& values, const RoomsLimits& limits) {
   auto it = m_objects.find(objectId);
   if (it == m_objects.end()) return Refusal{ErrorCode::NoSuchObject, fmt::format("no object {}", objectId)};
   if (it->second.info.ownerActor != actor)
     return Refusal{ErrorCode::NotObjectOwner, fmt::format("only the owner streams object {}", objectId)};
+  const std::size_t before = it->second.lastStream ? valuesSize(*it->second.lastStream) : 0;
+  const std::size_t after = valuesSize(values);
+  if (m_objectBytes - before + after > limits.maxRoomObjectBytes) return tooManyObjectBytes(limits);
+  m_objectBytes = m_objectBytes - before + after;
   it->second.lastStream = values;
   return std::nullopt;
 }

@@ -96,7 +96,9 @@ class RoomState {
                                    const RoomsLimits& limits);
   std::optional<Refusal> removeObject(ActorNumber actor, std::uint32_t objectId);
   std::optional<Refusal> checkObject(std::uint32_t objectId) const;
-  std::optional<Refusal> setStream(ActorNumber actor, std::uint32_t objectId, const wire::ValueList& values);
+  // Refused past the room's object bytes, so that a newcomer can always be sent the room.
+  std::optional<Refusal> setStream(ActorNumber actor, std::uint32_t objectId, const wire::ValueList& values,
+                                   const RoomsLimits& limits);
 
   // Objects in the order they were created, as a member entering late gets them.
   std::vector<const StoredObject*> objectsInOrder() const;
@@ -121,6 +123,7 @@ class RoomState {
   wire::PropertyMap m_properties;
   std::optional<std::int32_t> m_level;
   std::map<std::uint32_t, StoredObject> m_objects;
+  std::size_t m_objectBytes = 0;  // objects and their last streams, as a newcomer is sent them
   std::uint64_t m_nextObjectSeq = 0;
 };
 

@@ -19,7 +19,9 @@ namespace {
 constexpr std::uint8_t opByte(Op op) { return static_cast<std::uint8_t>(op); }
 
 wire::LeaveReason leaveReasonFor(CloseCause cause) {
-  return cause == CloseCause::TimedOut ? wire::LeaveReason::TimedOut : wire::LeaveReason::Disconnected;
+  // A member that stopped reading stopped answering as much as one gone silent.
+  return cause == CloseCause::TimedOut || cause == CloseCause::TooSlow ? wire::LeaveReason::TimedOut
+                                                                       : wire::LeaveReason::Disconnected;
 }
 
 const char* describe(CloseCause cause) {
@@ -27,6 +29,7 @@ const char* describe(CloseCause cause) {
     case CloseCause::ClientClosed: return "closed by the client";
     case CloseCause::ConnectionLost: return "connection lost";
     case CloseCause::TimedOut: return "stopped answering";
+    case CloseCause::TooSlow: return "stopped reading";
     case CloseCause::ClosedByServer: return "closed by the server";
   }
   return "closed";
@@ -368,7 +371,7 @@ void RoomsService::handle(Connection& c, const RemoteCall& m) {
 
 void RoomsService::handle(Connection& c, const StreamState& m) {
   if (!changeRoom(c, m.reqId, Op::StreamState,
-                  [&](RoomState& room) { return room.setStream(c.actor, m.objectId, m.values); }))
+                  [&](RoomState& room) { return room.setStream(c.actor, m.objectId, m.values, m_settings.rooms); }))
     return;
   broadcast(*c.room, StreamStateReceived{c.actor, m.objectId, m.values}, c.actor);
 }

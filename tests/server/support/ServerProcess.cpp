@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -22,8 +23,9 @@ constexpr auto kStartTimeout = std::chrono::seconds(10);
 }
 
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
-  std::vector<std::string> args{LUDO_SERVER_BINARY, "--rooms-port", "0", "--chat-port", "0",
-                                "--log-level",      "warn"};
+  std::vector<std::string> args{LUDO_SERVER_BINARY, "--rooms-port", "0", "--chat-port", "0"};
+  if (std::find(extraArgs.begin(), extraArgs.end(), "--log-level") == extraArgs.end())
+    args.insert(args.end(), {"--log-level", "warn"});
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

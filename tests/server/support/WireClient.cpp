@@ -76,6 +76,31 @@ void WireClient::sendBytes(const wire::Bytes& bytes, bool binary) {
   m_ws->binary(true);
 }
 
+bool WireClient::sendWithoutReading(const wire::rooms::ClientMessage& m) {
+  if (!m_ws || m_closed) return false;
+  beast::error_code ec;
+  m_ws->write(asio::buffer(wire::rooms::encode(m)), ec);
+  return !ec;
+}
+
+void WireClient::sendFragments(const wire::Bytes& bytes, std::size_t pieces) {
+  if (!m_ws || m_closed || pieces == 0) return;
+  const std::size_t step = (bytes.size() + pieces - 1) / pieces;
+  for (std::size_t start = 0, i = 0; i < pieces; ++i, start += step) {
+    std::size_t begin = std::min(start, bytes.size());
+    std::size_t end = std::min(start + step, bytes.size());
+    bool done = false;
+    bool failed = false;
+    m_ws->async_write_some(i + 1 == pieces, asio::buffer(bytes.data() + begin, end - begin),
+                           [&](beast::error_code ec, std::size_t) {
+                             failed = static_cast<bool>(ec);
+                             done = true;
+                           });
+    runUntil(5s, [&] { return done; });
+    if (failed) return;
+  }
+}
+
 std::optional<wire::Bytes> WireClient::receive(std::chrono::milliseconds timeout) {
   runUntil(timeout, [this] { return !m_received.empty() || m_closed; });
   if (m_received.empty()) return std::nullopt;

@@ -34,6 +34,11 @@ class WireClient {
   void sendBytes(const wire::Bytes& bytes, bool binary = true);
   void send(const wire::rooms::ClientMessage& m) { sendBytes(wire::rooms::encode(m)); }
   void send(const wire::chat::ClientMessage& m) { sendBytes(wire::chat::encode(m)); }
+  // Sends without reading anything meanwhile, like a client whose reading
+  // froze while its sending goes on; false once the connection is gone.
+  bool sendWithoutReading(const wire::rooms::ClientMessage& m);
+  // Sends one binary message split into `pieces` WebSocket frames.
+  void sendFragments(const wire::Bytes& bytes, std::size_t pieces);
 
   // The next message, or nothing when none came in time or the connection closed.
   std::optional<wire::Bytes> receive(std::chrono::milliseconds timeout = 3s);
