@@ -48,15 +48,15 @@ bool Server::open(std::string& error) {
     return false;
   }
   std::string why;
-  m_roomsListener =
-      WsListener::open(m_roomsIo, {address, m_settings.roomsPort}, m_settings.connection, m_sendBudget, m_rooms, why);
+  m_roomsListener = WsListener::open(m_roomsIo, {address, m_settings.roomsPort}, m_settings.connection,
+                                     m_sendBudget, m_rooms, why);
   if (!m_roomsListener) {
     error = fmt::format("rooms service cannot listen on {}:{}: {}", m_settings.bindAddress,
                         m_settings.roomsPort, why);
     return false;
   }
-  m_chatListener =
-      WsListener::open(m_chatIo, {address, m_settings.chatPort}, m_settings.connection, m_sendBudget, m_chat, why);
+  m_chatListener = WsListener::open(m_chatIo, {address, m_settings.chatPort}, m_settings.connection,
+                                    m_sendBudget, m_chat, why);
   if (!m_chatListener) {
     error = fmt::format("chat service cannot listen on {}:{}: {}", m_settings.bindAddress,
                         m_settings.chatPort, why);

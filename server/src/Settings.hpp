@@ -14,9 +14,9 @@ using Millis = std::chrono::milliseconds;
 
 // What every connection of either service is held to.
 struct ConnectionLimits {
-  std::size_t maxMessageBytes = 16 * 1024;       // larger: error answer, message dropped
-  std::size_t hardMessageBytes = 1024 * 1024;    // larger still: the connection is closed
-  std::size_t maxQueuedBytes = 4 * 1024 * 1024;  // unsent answers of a reader too slow to keep up
+  std::size_t maxMessageBytes = 16 * 1024;              // larger: error answer, message dropped
+  std::size_t hardMessageBytes = 1024 * 1024;           // larger still: the connection is closed
+  std::size_t maxQueuedBytes = 4 * 1024 * 1024;         // unsent answers of a reader too slow to keep up
   std::size_t maxTotalQueuedBytes = 256 * 1024 * 1024;  // the same for every connection together
   Millis handshakeTimeout{5000};
   Millis helloTimeout{5000};  // from the WebSocket handshake to Hello

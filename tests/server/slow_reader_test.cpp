@@ -61,7 +61,8 @@ TEST(SlowReader, IsTakenOutOfItsRoomAtOnce) {
     std::optional<PlayerLeft> left;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     for (int i = 0; !left && std::chrono::steady_clock::now() < deadline; ++i) {
-      if (i < 3000) sender.send(RemoteCall{4, kDice, "DiceAnimationStart", wire::RpcTarget::Others, {filler(15000)}});
+      if (i < 3000)
+        sender.send(RemoteCall{4, kDice, "DiceAnimationStart", wire::RpcTarget::Others, {filler(15000)}});
       if (i % 10 == 0) victim.sendWithoutReading(RemoteCall{5, kDice, "Tick", wire::RpcTarget::Others, {i}});
       while (auto m = sender.nextRooms(i < 3000 ? 0ms : 20ms)) {
         if (auto* p = std::get_if<PlayerLeft>(&*m)) left = *p;

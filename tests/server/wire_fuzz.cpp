@@ -201,7 +201,11 @@ class Fuzzer {
       case 3: return encode(CreateRoom{req, chance(50) ? "" : name(), {true, true, 4, {{"P", value()}}}, {}});
       case 4: return encode(JoinOrCreateRoom{req, name(), {true, true, 4, {}}, {}});
       case 5: return encode(LeaveRoom{req, false});
-      case 6: return encode(SetRoomProperties{req, {{"Player", value()}}, chance(30) ? wire::PropertyMap{{"Player", value()}} : wire::PropertyMap{}});
+      case 6:
+        return encode(
+            SetRoomProperties{req,
+                              {{"Player", value()}},
+                              chance(30) ? wire::PropertyMap{{"Player", value()}} : wire::PropertyMap{}});
       case 7: return encode(Instantiate{req, object, "dice", 0, {}, {value()}});
       case 8: return encode(RemoteCall{req, object, "DiceAnimationStart", wire::RpcTarget::All, {value()}});
       case 9: return encode(StreamState{req, object, {value(), value()}});
@@ -305,7 +309,8 @@ class Witnesses {
     m_a.send(wire::rooms::SetRoomProperties{3, {{"Round", round}}, {}});
     for (WireClient* member : {&m_a, &m_b}) {
       auto changed = member->expectRooms<wire::rooms::PropertiesChanged>(5s);
-      if (changed.changed.count("Round") == 0 || changed.changed.at("Round") != wire::Value(round)) return false;
+      if (changed.changed.count("Round") == 0 || changed.changed.at("Round") != wire::Value(round))
+        return false;
     }
     return !m_a.closed() && !m_b.closed();
   }
@@ -368,7 +373,8 @@ TEST(WireFuzz, ServiceSurvivesAbuseOverRealConnections) {
       }
     }
     if (std::chrono::steady_clock::now() >= nextCheck) {
-      ASSERT_TRUE(witnesses.check(++round)) << "the witnessed room stopped being served (seed " << seed << ")";
+      ASSERT_TRUE(witnesses.check(++round))
+          << "the witnessed room stopped being served (seed " << seed << ")";
       nextCheck = std::chrono::steady_clock::now() + 500ms;
     }
   }

@@ -24,8 +24,8 @@ class WsListener {
   void stop();
 
  private:
-  WsListener(asio::io_context& io, tcp::acceptor acceptor, const ConnectionLimits& limits,
-             SendBudget& budget, SessionHandler& handler);
+  WsListener(asio::io_context& io, tcp::acceptor acceptor, const ConnectionLimits& limits, SendBudget& budget,
+             SessionHandler& handler);
   void acceptNext();
 
   asio::io_context& m_io;

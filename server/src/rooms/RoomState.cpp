@@ -27,8 +27,9 @@ std::size_t objectSize(const StoredObject& object) {
 }
 
 Refusal tooManyObjectBytes(const RoomsLimits& limits) {
-  return Refusal{ErrorCode::LimitExceeded,
-                 fmt::format("the room's objects and streams would be over {} bytes", limits.maxRoomObjectBytes)};
+  return Refusal{
+      ErrorCode::LimitExceeded,
+      fmt::format("the room's objects and streams would be over {} bytes", limits.maxRoomObjectBytes)};
 }
 
 }  // namespace

@@ -370,8 +370,9 @@ void RoomsService::handle(Connection& c, const RemoteCall& m) {
 }
 
 void RoomsService::handle(Connection& c, const StreamState& m) {
-  if (!changeRoom(c, m.reqId, Op::StreamState,
-                  [&](RoomState& room) { return room.setStream(c.actor, m.objectId, m.values, m_settings.rooms); }))
+  if (!changeRoom(c, m.reqId, Op::StreamState, [&](RoomState& room) {
+        return room.setStream(c.actor, m.objectId, m.values, m_settings.rooms);
+      }))
     return;
   broadcast(*c.room, StreamStateReceived{c.actor, m.objectId, m.values}, c.actor);
 }
