@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(dataFolder, ec);
   if (ec) spdlog::warn("cannot create the data folder {}: {}", dataFolder.string(), ec.message());
-  auto store = engine::prefs::SqlitePrefStore::open(dataFolder / "prefs.sqlite");
-  for (auto& m : store->messages()) spdlog::warn("{}", m);
+  auto store = engine::prefs::SqlitePrefStore::open(dataFolder / "prefs.sqlite");  // logs what it met
   game::PlayerPrefs::install(store.get());
 
 #ifdef LUDO_HAVE_SDL

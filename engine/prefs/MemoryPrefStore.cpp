@@ -2,6 +2,17 @@
 
 namespace engine::prefs {
 
+std::string_view describe(WriteResult result) {
+  switch (result) {
+    case WriteResult::Saved: return "saved";
+    case WriteResult::KeptForThisRun: return "saving is off, so it is kept only until the game closes";
+    case WriteResult::Busy: return "another program holds the preference file";
+    case WriteResult::DiskFull: return "the disk is full";
+    case WriteResult::Failed: return "the preference file could not be written";
+  }
+  return "the preference file could not be written";
+}
+
 namespace {
 template <class T>
 T valueOr(const T* value, T absent) {
@@ -14,13 +25,14 @@ const MemoryPrefStore::Value* MemoryPrefStore::find(std::string_view key) const 
   return it == m_values.end() ? nullptr : &it->second;
 }
 
-void MemoryPrefStore::put(std::string_view key, Value value) {
+WriteResult MemoryPrefStore::put(std::string_view key, Value value) {
   auto it = m_values.find(key);
   if (it == m_values.end()) {
     m_values.emplace(std::string(key), std::move(value));
   } else {
     it->second = std::move(value);
   }
+  return WriteResult::Saved;
 }
 
 int32_t MemoryPrefStore::getInt(std::string_view key) const {
@@ -38,15 +50,18 @@ std::string MemoryPrefStore::getString(std::string_view key) const {
   return valueOr(v ? std::get_if<std::string>(v) : nullptr, std::string());
 }
 
-void MemoryPrefStore::setInt(std::string_view key, int32_t v) { put(key, v); }
-void MemoryPrefStore::setFloat(std::string_view key, float v) { put(key, v); }
-void MemoryPrefStore::setString(std::string_view key, std::string_view v) { put(key, std::string(v)); }
+WriteResult MemoryPrefStore::setInt(std::string_view key, int32_t v) { return put(key, v); }
+WriteResult MemoryPrefStore::setFloat(std::string_view key, float v) { return put(key, v); }
+WriteResult MemoryPrefStore::setString(std::string_view key, std::string_view v) {
+  return put(key, std::string(v));
+}
 
 bool MemoryPrefStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
 
-void MemoryPrefStore::deleteKey(std::string_view key) {
+WriteResult MemoryPrefStore::deleteKey(std::string_view key) {
   auto it = m_values.find(key);
   if (it != m_values.end()) m_values.erase(it);
+  return WriteResult::Saved;
 }
 
 std::optional<PrefType> MemoryPrefStore::typeOf(std::string_view key) const {

@@ -1,5 +1,6 @@
 #include "engine/prefs/SqliteDatabase.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <stdexcept>
@@ -68,6 +69,16 @@ Statement::Statement(Database& db, const char* sql) {
   }
 }
 
+bool Statement::prepare(Database& db, const char* sql, std::unique_ptr<Statement>& out, SqliteError& error) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    error = db.lastError();
+    return false;
+  }
+  out.reset(new Statement(stmt));
+  return true;
+}
+
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
 void Statement::bindText(int index, std::string_view text) {
@@ -80,22 +91,39 @@ int Statement::step() { return sqlite3_step(m_stmt); }
 
 int64_t Statement::columnInt(int index) const { return sqlite3_column_int64(m_stmt, index); }
 
+int Statement::columnType(int index) const { return sqlite3_column_type(m_stmt, index); }
+
 std::string_view Statement::columnText(int index) const {
   auto text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
   if (!text) return {};
   return {text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, index))};
 }
 
+void Statement::rewind() { sqlite3_reset(m_stmt); }
+
 void Statement::reset() {
   sqlite3_reset(m_stmt);
   sqlite3_clear_bindings(m_stmt);  // drop the borrowed key text
+}
+
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      out += fmt::format("\\x{:02X}", c);
+    }
+  }
+  return out;
 }
 
 void FailureLog::failed(std::string_view operation, std::string_view key, const SqliteError& error) {
   if (error.code == m_lastCode) return;
   m_lastCode = error.code;
   spdlog::error("Preferences: {} of \"{}\" failed: {} (further failures of this kind are not logged)",
-                operation, key, error.message);
+                operation, printable(key), printable(error.message));
 }
 
 void FailureLog::succeeded() {

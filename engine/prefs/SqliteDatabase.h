@@ -42,6 +42,8 @@ class Database {
 class Statement {
  public:
   Statement(Database& db, const char* sql);  // throws std::logic_error on bad SQL
+  /// For SQL on a file that may be damaged: false (with `error`) instead of throwing.
+  static bool prepare(Database& db, const char* sql, std::unique_ptr<Statement>& out, SqliteError& error);
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -51,10 +53,14 @@ class Statement {
   void bindInt(int index, int64_t value);
   int step();  // SQLITE_ROW, SQLITE_DONE or an error code
   int64_t columnInt(int index) const;
+  int columnType(int index) const;  // SQLITE_INTEGER, SQLITE_TEXT...
   std::string_view columnText(int index) const;
   void reset();
+  /// Ready to run again with the same parameters.
+  void rewind();
 
  private:
+  explicit Statement(sqlite3_stmt* stmt) : m_stmt(stmt) {}
   sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -71,6 +77,10 @@ class StatementUse {
  private:
   Statement& m_statement;
 };
+
+/// Text from a file or from SQLite (which quotes the file's own names) made safe for a log line:
+/// control bytes, backslashes and bytes outside printable ASCII become \xNN.
+std::string printable(std::string_view text);
 
 // Logs failures of store operations without flooding the log: a run of the same failure
 // (a full disk while the play time is saved every second) is logged once.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -54,6 +55,11 @@ struct Session {
       if (line.rfind("ERROR: ", 0) == 0) ADD_FAILURE() << "the game reported " << line;
   }
   int status() const { return m_status; }
+  // What the last run logged.
+  std::string log() const {
+    std::ifstream in(dir / "stderr.txt");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
   int m_status = -1;
 };
 
@@ -118,6 +124,33 @@ TEST(Console, StoredValuesOutliveTheProcessAndScenesLoad) {
   EXPECT_EQ(second[0]["result"]["value"], 1000);
   EXPECT_EQ(second[1]["result"]["scene"], 0);  // a new run opens on the menu
   EXPECT_TRUE(second[1]["result"]["roots"].is_array());
+}
+
+size_t occurrences(const std::string& text, std::string_view what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+TEST(Console, AWriteThatIsNotSavedAnswersNotOk) {
+  Session s;
+  std::ofstream(s.dir / "profile") << "a file where the profile folder should be";
+  auto a = s.run("pref set coin 2000\npref get coin\nquit\n");
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_FALSE(a[0]["ok"]);
+  EXPECT_NE(a[0]["error"].get<std::string>().find("not saved"), std::string::npos) << a[0];
+  EXPECT_EQ(a[1]["result"]["value"], 2000);  // kept for the rest of this run
+  EXPECT_EQ(occurrences(s.log(), "kept in memory"), 1u) << s.log();
+}
+
+TEST(Console, ADamagedStoreIsReportedOnceInTheLog) {
+  Session s;
+  fs::create_directories(s.dir / "profile");
+  std::ofstream(s.dir / "profile" / "prefs.sqlite") << std::string(4096, '\x1b');
+  auto a = s.run("pref set coin 5\nquit\n");
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_TRUE(a[0]["ok"]);
+  EXPECT_EQ(occurrences(s.log(), "was damaged"), 1u) << s.log();
 }
 
 TEST(Console, ATapThatLoadsAnotherSceneIsAnswered) {

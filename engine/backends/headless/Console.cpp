@@ -67,6 +67,14 @@ void need(const Console::Args& a, size_t n, const char* usage) {
   if (a.size() < n) throw CommandError(std::string("usage: ") + usage);
 }
 
+// A write that did not reach the disk is an error for whoever drives the console: it must not
+// read "ok" and then find the value gone after a restart.
+void requireSaved(prefs::WriteResult result, const char* command, const std::string& key) {
+  if (result == prefs::WriteResult::Saved) return;
+  throw CommandError(std::string(command) + ": \"" + key +
+                     "\" was not saved: " + std::string(prefs::describe(result)));
+}
+
 json fieldToJson(const FieldValue& v) {
   return std::visit([](auto&& x) -> json { return json(x); }, v);
 }
@@ -342,16 +350,16 @@ json prefGet(const prefs::PrefStore& store, const std::string& key) {
 json prefSet(prefs::PrefStore& store, const std::string& key, const std::string& v, const std::string& type) {
   if (type == "int") {
     int iv = parseInt(v, "VALUE");
-    store.setInt(key, iv);
+    requireSaved(store.setInt(key, iv), "pref set", key);
     return json{{"key", key}, {"type", "int"}, {"value", iv}};
   }
   if (type == "float") {
     float fv = static_cast<float>(parseNumber(v, "VALUE"));
-    store.setFloat(key, fv);
+    requireSaved(store.setFloat(key, fv), "pref set", key);
     return json{{"key", key}, {"type", "float"}, {"value", fv}};
   }
   if (type == "string") {
-    store.setString(key, v);
+    requireSaved(store.setString(key, v), "pref set", key);
     return json{{"key", key}, {"type", "string"}, {"value", v}};
   }
   if (!type.empty()) throw CommandError("pref set: type must be int, float or string, not \"" + type + "\"");
@@ -359,13 +367,13 @@ json prefSet(prefs::PrefStore& store, const std::string& key, const std::string&
   int32_t iv;
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), iv);
   if (ec == std::errc() && p == v.data() + v.size()) {
-    store.setInt(key, iv);
+    requireSaved(store.setInt(key, iv), "pref set", key);
     return json{{"key", key}, {"type", "int"}, {"value", iv}};
   }
   float fv;
   auto [q, ec2] = std::from_chars(v.data(), v.data() + v.size(), fv);
   if (ec2 == std::errc() && q == v.data() + v.size() && v.find('.') != std::string::npos) {
-    store.setFloat(key, fv);
+    requireSaved(store.setFloat(key, fv), "pref set", key);
     return json{{"key", key}, {"type", "float"}, {"value", fv}};
   }
   return prefSet(store, key, v, "string");
@@ -381,7 +389,7 @@ void Console::addPrefCommand() {
     const std::string& key = a[1];
     if (op == "has") return json(m_prefs.hasKey(key));
     if (op == "delete") {
-      m_prefs.deleteKey(key);
+      requireSaved(m_prefs.deleteKey(key), "pref delete", key);
       return json("deleted");
     }
     if (op == "get") return prefGet(m_prefs, key);

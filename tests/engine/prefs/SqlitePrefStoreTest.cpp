@@ -2,102 +2,53 @@
 // process, and never stopping the game over a bad file or a closed folder.
 
 #include "engine/prefs/PrefStore.h"
+#include "engine/prefs/StoreSchema.h"
 #include "tests/engine/prefs/TempDir.h"
 
+#include "tests/engine/prefs/StoreTestSupport.h"
+
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 
-#include <fstream>
-#include <iterator>
-
-extern char** environ;
+#include <sstream>
 
 using engine::prefs::PrefType;
 using engine::prefs::SqlitePrefStore;
+using engine::prefs::WriteResult;
+using namespace store_test;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// What a run of the game sees when it opens a store in a place that may refuse it, as text, so a
+// child process running as another user can report it.
+struct SeenAtOpen {
+  bool persistent = false;
+  int32_t coinAtOpen = 0;
+  WriteResult setResult = WriteResult::Failed;
+  int32_t coinAfterSet = 0;
+  std::vector<std::string> messages;
 
-void writeBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-// Runs SQL on a file with SQLite directly, to build files the store did not make.
-void runSql(const fs::path& file, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
-
-std::string queryText(const fs::path& file, const char* sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open(file.c_str(), &db);
-  sqlite3_stmt* stmt = nullptr;
-  std::string result;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
-    result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  static std::string observe(const fs::path& file) {
+    auto store = SqlitePrefStore::open(file);
+    std::ostringstream out;
+    out << store->isPersistent() << ' ' << store->getInt("coin") << ' ';
+    out << static_cast<int>(store->setInt("coin", 10)) << ' ' << store->getInt("coin") << '\n';
+    for (const auto& message : store->messages()) out << message << '\n';
+    return out.str();
   }
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
-  return result;
-}
-
-// The helper executable, as a second process on the same file.
-pid_t startWriter(const std::vector<std::string>& args) {
-  std::vector<std::string> all = {PREFS_TEST_WRITER};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
-
-int waitForExit(pid_t pid) {
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
-}
-
-std::vector<fs::path> movedAside(const TempDir& dir) {
-  std::vector<fs::path> result;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    std::string name = entry.path().filename().string();
-    bool companion = name.ends_with("-wal") || name.ends_with("-shm");
-    if (name.starts_with("prefs.sqlite.damaged-") && !companion) result.push_back(entry.path());
+  static SeenAtOpen parse(const std::string& text) {
+    SeenAtOpen seen;
+    std::istringstream in(text);
+    int result = 0;
+    in >> seen.persistent >> seen.coinAtOpen >> result >> seen.coinAfterSet;
+    seen.setResult = static_cast<WriteResult>(result);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) seen.messages.push_back(line);
+    return seen;
   }
-  return result;
-}
-
-bool containsText(const std::vector<std::string>& messages, std::string_view text) {
-  for (const auto& message : messages) {
-    if (message.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
-// Whether file permissions stop this process; they do not stop root.
-bool permissionsBindUs(const TempDir& dir) {
-  fs::path closed = dir / "closed";
-  fs::create_directory(closed);
-  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
-  bool bound = !std::ofstream(closed / "probe");
-  fs::permissions(closed, fs::perms::owner_all);
-  fs::remove_all(closed);
-  return bound;
-}
+};
 
 class SqlitePrefStoreTest : public ::testing::Test {
  protected:
@@ -231,6 +182,20 @@ void truncatedStore(const fs::path& file) {
   writeBytes(file, bytes.substr(0, bytes.size() / 2));
 }
 
+// The last byte of a page usually belongs to the first row written: cut, it read back as 0, and
+// a stored 1000 came back as 768.
+void cutShortByOneByte(const fs::path& file) {
+  SqlitePrefStore::open(file)->setInt("coin", 1000);
+  std::string bytes = readBytes(file);
+  writeBytes(file, bytes.substr(0, bytes.size() - 1));
+}
+
+// A value changed without its checksum (by another program, or a flipped byte).
+void valueChangedBehindItsChecksum(const fs::path& file) {
+  SqlitePrefStore::open(file)->setInt("coin", 1000);
+  runSql(file, "UPDATE prefs SET value = 768 WHERE key = 'coin'");
+}
+
 class DamagedFileTest : public SqlitePrefStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedFileTest, IsMovedAsideIntactAndAFreshStoreIsUsed) {
@@ -240,7 +205,8 @@ TEST_P(DamagedFileTest, IsMovedAsideIntactAndAFreshStoreIsUsed) {
   auto store = SqlitePrefStore::open(m_file);
 
   ASSERT_TRUE(store->isPersistent());
-  std::vector<fs::path> moved = movedAside(m_dir);
+  EXPECT_TRUE(store->wasReset());
+  std::vector<fs::path> moved = movedAside(m_dir.path());
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_EQ(readBytes(moved[0]), original);
   ASSERT_EQ(store->messages().size(), 1u);
@@ -260,8 +226,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedCase{"GarbageBytes", garbage}, DamagedCase{"ForeignDatabase", foreignDatabase},
                       DamagedCase{"PrefsTableOfAnotherLayout", prefsTableOfAnotherLayout},
                       DamagedCase{"UnknownFormatVersion", unknownFormatVersion},
-                      DamagedCase{"TruncatedStore", truncatedStore}),
+                      DamagedCase{"TruncatedStore", truncatedStore},
+                      DamagedCase{"CutShortByOneByte", cutShortByOneByte},
+                      DamagedCase{"ValueChangedBehindItsChecksum", valueChangedBehindItsChecksum}),
     [](const ::testing::TestParamInfo<DamagedCase>& c) { return std::string(c.param.name); });
+
+// Files of the first layout carry no checksums; they get them when opened, keeping every value.
+TEST_F(SqlitePrefStoreTest, FileOfTheFirstLayoutIsUpgradedKeepingItsValues) {
+  std::string sql = std::string("PRAGMA journal_mode = WAL; ") +
+                    engine::prefs::detail::kCreatePrefsTableVersion1 +
+                    "; PRAGMA application_id = 1282761839; PRAGMA user_version = 1;"
+                    " INSERT INTO prefs VALUES ('coin', 'int', -250), ('Rank_2', 'float', 1061158912),"
+                    " ('userID', 'string', 'Guest1234');";
+  runSql(m_file, sql.c_str());
+
+  auto store = SqlitePrefStore::open(m_file);
+
+  EXPECT_TRUE(store->messages().empty());
+  EXPECT_EQ(store->getInt("coin"), -250);
+  EXPECT_EQ(store->getFloat("Rank_2"), 0.75f);
+  EXPECT_EQ(store->getString("userID"), "Guest1234");
+  EXPECT_EQ(queryText(m_file, "PRAGMA user_version"), "2");
+  store->setInt("coin", 5);
+  store.reset();
+  auto reopened = SqlitePrefStore::open(m_file);
+  EXPECT_TRUE(reopened->messages().empty());
+  EXPECT_EQ(reopened->getInt("coin"), 5);
+  EXPECT_EQ(reopened->keys().size(), 3u);
+}
 
 TEST_F(SqlitePrefStoreTest, CompanionFilesOfADamagedFileGoWithIt) {
   garbage(m_file);
@@ -271,7 +263,7 @@ TEST_F(SqlitePrefStoreTest, CompanionFilesOfADamagedFileGoWithIt) {
 
   auto store = SqlitePrefStore::open(m_file);
 
-  std::vector<fs::path> moved = movedAside(m_dir);
+  std::vector<fs::path> moved = movedAside(m_dir.path());
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_EQ(readBytes(moved[0].string() + "-wal"), "left over");
   // The "-shm" file is only SQLite's index of the log, rebuilt by whoever opens it.
@@ -285,7 +277,7 @@ TEST_F(SqlitePrefStoreTest, SecondDamageInTheSameSecondGetsItsOwnName) {
   SqlitePrefStore::open(m_file);
   garbage(m_file);
   auto store = SqlitePrefStore::open(m_file);
-  EXPECT_EQ(movedAside(m_dir).size(), 2u);
+  EXPECT_EQ(movedAside(m_dir.path()).size(), 2u);
   EXPECT_TRUE(store->isPersistent());
 }
 
@@ -294,8 +286,9 @@ TEST_F(SqlitePrefStoreTest, FolderThatCannotExistGivesAMemoryStore) {
   auto store = SqlitePrefStore::open(m_dir / "not-a-folder" / "ludo" / "prefs.sqlite");
   EXPECT_FALSE(store->isPersistent());
   EXPECT_TRUE(containsText(store->messages(), "kept in memory"));
-  store->setInt("coin", 1000);
-  store->setString("userID", "Guest2000");
+  EXPECT_FALSE(store->wasReset());
+  EXPECT_EQ(store->setInt("coin", 1000), WriteResult::KeptForThisRun);  // not saved, and says so
+  EXPECT_EQ(store->setString("userID", "Guest2000"), WriteResult::KeptForThisRun);
   EXPECT_EQ(store->getInt("coin"), 1000);
   EXPECT_EQ(store->keys(), (std::vector<std::string>{"coin", "userID"}));
 }
@@ -303,7 +296,6 @@ TEST_F(SqlitePrefStoreTest, FolderThatCannotExistGivesAMemoryStore) {
 // A closed folder or a read-only file: nothing can be saved, but the player keeps the coins
 // and choices already stored for this run, and the file is left exactly as it was.
 TEST_F(SqlitePrefStoreTest, UnwritablePlaceKeepsTheStoredValuesForThisRun) {
-  if (!permissionsBindUs(m_dir)) GTEST_SKIP() << "this user writes past permissions (root)";
   const std::pair<const char*, fs::path> closedPlaces[] = {{"folder", m_dir.path()}, {"file", m_file}};
   for (const auto& [what, closed] : closedPlaces) {
     SCOPED_TRACE(what);
@@ -311,30 +303,41 @@ TEST_F(SqlitePrefStoreTest, UnwritablePlaceKeepsTheStoredValuesForThisRun) {
     const std::string before = readBytes(m_file);
     fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
 
-    auto store = SqlitePrefStore::open(m_file);
+    auto report = asOrdinaryUser(m_dir.path(), [this] { return SeenAtOpen::observe(m_file); });
 
-    EXPECT_FALSE(store->isPersistent());
-    ASSERT_EQ(store->messages().size(), 1u);
-    EXPECT_TRUE(containsText(store->messages(), "cannot be written")) << store->messages()[0];
-    EXPECT_EQ(store->getInt("coin"), 1500);
-    store->setInt("coin", 10);
-    EXPECT_EQ(store->getInt("coin"), 10);
-    store.reset();
+    ASSERT_TRUE(report) << "the case could not be run as an ordinary user";
+    SeenAtOpen seen = SeenAtOpen::parse(*report);
+    EXPECT_FALSE(seen.persistent);
+    ASSERT_EQ(seen.messages.size(), 1u) << *report;
+    EXPECT_TRUE(containsText(seen.messages, "cannot be written")) << seen.messages[0];
+    EXPECT_EQ(seen.coinAtOpen, 1500);
+    EXPECT_EQ(seen.setResult, WriteResult::KeptForThisRun);
+    EXPECT_EQ(seen.coinAfterSet, 10);
     EXPECT_EQ(readBytes(m_file), before);
     fs::permissions(closed, fs::perms::owner_all, fs::perm_options::add);
   }
 }
 
-TEST_F(SqlitePrefStoreTest, UnreadableFileIsMovedAside) {
-  if (!permissionsBindUs(m_dir)) GTEST_SKIP() << "this user reads past permissions (root)";
+// Permissions that forbid reading say nothing about the content: the file is kept for the day
+// the player fixes them, and this run does not save.
+TEST_F(SqlitePrefStoreTest, UnreadableFileIsLeftAloneAndReported) {
   SqlitePrefStore::open(m_file)->setInt("coin", 1500);
+  const std::string before = readBytes(m_file);
   fs::permissions(m_file, fs::perms::none);
 
-  auto store = SqlitePrefStore::open(m_file);
+  auto report = asOrdinaryUser(m_dir.path(), [this] { return SeenAtOpen::observe(m_file); });
 
-  EXPECT_TRUE(store->isPersistent());
-  EXPECT_EQ(movedAside(m_dir).size(), 1u);
-  EXPECT_TRUE(containsText(store->messages(), "cannot be read")) << store->messages().at(0);
+  ASSERT_TRUE(report) << "the case could not be run as an ordinary user";
+  SeenAtOpen seen = SeenAtOpen::parse(*report);
+  EXPECT_FALSE(seen.persistent);
+  EXPECT_TRUE(movedAside(m_dir.path()).empty());
+  ASSERT_EQ(seen.messages.size(), 1u) << *report;
+  EXPECT_TRUE(containsText(seen.messages, "cannot be read")) << seen.messages[0];
+  EXPECT_TRUE(containsText(seen.messages, "not damaged")) << seen.messages[0];
+  EXPECT_EQ(seen.setResult, WriteResult::KeptForThisRun);
+  fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readBytes(m_file), before);
+  EXPECT_EQ(SqlitePrefStore::open(m_file)->getInt("coin"), 1500);
 }
 
 }  // namespace
