@@ -24,9 +24,9 @@
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr,
-                 "usage: %s FILE int|crash|crashin KEY VALUE | FILE fill PREFIX COUNT | FILE count KEY STEP\n",
-                 argv[0]);
+    std::fprintf(
+        stderr, "usage: %s FILE int|crash|crashin KEY VALUE | FILE fill PREFIX COUNT | FILE count KEY STEP\n",
+        argv[0]);
     return 2;
   }
   if (std::string(argv[2]) == "half-create") {

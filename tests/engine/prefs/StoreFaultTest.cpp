@@ -118,8 +118,8 @@ TEST_F(StoreFaultTest, KillsAtRandomMomentsLoseNoSavedWrite) {
     ASSERT_GT(writer.pid, 0);
     auto spread = fresh ? startup * 5 / 4 : std::chrono::microseconds(30000);
     auto offset = fresh ? std::chrono::microseconds(0) : startup;
-    std::this_thread::sleep_for(
-        offset + std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, spread.count())(random)));
+    std::this_thread::sleep_for(offset + std::chrono::microseconds(std::uniform_int_distribution<int64_t>(
+                                             0, spread.count())(random)));
     kill(writer.pid, SIGKILL);
     ASSERT_EQ(waitForExit(writer.pid), 128 + SIGKILL) << "the writer stopped on its own: a write failed";
     std::vector<int32_t> saved = savedValues(writer.output);
@@ -208,12 +208,10 @@ class FullDiskTest : public StoreFaultTest {
   void fillTheDisk() {
     std::ofstream filler(m_disk / "filler", std::ios::binary);
     std::string block(4096, 'f');
-    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
-    }
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {}
     filler.clear();
     std::string byte(1, 'f');
-    while (filler.write(byte.data(), 1) && filler.flush()) {
-    }
+    while (filler.write(byte.data(), 1) && filler.flush()) {}
   }
 
   fs::path m_disk = m_dir / "disk";
@@ -260,10 +258,10 @@ TEST_F(FullDiskTest, WritesThatFindNoRoomSaySoAndEverySavedOneIsKept) {
 void gameLikeStore(const fs::path& file) {
   auto store = SqlitePrefStore::open(file);
   const std::pair<const char*, int32_t> ints[] = {
-      {"coin", 1000},    {"played", 12},   {"wins", 5},     {"loss", 7},       {"sound", 1},
-      {"music", 1},      {"vibration", 0}, {"LUDO", 2},     {"DICE", 1},       {"TOKEN", 3},
-      {"FirstTime", 1},  {"Is_Update", 1}, {"TotalTime", 3600}, {"UserIcon", 4}, {"PlusIcon", 3},
-      {"Year", 2026},    {"Month", 12},    {"Date", 24},    {"LUDO2", 0},      {"DICE2", 0}};
+      {"coin", 1000},   {"played", 12},   {"wins", 5},         {"loss", 7},     {"sound", 1},
+      {"music", 1},     {"vibration", 0}, {"LUDO", 2},         {"DICE", 1},     {"TOKEN", 3},
+      {"FirstTime", 1}, {"Is_Update", 1}, {"TotalTime", 3600}, {"UserIcon", 4}, {"PlusIcon", 3},
+      {"Year", 2026},   {"Month", 12},    {"Date", 24},        {"LUDO2", 0},    {"DICE2", 0}};
   for (const auto& [key, value] : ints) store->setInt(key, value);
   for (int i = 1; i <= 5; ++i) store->setFloat("Rank_" + std::to_string(i), 0.15f * static_cast<float>(i));
   store->setString("userID", "Guest4821");

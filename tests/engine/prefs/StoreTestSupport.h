@@ -103,7 +103,8 @@ inline bool containsText(const std::vector<std::string>& messages, std::string_v
 // do not bind, and CI runs as root) in a child process that has become "nobody", after `dir` and
 // everything in it were given to that user. What `body` returns comes back as text; an empty
 // optional means the child could not be made.
-inline std::optional<std::string> asOrdinaryUser(const fs::path& dir, const std::function<std::string()>& body) {
+inline std::optional<std::string> asOrdinaryUser(const fs::path& dir,
+                                                 const std::function<std::string()>& body) {
   if (geteuid() != 0) return body();
   constexpr uid_t kNobody = 65534;
   std::error_code ec;
@@ -128,7 +129,8 @@ inline std::optional<std::string> asOrdinaryUser(const fs::path& dir, const std:
   std::string report;
   char buffer[4096];
   ssize_t n;
-  while (pid > 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(n));
+  while (pid > 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    report.append(buffer, static_cast<size_t>(n));
   close(pipeFds[0]);
   if (waitForExit(pid) != 0) return std::nullopt;
   return report;
