@@ -138,8 +138,8 @@ class Behaviour : public Component {
   /// Runs the method of that name; an unknown name is reported as an error and returns false.
   bool callMethod(std::string_view name);
 
-  // Per-instance registration, kept only until every behaviour lists its
-  // methods with ENGINE_METHODS.
+  // Per-instance registration, the old way: only the in-match chat (game/online/chat)
+  // still uses it, until it lists its methods with ENGINE_METHODS.
   template <class T>
   void defineMethod(std::string name, void (T::*method)()) {
     m_methods[std::move(name)] = [method](Behaviour& self) { (static_cast<T&>(self).*method)(); };

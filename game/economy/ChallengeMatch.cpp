@@ -15,13 +15,6 @@ void show(const engine::Ref<engine::GameObject>& obj, bool on) {
 }
 }  // namespace
 
-ChallengeMatch::ChallengeMatch() {
-  defineMethod("OnAnimation", &ChallengeMatch::showSearch);
-  defineMethod("Match", &ChallengeMatch::Match);
-  defineMethod("coinCollection", &ChallengeMatch::showStake);
-  defineMethod("Show20", &ChallengeMatch::showStakeToWin);
-}
-
 void ChallengeMatch::onEnable() {
   // a search left over from an earlier opening must not find this one's opponent early
   cancelInvoke();

@@ -18,6 +18,9 @@ namespace game {
 
 class ChallengeMatch : public engine::Behaviour {
   ENGINE_COMPONENT(ChallengeMatch)
+  ENGINE_METHODS(ChallengeMatch, {"OnAnimation", &ChallengeMatch::showSearch},
+                 {"Match", &ChallengeMatch::Match}, {"coinCollection", &ChallengeMatch::showStake},
+                 {"Show20", &ChallengeMatch::showStakeToWin})
  public:
   engine::Ref<engine::GameObject> searchAnimation;  // the searching animation
   engine::Ref<engine::GameObject> opponentImage;    // the opponent's picture (an image)
@@ -27,8 +30,6 @@ class ChallengeMatch : public engine::Behaviour {
   // The opponents' pictures: the player icon list's pictures, in its order.
   std::vector<std::string> opponentPictures;
   engine::Ref<engine::Button> Play;
-
-  ChallengeMatch();
 
   void onEnable() override;
   void onDisable() override;

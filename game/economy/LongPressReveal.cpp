@@ -5,12 +5,6 @@
 
 namespace game {
 
-LongPressReveal::LongPressReveal() {
-  defineMethod("Press", &LongPressReveal::Press);
-  defineMethod("notPress", &LongPressReveal::release);
-  defineMethod("OnPress", &LongPressReveal::countHeldSecond);
-}
-
 void LongPressReveal::Press() {
   m_secondsHeld = 0;
   cancelInvoke("OnPress");  // one count per press

@@ -14,10 +14,10 @@ namespace game {
 
 class LongPressReveal : public engine::Behaviour {
   ENGINE_COMPONENT(LongPressReveal)
+  ENGINE_METHODS(LongPressReveal, {"Press", &LongPressReveal::Press}, {"notPress", &LongPressReveal::release},
+                 {"OnPress", &LongPressReveal::countHeldSecond})
  public:
   std::vector<engine::Ref<engine::GameObject>> hiddenControls;
-
-  LongPressReveal();
 
   void Press();
   void release();

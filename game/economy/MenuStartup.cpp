@@ -17,12 +17,6 @@ void coinSound(const engine::World& world) {
 }
 }  // namespace
 
-MenuStartup::MenuStartup() {
-  defineMethod("PlayAsGuestcoin", &MenuStartup::playAsGuest);
-  defineMethod("coinPopUp", &MenuStartup::grantGuestCoins);
-  defineMethod("Get100COin", &MenuStartup::claimReward);
-}
-
 void MenuStartup::start() {
   // a phone that ran a version without "Is_Update" is paid once
   if (PlayerPrefs::hasKey(keys::firstStart) && !PlayerPrefs::hasKey(keys::updateBonusGiven)) {

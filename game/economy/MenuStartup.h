@@ -13,11 +13,11 @@ namespace game {
 
 class MenuStartup : public engine::Behaviour {
   ENGINE_COMPONENT(MenuStartup)
+  ENGINE_METHODS(MenuStartup, {"PlayAsGuestcoin", &MenuStartup::playAsGuest},
+                 {"coinPopUp", &MenuStartup::grantGuestCoins}, {"Get100COin", &MenuStartup::claimReward})
  public:
   engine::Ref<engine::GameObject> getCoins;  // not read by the logic
   engine::Ref<engine::GameObject> handHint;  // shown on first run
-
-  MenuStartup();
 
   void start() override;
   // The play-as-guest button: 1000 coins 1 s later, only the first time.

@@ -21,8 +21,6 @@ constexpr RankStep kRankSteps[] = {
 };
 }  // namespace
 
-PlayTime::PlayTime() { defineMethod("IncreaseTime", &PlayTime::countSecond); }
-
 void PlayTime::awake() {
   // the counter of an earlier load of the menu is still running: this one steps aside
   for (PlayTime* other : world().findObjectsOfType<PlayTime>(true)) {

@@ -8,9 +8,8 @@ namespace game {
 
 class PlayTime : public engine::Behaviour {
   ENGINE_COMPONENT(PlayTime)
+  ENGINE_METHODS(PlayTime, {"IncreaseTime", &PlayTime::countSecond})
  public:
-  PlayTime();
-
   void awake() override;
   void start() override;
   void onApplicationQuit() override;

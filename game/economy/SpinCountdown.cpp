@@ -23,11 +23,6 @@ std::string number(double v) { return std::to_string(static_cast<long long>(v));
 std::string twoDigits(double v) { return v < 10 ? "0" + number(v) : number(v); }
 }  // namespace
 
-SpinCountdown::SpinCountdown() {
-  defineMethod("CheckSpinDay", &SpinCountdown::checkSpinDay);
-  defineMethod("Timer", &SpinCountdown::Timer);
-}
-
 void SpinCountdown::awake() {
   // 24 and 60 rather than 23 and 59: the wait ends about an hour after midnight
   std::tm now = localTime(world());

@@ -8,12 +8,12 @@ namespace game {
 
 class SpinCountdown : public engine::Behaviour {
   ENGINE_COMPONENT(SpinCountdown)
+  ENGINE_METHODS(SpinCountdown, {"CheckSpinDay", &SpinCountdown::checkSpinDay},
+                 {"Timer", &SpinCountdown::Timer})
  public:
   double hoursLeft = 0;
   double minutesLeft = 0;
   double secondsLeft = 0;
-
-  SpinCountdown();
 
   void awake() override;
   void start() override;

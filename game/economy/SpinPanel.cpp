@@ -32,12 +32,6 @@ engine::AudioSource* crowdSound(const engine::World& world) {
 bool startsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
 }  // namespace
 
-SpinPanel::SpinPanel() {
-  defineMethod("OnstartSpin", &SpinPanel::startSpin);
-  defineMethod("spin", &SpinPanel::spin);
-  defineMethod("stop", &SpinPanel::stop);
-}
-
 void SpinPanel::onEnable() {
   if (engine::GameObject* back = backButton.get()) back->setActive(true);
   if (engine::GameObject* reward = rewardPanel.get()) reward->setActive(false);

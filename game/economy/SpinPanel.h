@@ -16,6 +16,8 @@ class SpinCountdown;
 
 class SpinPanel : public engine::Behaviour {
   ENGINE_COMPONENT(SpinPanel)
+  ENGINE_METHODS(SpinPanel, {"OnstartSpin", &SpinPanel::startSpin}, {"spin", &SpinPanel::spin},
+                 {"stop", &SpinPanel::stop})
  public:
   engine::Ref<SpinCountdown> countdown;
   engine::Ref<engine::GameObject> spinner;      // the wheel, turned about its z axis
@@ -24,8 +26,6 @@ class SpinPanel : public engine::Behaviour {
   engine::Ref<engine::GameObject> backButton;   // hidden while the wheel turns
   float stopDrag = 0.02f;                       // share of the speed taken off at each tick of the slow-down
   bool stopped = false;
-
-  SpinPanel();
 
   void onEnable() override;
   void onDisable() override;

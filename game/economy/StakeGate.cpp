@@ -5,11 +5,6 @@
 
 namespace game {
 
-StakeGate::StakeGate() {
-  defineMethod("CheckCoin", &StakeGate::checkCoins);
-  defineMethod("setfalse", &StakeGate::hideError);
-}
-
 void StakeGate::checkCoins() {
   if (wallet::balance() < 100) {
     if (engine::GameObject* e = Error.get()) e->setActive(true);

@@ -12,13 +12,12 @@ namespace game {
 
 class StakeGate : public engine::Behaviour {
   ENGINE_COMPONENT(StakeGate)
+  ENGINE_METHODS(StakeGate, {"CheckCoin", &StakeGate::checkCoins}, {"setfalse", &StakeGate::hideError})
  public:
   // Set in the scene.
   engine::Ref<engine::GameObject> coin;      // the part of the menu hidden when the check passes
   engine::Ref<engine::GameObject> computer;  // the computer game panel
   engine::Ref<engine::GameObject> Error;     // shown when the balance is too low
-
-  StakeGate();
 
   void checkCoins();
   void hideError();

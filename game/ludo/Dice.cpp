@@ -29,12 +29,6 @@ void hideChildren(engine::GameObject* obj, size_t from, size_t to) {
 }
 }  // namespace
 
-Dice::Dice() {
-  defineMethod("DiceAnimation", &Dice::rollAnimation);
-  defineMethod("callDice", &Dice::roll);
-  defineMethod("Cancel", &Dice::Cancel);
-}
-
 std::string Dice::face(int n) {
   MatchSetup* setup = MatchSetup::instance.get();
   if (!setup || n < 1) return {};

@@ -17,6 +17,8 @@ namespace game {
 
 class Dice : public engine::Behaviour {
   ENGINE_COMPONENT(Dice)
+  ENGINE_METHODS(Dice, {"DiceAnimation", &Dice::rollAnimation}, {"callDice", &Dice::roll},
+                 {"Cancel", &Dice::Cancel})
  public:
   int a = 1;  // lowest roll
   int b = 7;  // one more than the highest roll
@@ -29,8 +31,6 @@ class Dice : public engine::Behaviour {
   int sixChance = 0;
   int previousRoll = 0;                               // the last roll, 0 before the first
   engine::Ref<engine::SpriteRenderer> lastValueFace;  // the last-value picture
-
-  Dice();
 
   void awake() override;
   void onEnable() override;

@@ -62,8 +62,8 @@ class ResultPanel : public engine::Behaviour {
 // A celebration effect of the result panel.
 class WinParticles : public engine::Behaviour {
   ENGINE_COMPONENT(WinParticles)
+  ENGINE_METHODS(WinParticles, {"moveEffect", &WinParticles::moveEffect})
  public:
-  WinParticles() { defineMethod("moveEffect", &WinParticles::moveEffect); }
   void onEnable() override;
   void moveEffect();
 };

@@ -18,11 +18,6 @@ namespace game {
 
 using namespace ludo;
 
-MatchSetup::MatchSetup() {
-  defineMethod("OnlineStart", &MatchSetup::onlineStart);
-  defineMethod("OpenUrl", &MatchSetup::openStorePage);
-}
-
 void MatchSetup::start() {
   PlayerPrefs::setInt(keys::played, PlayerPrefs::getInt(keys::played) + 1);
   instance = engine::Ref<MatchSetup>(this);

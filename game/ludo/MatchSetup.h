@@ -19,6 +19,8 @@ namespace game {
 
 class MatchSetup : public engine::Behaviour {
   ENGINE_COMPONENT(MatchSetup)
+  ENGINE_METHODS(MatchSetup, {"OnlineStart", &MatchSetup::onlineStart},
+                 {"OpenUrl", &MatchSetup::openStorePage})
  public:
   using Obj = engine::Ref<engine::GameObject>;
 
@@ -44,8 +46,6 @@ class MatchSetup : public engine::Behaviour {
 
   // The store page the rating panel opens.
   static constexpr const char* kStorePage = "https://play.google.com/store/apps/details?id=com.studio.ludo";
-
-  MatchSetup();
 
   void start() override;
   void onlineStart();

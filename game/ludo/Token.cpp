@@ -25,14 +25,6 @@ constexpr float kYardStep = 0.06f;  // per call of the walks out of and back to 
 constexpr double kYardPeriod = 0.01;
 }  // namespace
 
-Token::Token() {
-  defineMethod("movef", &Token::movef);
-  defineMethod("GobackAnim", &Token::goBackStep);
-  defineMethod("SetInitialPosition", &Token::setYardSpot);
-  defineMethod("DestroyThisTrue", &Token::toggleCapturable);
-  defineMethod("Tap", &Token::Tap);
-}
-
 void Token::awake() {
   if (auto* trail = gameObject().getComponent<engine::TrailRenderer>()) trail->clear();
   world().instantiatePrefab("centerCollision", &gameObject());

@@ -17,6 +17,9 @@ namespace game {
 
 class Token : public engine::Behaviour {
   ENGINE_COMPONENT(Token)
+  ENGINE_METHODS(Token, {"movef", &Token::movef}, {"GobackAnim", &Token::goBackStep},
+                 {"SetInitialPosition", &Token::setYardSpot}, {"DestroyThisTrue", &Token::toggleCapturable},
+                 {"Tap", &Token::Tap})
  public:
   engine::Vec3 Target{};
   engine::Vec3 pos{};
@@ -31,8 +34,6 @@ class Token : public engine::Behaviour {
   engine::Vec3 yardSpot{};  // its yard spot, relative to its group
   engine::Ref<engine::GameObject> overlapping;
   std::vector<std::string> skinSprites;  // one picture per token skin
-
-  Token();
 
   void awake() override;
   void start() override;

@@ -15,20 +15,6 @@ namespace game {
 
 using namespace ludo;
 
-TurnController::TurnController() {
-  defineMethod("DicsvalueSet", &TurnController::diceValueSet);
-  defineMethod("PlayerChange", &TurnController::passTurn);
-  defineMethod("AutoMave", &TurnController::autoMove);
-  defineMethod("TapBot", &TurnController::computerTap);
-  defineMethod("change", &TurnController::change);
-  defineMethod("startMove", &TurnController::startMove);
-  defineMethod("movef", &TurnController::movef);
-  defineMethod("changeSpeed", &TurnController::changeSpeed);
-  defineMethod("coinCut", &TurnController::keepTurnAfterCapture);
-  defineMethod("checkWinOnline", &TurnController::showResultPanel);
-  defineMethod("LeaveGame", &TurnController::leaveMatch);
-}
-
 void TurnController::start() {
   instance = engine::Ref<TurnController>(this);
   speed = 0.025f;

@@ -22,6 +22,14 @@ class DiceBody;
 
 class TurnController : public engine::Behaviour {
   ENGINE_COMPONENT(TurnController)
+  ENGINE_METHODS(TurnController, {"DicsvalueSet", &TurnController::diceValueSet},
+                 {"PlayerChange", &TurnController::passTurn}, {"AutoMave", &TurnController::autoMove},
+                 {"TapBot", &TurnController::computerTap}, {"change", &TurnController::change},
+                 {"startMove", &TurnController::startMove}, {"movef", &TurnController::movef},
+                 {"changeSpeed", &TurnController::changeSpeed},
+                 {"coinCut", &TurnController::keepTurnAfterCapture},
+                 {"checkWinOnline", &TurnController::showResultPanel},
+                 {"LeaveGame", &TurnController::leaveMatch})
  public:
   using Obj = engine::Ref<engine::GameObject>;
 
@@ -49,8 +57,6 @@ class TurnController : public engine::Behaviour {
 
   // Lets the computer play the main seat too (headless benchmarks and soak runs).
   bool allSeatsByComputer = false;
-
-  TurnController();
 
   void start() override;
   void update() override;

@@ -9,11 +9,6 @@
 
 namespace game {
 
-MenuController::MenuController() {
-  defineMethod("blankMessage", &MenuController::clearMessage);
-  defineMethod("ShareText", &MenuController::shareRoomCode);
-}
-
 void MenuController::awake() { Instance = engine::Ref<MenuController>(this); }
 
 void MenuController::update() {

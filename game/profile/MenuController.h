@@ -22,6 +22,8 @@ namespace game {
 
 class MenuController : public engine::Behaviour {
   ENGINE_COMPONENT(MenuController)
+  ENGINE_METHODS(MenuController, {"blankMessage", &MenuController::clearMessage},
+                 {"ShareText", &MenuController::shareRoomCode})
  public:
   using Object = engine::Ref<engine::GameObject>;
 
@@ -51,8 +53,6 @@ class MenuController : public engine::Behaviour {
   engine::Ref<engine::Button> shareButton;
   bool hasFocus = false;  // false until the first focus event
   bool sharing = false;   // a share is under way
-
-  MenuController();
 
   void awake() override;
   void update() override;

@@ -35,11 +35,6 @@ void TestRequests::setServerAddress(std::string value) {
   address() = std::move(value);
 }
 
-TestRequests::TestRequests() {
-  defineMethod("Get", &TestRequests::Get);
-  defineMethod("Post", &TestRequests::Post);
-}
-
 // each tap waits on its own request
 void TestRequests::Get() { startRoutine(fetch()); }
 void TestRequests::Post() { startRoutine(upload()); }

@@ -12,13 +12,12 @@ namespace game {
 
 class TestRequests : public engine::Behaviour {
   ENGINE_COMPONENT(TestRequests)
+  ENGINE_METHODS(TestRequests, {"Get", &TestRequests::Get}, {"Post", &TestRequests::Post})
  public:
   // The test server's address, without a trailing slash. Defaults to the
   // environment's LUDO_TEST_SERVER, or http://127.0.0.1:8080.
   static std::string serverAddress();
   static void setServerAddress(std::string address);
-
-  TestRequests();
 
   void Get();
   void Post();

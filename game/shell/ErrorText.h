@@ -11,10 +11,10 @@ namespace game {
 
 class ErrorText : public engine::Behaviour {
   ENGINE_COMPONENT(ErrorText)
+  ENGINE_METHODS(ErrorText, {"FAlse", &ErrorText::hide})
  public:
   engine::Ref<engine::Text> text;  // set in the scene; the hiding does not need it
 
-  ErrorText() { defineMethod("FAlse", &ErrorText::hide); }
   void onEnable() override { invoke("FAlse", 2.0); }
   void hide();
 };

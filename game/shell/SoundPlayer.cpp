@@ -6,24 +6,6 @@
 
 namespace game {
 
-SoundPlayer::SoundPlayer() {
-  // buttons and animation events reach these by name
-  defineMethod("soundMove", &SoundPlayer::playStep);
-  defineMethod("movebleTrue", &SoundPlayer::playTokenOut);
-  defineMethod("DiceSound", &SoundPlayer::playDice);
-  defineMethod("Message", &SoundPlayer::Message);
-  defineMethod("trn", &SoundPlayer::signalTurn);
-  defineMethod("soundHome", &SoundPlayer::playHome);
-  defineMethod("soundCut", &SoundPlayer::playCapture);
-  defineMethod("soundSweap", &SoundPlayer::playSweep);
-  defineMethod("clicksound", &SoundPlayer::playClick);
-  defineMethod("coinCollsound", &SoundPlayer::playCoins);
-  defineMethod("WinSound", &SoundPlayer::playWin);
-  defineMethod("crowdsound", &SoundPlayer::playCrowd);
-  defineMethod("Spinning", &SoundPlayer::playSpin);
-  defineMethod("MuteManage", &SoundPlayer::toggleMute);
-}
-
 SoundPlayer* SoundPlayer::find(const engine::World& world) {
   SoundPlayer* cached = current.get();
   // a player left behind by another world (tests run several) does not count

@@ -14,6 +14,15 @@ namespace game {
 
 class SoundPlayer : public engine::Behaviour {
   ENGINE_COMPONENT(SoundPlayer)
+  // buttons and animation events reach these by name
+  ENGINE_METHODS(SoundPlayer, {"soundMove", &SoundPlayer::playStep},
+                 {"movebleTrue", &SoundPlayer::playTokenOut}, {"DiceSound", &SoundPlayer::playDice},
+                 {"Message", &SoundPlayer::Message}, {"trn", &SoundPlayer::signalTurn},
+                 {"soundHome", &SoundPlayer::playHome}, {"soundCut", &SoundPlayer::playCapture},
+                 {"soundSweap", &SoundPlayer::playSweep}, {"clicksound", &SoundPlayer::playClick},
+                 {"coinCollsound", &SoundPlayer::playCoins}, {"WinSound", &SoundPlayer::playWin},
+                 {"crowdsound", &SoundPlayer::playCrowd}, {"Spinning", &SoundPlayer::playSpin},
+                 {"MuteManage", &SoundPlayer::toggleMute})
  public:
   using Source = engine::Ref<engine::AudioSource>;
   Source moveSound;
@@ -35,8 +44,6 @@ class SoundPlayer : public engine::Behaviour {
   static inline engine::Ref<SoundPlayer> current;
   // The first sound player among the world's active objects, or null when there is none.
   static SoundPlayer* find(const engine::World& world);
-
-  SoundPlayer();
 
   void playStep();
   void playTokenOut();

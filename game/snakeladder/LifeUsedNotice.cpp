@@ -4,8 +4,6 @@
 
 namespace game {
 
-LifeUsedNotice::LifeUsedNotice() { defineMethod("SetFalse", &LifeUsedNotice::hide); }
-
 void LifeUsedNotice::hide() { gameObject().setActive(false); }
 
 }  // namespace game

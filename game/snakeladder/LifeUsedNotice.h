@@ -7,10 +7,9 @@ namespace game {
 
 class LifeUsedNotice : public engine::Behaviour {
   ENGINE_COMPONENT(LifeUsedNotice)
+  ENGINE_METHODS(LifeUsedNotice, {"SetFalse", &LifeUsedNotice::hide})
  public:
   static constexpr double kShowTime = 4.0;
-
-  LifeUsedNotice();
 
   void onEnable() override { invoke("SetFalse", kShowTime); }
   void hide();

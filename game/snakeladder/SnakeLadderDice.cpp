@@ -7,8 +7,6 @@
 
 namespace game {
 
-SnakeLadderDice::SnakeLadderDice() { defineMethod("OnMouseDown", &SnakeLadderDice::rollOnTap); }
-
 void SnakeLadderDice::rollOnTap() {
   if (!tappable) return;  // a second tap, or the computer's tap after a person's
   if (stillFace) stillFace->setActive(false);

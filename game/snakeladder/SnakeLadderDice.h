@@ -10,6 +10,7 @@ namespace game {
 
 class SnakeLadderDice : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderDice)
+  ENGINE_METHODS(SnakeLadderDice, {"OnMouseDown", &SnakeLadderDice::rollOnTap})
  public:
   bool tappable = false;
   int value = 0;                                  // the last roll, 1..6
@@ -17,8 +18,6 @@ class SnakeLadderDice : public engine::Behaviour {
   engine::Ref<engine::GameObject> rollAnimation;  // the roll animation
   engine::Ref<engine::GameObject> stillFace;      // the still face
   engine::Ref<engine::GameObject> token;          // the player's token
-
-  SnakeLadderDice();
 
   void onEnable() override { tappable = true; }
   void onMouseDown() override { rollOnTap(); }

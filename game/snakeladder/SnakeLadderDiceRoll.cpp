@@ -5,10 +5,6 @@
 
 namespace game {
 
-SnakeLadderDiceRoll::SnakeLadderDiceRoll() {
-  defineMethod("OnAnimFinished", &SnakeLadderDiceRoll::rollFinished);
-}
-
 void SnakeLadderDiceRoll::onEnable() {
   if (SnakeLadderDice* d = dice.get())
     d->showFace(d->previousRoll);  // the last roll, until the new one is drawn

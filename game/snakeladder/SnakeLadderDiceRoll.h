@@ -11,12 +11,11 @@ namespace game {
 
 class SnakeLadderDiceRoll : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderDiceRoll)
+  ENGINE_METHODS(SnakeLadderDiceRoll, {"OnAnimFinished", &SnakeLadderDiceRoll::rollFinished})
  public:
   static inline const std::string kRollState = "DiceRoll";  // the animator state of the roll
 
   engine::Ref<SnakeLadderDice> dice;
-
-  SnakeLadderDiceRoll();
 
   void onEnable() override;
   void rollFinished();

@@ -5,8 +5,6 @@
 
 namespace game {
 
-SnakeLadderSound::SnakeLadderSound() { defineMethod("OnclickSoundMute", &SnakeLadderSound::toggleSound); }
-
 bool SnakeLadderSound::soundOn() { return PlayerPrefs::getInt(keys::sound) == 1; }
 
 void SnakeLadderSound::Play(const Source& source) {

@@ -11,6 +11,7 @@ namespace game {
 
 class SnakeLadderSound : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderSound)
+  ENGINE_METHODS(SnakeLadderSound, {"OnclickSoundMute", &SnakeLadderSound::toggleSound})
  public:
   using Source = engine::Ref<engine::AudioSource>;
   static inline engine::Ref<SnakeLadderSound> Instance;
@@ -21,8 +22,6 @@ class SnakeLadderSound : public engine::Behaviour {
   Source ladderSound;                   // a ladder
   engine::Ref<engine::GameObject> On;   // sound-button face: on
   engine::Ref<engine::GameObject> Off;  // sound-button face: off
-
-  SnakeLadderSound();
 
   void awake() override { Instance = this; }
   void start() override { showFaces(); }

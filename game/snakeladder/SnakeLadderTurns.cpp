@@ -25,17 +25,6 @@ int playerNumberOf(const engine::GameObject& token) {
 }
 }  // namespace
 
-SnakeLadderTurns::SnakeLadderTurns() {
-  defineMethod("OnClickNewGame", &SnakeLadderTurns::newGame);
-  defineMethod("OnAppExit", &SnakeLadderTurns::exitToMenu);
-  defineMethod("OnclickPlusIcon", &SnakeLadderTurns::addLife);
-  defineMethod("OnclickWatchAdd", &SnakeLadderTurns::watchAdvert);
-  defineMethod("OncompleteAd", &SnakeLadderTurns::advertCompleted);
-  defineMethod("ChangePlayer", &SnakeLadderTurns::changePlayer);
-  defineMethod("NoChangePlayer", &SnakeLadderTurns::samePlayerAgain);
-  defineMethod("WinPanel", &SnakeLadderTurns::WinPanel);
-}
-
 void SnakeLadderTurns::start() {
   currentPlayer = 1;  // every game begins with Blue, whoever won the last one
   SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();

@@ -11,6 +11,14 @@ namespace game {
 
 class SnakeLadderTurns : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderTurns)
+  ENGINE_METHODS(SnakeLadderTurns, {"OnClickNewGame", &SnakeLadderTurns::newGame},
+                 {"OnAppExit", &SnakeLadderTurns::exitToMenu},
+                 {"OnclickPlusIcon", &SnakeLadderTurns::addLife},
+                 {"OnclickWatchAdd", &SnakeLadderTurns::watchAdvert},
+                 {"OncompleteAd", &SnakeLadderTurns::advertCompleted},
+                 {"ChangePlayer", &SnakeLadderTurns::changePlayer},
+                 {"NoChangePlayer", &SnakeLadderTurns::samePlayerAgain},
+                 {"WinPanel", &SnakeLadderTurns::WinPanel})
  public:
   static inline bool addLifeTapped = false;
   static inline int currentPlayer = 1;  // whose turn it is: 1 (Blue) or 2 (Yellow)
@@ -21,8 +29,6 @@ class SnakeLadderTurns : public engine::Behaviour {
   static constexpr double kTurnChangeDelay = 1.4;  // "ChangePlayer" after a walk
   static constexpr double kComputerTapDelay = 0.5;
   static constexpr double kWinPanelDelay = 1.0;
-
-  SnakeLadderTurns();
 
   void awake() override { Instance = this; }
   void start() override;

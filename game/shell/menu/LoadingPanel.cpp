@@ -12,12 +12,6 @@ void setActive(const engine::Ref<engine::GameObject>& obj, bool on) {
 }
 }  // namespace
 
-LoadingPanel::LoadingPanel() {
-  defineMethod("FalseThis", &LoadingPanel::toLogin);
-  defineMethod("FalseThisMenuOpen", &LoadingPanel::toMainMenu);
-  defineMethod("trueLanguage", &LoadingPanel::showLanguage);
-}
-
 void LoadingPanel::start() {
   Instance = engine::Ref<LoadingPanel>(this);
   // back from a match in this run: the start screens were passed already

@@ -9,13 +9,14 @@ namespace game {
 
 class LoadingPanel : public engine::Behaviour {
   ENGINE_COMPONENT(LoadingPanel)
+  ENGINE_METHODS(LoadingPanel, {"FalseThis", &LoadingPanel::toLogin},
+                 {"FalseThisMenuOpen", &LoadingPanel::toMainMenu},
+                 {"trueLanguage", &LoadingPanel::showLanguage})
  public:
   engine::Ref<engine::GameObject> loginPanel;
   engine::Ref<engine::GameObject> mainMenu;
   engine::Ref<engine::GameObject> Language;
   static inline engine::Ref<LoadingPanel> Instance;
-
-  LoadingPanel();
 
   void start() override;
   void toLogin();     // to the log-in panel

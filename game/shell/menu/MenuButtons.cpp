@@ -48,13 +48,6 @@ void storeTag(const engine::Image& image, std::string_view key) {
 
 }  // namespace
 
-MenuButtons::MenuButtons() {
-  defineMethod("OnLangugeSelectOK", &MenuButtons::confirmLanguage);
-  defineMethod("OnLangugeSkip", &MenuButtons::skipLanguage);
-  defineMethod("ONLogin", &MenuButtons::logIn);
-  defineMethod("OpenUrl", &MenuButtons::openStorePage);
-}
-
 void MenuButtons::update() {
   if (!world().backKeyDown()) return;
   const bool online = MatchConfig::mode == GameMode::Online;

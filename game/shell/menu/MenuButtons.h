@@ -20,6 +20,9 @@ namespace game {
 
 class MenuButtons : public engine::Behaviour {
   ENGINE_COMPONENT(MenuButtons)
+  ENGINE_METHODS(MenuButtons, {"OnLangugeSelectOK", &MenuButtons::confirmLanguage},
+                 {"OnLangugeSkip", &MenuButtons::skipLanguage}, {"ONLogin", &MenuButtons::logIn},
+                 {"OpenUrl", &MenuButtons::openStorePage})
  public:
   engine::Ref<engine::GameObject> menuPanel;
   engine::Ref<engine::GameObject> loginPanel;
@@ -36,8 +39,6 @@ class MenuButtons : public engine::Behaviour {
   engine::Ref<engine::GameObject> Tic;        // the selection tick
   engine::Ref<engine::Animator> Top;
   engine::Ref<engine::Animator> Modes;
-
-  MenuButtons();
 
   void update() override;
 

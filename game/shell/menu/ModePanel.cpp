@@ -20,8 +20,6 @@ std::optional<int> nameAsNumber(std::string_view name) {
   return value;
 }
 
-ModePanel::ModePanel() { defineMethod("TruePanel", &ModePanel::showContent); }
-
 void ModePanel::onEnable() {
   MatchConfig::stake = 100;
   openOverlay(*this);

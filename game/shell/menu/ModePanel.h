@@ -21,6 +21,7 @@ namespace game {
 
 class ModePanel : public engine::Behaviour {
   ENGINE_COMPONENT(ModePanel)
+  ENGINE_METHODS(ModePanel, {"TruePanel", &ModePanel::showContent})
  public:
   engine::Ref<engine::GameObject> Panel;    // the panel's content
   engine::Ref<engine::GameObject> chooser;  // the chooser it replaces
@@ -33,8 +34,6 @@ class ModePanel : public engine::Behaviour {
   engine::Ref<engine::Text> text;
   engine::Ref<engine::GameObject> tic;
   std::vector<engine::Ref<engine::Button>> coin;  // 4 buttons
-
-  ModePanel();
 
   void onEnable() override;
   void onDisable() override;

@@ -11,11 +11,10 @@ namespace game {
 
 class PanelAnimator : public engine::Behaviour {
   ENGINE_COMPONENT(PanelAnimator)
+  ENGINE_METHODS(PanelAnimator, {"speedfsddChanger", &PanelAnimator::ignoreAnimationEvent})
  public:
   engine::Ref<engine::Animator> animator;
   engine::Ref<engine::GameObject> Image;
-
-  PanelAnimator() { defineMethod("speedfsddChanger", &PanelAnimator::ignoreAnimationEvent); }
 
   void toggle(engine::GameObject& panel);
   void ignoreAnimationEvent() {}

@@ -18,39 +18,16 @@ void openGame(const engine::World& world, std::size_t index) {
 }
 }  // namespace
 
-SocialLinks::SocialLinks() {
-  defineMethod("Rate_Us", &SocialLinks::rateGame);
-  defineMethod("Insta", &SocialLinks::instagram);
-  defineMethod("YT", &SocialLinks::youTube);
-  defineMethod("FB", &SocialLinks::facebook);
-}
 void SocialLinks::rateGame() { promo::openLink(world(), promo::kStorePage); }
 void SocialLinks::instagram() { promo::openLink(world(), promo::kInstagram); }
 void SocialLinks::youTube() { promo::openLink(world(), promo::kYouTube); }
 void SocialLinks::facebook() { promo::openLink(world(), promo::kFacebook); }
 
-MoreGames::MoreGames() {
-  defineMethod("TavlixLudo", &MoreGames::tavlixLudo);
-  defineMethod("SnakeLadder", &MoreGames::snakeLadder);
-  defineMethod("DiceDuel", &MoreGames::diceDuel);
-  defineMethod("LuckyWheel", &MoreGames::luckyWheel);
-}
 void MoreGames::tavlixLudo() { openGame(world(), 0); }
 void MoreGames::snakeLadder() { openGame(world(), 1); }
 void MoreGames::diceDuel() { openGame(world(), 2); }
 void MoreGames::luckyWheel() { openGame(world(), 3); }
 
-MoreGamesPage::MoreGamesPage() {
-  defineMethod("TavlixLudo", &MoreGamesPage::tavlixLudo);
-  defineMethod("SnakeLadder", &MoreGamesPage::snakeLadder);
-  defineMethod("DiceDuel", &MoreGamesPage::diceDuel);
-  defineMethod("LuckyWheel", &MoreGamesPage::luckyWheel);
-  defineMethod("Carrom", &MoreGamesPage::carrom);
-  defineMethod("Chess", &MoreGamesPage::chess);
-  defineMethod("Checkers", &MoreGamesPage::checkers);
-  defineMethod("Dominoes", &MoreGamesPage::dominoes);
-  defineMethod("Solitaire", &MoreGamesPage::solitaire);
-}
 void MoreGamesPage::tavlixLudo() { openGame(world(), 0); }
 void MoreGamesPage::snakeLadder() { openGame(world(), 1); }
 void MoreGamesPage::diceDuel() { openGame(world(), 2); }
@@ -60,8 +37,6 @@ void MoreGamesPage::chess() { openGame(world(), 5); }
 void MoreGamesPage::checkers() { openGame(world(), 6); }
 void MoreGamesPage::dominoes() { openGame(world(), 7); }
 void MoreGamesPage::solitaire() { openGame(world(), 8); }
-
-GameAdvert::GameAdvert() { defineMethod("OnClickAd", &GameAdvert::openAdvertLink); }
 
 void GameAdvert::onEnable() {
   ++showings;
@@ -95,10 +70,6 @@ void GameAdvert::exposeFields(engine::FieldSink& s) const {
   s.field("entries", int(titles.size()));
 }
 
-PromotionCard::PromotionCard() {
-  defineMethod("OpenUrl", &PromotionCard::openStorePage);
-  defineMethod("False", &PromotionCard::False);
-}
 void PromotionCard::openStorePage() { promo::openLink(world(), promo::kGames[promo::kCardGame].link); }
 void PromotionCard::False() { gameObject().setActive(false); }
 

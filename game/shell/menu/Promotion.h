@@ -18,8 +18,9 @@ namespace game {
 // The rating and social buttons.
 class SocialLinks : public engine::Behaviour {
   ENGINE_COMPONENT(SocialLinks)
+  ENGINE_METHODS(SocialLinks, {"Rate_Us", &SocialLinks::rateGame}, {"Insta", &SocialLinks::instagram},
+                 {"YT", &SocialLinks::youTube}, {"FB", &SocialLinks::facebook})
  public:
-  SocialLinks();
   void rateGame();
   void instagram();
   void youTube();
@@ -29,8 +30,9 @@ class SocialLinks : public engine::Behaviour {
 // The four buttons of the small more-games panel.
 class MoreGames : public engine::Behaviour {
   ENGINE_COMPONENT(MoreGames)
+  ENGINE_METHODS(MoreGames, {"TavlixLudo", &MoreGames::tavlixLudo}, {"SnakeLadder", &MoreGames::snakeLadder},
+                 {"DiceDuel", &MoreGames::diceDuel}, {"LuckyWheel", &MoreGames::luckyWheel})
  public:
-  MoreGames();
   void tavlixLudo();
   void snakeLadder();
   void diceDuel();
@@ -40,8 +42,12 @@ class MoreGames : public engine::Behaviour {
 // The nine buttons of the large more-games panel.
 class MoreGamesPage : public engine::Behaviour {
   ENGINE_COMPONENT(MoreGamesPage)
+  ENGINE_METHODS(MoreGamesPage, {"TavlixLudo", &MoreGamesPage::tavlixLudo},
+                 {"SnakeLadder", &MoreGamesPage::snakeLadder}, {"DiceDuel", &MoreGamesPage::diceDuel},
+                 {"LuckyWheel", &MoreGamesPage::luckyWheel}, {"Carrom", &MoreGamesPage::carrom},
+                 {"Chess", &MoreGamesPage::chess}, {"Checkers", &MoreGamesPage::checkers},
+                 {"Dominoes", &MoreGamesPage::dominoes}, {"Solitaire", &MoreGamesPage::solitaire})
  public:
-  MoreGamesPage();
   void tavlixLudo();
   void snakeLadder();
   void diceDuel();
@@ -56,6 +62,7 @@ class MoreGamesPage : public engine::Behaviour {
 // The full-screen advert: one promoted game drawn at random on each showing.
 class GameAdvert : public engine::Behaviour {
   ENGINE_COMPONENT(GameAdvert)
+  ENGINE_METHODS(GameAdvert, {"OnClickAd", &GameAdvert::openAdvertLink})
  public:
   engine::Ref<engine::Image> Icon;
   engine::Ref<engine::Text> Title;
@@ -68,7 +75,6 @@ class GameAdvert : public engine::Behaviour {
   // How often an advert has been shown in this run, in any scene.
   static inline uint64_t showings = 0;
 
-  GameAdvert();
   void onEnable() override;
   void onDisable() override;
   void openAdvertLink();
@@ -78,10 +84,10 @@ class GameAdvert : public engine::Behaviour {
 // A single promotion card.
 class PromotionCard : public engine::Behaviour {
   ENGINE_COMPONENT(PromotionCard)
+  ENGINE_METHODS(PromotionCard, {"OpenUrl", &PromotionCard::openStorePage}, {"False", &PromotionCard::False})
  public:
   static inline engine::Ref<PromotionCard> instance;
 
-  PromotionCard();
   void awake() override { instance = engine::Ref<PromotionCard>(this); }
   void openStorePage();
   void False();

@@ -11,13 +11,6 @@ namespace {
 constexpr std::string_view kRoomScene = "Multiplayer 1";
 }  // namespace
 
-SceneSwitcher::SceneSwitcher() {
-  defineMethod("Quit", &SceneSwitcher::Quit);
-  defineMethod("Menu", &SceneSwitcher::Menu);
-  defineMethod("GamePlay", &SceneSwitcher::toMatch);
-  defineMethod("GamePlayd", &SceneSwitcher::toMatchAgain);
-}
-
 void SceneSwitcher::Quit() {
   if (quitApplication) {
     quitApplication(world());

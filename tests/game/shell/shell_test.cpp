@@ -17,6 +17,7 @@
 #include "game/shell/SoundPlayer.h"
 #include "game/shell/Toast.h"
 #include "game/shell/VersionLabel.h"
+#include "tests/support/ExpectedErrors.h"
 
 namespace {
 
@@ -116,6 +117,31 @@ TEST_F(Shell, GatedSoundsNeedTheSwitchAtExactlyOneAndNoMute) {
           << op.clip << " sound=" << c.sound << " mute=" << c.mute << " stored=" << c.stored;
     }
   }
+}
+
+// Buttons and animation events reach the sound player by the names scenes use;
+// a misspelt name used to play nothing in silence, now it is an error.
+TEST_F(Shell, SoundsCalledByNamePlayAndAMisspeltNameIsAnError) {
+  auto& sm = makePlayer();
+  store.setInt(keys::sound, 1);
+  const std::pair<const char*, const char*> named[] = {
+      {"soundMove", "sounds/step"},      {"DiceSound", "sounds/dice"}, {"clicksound", "sounds/click"},
+      {"coinCollsound", "sounds/coins"}, {"WinSound", "sounds/win"},   {"Spinning", "sounds/spin"}};
+  for (const auto& [name, clip] : named) {
+    audio.clear();
+    EXPECT_TRUE(sm.gameObject().sendMessage(name)) << name;
+    EXPECT_EQ(audio.playCount(clip), 1u) << name;
+  }
+  audio.clear();
+  testsupport::ExpectedErrors errors;
+  EXPECT_FALSE(sm.gameObject().sendMessage("clickSound"));
+  sm.invoke("clickSound", 0.1);
+  run(0.5);
+  EXPECT_TRUE(audio.events.empty());
+  EXPECT_EQ(errors.messages(),
+            (std::vector<std::string>{
+                "no behaviour on \"SoundManager\" has a method \"clickSound\"",
+                "SoundPlayer on \"SoundManager\" has no method \"clickSound\": it cannot be invoked"}));
 }
 
 TEST_F(Shell, TurnSignalAndMuteToggle) {
