@@ -13,7 +13,8 @@ std::filesystem::path AvatarStore::avatarFile(const std::filesystem::path& persi
   return persistentDataPath / "Avtar" / "Avtar.png";
 }
 
-bool AvatarStore::saveAvatar(const Picture& Avtar, const std::filesystem::path& persistentDataPath) {
+bool AvatarStore::saveAvatar(const engine::image::Picture& avatar,
+                             const std::filesystem::path& persistentDataPath) {
   std::filesystem::path file = avatarFile(persistentDataPath);
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
@@ -22,20 +23,20 @@ bool AvatarStore::saveAvatar(const Picture& Avtar, const std::filesystem::path& 
                  file.parent_path().string(), ec.message());
     return false;
   }
-  if (std::string problem = writePngFile(Avtar, file); !problem.empty()) {
+  if (std::string problem = engine::image::writePngFile(avatar, file); !problem.empty()) {
     spdlog::warn("The avatar was not saved: {}", problem);
     return false;
   }
   return true;
 }
 
-bool AvatarStore::saveAvatar(const engine::World& world, const Picture& Avtar) {
+bool AvatarStore::saveAvatar(const engine::World& world, const engine::image::Picture& avatar) {
   auto* platform = world.service<engine::platform::PlatformServices>();
   if (!platform) {
     spdlog::warn("The avatar was not saved: there is no data folder");
     return false;
   }
-  return saveAvatar(Avtar, platform->dataFolder());
+  return saveAvatar(avatar, platform->dataFolder());
 }
 
 }  // namespace game

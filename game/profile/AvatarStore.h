@@ -3,7 +3,7 @@
 // replacing the previous one. Nothing in the game's flows calls it yet.
 #include <filesystem>
 
-#include "game/profile/PngFile.h"
+#include "engine/image/PngFile.h"
 
 namespace engine {
 class World;
@@ -15,9 +15,10 @@ class AvatarStore {
  public:
   // False (and logged) when the folder or the file cannot be written; a failed
   // write leaves the previous picture in place.
-  static bool saveAvatar(const Picture& Avtar, const std::filesystem::path& persistentDataPath);
+  static bool saveAvatar(const engine::image::Picture& avatar,
+                         const std::filesystem::path& persistentDataPath);
   // The data folder of the world's platform services.
-  static bool saveAvatar(const engine::World& world, const Picture& Avtar);
+  static bool saveAvatar(const engine::World& world, const engine::image::Picture& avatar);
   static std::filesystem::path avatarFile(const std::filesystem::path& persistentDataPath);
 };
 

@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
-#include "game/profile/WebRequest.h"
+#include "engine/web/WebRequest.h"
 
 namespace game {
 
@@ -40,9 +40,9 @@ void TestRequests::Get() { startRoutine(fetch()); }
 void TestRequests::Post() { startRoutine(upload()); }
 
 engine::Routine TestRequests::fetch() {
-  auto request = WebRequest::get(serverAddress() + "/user.json");
+  auto request = engine::web::get(serverAddress() + "/user.json");
   co_await engine::WaitUntil{[r = request.get()] { return r->poll(); }};
-  const WebRequest::Result& result = request->result();
+  const engine::web::Result& result = request->result();
   // an error status still has a body worth showing; no answer at all leaves the field alone
   if (result.networkError) {
     world().log("The user record could not be fetched: " + result.error);
@@ -54,10 +54,10 @@ engine::Routine TestRequests::fetch() {
 engine::Routine TestRequests::upload() {
   // the request is released with the routine, also when it is abandoned
   auto request =
-      WebRequest::postForm(serverAddress() + "/user.json", {{"Name", "Quillon"}, {"wt", "Quillon"}},
-                           {"content-type: application/json", "Accept: application/json"});
+      engine::web::postForm(serverAddress() + "/user.json", {{"Name", "Quillon"}, {"wt", "Quillon"}},
+                            {"content-type: application/json", "Accept: application/json"});
   co_await engine::WaitUntil{[r = request.get()] { return r->poll(); }};
-  const WebRequest::Result& result = request->result();
+  const engine::web::Result& result = request->result();
   if (result.networkError || result.httpError())
     world().log(result.error);
   else

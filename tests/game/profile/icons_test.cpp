@@ -139,15 +139,15 @@ TEST_F(Avatars, ChoosingScalesTheChoiceUpAndResetsTheOthers) {
   EXPECT_FLOAT_EQ(avatar(3).transform().localScale().x, 1.2f);
 }
 
-game::Picture solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  game::Picture p{w, h, {}};
+engine::image::Picture solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  engine::image::Picture p{w, h, {}};
   for (int i = 0; i < w * h; ++i) p.rgba.insert(p.rgba.end(), {r, g, b, a});
   return p;
 }
 
 TEST_F(icons, SaveAvtarWritesARealPngAndTheSecondReplacesTheFirst) {
-  game::Picture first = solid(4, 3, 255, 0, 0, 255);
-  game::Picture second = solid(2, 5, 10, 200, 30, 128);
+  engine::image::Picture first = solid(4, 3, 255, 0, 0, 255);
+  engine::image::Picture second = solid(2, 5, 10, 200, 30, 128);
   second.rgba[0] = 99;  // one odd pixel, top left
   ASSERT_TRUE(game::AvatarStore::saveAvatar(world, first));
   ASSERT_TRUE(game::AvatarStore::saveAvatar(world, second));
@@ -157,7 +157,7 @@ TEST_F(icons, SaveAvtarWritesARealPngAndTheSecondReplacesTheFirst) {
   in.read(magic, 8);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
   std::string error;
-  game::Picture back = game::readPngFile(file, &error);
+  engine::image::Picture back = engine::image::readPngFile(file, &error);
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(back.width, 2);
   EXPECT_EQ(back.height, 5);
@@ -166,9 +166,9 @@ TEST_F(icons, SaveAvtarWritesARealPngAndTheSecondReplacesTheFirst) {
 }
 
 TEST_F(icons, SaveAvtarThatCannotWriteSaysSoAndKeepsTheOldPicture) {
-  game::Picture first = solid(3, 3, 1, 2, 3, 255);
+  engine::image::Picture first = solid(3, 3, 1, 2, 3, 255);
   ASSERT_TRUE(game::AvatarStore::saveAvatar(first, dataDir.path()));
-  EXPECT_FALSE(game::AvatarStore::saveAvatar(game::Picture{}, dataDir.path())) << "an empty picture";
+  EXPECT_FALSE(game::AvatarStore::saveAvatar(engine::image::Picture{}, dataDir.path())) << "an empty picture";
   // a data folder that is a file cannot hold the avatar folder
   std::ofstream(dataDir.path() / "plain").put('x');
   EXPECT_FALSE(game::AvatarStore::saveAvatar(first, dataDir.path() / "plain"));
@@ -177,7 +177,7 @@ TEST_F(icons, SaveAvtarThatCannotWriteSaysSoAndKeepsTheOldPicture) {
   auto folder = dataDir.path() / "Avtar";
   std::filesystem::create_directory(folder / "Avtar.png.part");
   EXPECT_FALSE(game::AvatarStore::saveAvatar(solid(3, 3, 9, 9, 9, 255), dataDir.path()));
-  EXPECT_EQ(game::readPngFile(folder / "Avtar.png").rgba, first.rgba) << "the old picture is whole";
+  EXPECT_EQ(engine::image::readPngFile(folder / "Avtar.png").rgba, first.rgba) << "the old picture is whole";
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// The test web requests against a small HTTP server started here.
+// The test web requests against a small HTTP server started here (what a
+// request does without one is tested with the engine, tests/engine/web).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "engine/web/WebRequest.h"
 #include "game/profile/TestRequests.h"
-#include "game/profile/WebRequest.h"
 #include "tests/game/profile/LocalHttpServer.h"
 #include "tests/game/profile/MenuTestWorld.h"
 
@@ -70,7 +71,7 @@ TEST_F(WebRequests, FetchFromAnUnreachableServerLeavesTheFieldAlone) {
     closedPort = std::stoi(gone.address().substr(gone.address().rfind(':') + 1));
   }
   game::TestRequests::setServerAddress("http://127.0.0.1:" + std::to_string(closedPort));
-  auto request = game::WebRequest::get(game::TestRequests::serverAddress() + "/user.json");
+  auto request = engine::web::get(game::TestRequests::serverAddress() + "/user.json");
   ASSERT_TRUE(runUntil([&] { return request->poll(); }));
   EXPECT_TRUE(request->result().networkError);
   EXPECT_FALSE(request->result().error.empty());
@@ -123,13 +124,6 @@ TEST_F(WebRequests, AnAbandonedRequestLogsNothing) {
   server.release();
   run(0.3);
   EXPECT_TRUE(logLines.empty());
-}
-
-TEST_F(WebRequests, OnlyPlainWebAddressesAreFollowed) {
-  auto request = game::WebRequest::get("file:///etc/passwd");
-  ASSERT_TRUE(runUntil([&] { return request->poll(); }));
-  EXPECT_TRUE(request->result().networkError);
-  EXPECT_TRUE(request->result().body.empty());
 }
 
 }  // namespace
