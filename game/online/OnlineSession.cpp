@@ -6,9 +6,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/SharedState.h"
 #include "game/economy/Wallet.h"
 #include "game/online/OnlineTexts.h"
 #include "game/online/match/MatchMessages.h"
+#include "game/profile/MenuController.h"
+#include "game/shell/BoardNotice.h"
 
 namespace game::online {
 
@@ -116,7 +121,9 @@ OnlineSession::OnlineSession(Settings settings)
       m_chat(std::make_unique<net::ChatClient>(clientSettings(m_settings.server, m_settings.server.chatPort),
                                                m_chatRelay.get())),
       m_absence(m_settings.graceSeconds),
-      m_pay([](int amount) { wallet::add(amount); }) {
+      m_pay([](int amount) { wallet::add(amount); }),
+      m_showMenuMessage([](const std::string& line) { MenuController::showMenuMessage(line); }),
+      m_showBoardNotice([](const std::string& line) { showNotice(line); }) {
   m_rooms->addListener(this);
   m_rooms->setGameVersion(std::string(kGameVersion));
   // the creator's level loads are followed, so both phones load the match together
@@ -131,6 +138,7 @@ OnlineSession::~OnlineSession() {
 void OnlineSession::install(engine::World& world) {
   m_world = &world;
   world.setService<OnlineSession>(this);
+  world.setService<RoomsGateway>(this);
   engine::GameObject& holder = world.createObject(std::string(kSessionObjectName));
   world.dontDestroyOnLoad(holder);
   holder.addComponent<SessionPump>().session = this;
@@ -161,6 +169,10 @@ void OnlineSession::onFrame() {
     if (m_phase == SessionPhase::MatchLoading) setPhase(SessionPhase::Match);
   }
   checkOpponentAbsence();
+  // a message kept for the menu (a lost connection) once the menu is there to show it
+  if (!m_pendingMenuMessage.empty() && m_world && !m_world->sceneLoadPending() &&
+      m_world->activeSceneIndex() == m_settings.menuScene && MenuController::Instance)
+    menuMessage(takePendingMenuMessage());
   if (!m_resumeAfterLoad && !m_heldChat.empty()) {
     auto held = std::move(m_heldChat);
     m_heldChat.clear();
@@ -181,6 +193,14 @@ void OnlineSession::connect(const std::string& userId) {
   m_userId = userId;
   m_rooms->setNickName(userId);
   if (m_rooms->connect(userId)) setPhase(SessionPhase::Connecting);
+}
+
+void OnlineSession::connect() { connect(PlayerPrefs::getString(keys::userName)); }
+
+bool OnlineSession::leaveRoom(bool) { return leaveRoom(); }
+
+void OnlineSession::loadSceneForRoom(int buildIndex) {
+  if (buildIndex == m_settings.matchScene) startMatch();
 }
 
 bool OnlineSession::createRoom(int roomCode) {
@@ -318,6 +338,8 @@ void OnlineSession::onJoinedRoom() {
 void OnlineSession::claimSeat() {
   // The first phone in plays Blue, the second Green; each writes its user id under its seat.
   m_seat = seatForEntryOrder(playersInRoom());
+  OnlineMatch::seat = colourOfSeatNumber(seatNumber(m_seat));
+  MatchConfig::mode = GameMode::Online;
   if (m_seat == OnlineSeat::None) return;
   m_rooms->setRoomProperties({{m_seat == OnlineSeat::Blue ? kFirstUserIdKey : kSecondUserIdKey, m_userId}});
 }
@@ -385,6 +407,7 @@ void OnlineSession::onPlayerLeftRoom(const net::Player&) {
     // alone again before the match: this phone now plays Blue, and a newcomer Green
     if (playersInRoom() == 1 && m_seat != OnlineSeat::Blue) {
       m_seat = OnlineSeat::Blue;
+      OnlineMatch::seat = Colour::Blue;
       m_rooms->setRoomProperties({{kFirstUserIdKey, m_userId}, {kSecondUserIdKey, std::string()}});
     } else if (playersInRoom() == 1) {
       m_rooms->setRoomProperties({{kSecondUserIdKey, std::string()}});

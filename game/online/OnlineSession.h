@@ -28,6 +28,7 @@
 #include "game/online/OnlineSeat.h"
 #include "game/online/ServerAddress.h"
 #include "game/online/match/MatchResult.h"
+#include "game/shell/menu/RoomsGateway.h"
 #include "ludo/net/ChatClient.hpp"
 #include "ludo/net/RoomsClient.hpp"
 
@@ -76,7 +77,7 @@ class SessionListener {
   virtual void onConnectionLost(const std::string& notice) {}
 };
 
-class OnlineSession final : public ludo::net::RoomsListener {
+class OnlineSession final : public ludo::net::RoomsListener, public RoomsGateway {
  public:
   struct Settings {
     ServerAddress server;
@@ -103,6 +104,8 @@ class OnlineSession final : public ludo::net::RoomsListener {
   // ----- the menu side
   /// Connects both services as `userId` unless already connected; the lobby "kkkk" follows.
   void connect(const std::string& userId);
+  /// Connects as the stored user id (the menu's online button and sign-in).
+  void connect() override;
   /// Opens the room named by `roomCode` with the match's starting properties (joins it if it exists).
   bool createRoom(int roomCode);
   /// Enters a friend's room by the code as typed; a code that is not four digits gets a message.
@@ -113,12 +116,16 @@ class OnlineSession final : public ludo::net::RoomsListener {
   bool leaveRoom();
   /// Closes both connections.
   void disconnect();
+  /// The menu's way out of a room (the match's menu button): leaves it.
+  bool leaveRoom(bool becomeInactive) override;
+  /// The menu's play control in a room: the creator starts the match for both.
+  void loadSceneForRoom(int buildIndex) override;
 
   // ----- what the match side reads
   SessionPhase phase() const { return m_phase; }
   bool isConnected() const;
-  bool inLobby() const;
-  bool inRoom() const;
+  bool inLobby() const override;
+  bool inRoom() const override;
   /// This phone's seat in the current room (set on entering, kept until the next room).
   OnlineSeat seat() const { return m_seat; }
   /// The seat the other phone plays.

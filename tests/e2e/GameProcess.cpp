@@ -95,6 +95,41 @@ int GameProcess::prefInt(const std::string& key) {
   return r.contains("value") ? r["value"].get<int>() : r.value("int", 0);
 }
 
+bool GameProcess::active(const std::string& path) {
+  json r = send("snapshot \"" + path + "\"");
+  if (!r.value("ok", false)) return false;
+  const json& o = r["result"];
+  return o.contains("activeInHierarchy") ? o["activeInHierarchy"].get<bool>() : o.value("active", false);
+}
+
+std::string GameProcess::text(const std::string& path) {
+  json r = send("snapshot \"" + path + "\"");
+  if (!r.value("ok", false)) return {};
+  for (const json& c : r["result"].value("components", json::array()))
+    if (c.value("type", "") == "Text") return c.value("text", "");
+  return {};
+}
+
+json GameProcess::status(const std::string& field) {
+  json st = ok("room status");
+  return st.contains(field) ? st[field] : json();
+}
+
+void GameProcess::openMainMenu(const std::string& userId, int coins) {
+  // a returning player: language chosen, bonuses given, a user id stored
+  ok("pref set LanguageSelection 1");
+  ok("pref set FirstTime 1");
+  ok("pref set Is_Update 1");
+  ok("pref set userID " + userId + " string");
+  ok("pref set coin " + std::to_string(coins));
+  ok("load 0");
+  ok("frames 2");
+  if (active("Canvas/Language Panel")) ok("tap \"Canvas/Language Panel/Panel/StartButtons/OK\"");
+  if (active("Canvas/LogIn Panel")) ok("tap \"Canvas/LogIn Panel/PlayAsGuest\"");
+  ok("frames 2");
+  EXPECT_TRUE(active("Canvas/MainMenu/Modes")) << m_name << " is not at the main menu";
+}
+
 bool GameProcess::running() {
   if (m_pid <= 0 || m_status != -1) return false;
   int status = 0;
@@ -148,21 +183,29 @@ GameProcess& OnlineGames::game(const std::string& userId, std::uint64_t seed, st
   all.insert(all.end(), flags.begin(), flags.end());
   games.push_back(std::make_unique<GameProcess>(userId, seed, all));
   GameProcess& g = *games.back();
-  g.ok("pref set coin " + std::to_string(coins));
-  g.ok("pref set userID " + userId + " string");
+  g.openMainMenu(userId, coins);
   return g;
 }
 
-std::pair<GameProcess*, GameProcess*> OnlineGames::meetInRoom(int code, std::vector<std::string> flags) {
+void OnlineGames::openOnlinePanel(GameProcess& g) {
+  const std::string button = "tap Canvas/MainMenu/Modes/OnlineMode";
+  g.ok(button);  // "connecting.."; the panel opens at the next press once in the lobby
+  g.ok("room await phase=Lobby");
+  g.ok(button);
+  EXPECT_TRUE(g.active(kOnlinePanel)) << g.name();
+}
+
+std::pair<GameProcess*, GameProcess*> OnlineGames::meetInRoom(std::vector<std::string> flags) {
   GameProcess& creator = game("ann", 11, flags);
   GameProcess& joiner = game("bob", 22, flags);
-  for (GameProcess* g : {&creator, &joiner}) {
-    g->ok("room connect " + g->name());
-    g->ok("room await phase=Lobby");
-  }
-  creator.ok("room create " + std::to_string(code));
-  creator.ok("room await phase=Waiting");
-  joiner.ok("room join " + std::to_string(code));
+  openOnlinePanel(creator);
+  openOnlinePanel(joiner);
+  std::string code = creator.text(std::string(kOnlinePanel) + "/Panel/Code");
+  EXPECT_EQ(code.size(), 4u) << "the creator's offered code: \"" << code << "\"";
+  creator.ok("tap \"" + std::string(kOnlinePanel) + "/Panel/Create\"");
+  creator.ok("room await phase=Waiting room=" + code);
+  joiner.ok("type \"" + std::string(kOnlinePanel) + "/Panel/room_code\" " + code);
+  joiner.ok("tap \"" + std::string(kOnlinePanel) + "/Panel/Join\"");
   joiner.ok("room await phase=Waiting otherUserId=ann");
   creator.ok("room await players=2 otherUserId=bob");
   return {&creator, &joiner};

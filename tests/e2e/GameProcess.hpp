@@ -21,6 +21,8 @@ namespace ludo::e2e {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
+inline constexpr const char* kOnlinePanel = "Canvas/MainMenu/Online Game Panel";
+
 class GameProcess {
  public:
   /// Starts `ludo --headless --profile DIR --seed SEED` plus `flags`; DIR is made and later removed.
@@ -36,6 +38,14 @@ class GameProcess {
   json ok(const std::string& line, std::chrono::milliseconds timeout = 20s);
   /// A stored int of this game's profile.
   int prefInt(const std::string& key);
+  /// Whether the object at `path` is active in the scene (false when there is none).
+  bool active(const std::string& path);
+  /// The text of the label at `path` (empty when there is none).
+  std::string text(const std::string& path);
+  /// A field of the online session's status (`room status`).
+  json status(const std::string& field);
+  /// From a fresh start to the main menu, as a returning player with `coins`.
+  void openMainMenu(const std::string& userId, int coins);
 
   bool running();
   /// Sends quit and waits for the exit (killing it after `timeout`); the exit status.
@@ -65,8 +75,11 @@ class OnlineGames : public ::testing::Test {
                     int coins = 1000);
   /// The flags that point a game at the test's server.
   std::vector<std::string> serverFlags() const;
-  /// Two games in room `code`: the creator (Blue) and the one who typed the code (Green).
-  std::pair<GameProcess*, GameProcess*> meetInRoom(int code, std::vector<std::string> flags = {});
+  /// Two games in one room by taps: the creator (Blue) opens its room, the other (Green) types
+  /// the creator's code; both wait on their panels. Returns {creator, joiner}.
+  std::pair<GameProcess*, GameProcess*> meetInRoom(std::vector<std::string> flags = {});
+  /// The online panel of a game at the main menu opened by the ONLINE button (connecting first).
+  void openOnlinePanel(GameProcess& g);
 
   ludo::testing::ServerProcess server;
   std::vector<std::unique_ptr<GameProcess>> games;

@@ -8,6 +8,7 @@
 #include "game/core/SharedState.h"
 #include "game/economy/ChallengeMatch.h"
 #include "game/economy/StakeGate.h"
+#include "game/online/RoomPanels.h"
 #include "game/profile/MenuController.h"
 #include "game/profile/PlayerNameLabel.h"
 #include "game/scenes/menu/MenuGlue.h"
@@ -236,12 +237,22 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   kit.label(panel, "JoinTitle", "online.join_title", {0, -150}, {860, 70}, 46);
   auto& input = kit.inputField(panel, "room_code", {0, -270}, {760, 130}, "0000", 56);
   input.characterLimit = 4;
-  // rooms are made and joined through the rooms service, which the online
-  // client brings; until it is connected these stay closed
-  auto& join = kit.button(panel, "Join", "ui/button_secondary", {-200, -440}, {360, 150}, "online.join",
-                          nullptr, kCentre, 40);
-  auto& create = kit.button(panel, "Create", "ui/button_gold", {200, -440}, {360, 150}, "online.create",
-                            nullptr, kCentre, 40);
+  auto& rooms = root.addComponent<online::RoomPanels>();
+  Ref<online::RoomPanels> roomsRef(rooms);
+  // rooms are made and joined through the online session; without one (a build or test
+  // that plays offline) these stay closed
+  auto& join = kit.button(
+      panel, "Join", "ui/button_secondary", {-200, -440}, {360, 150}, "online.join",
+      [roomsRef] {
+        if (auto* r = roomsRef.get()) r->joinRoom();
+      },
+      kCentre, 40);
+  auto& create = kit.button(
+      panel, "Create", "ui/button_gold", {200, -440}, {360, 150}, "online.create",
+      [roomsRef] {
+        if (auto* r = roomsRef.get()) r->createRoom();
+      },
+      kCentre, 40);
   for (engine::Button* closed : {&join, &create}) {
     closed->interactable = false;
     closed->gameObject().getComponent<engine::Image>()->color = {0.6f, 0.6f, 0.6f, 1};
@@ -250,6 +261,51 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   // the online user name (the online client fills it in)
   kit.text(panel, "OnlineName", "", {0, 370}, {600, 50}, 36).gameObject().addComponent<OnlineNameLabel>();
   kit.backButton(panel, [refs] { closePanel(refs, refs->onlinePanel); });
+
+  // The two waiting panels over the create panel: the creator's, with the start button, and
+  // the one of the friend who typed the code.
+  auto waitingPanel = [&](const char* name, engine::Text*& code, engine::Text*& count,
+                          engine::Text*& waiting) {
+    auto& window = kit.picture(root, name, "ui/panel", {0, 0}, {960, 1400});
+    window.getComponent<engine::Image>()->preserveAspect = false;
+    auto& ribbon = kit.picture(window, "Header", "ui/panel_header", {0, 40}, {760, 170}, kTop, false);
+    kit.label(ribbon, "Title", "online.room", {0, 12}, {620, 110}, 64, colours::kLight);
+    kit.picture(window, "Players", "ui/icon_users", {0, 430}, {170, 170}, kCentre, false);
+    code = &kit.text(window, "RoomCode", "", {0, 220}, {600, 130}, 110, colours::kInk);
+    count = &kit.text(window, "PlayerCount", "", {0, 60}, {860, 70}, 46, colours::kInk);
+    waiting = &kit.text(window, "Waiting", "", {0, -60}, {860, 70}, 38, colours::kInk);
+    kit.button(
+        window, "Leave", "ui/button_secondary", {0, -440}, {360, 150}, "online.leave",
+        [roomsRef] {
+          if (auto* r = roomsRef.get()) r->leaveRoom();
+        },
+        kCentre, 40);
+    window.setActive(false);
+    return &window;
+  };
+  engine::Text *createdCode, *createdCount, *createdWaiting, *joinedCode, *joinedCount, *joinedWaiting;
+  GameObject* created = waitingPanel("CreatedSuccessPanel", createdCode, createdCount, createdWaiting);
+  GameObject* joined = waitingPanel("JoinedSuccessPanel", joinedCode, joinedCount, joinedWaiting);
+  created->findChild("Leave")->transform().setLocalPosition({-200, -440, 0});
+  auto& start = kit.button(
+      *created, "Start", "ui/button_gold", {200, -440}, {360, 150}, "online.start",
+      [roomsRef] {
+        if (auto* r = roomsRef.get()) r->startMatch();
+      },
+      kCentre, 40);
+  rooms.createPanel = Ref<GameObject>(panel);
+  rooms.createdPanel = Ref<GameObject>(*created);
+  rooms.joinedPanel = Ref<GameObject>(*joined);
+  rooms.codeField = Ref<engine::InputField>(input);
+  rooms.joinButton = Ref<engine::Button>(join);
+  rooms.createButton = Ref<engine::Button>(create);
+  rooms.startButton = Ref<engine::Button>(start);
+  rooms.createdCode = Ref<engine::Text>(*createdCode);
+  rooms.createdCount = Ref<engine::Text>(*createdCount);
+  rooms.createdWaiting = Ref<engine::Text>(*createdWaiting);
+  rooms.joinedCode = Ref<engine::Text>(*joinedCode);
+  rooms.joinedCount = Ref<engine::Text>(*joinedCount);
+  rooms.joinedWaiting = Ref<engine::Text>(*joinedWaiting);
   root.setActive(false);
 }
 

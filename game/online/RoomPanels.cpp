@@ -1,0 +1,92 @@
+#include "game/online/RoomPanels.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "game/core/SharedState.h"
+#include "game/online/OnlineSession.h"
+
+namespace game::online {
+
+RoomPanels::RoomPanels() {
+  defineMethod("createRoom", &RoomPanels::createRoom);
+  defineMethod("joinRoom", &RoomPanels::joinRoom);
+  defineMethod("startMatch", &RoomPanels::startMatch);
+  defineMethod("leaveRoom", &RoomPanels::leaveRoom);
+}
+
+OnlineSession* RoomPanels::session() const { return OnlineSession::of(world()); }
+
+void RoomPanels::onEnable() {
+  // the room buttons work once there is a session to make rooms with
+  bool online = session() != nullptr;
+  for (const auto& b : {joinButton, createButton}) {
+    if (engine::Button* button = b.get()) {
+      button->interactable = online;
+      if (auto* image = button->gameObject().getComponent<engine::Image>())
+        image->color = online ? engine::Color{1, 1, 1, 1} : engine::Color{0.6f, 0.6f, 0.6f, 1};
+    }
+  }
+  refresh();
+}
+
+void RoomPanels::onDisable() {
+  // Closing the panel while waiting in a room leaves it: nobody is left waiting for a phone
+  // whose player has gone elsewhere. The match scene's load takes the panel down too, but the
+  // session is loading the match by then.
+  OnlineSession* s = session();
+  if (s && s->inRoom() && s->phase() == SessionPhase::Waiting) s->leaveRoom();
+}
+
+void RoomPanels::update() { refresh(); }
+
+void RoomPanels::refresh() {
+  OnlineSession* s = session();
+  bool inRoom = s && s->inRoom() &&
+                (s->phase() == SessionPhase::Waiting || s->phase() == SessionPhase::MatchLoading);
+  bool creator = inRoom && s->isRoomCreator();
+  auto show = [](const engine::Ref<engine::GameObject>& panel, bool on) {
+    if (engine::GameObject* p = panel.get(); p && p->activeSelf() != on) p->setActive(on);
+  };
+  show(createPanel, !inRoom);
+  show(createdPanel, inRoom && creator);
+  show(joinedPanel, inRoom && !creator);
+  if (!inRoom) return;
+  int others = s->playersInRoom() - 1;
+  std::string count = kPlayersInGamePrefix + std::to_string(others);
+  auto set = [](const engine::Ref<engine::Text>& label, const std::string& text) {
+    if (engine::Text* t = label.get(); t && t->text != text) t->text = text;
+  };
+  set(creator ? createdCode : joinedCode, s->roomName());
+  set(creator ? createdCount : joinedCount, count);
+  set(createdWaiting, others >= 1 ? kFriendCanStart : kWaitingForFriend);
+  set(joinedWaiting, kWaitingForCreator);
+  if (engine::Button* start = startButton.get()) start->interactable = others >= 1;
+}
+
+void RoomPanels::createRoom() {
+  if (OnlineSession* s = session()) s->createRoom(MatchConfig::offeredRoomCode);
+}
+
+void RoomPanels::joinRoom() {
+  OnlineSession* s = session();
+  engine::InputField* field = codeField.get();
+  if (s) s->joinRoom(field ? field->text() : std::string());
+}
+
+void RoomPanels::startMatch() {
+  if (OnlineSession* s = session()) s->startMatch();
+}
+
+void RoomPanels::leaveRoom() {
+  if (OnlineSession* s = session()) s->leaveRoom();
+}
+
+void RoomPanels::exposeFields(engine::FieldSink& s) const {
+  if (OnlineSession* session = OnlineSession::of(world())) {
+    s.field("phase", phaseName(session->phase()));
+    s.field("room", engine::FieldValue(session->roomName()));
+  }
+}
+
+}  // namespace game::online

@@ -1,0 +1,63 @@
+#pragma once
+// The menu's online panel while rooms are made and joined: the create panel
+// (this phone's code, the code field, Join and Create), the created-room panel
+// of the room's creator (its code, the players count, Start, Leave) and the
+// joined-room panel of the one who typed the code (its code, the count, Leave).
+// It shows the one that fits the session each frame, so no answer of the
+// service (or the lack of one) can leave the wrong panel up.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class InputField;
+class Text;
+}  // namespace engine
+
+namespace game::online {
+
+class OnlineSession;
+
+// Data: what the waiting panels write.
+inline constexpr const char* kPlayersInGamePrefix = "Players in your game = ";
+inline constexpr const char* kWaitingForFriend = "WAITING... FOR YOUR FRIEND";
+inline constexpr const char* kFriendCanStart = "Your friend is here: press START";
+inline constexpr const char* kWaitingForCreator = "Waiting for your friend to start the match";
+
+class RoomPanels : public engine::Behaviour {
+  ENGINE_COMPONENT(RoomPanels)
+ public:
+  engine::Ref<engine::GameObject> createPanel;
+  engine::Ref<engine::GameObject> createdPanel;
+  engine::Ref<engine::GameObject> joinedPanel;
+  engine::Ref<engine::InputField> codeField;
+  engine::Ref<engine::Button> joinButton, createButton, startButton;
+  engine::Ref<engine::Text> createdCode, createdCount, createdWaiting;
+  engine::Ref<engine::Text> joinedCode, joinedCount, joinedWaiting;
+
+  RoomPanels();
+
+  void onEnable() override;
+  void onDisable() override;
+  void update() override;
+
+  /// Create: opens the room under this phone's offered code.
+  void createRoom();
+  /// Join: enters the room whose code is typed in the code field.
+  void joinRoom();
+  /// Start (the creator, with the friend in): loads the match on both phones.
+  void startMatch();
+  /// Leave: back to the create panel and the lobby.
+  void leaveRoom();
+
+  void exposeFields(engine::FieldSink& s) const override;
+
+ private:
+  OnlineSession* session() const;
+  void refresh();
+};
+
+}  // namespace game::online
