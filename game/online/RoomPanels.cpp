@@ -8,13 +8,6 @@
 
 namespace game::online {
 
-RoomPanels::RoomPanels() {
-  defineMethod("createRoom", &RoomPanels::createRoom);
-  defineMethod("joinRoom", &RoomPanels::joinRoom);
-  defineMethod("startMatch", &RoomPanels::startMatch);
-  defineMethod("leaveRoom", &RoomPanels::leaveRoom);
-}
-
 OnlineSession* RoomPanels::session() const { return OnlineSession::of(world()); }
 
 void RoomPanels::onEnable() {
@@ -42,8 +35,8 @@ void RoomPanels::update() { refresh(); }
 
 void RoomPanels::refresh() {
   OnlineSession* s = session();
-  bool inRoom = s && s->inRoom() &&
-                (s->phase() == SessionPhase::Waiting || s->phase() == SessionPhase::MatchLoading);
+  bool inRoom =
+      s && s->inRoom() && (s->phase() == SessionPhase::Waiting || s->phase() == SessionPhase::MatchLoading);
   bool creator = inRoom && s->isRoomCreator();
   auto show = [](const engine::Ref<engine::GameObject>& panel, bool on) {
     if (engine::GameObject* p = panel.get(); p && p->activeSelf() != on) p->setActive(on);

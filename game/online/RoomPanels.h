@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Methods.h"
 
 namespace engine {
 class Button;
@@ -29,6 +30,8 @@ inline constexpr const char* kWaitingForCreator = "Waiting for your friend to st
 
 class RoomPanels : public engine::Behaviour {
   ENGINE_COMPONENT(RoomPanels)
+  ENGINE_METHODS(RoomPanels, {"createRoom", &RoomPanels::createRoom}, {"joinRoom", &RoomPanels::joinRoom},
+                 {"startMatch", &RoomPanels::startMatch}, {"leaveRoom", &RoomPanels::leaveRoom})
  public:
   engine::Ref<engine::GameObject> createPanel;
   engine::Ref<engine::GameObject> createdPanel;
@@ -37,8 +40,6 @@ class RoomPanels : public engine::Behaviour {
   engine::Ref<engine::Button> joinButton, createButton, startButton;
   engine::Ref<engine::Text> createdCode, createdCount, createdWaiting;
   engine::Ref<engine::Text> joinedCode, joinedCount, joinedWaiting;
-
-  RoomPanels();
 
   void onEnable() override;
   void onDisable() override;
