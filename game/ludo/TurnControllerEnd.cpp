@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
+#include "game/core/SceneIndex.h"
 #include "game/core/SharedState.h"
 #include "game/ludo/MatchSetup.h"
 #include "game/ludo/Seats.h"
@@ -12,10 +13,6 @@
 namespace game {
 
 using namespace ludo;
-
-namespace {
-constexpr int kMenuSceneIndex = 0;  // the menu is build index 0
-}  // namespace
 
 int& TurnController::homeCounter(const std::string& colour) {
   if (colour == "Blue") return blueTokensHome;
@@ -120,7 +117,7 @@ void TurnController::leaveMatch() {
     coins += MatchProgress::mainPlayerWon ? MatchConfig::stake : -MatchConfig::stake;
     PlayerPrefs::setInt(keys::coins, coins);  // may go below zero: a lost stake is owed
   }
-  world().loadScene(kMenuSceneIndex);
+  world().loadScene(kMenuScene);
 }
 
 }  // namespace game

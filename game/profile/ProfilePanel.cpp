@@ -5,10 +5,10 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
+#include "game/core/RoomsGateway.h"
 #include "game/core/SharedState.h"
 #include "game/profile/OverlayPanel.h"
 #include "game/profile/PlayerIcon.h"
-#include "game/shell/menu/RoomsGateway.h"
 
 namespace game {
 

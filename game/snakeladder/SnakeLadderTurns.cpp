@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
+#include "game/core/SceneIndex.h"
 #include "game/core/SharedState.h"
 #include "game/snakeladder/SnakeLadderBoard.h"
 #include "game/snakeladder/SnakeLadderToken.h"
@@ -38,8 +39,8 @@ void SnakeLadderTurns::start() {
   advertCompleted();
 }
 
-void SnakeLadderTurns::newGame() { world().loadScene(kMenuSceneIndex); }
-void SnakeLadderTurns::exitToMenu() { world().loadScene(kMenuSceneIndex); }
+void SnakeLadderTurns::newGame() { world().loadScene(kMenuScene); }
+void SnakeLadderTurns::exitToMenu() { world().loadScene(kMenuScene); }
 
 void SnakeLadderTurns::addLife() {
   SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();

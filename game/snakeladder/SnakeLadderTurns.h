@@ -24,7 +24,6 @@ class SnakeLadderTurns : public engine::Behaviour {
   static inline int currentPlayer = 1;  // whose turn it is: 1 (Blue) or 2 (Yellow)
   static inline engine::Ref<SnakeLadderTurns> Instance;
 
-  static constexpr int kMenuSceneIndex = 0;
   static constexpr double kExtraRollDelay = 1.0;   // "NoChangePlayer", and a lost roll's "ChangePlayer"
   static constexpr double kTurnChangeDelay = 1.4;  // "ChangePlayer" after a walk
   static constexpr double kComputerTapDelay = 0.5;

@@ -6,16 +6,16 @@
 #include "engine/platform/PlatformServices.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
+#include "game/core/RoomsGateway.h"
+#include "game/core/SceneIndex.h"
 #include "game/core/SharedState.h"
 #include "game/profile/MenuController.h"
 #include "game/profile/ShareInvitation.h"
-#include "game/scenes/Scenes.h"
 #include "game/shell/SoundPlayer.h"
 #include "game/shell/menu/LoadingPanel.h"
 #include "game/shell/menu/LocalizationManager.h"
 #include "game/shell/menu/ModePanel.h"
 #include "game/shell/menu/PromoLinks.h"
-#include "game/shell/menu/RoomsGateway.h"
 
 namespace game {
 

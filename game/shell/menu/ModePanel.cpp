@@ -4,11 +4,11 @@
 
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
+#include "game/core/SceneIndex.h"
 #include "game/core/SharedState.h"
 #include "game/economy/StakeSelector.h"
 #include "game/profile/MenuController.h"
 #include "game/profile/OverlayPanel.h"
-#include "game/scenes/Scenes.h"
 #include "game/shell/SoundPlayer.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "game/shell/menu/SceneSwitcher.h"
 
 #include "engine/core/World.h"
-#include "game/scenes/Scenes.h"
-#include "game/shell/menu/RoomsGateway.h"
+#include "game/core/RoomsGateway.h"
+#include "game/core/SceneIndex.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 // The main menu's mode panels: what opening them sets, the coin and network
 // gates, the strength switch, stakes, seat counts and colours, Snake and Ladder.
 #include "engine/core/Animator.h"
+#include "game/core/RoomsGateway.h"
 #include "game/profile/MenuController.h"
 #include "game/shell/SoundPlayer.h"
-#include "game/shell/menu/RoomsGateway.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace menutest {

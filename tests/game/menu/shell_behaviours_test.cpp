@@ -8,11 +8,11 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
+#include "game/core/RoomsGateway.h"
 #include "game/core/SharedState.h"
 #include "game/shell/menu/Decorations.h"
 #include "game/shell/menu/MenuButtons.h"
 #include "game/shell/menu/PanelAnimator.h"
-#include "game/shell/menu/RoomsGateway.h"
 #include "game/shell/menu/SceneSwitcher.h"
 
 namespace {

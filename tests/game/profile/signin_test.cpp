@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Renderers.h"
+#include "game/core/RoomsGateway.h"
 #include "game/profile/LabelOverBoard.h"
 #include "game/profile/PhoneSignInPanel.h"
 #include "game/profile/PlayerIcon.h"
 #include "game/profile/PlayerNameLabel.h"
 #include "game/profile/ProfilePanel.h"
 #include "game/profile/ShareInvitation.h"
-#include "game/shell/menu/RoomsGateway.h"
 #include "tests/game/profile/MenuTestWorld.h"
 
 namespace {
