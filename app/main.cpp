@@ -48,6 +48,18 @@ std::optional<std::chrono::system_clock::time_point> parseLocalTime(const std::s
   if (t == -1) return std::nullopt;
   return std::chrono::system_clock::from_time_t(t);
 }
+
+// The store's notices to the player (saving is off, progress reset, a write refused) shown as
+// toasts while the platform lives; the world outlives it and may still write as it closes.
+class NoticesAsToasts {
+ public:
+  explicit NoticesAsToasts(engine::platform::PlatformServices& platform) {
+    game::PlayerPrefs::setNoticeHandler([&platform](const std::string& text) { platform.toast(text); });
+  }
+  ~NoticesAsToasts() { game::PlayerPrefs::setNoticeHandler({}); }
+  NoticesAsToasts(const NoticesAsToasts&) = delete;
+  NoticesAsToasts& operator=(const NoticesAsToasts&) = delete;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +123,7 @@ int main(int argc, char** argv) {
   fs::create_directories(dataFolder, ec);
   if (ec) spdlog::warn("cannot create the data folder {}: {}", dataFolder.string(), ec.message());
   auto store = engine::prefs::SqlitePrefStore::open(dataFolder / "prefs.sqlite");  // logs what it met
-  game::PlayerPrefs::install(store.get());
+  game::PlayerPrefs::install(store.get(), {!store->isPersistent(), store->wasReset()});
 
 #ifdef LUDO_HAVE_SDL
   // declared before the world: the world's sound sources must go first
@@ -140,6 +152,7 @@ int main(int argc, char** argv) {
   if (headless) {
     engine::platform::HeadlessPlatform platform(dataFolder);
     world.setService<engine::platform::PlatformServices>(&platform);
+    NoticesAsToasts notices(platform);
     world.loadScene(game::kMenuScene);
     world.processPendingSceneLoad();
     engine::headless::Console console(world, *store, fps);
@@ -157,6 +170,7 @@ int main(int argc, char** argv) {
 #ifdef LUDO_HAVE_SDL
   engine::platform::DesktopPlatform platform(dataFolder, {}, engine::sdl::clipboardSetter());
   world.setService<engine::platform::PlatformServices>(&platform);
+  NoticesAsToasts notices(platform);
   audio = std::make_unique<engine::audio::OpenAlBackend>(fs::path(assets));
   world.setAudioBackend(audio.get());
   world.loadScene(game::kMenuScene);
