@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/RoomsGateway.h"
 #include "game/online/OnlineSeat.h"
 #include "game/online/ServerAddress.h"
 #include "game/online/match/MatchResult.h"
-#include "game/shell/menu/RoomsGateway.h"
 #include "ludo/net/ChatClient.hpp"
 #include "ludo/net/RoomsClient.hpp"
 
