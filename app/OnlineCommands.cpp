@@ -25,7 +25,7 @@ const char* outcomeName(game::online::MatchOutcome outcome) {
   return "Undecided";
 }
 
-json status(const OnlineSession& s, const engine::World& world) {
+json status(OnlineSession& s, const engine::World& world) {
   return json{{"phase", game::online::phaseName(s.phase())},
               {"room", s.roomName()},
               {"seat", game::online::seatNumber(s.seat())},
@@ -38,6 +38,7 @@ json status(const OnlineSession& s, const engine::World& world) {
               {"outcome", outcomeName(s.matchOutcome())},
               {"away", s.opponentSecondsLeft()},
               {"scene", world.activeSceneIndex()},
+              {"objects", s.inRoom() ? static_cast<int>(s.rooms().objects().size()) : 0},
               {"server", s.settings().server.describe()}};
 }
 

@@ -10,8 +10,10 @@ class RoomsGateway {
   virtual ~RoomsGateway() = default;
   virtual bool inLobby() const = 0;
   virtual bool inRoom() const = 0;
-  // Connects when no connection exists (the sign-in's connect request).
+  // Connects when no connection exists (the sign-in's connect request); a failure is quiet.
   virtual void connect() = 0;
+  // The player pressed the online button: connects, and a failure is told on the message line.
+  virtual void connectForPlayer() { connect(); }
   // Leaves the current room, staying listed as inactive; true when the service accepts.
   virtual bool leaveRoom(bool becomeInactive) = 0;
   // Loads a scene for everybody in the room (the room's master client leads).

@@ -188,14 +188,24 @@ void OnlineSession::onFrame() {
 
 // ----- the menu side
 
-void OnlineSession::connect(const std::string& userId) {
-  if (m_rooms->state() != net::ClientState::Disconnected) return;
+void OnlineSession::connect(const std::string& userId) { open(userId, true); }
+
+void OnlineSession::open(const std::string& userId, bool reportFailure) {
+  if (m_rooms->state() != net::ClientState::Disconnected) {
+    m_reportConnectFailure = m_reportConnectFailure || reportFailure;
+    return;
+  }
+  m_reportConnectFailure = reportFailure;
   m_userId = userId;
   m_rooms->setNickName(userId);
   if (m_rooms->connect(userId)) setPhase(SessionPhase::Connecting);
 }
 
-void OnlineSession::connect() { connect(PlayerPrefs::getString(keys::userName)); }
+// A connection nobody asked for just now (the menu's sign-in) fails quietly: offline play
+// must not greet every start with a message about a server.
+void OnlineSession::connect() { open(PlayerPrefs::getString(keys::userName), false); }
+
+void OnlineSession::connectForPlayer() { open(PlayerPrefs::getString(keys::userName), true); }
 
 bool OnlineSession::leaveRoom(bool) { return leaveRoom(); }
 
@@ -383,7 +393,11 @@ void OnlineSession::onDisconnected(net::DisconnectCause cause) {
     return;
   }
   if (was == SessionPhase::Connecting && cause == net::DisconnectCause::ConnectFailed) {
-    menuMessage(text::unreachable(m_settings.server.describe()));
+    if (m_reportConnectFailure) {
+      menuMessage(text::unreachable(m_settings.server.describe()));
+    } else if (m_world) {
+      m_world->log("online: " + text::unreachable(m_settings.server.describe()));
+    }
     return;
   }
   if (was == SessionPhase::Match || was == SessionPhase::MatchLoading) {

@@ -104,8 +104,10 @@ class OnlineSession final : public ludo::net::RoomsListener, public RoomsGateway
   // ----- the menu side
   /// Connects both services as `userId` unless already connected; the lobby "kkkk" follows.
   void connect(const std::string& userId);
-  /// Connects as the stored user id (the menu's online button and sign-in).
+  /// Connects as the stored user id in the background (a sign-in); a failure is only logged.
   void connect() override;
+  /// Connects as the stored user id for the online button; a failure gets a message.
+  void connectForPlayer() override;
   /// Opens the room named by `roomCode` with the match's starting properties (joins it if it exists).
   bool createRoom(int roomCode);
   /// Enters a friend's room by the code as typed; a code that is not four digits gets a message.
@@ -214,6 +216,7 @@ class OnlineSession final : public ludo::net::RoomsListener, public RoomsGateway
   void setPhase(SessionPhase phase);
   void menuMessage(const std::string& text);
   void notice(const std::string& text);
+  void open(const std::string& userId, bool reportFailure);
   void claimSeat();
   void beginMatch();
   void checkOpponentAbsence();
@@ -235,7 +238,8 @@ class OnlineSession final : public ludo::net::RoomsListener, public RoomsGateway
   OnlineSeat m_seat = OnlineSeat::None;
   int m_matchNumber = 0;
   bool m_resumeAfterLoad = false;
-  bool m_holdChat = false;  // keepAlive: chat deliveries wait for the next frame
+  bool m_reportConnectFailure = true;  // the player asked (or a test or script did)
+  bool m_holdChat = false;             // keepAlive: chat deliveries wait for the next frame
   struct HeldChat {
     std::string channel;
     ludo::net::StringList senders;

@@ -47,3 +47,85 @@ TEST_F(OnlineGames, BadCodesAndAFullRoomGetClearMessagesAndNoSeat) {
 
 }  // namespace
 }  // namespace ludo::e2e
+
+namespace ludo::e2e {
+namespace {
+
+// Both games of a room in the match: the creator has pressed Start.
+void startMatch(GameProcess& creator, GameProcess& joiner, int matchNumber) {
+  creator.ok("tap \"" + kCreated + "/Start\"");
+  for (GameProcess* g : {&creator, &joiner})
+    g->ok("room await phase=Match scene=1 match=" + std::to_string(matchNumber));
+}
+
+// The match's own way out: the back button, then "Leave" on the question.
+void leaveByTaps(GameProcess& g) {
+  g.ok("pref set rate 1");  // the rating invitation would come first otherwise
+  g.ok("tap Canvas/BackButton");
+  g.ok("tap Canvas/BackPanel/Yes");
+}
+
+TEST_F(OnlineGames, TheOtherLeavingMidMatchLosesAndTheOneLeftWinsAfterTheGrace) {
+  auto [creator, joiner] = meetInRoom({"--online-grace", "1"});
+  startMatch(*creator, *joiner, 1);
+  leaveByTaps(*joiner);
+  joiner->ok("room await scene=0 phase=Lobby outcome=Quit");
+  creator->ok("room await \"notice=Opponent left: waiting 1 s\" outcome=Undecided");
+  creator->ok("room await outcome=Won \"notice=Opponent left: you win\"");
+  creator->ok("wait 3");
+  joiner->ok("wait 3");
+  EXPECT_EQ(creator->prefInt("coin"), 1100) << "the win, paid once";
+  EXPECT_EQ(joiner->prefInt("coin"), 900) << "the quit penalty, paid once";
+}
+
+TEST_F(OnlineGames, TheServerKilledMidMatchSendsBothBackToTheMenuWithANotice) {
+  auto [creator, joiner] = meetInRoom();
+  startMatch(*creator, *joiner, 1);
+  server.stop(SIGKILL);
+  for (GameProcess* g : {creator, joiner}) {
+    g->ok("room await scene=0 phase=Offline \"notice=Connection to the game server lost\"");
+    g->ok("frames 2");
+    EXPECT_EQ(g->text("Canvas/MessageBox/Message"), "Connection to the game server lost") << g->name();
+    EXPECT_TRUE(g->running()) << g->name();
+    EXPECT_TRUE(g->active("Canvas/MainMenu/Modes")) << g->name();
+    if (g->active("Canvas/GameAd/Panel")) g->ok("tap Canvas/GameAd/Panel/Close");
+    EXPECT_EQ(g->prefInt("coin"), 900) << g->name() << ": an unfinished match is left once";
+  }
+  // pressing ONLINE again with no server gets a message, not a stuck panel
+  creator->ok("tap Canvas/MainMenu/Modes/OnlineMode");
+  creator->ok("room await phase=Offline \"notice=Cannot reach the game server at 127.0.0.1:" +
+              std::to_string(server.roomsPort()) + " (chat port " + std::to_string(server.chatPort()) +
+              ")\"");
+  EXPECT_FALSE(creator->active(kOnlinePanel));
+}
+
+TEST_F(OnlineGames, ASecondMatchInTheSameGamesStartsClean) {
+  auto [creator, joiner] = meetInRoom({"--online-grace", "0.5"});
+  startMatch(*creator, *joiner, 1);
+  leaveByTaps(*joiner);
+  joiner->ok("room await scene=0 phase=Lobby");
+  creator->ok("room await outcome=Won");
+  leaveByTaps(*creator);  // a decided match is left for free
+  for (GameProcess* g : {creator, joiner}) {
+    g->ok("room await scene=0 phase=Lobby objects=0");
+    g->ok("frames 2");
+    // back from a match the menu may offer another game first
+    if (g->active("Canvas/GameAd/Panel")) g->ok("tap Canvas/GameAd/Panel/Close");
+    g->ok("tap Canvas/MainMenu/Modes/OnlineMode");  // in the lobby: the panel opens at once
+    EXPECT_TRUE(g->active(kOnlinePanel + std::string("/Panel"))) << g->name();
+  }
+  std::string code = creator->text(std::string(kOnlinePanel) + "/Panel/Code");
+  creator->ok("tap \"" + std::string(kOnlinePanel) + "/Panel/Create\"");
+  creator->ok("room await phase=Waiting room=" + code);
+  joiner->ok("type \"" + std::string(kOnlinePanel) + "/Panel/room_code\" " + code);
+  joiner->ok("tap \"" + std::string(kOnlinePanel) + "/Panel/Join\"");
+  creator->ok("room await players=2 otherUserId=bob");
+  EXPECT_EQ(joiner->status("seat"), 3);
+  startMatch(*creator, *joiner, 2);
+  for (GameProcess* g : {creator, joiner}) EXPECT_EQ(g->status("outcome"), "Undecided") << g->name();
+  EXPECT_EQ(creator->prefInt("coin"), 1100);
+  EXPECT_EQ(joiner->prefInt("coin"), 900);
+}
+
+}  // namespace
+}  // namespace ludo::e2e

@@ -148,7 +148,7 @@ void MenuButtons::openOnlinePanel(engine::GameObject& Panel) {
   }
   // the player presses again once the lobby has been joined
   MenuController::showMenuMessage("connecting..");
-  rooms->connect();
+  rooms->connectForPlayer();
 }
 
 void MenuButtons::startSnakeLadder(bool Bot) {
