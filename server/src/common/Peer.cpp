@@ -6,7 +6,7 @@
 
 namespace ludo::server {
 
-SharedBytes share(wire::Bytes bytes) { return std::make_shared<const wire::Bytes>(std::move(bytes)); }
+SharedBytes share(const wire::Bytes& bytes) { return frameMessage(bytes); }
 
 Peer::Peer(std::shared_ptr<WsSession> session, const ConnectionLimits& limits)
     : m_session(std::move(session)),

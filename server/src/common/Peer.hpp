@@ -41,6 +41,6 @@ class Peer {
 };
 
 // Encodes a message once for any number of receivers.
-SharedBytes share(wire::Bytes bytes);
+SharedBytes share(const wire::Bytes& bytes);
 
 }  // namespace ludo::server

@@ -2,105 +2,310 @@
 
 #include <fmt/format.h>
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/bind_handler.hpp>
-#include <boost/beast/http/field.hpp>
-#include <boost/beast/websocket/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/websocket/detail/hybi13.hpp>
+
+#include <algorithm>
+#include <cstring>
 
 namespace ludo::server {
 
 namespace {
+
 // Close reasons are carried in a control frame of at most 125 bytes.
 constexpr std::size_t kMaxCloseReason = 120;
-constexpr std::size_t kReadChunk = 16 * 1024;
-// How long a closing connection gets to answer our close frame before the
-// socket is shut: an orderly close (shutdown) waits a little, one we throw
-// out (abuse, too slow) hardly at all.
+// One read takes in everything that has arrived, up to this.
+constexpr std::size_t kReadBuffer = 64 * 1024;
+// Frames in one gathered write.
+constexpr std::size_t kMaxGather = 64;
+// How long a closing connection gets before the socket is shut: an orderly
+// close (shutdown) waits a little for the client's answer, one we throw out
+// (abuse, too slow) hardly at all.
 constexpr Millis kCloseGrace{1000};
 constexpr Millis kEjectGrace{250};
+
+enum Opcode : std::uint8_t { Continuation = 0, Text = 1, Binary = 2, Close = 8, Ping = 9, Pong = 10 };
+
+std::size_t headerSize(std::size_t payload) { return payload < 126 ? 2 : payload < 65536 ? 4 : 10; }
+
+void writeHeader(std::uint8_t* out, std::uint8_t opcode, std::size_t payload) {
+  out[0] = static_cast<std::uint8_t>(0x80 | opcode);
+  if (payload < 126) {
+    out[1] = static_cast<std::uint8_t>(payload);
+  } else if (payload < 65536) {
+    out[1] = 126;
+    out[2] = static_cast<std::uint8_t>(payload >> 8);
+    out[3] = static_cast<std::uint8_t>(payload);
+  } else {
+    out[1] = 127;
+    for (int i = 0; i < 8; ++i)
+      out[2 + i] = static_cast<std::uint8_t>(std::uint64_t(payload) >> (56 - 8 * i));
+  }
+}
+
+SharedBytes frame(std::uint8_t opcode, const std::uint8_t* payload, std::size_t size) {
+  auto bytes = std::make_shared<wire::Bytes>(headerSize(size) + size);
+  writeHeader(bytes->data(), opcode, size);
+  if (size) std::memcpy(bytes->data() + headerSize(size), payload, size);
+  return bytes;
+}
+
+SharedBytes closeFrame(websocket::close_code code, const std::string& reason) {
+  std::uint8_t payload[2 + kMaxCloseReason];
+  const auto value = static_cast<std::uint16_t>(code);
+  payload[0] = static_cast<std::uint8_t>(value >> 8);
+  payload[1] = static_cast<std::uint8_t>(value);
+  const std::size_t length = std::min(reason.size(), kMaxCloseReason);
+  std::memcpy(payload + 2, reason.data(), length);
+  return frame(Close, payload, 2 + length);
+}
+
+void unmask(std::uint8_t* data, std::size_t size, const std::uint8_t mask[4], std::size_t at) {
+  for (std::size_t i = 0; i < size; ++i) data[i] ^= mask[(at + i) & 3];
+}
+
 }  // namespace
+
+SharedBytes frameMessage(const wire::Bytes& payload) { return frame(Binary, payload.data(), payload.size()); }
 
 WsSession::WsSession(tcp::socket socket, SessionId id, const ConnectionLimits& limits, SendBudget& budget,
                      SessionHandler& handler)
-    : m_ws(std::move(socket)),
+    : m_socket(std::move(socket)),
       m_id(id),
       m_limits(limits),
       m_budget(budget),
       m_handler(handler),
-      m_deadline(m_ws.get_executor()),
-      m_writeWatch(m_ws.get_executor()) {
+      m_deadline(m_socket.get_executor()),
+      m_ticker(m_socket.get_executor()) {
   beast::error_code ec;
-  tcp::endpoint peer = beast::get_lowest_layer(m_ws).socket().remote_endpoint(ec);
+  tcp::endpoint peer = m_socket.remote_endpoint(ec);
   m_remote = ec ? std::string("unknown") : fmt::format("{}:{}", peer.address().to_string(), peer.port());
 }
 
+// ---- the opening handshake ------------------------------------------------------
+
 void WsSession::start() {
-  websocket::stream_base::timeout timeouts{};
-  timeouts.handshake_timeout = m_limits.handshakeTimeout;
-  timeouts.idle_timeout = m_limits.idleTimeout;
-  timeouts.keep_alive_pings = true;
-  m_ws.set_option(timeouts);
-  m_ws.set_option(websocket::stream_base::decorator(
-      [](websocket::response_type& response) { response.set(beast::http::field::server, "ludo-server"); }));
-  m_ws.read_message_max(m_limits.hardMessageBytes);
-  m_ws.auto_fragment(false);
-  m_ws.async_accept(beast::bind_front_handler(&WsSession::onAccept, shared_from_this()));
+  m_request = std::make_unique<beast::http::request_parser<beast::http::empty_body>>();
+  m_request->header_limit(8 * 1024);
+  m_deadline.expires_after(m_limits.handshakeTimeout);
+  m_deadline.async_wait([weak = weak_from_this()](beast::error_code ec) {
+    if (ec) return;
+    if (auto self = weak.lock(); self && !self->m_open) self->finish(CloseCause::ConnectionLost);
+  });
+  beast::http::async_read(m_socket, m_requestBuffer, *m_request,
+                          beast::bind_front_handler(&WsSession::onRequest, shared_from_this()));
 }
 
-void WsSession::onAccept(beast::error_code ec) {
-  if (ec) return;  // not a WebSocket client, or it gave up; nothing was opened
-  m_open = true;
-  m_ws.binary(true);
-  m_handler.onOpen(shared_from_this());
-  readNext();
+void WsSession::onRequest(beast::error_code ec, std::size_t) {
+  if (ec || m_finished) return finish(CloseCause::ConnectionLost);  // not an HTTP client, or it gave up
+  const auto& request = m_request->get();
+  const auto key = request[beast::http::field::sec_websocket_key];
+  std::string answer;
+  if (!websocket::is_upgrade(request) || key.size() != 24) {
+    answer = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+  } else if (request[beast::http::field::sec_websocket_version] != "13") {
+    answer =
+        "HTTP/1.1 426 Upgrade Required\r\nSec-WebSocket-Version: 13\r\nConnection: close\r\n"
+        "Content-Length: 0\r\n\r\n";
+  } else {
+    websocket::detail::sec_ws_accept_type accept;
+    websocket::detail::make_sec_ws_accept(accept, key);
+    answer = fmt::format(
+        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Accept: {}\r\nServer: ludo-server\r\n\r\n",
+        std::string_view(accept.data(), accept.size()));
+  }
+  const bool accepted = answer.rfind("HTTP/1.1 101", 0) == 0;
+  // Whatever came after the request is the first frames.
+  m_in.resize(std::max(kReadBuffer, m_requestBuffer.size()));
+  auto rest = m_requestBuffer.cdata();
+  std::memcpy(m_in.data(), rest.data(), rest.size());
+  m_inEnd = rest.size();
+  m_requestBuffer = beast::flat_buffer();
+  m_request.reset();
+
+  auto text = std::make_shared<std::string>(std::move(answer));
+  asio::async_write(m_socket, asio::buffer(*text),
+                    [self = shared_from_this(), text, accepted](beast::error_code wec, std::size_t) {
+                      if (wec || !accepted) return self->finish(CloseCause::ConnectionLost);
+                      if (self->m_finished) return;
+                      self->m_open = true;
+                      self->m_deadline.cancel();
+                      self->m_handler.onOpen(self);
+                      if (self->m_finished) return;
+                      self->m_lastHeard = Clock::now();
+                      self->tick();
+                      if (self->parseFrames()) self->readNext();
+                    });
 }
+
+// ---- reading ----------------------------------------------------------------------
 
 void WsSession::readNext() {
-  m_ws.async_read_some(m_buffer, kReadChunk,
-                       beast::bind_front_handler(&WsSession::onRead, shared_from_this()));
+  if (m_inStart == m_inEnd) {
+    m_inStart = m_inEnd = 0;
+  } else if (m_inStart > 0) {
+    std::memmove(m_in.data(), m_in.data() + m_inStart, m_inEnd - m_inStart);
+    m_inEnd -= m_inStart;
+    m_inStart = 0;
+  }
+  if (m_in.size() - m_inEnd < kReadBuffer / 4) m_in.resize(m_inEnd + kReadBuffer);
+  m_socket.async_read_some(asio::buffer(m_in.data() + m_inEnd, m_in.size() - m_inEnd),
+                           beast::bind_front_handler(&WsSession::onRead, shared_from_this()));
 }
 
 void WsSession::onRead(beast::error_code ec, std::size_t bytes) {
+  if (m_finished) return;
   if (ec) {
-    if (m_closing || ec == websocket::error::message_too_big)
+    if (m_closing || !m_reading)
       finish(CloseCause::ClosedByServer);
-    else if (ec == websocket::error::closed)
-      finish(CloseCause::ClientClosed);
-    else if (ec == beast::error::timeout)
-      finish(CloseCause::TimedOut);
     else
-      finish(CloseCause::ConnectionLost);
+      finish(m_peerClosed ? CloseCause::ClientClosed : CloseCause::ConnectionLost);
     return;
   }
-  m_messageBytes += bytes;
-  // An oversized message is read to its end and thrown away, so the
-  // connection can go on with the next one.
-  if (m_messageBytes > m_limits.maxMessageBytes) m_discarding = true;
-  if (m_discarding) m_buffer.clear();
-
-  if (m_ws.is_message_done()) {
-    std::size_t size = m_messageBytes;
-    bool discarded = m_discarding;
-    m_messageBytes = 0;
-    m_discarding = false;
-    if (m_closing) {
-      // Nothing more is answered once a close has begun.
-    } else if (discarded) {
-      m_handler.onUnreadable(
-          *this, wire::ErrorCode::MessageTooLarge,
-          fmt::format("message of {} bytes is over the limit of {} bytes", size, m_limits.maxMessageBytes));
-    } else if (m_ws.got_text()) {
-      m_handler.onUnreadable(*this, wire::ErrorCode::BadMessage,
-                             "text frames are not read: send binary frames");
-    } else {
-      auto data = m_buffer.cdata();
-      m_handler.onMessage(*this, wire::ByteView(static_cast<const std::uint8_t*>(data.data()), data.size()));
-    }
-    m_buffer.clear();
-  }
-  // Once a close has begun nothing more is read: the close handshake reads on
-  // its own, and Beast must not be asked for a message again mid-close.
-  if (!m_finished && !m_closing) readNext();
+  if (!m_reading) return;  // an eject: nothing more is read
+  m_lastHeard = Clock::now();
+  m_inEnd += bytes;
+  if (parseFrames()) readNext();
 }
+
+bool WsSession::parseFrames() {
+  while (m_reading && !m_finished) {
+    if (!m_inFrame) {
+      const std::size_t available = m_inEnd - m_inStart;
+      if (available < 2) break;
+      const std::uint8_t* head = m_in.data() + m_inStart;
+      std::uint64_t length = head[1] & 0x7f;
+      const std::size_t lengthBytes = length == 126 ? 2 : length == 127 ? 8 : 0;
+      const bool masked = (head[1] & 0x80) != 0;
+      const std::size_t need = 2 + lengthBytes + (masked ? 4 : 0);
+      if (available < need) break;
+      if (lengthBytes) {
+        length = 0;
+        for (std::size_t i = 0; i < lengthBytes; ++i) length = (length << 8) | head[2 + i];
+      }
+      m_opcode = head[0] & 0x0f;
+      m_fin = (head[0] & 0x80) != 0;
+      if (head[0] & 0x70) return fail(websocket::close_code::protocol_error, "reserved bits set"), false;
+      if (!masked) return fail(websocket::close_code::protocol_error, "client frames must be masked"), false;
+      if (m_opcode >= Close) {
+        if (m_opcode > Pong) return fail(websocket::close_code::protocol_error, "unknown opcode"), false;
+        if (!m_fin || length > 125)
+          return fail(websocket::close_code::protocol_error, "bad control frame"), false;
+        m_control.clear();
+      } else {
+        if (m_opcode > Binary) return fail(websocket::close_code::protocol_error, "unknown opcode"), false;
+        if (m_opcode == Continuation && !m_inMessage)
+          return fail(websocket::close_code::protocol_error, "continuation without a message"), false;
+        if (m_opcode != Continuation && m_inMessage)
+          return fail(websocket::close_code::protocol_error, "message inside a fragmented message"), false;
+        if (m_opcode != Continuation) {
+          m_inMessage = true;
+          m_text = m_opcode == Text;
+          m_discarding = false;
+          m_messageBytes = 0;
+          m_message.clear();
+        }
+        if (length > m_limits.hardMessageBytes || m_messageBytes + length > m_limits.hardMessageBytes)
+          return fail(websocket::close_code::too_big, "message over the hard size limit"), false;
+        m_messageBytes += static_cast<std::size_t>(length);
+        if (m_messageBytes > m_limits.maxMessageBytes && !m_discarding) {
+          m_discarding = true;
+          m_message.clear();
+          m_message.shrink_to_fit();
+        }
+      }
+      std::memcpy(m_mask, head + need - 4, 4);
+      m_maskAt = 0;
+      m_frameLeft = length;
+      m_inStart += need;
+      m_inFrame = true;
+
+      // The usual case: a whole message in one frame, already read. It is
+      // unmasked where it lies and handed over without a copy.
+      if (m_opcode == Binary && m_fin && !m_discarding && m_inEnd - m_inStart >= length) {
+        std::uint8_t* payload = m_in.data() + m_inStart;
+        unmask(payload, static_cast<std::size_t>(length), m_mask, 0);
+        m_inStart += static_cast<std::size_t>(length);
+        m_inFrame = false;
+        m_inMessage = false;
+        if (!m_closing) m_handler.onMessage(*this, wire::ByteView(payload, static_cast<std::size_t>(length)));
+        continue;
+      }
+    }
+    const std::size_t take =
+        static_cast<std::size_t>(std::min<std::uint64_t>(m_frameLeft, m_inEnd - m_inStart));
+    std::uint8_t* data = m_in.data() + m_inStart;
+    const bool control = m_opcode >= Close;
+    if (control || (!m_discarding && !m_text)) {
+      unmask(data, take, m_mask, m_maskAt);
+      auto& target = control ? m_control : m_message;
+      target.insert(target.end(), data, data + take);
+    }
+    m_inStart += take;
+    m_maskAt += take;
+    m_frameLeft -= take;
+    if (m_frameLeft > 0) break;  // the rest has not arrived yet
+    m_inFrame = false;
+    endFrame();
+  }
+  return m_reading && !m_finished;
+}
+
+void WsSession::endFrame() {
+  switch (m_opcode) {
+    case Close: return onCloseFrame();
+    case Ping:
+      if (!m_closing) push(frame(Pong, m_control.data(), m_control.size()));
+      return;
+    case Pong: return;
+    default: break;
+  }
+  if (!m_fin) return;
+  m_inMessage = false;
+  if (m_closing) return;  // nothing more is answered once a close has begun
+  if (m_discarding) {
+    m_handler.onUnreadable(*this, wire::ErrorCode::MessageTooLarge,
+                           fmt::format("message of {} bytes is over the limit of {} bytes", m_messageBytes,
+                                       m_limits.maxMessageBytes));
+  } else if (m_text) {
+    m_handler.onUnreadable(*this, wire::ErrorCode::BadMessage,
+                           "text frames are not read: send binary frames");
+  } else {
+    m_handler.onMessage(*this, wire::ByteView(m_message.data(), m_message.size()));
+  }
+  m_message.clear();
+}
+
+void WsSession::onCloseFrame() {
+  m_peerClosed = true;
+  if (m_closing) {
+    // The answer to our own close.
+    if (m_closeQueued && m_queue.empty()) finish(CloseCause::ClosedByServer);
+    return;
+  }
+  if (m_control.size() == 1) return fail(websocket::close_code::protocol_error, "bad close frame");
+  // Answer with the client's own code, then hang up.
+  m_closing = true;
+  m_reading = false;
+  dropQueue(m_inFlight);
+  m_closeQueued = true;
+  push(frame(Close, m_control.data(), std::min<std::size_t>(m_control.size(), 2)));
+  m_deadline.cancel();
+  m_clientClosed = true;
+  m_deadline.expires_after(kEjectGrace);
+  m_deadline.async_wait([self = shared_from_this()](beast::error_code ec) {
+    if (!ec) self->finish(CloseCause::ClientClosed);
+  });
+}
+
+void WsSession::fail(websocket::close_code code, const std::string& reason) {
+  eject(code, reason, CloseCause::ClosedByServer);
+}
+
+// ---- writing ----------------------------------------------------------------------
 
 void WsSession::send(SharedBytes bytes) {
   if (!m_open || m_closing || m_finished) return;
@@ -115,59 +320,56 @@ void WsSession::send(SharedBytes bytes) {
           CloseCause::TooSlow);
     return;
   }
+  push(std::move(bytes));
+}
+
+void WsSession::push(SharedBytes bytes) {
+  const std::size_t size = bytes->size();
   m_budget.used.fetch_add(size, std::memory_order_relaxed);
   m_queuedBytes += size;
   m_queue.push_back(std::move(bytes));
-  if (!m_writing) writeNext();
+  scheduleFlush();
 }
 
-void WsSession::writeNext() {
-  m_writing = true;
-  m_writeStarted = std::chrono::steady_clock::now();
-  if (!m_watching) watchWrite();
-  m_ws.async_write(asio::buffer(*m_queue.front()),
-                   beast::bind_front_handler(&WsSession::onWrite, shared_from_this()));
-}
-
-// One timer per connection watches its writes: a write the peer does not
-// take within the idle limit marks a reader that stopped reading, even when
-// it goes on sending.
-void WsSession::watchWrite() {
-  m_watching = true;
-  m_writeWatch.expires_at(m_writeStarted + m_limits.idleTimeout);
-  m_writeWatch.async_wait([weak = weak_from_this()](beast::error_code ec) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->m_watching = false;
-    if (ec || self->m_finished || !self->m_writing) return;
-    if (std::chrono::steady_clock::now() - self->m_writeStarted < self->m_limits.idleTimeout) {
-      self->watchWrite();
-      return;
-    }
-    if (self->m_closing) {
-      self->finish(CloseCause::ClosedByServer);
-      return;
-    }
-    self->eject(websocket::close_code::policy_error, "too slow: a write was not read in time",
-                CloseCause::TooSlow);
+// Writes wait for the end of the current turn of the loop, so that all the
+// messages a turn queues for this connection leave in one write.
+void WsSession::scheduleFlush() {
+  if (m_writing || m_flushPosted || m_finished) return;
+  m_flushPosted = true;
+  asio::post(m_socket.get_executor(), [self = shared_from_this()] {
+    self->m_flushPosted = false;
+    self->flush();
   });
+}
+
+void WsSession::flush() {
+  if (m_writing || m_finished || m_queue.empty()) return;
+  m_gather.clear();
+  m_inFlight = std::min(m_queue.size(), kMaxGather);
+  for (std::size_t i = 0; i < m_inFlight; ++i) m_gather.push_back(asio::buffer(*m_queue[i]));
+  m_writing = true;
+  m_writeStarted = Clock::now();
+  asio::async_write(m_socket, m_gather, beast::bind_front_handler(&WsSession::onWrite, shared_from_this()));
 }
 
 void WsSession::onWrite(beast::error_code ec, std::size_t) {
   m_writing = false;
+  if (m_finished) return;
   if (ec) {
-    dropQueue(0);
     finish(m_closing ? CloseCause::ClosedByServer : CloseCause::ConnectionLost);
     return;
   }
-  const std::size_t size = m_queue.front()->size();
-  m_queue.pop_front();
-  m_queuedBytes -= size;
-  m_budget.used.fetch_sub(size, std::memory_order_relaxed);
-  if (m_closing)
-    startClosing();
-  else if (!m_queue.empty())
-    writeNext();
+  for (std::size_t i = 0; i < m_inFlight; ++i) {
+    const std::size_t size = m_queue.front()->size();
+    m_queue.pop_front();
+    m_queuedBytes -= size;
+    m_budget.used.fetch_sub(size, std::memory_order_relaxed);
+  }
+  m_inFlight = 0;
+  if (!m_queue.empty())
+    flush();
+  else if (m_closeQueued)
+    afterCloseSent();
 }
 
 void WsSession::dropQueue(std::size_t keep) {
@@ -179,40 +381,76 @@ void WsSession::dropQueue(std::size_t keep) {
   }
 }
 
+// ---- time limits --------------------------------------------------------------------
+
+// One timer per connection, set for the next moment a limit could be
+// reached rather than once per message: a ping after half the idle limit
+// without a word, the close after the whole, and a write the peer has not
+// taken within the idle limit marks a reader that stopped reading (even one
+// that goes on sending).
+void WsSession::tick() {
+  if (m_finished || m_closing) return;
+  const Clock::time_point now = Clock::now();
+  const auto idle = m_limits.idleTimeout;
+  if (now - m_lastHeard < idle / 2) m_pingSent = false;
+  if (now - m_lastHeard >= idle) return finish(CloseCause::TimedOut);
+  if (m_writing && now - m_writeStarted >= idle)
+    return eject(websocket::close_code::policy_error, "too slow: a write was not read in time",
+                 CloseCause::TooSlow);
+  if (now - m_lastHeard >= idle / 2 && !m_pingSent) {
+    m_pingSent = true;
+    push(frame(Ping, nullptr, 0));
+  }
+  Clock::time_point next = m_lastHeard + (m_pingSent ? idle : idle / 2);
+  if (m_writing) next = std::min(next, m_writeStarted + idle);
+  watch(std::max(next, now + idle / 16));
+}
+
+void WsSession::watch(Clock::time_point at) {
+  m_ticker.expires_at(at);
+  m_ticker.async_wait([weak = weak_from_this()](beast::error_code ec) {
+    if (ec) return;
+    if (auto self = weak.lock()) self->tick();
+  });
+}
+
+// ---- closing ------------------------------------------------------------------------
+
 void WsSession::close(websocket::close_code code, const std::string& reason) {
   beginClose(code, reason, kCloseGrace);
 }
 
 void WsSession::eject(websocket::close_code code, const std::string& reason, CloseCause cause) {
   if (!m_open || m_closing || m_finished) return;
+  m_reading = false;
   beginClose(code, reason, kEjectGrace);
   // Posted: this may be called while a service walks its members.
-  asio::post(m_ws.get_executor(), [self = shared_from_this(), cause] { self->release(cause); });
+  asio::post(m_socket.get_executor(), [self = shared_from_this(), cause] { self->release(cause); });
 }
 
 void WsSession::beginClose(websocket::close_code code, const std::string& reason, Millis grace) {
   if (!m_open || m_closing || m_finished) return;
   m_closing = true;
-  m_closeReason = websocket::close_reason(code, reason.substr(0, kMaxCloseReason));
-  // Keep only the message being written; the rest will never be read.
-  dropQueue(m_writing ? 1 : 0);
+  // Thrown out: keep only what is being written, the rest will never be
+  // read. An orderly close sends what this turn queued (a last Error).
+  if (!m_reading) dropQueue(m_inFlight);
+  m_closeQueued = true;
+  push(closeFrame(code, reason));
   m_deadline.cancel();
+  // Holds the session: the socket is shut at the end of the grace even when
+  // the service has already let go of it.
   m_deadline.expires_after(grace);
-  m_deadline.async_wait([weak = weak_from_this()](beast::error_code ec) {
-    if (ec) return;
-    if (auto self = weak.lock()) self->finish(CloseCause::ClosedByServer);
+  m_deadline.async_wait([self = shared_from_this()](beast::error_code ec) {
+    if (!ec) self->finish(CloseCause::ClosedByServer);
   });
-  if (!m_writing) startClosing();
 }
 
-void WsSession::startClosing() {
-  if (m_closeSent || m_finished) return;
-  m_closeSent = true;
-  // The close handshake ends the session when the client answers, or the
-  // grace timer does.
-  m_ws.async_close(m_closeReason, [self = shared_from_this()](beast::error_code) {
-    self->finish(CloseCause::ClosedByServer);
-  });
+void WsSession::afterCloseSent() {
+  if (m_peerClosed) return finish(m_clientClosed ? CloseCause::ClientClosed : CloseCause::ClosedByServer);
+  // Our close is out: no more bytes from us. The client's answer (or the
+  // grace timer) ends the session.
+  beast::error_code ignored;
+  m_socket.shutdown(tcp::socket::shutdown_send, ignored);
 }
 
 void WsSession::startDeadline(Millis after, std::string reason) {
@@ -238,12 +476,11 @@ void WsSession::finish(CloseCause cause) {
   if (m_finished) return;
   m_finished = true;
   m_deadline.cancel();
-  m_writeWatch.cancel();
+  m_ticker.cancel();
   dropQueue(0);
   beast::error_code ignored;
-  auto& socket = beast::get_lowest_layer(m_ws).socket();
-  socket.shutdown(tcp::socket::shutdown_both, ignored);
-  socket.close(ignored);
+  m_socket.shutdown(tcp::socket::shutdown_both, ignored);
+  m_socket.close(ignored);
   release(cause);
 }
 

@@ -1,18 +1,23 @@
 #pragma once
-// One WebSocket connection of either service: binary messages in, a queue of
-// encoded messages out, pings and time limits from Beast.
+// One WebSocket connection of either service. Beast reads the opening HTTP
+// request; the frames after it are read and written here, so that one read
+// takes in everything that has arrived, every message queued in a turn of
+// the loop leaves in one gathered write, and one timer per connection keeps
+// the time limits.
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/websocket/stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Settings.hpp"
 #include "ludo/wire/Codec.hpp"
@@ -25,15 +30,19 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 using SessionId = std::uint64_t;
-// One encoding of a message shared by every connection it goes to.
+// One message as it goes on the wire (a whole unmasked binary frame), shared
+// by every connection it goes to.
 using SharedBytes = std::shared_ptr<const wire::Bytes>;
+
+/// Frames an encoded message once for any number of receivers.
+SharedBytes frameMessage(const wire::Bytes& payload);
 
 enum class CloseCause {
   ClientClosed,    // the client closed the WebSocket
   ConnectionLost,  // the TCP connection broke
   TimedOut,        // nothing arrived within the idle limit, pings included
   TooSlow,         // it stopped reading: its queue overflowed or a write stayed blocked
-  ClosedByServer,  // we closed it: shutdown, abuse, a message over the hard limit
+  ClosedByServer,  // we closed it: shutdown, abuse, broken framing, a message over the hard limit
 };
 
 // Unsent bytes of every connection of the process together, held under one cap.
@@ -68,12 +77,19 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   SessionId id() const { return m_id; }
   const std::string& remote() const { return m_remote; }
 
+  // What the service keeps for this connection, so a message finds it
+  // without a lookup; null until the service sets it.
+  void* context = nullptr;
+
+  /// Queues a message from frameMessage(); it leaves with the others of this turn.
   void send(SharedBytes bytes);
-  // Stops reading, sends what is already being written, then closes with the
-  // code and reason; the socket is shut after a grace whatever the peer does.
+  // Stops taking messages, sends what is already being written, then closes
+  // with the code and reason; the socket is shut after a grace whatever the
+  // peer does.
   void close(websocket::close_code code, const std::string& reason);
-  // The same, and the service lets go of the connection on the next turn of
-  // the loop rather than when the socket is gone: for abuse and slow readers.
+  // The same without reading anything more, and the service lets go of the
+  // connection on the next turn of the loop rather than when the socket is
+  // gone: for abuse and slow readers.
   void eject(websocket::close_code code, const std::string& reason, CloseCause cause);
 
   // Closes the session unless cancelled in time (used for the Hello deadline).
@@ -81,43 +97,82 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void cancelDeadline();
 
  private:
-  void onAccept(beast::error_code ec);
+  using Clock = std::chrono::steady_clock;
+
+  void onRequest(beast::error_code ec, std::size_t bytes);
   void readNext();
   void onRead(beast::error_code ec, std::size_t bytes);
-  void writeNext();
+  // Takes every whole frame out of the input; false when the session must stop reading.
+  bool parseFrames();
+  void endFrame();
+  void onCloseFrame();
+  void fail(websocket::close_code code, const std::string& reason);
+
+  void push(SharedBytes bytes);
+  void scheduleFlush();
+  void flush();
   void onWrite(beast::error_code ec, std::size_t bytes);
-  void beginClose(websocket::close_code code, const std::string& reason, Millis grace);
-  void startClosing();
-  void watchWrite();
   void dropQueue(std::size_t keep);
+
+  void tick();
+  void watch(Clock::time_point at);
+  void beginClose(websocket::close_code code, const std::string& reason, Millis grace);
+  void afterCloseSent();
   void release(CloseCause cause);
   void finish(CloseCause cause);
 
-  websocket::stream<beast::tcp_stream> m_ws;
+  tcp::socket m_socket;
   SessionId m_id;
   const ConnectionLimits& m_limits;
   SendBudget& m_budget;
   SessionHandler& m_handler;
   std::string m_remote;
-  asio::steady_timer m_deadline;  // Hello, then the close grace
-  asio::steady_timer m_writeWatch;
-  std::chrono::steady_clock::time_point m_writeStarted;
-  bool m_watching = false;
+  asio::steady_timer m_deadline;  // handshake, Hello, then the close grace
+  asio::steady_timer m_ticker;    // pings, silence and stalled writes
 
-  beast::flat_buffer m_buffer;
-  std::size_t m_messageBytes = 0;  // of the message being read
-  bool m_discarding = false;       // the message being read is over the limit
+  // The opening request.
+  beast::flat_buffer m_requestBuffer;
+  std::unique_ptr<beast::http::request_parser<beast::http::empty_body>> m_request;
 
+  // Input and the frame being read.
+  std::vector<std::uint8_t> m_in;
+  std::size_t m_inStart = 0;
+  std::size_t m_inEnd = 0;
+  bool m_inFrame = false;
+  std::uint8_t m_opcode = 0;
+  bool m_fin = false;
+  std::uint64_t m_frameLeft = 0;
+  std::uint8_t m_mask[4] = {0, 0, 0, 0};
+  std::size_t m_maskAt = 0;
+  std::vector<std::uint8_t> m_control;  // payload of the control frame being read
+  // The message being read, when it spans frames or reads.
+  bool m_inMessage = false;
+  bool m_text = false;
+  bool m_discarding = false;  // over the size limit: read to its end and dropped
+  std::size_t m_messageBytes = 0;
+  std::vector<std::uint8_t> m_message;
+
+  // Output: whole frames, the first m_inFlight of them being written.
   std::deque<SharedBytes> m_queue;
+  std::vector<asio::const_buffer> m_gather;
+  std::size_t m_inFlight = 0;
   std::size_t m_queuedBytes = 0;
   bool m_writing = false;
+  bool m_flushPosted = false;
+
+  // Time limits: when the client was last heard and the write began.
+  Clock::time_point m_lastHeard;
+  Clock::time_point m_writeStarted;
+  bool m_pingSent = false;
 
   bool m_open = false;
-  bool m_closing = false;
-  bool m_closeSent = false;
+  bool m_closing = false;  // no more messages either way
+  bool m_reading = true;   // false once an eject or a failure stops reading
+  bool m_closeQueued = false;
+  bool m_peerClosed = false;    // the client sent its close frame
+  bool m_clientClosed = false;  // ... and it came first
   bool m_finished = false;
   bool m_released = false;  // the handler had its onClose
-  websocket::close_reason m_closeReason;
 };
 
 }  // namespace ludo::server
