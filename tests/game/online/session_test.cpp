@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Device : SessionListener {
+struct Device : SessionListener, ludo::net::ChatListener {
   Device(ServerAddress server, double grace = 20) : session(OnlineSession::Settings{server, grace, 0, 1}) {
     world.registerScene(0, "Menu", [](engine::World&) {});
     world.registerScene(1, "Multiplayer 1", [](engine::World&) {});
@@ -26,9 +26,18 @@ struct Device : SessionListener {
     world.processPendingSceneLoad();
     session.install(world);
     session.addSessionListener(this);
+    session.addChatListener(this);
     session.setCoinPayer([this](int amount) { payments.push_back(amount); });
   }
-  ~Device() override { session.removeSessionListener(this); }
+  ~Device() override {
+    session.removeSessionListener(this);
+    session.removeChatListener(this);
+  }
+  void onGetMessages(const std::string& channel, const ludo::net::StringList& senders,
+                     const ludo::net::StringList& texts) override {
+    for (size_t i = 0; i < texts.size(); ++i) chat.push_back(channel + " " + senders[i] + ": " + texts[i]);
+  }
+  std::vector<std::string> chat;
   void onMenuMessage(const std::string& text) override { messages.push_back(text); }
   void onOpponentAway(double) override { ++awayCount; }
   void onOpponentForfeited() override { ++forfeitCount; }
@@ -99,6 +108,11 @@ TEST_F(OnlineSessionTest, TwoDevicesMeetByCodeAndLoadTheMatchTogether) {
   EXPECT_EQ(joiner->session.roomName(), "1234");
   EXPECT_TRUE(creator->session.isRoomCreator());
   EXPECT_FALSE(joiner->session.startMatch()) << "only the creator starts";
+
+  // the room's chat channel, with the sender named by the service
+  ASSERT_TRUE(runUntil([&] { return joiner->session.sendChat("hello"); }));
+  ASSERT_TRUE(runUntil([&] { return creator->chat.size() == 1 && joiner->chat.size() == 1; }));
+  EXPECT_EQ(creator->chat[0], "1234 bob: hello");
 
   ASSERT_TRUE(creator->session.startMatch());
   ASSERT_TRUE(runUntil([&] {
