@@ -40,7 +40,7 @@ struct Match {
     gm.speedSlider->setValue(1.0f);
   }
   ~Match() { game::PlayerPrefs::install(nullptr); }
-  bool decided() const { return game::TurnController::instance->winPanel->activeSelf(); }
+  bool decided() const { return game::TurnController::instance->resultPanel->activeSelf(); }
 };
 
 void BM_WholeMatch(benchmark::State& state) {

@@ -251,7 +251,7 @@ void BM_MatchFramePlayed(benchmark::State& state) {
       share += p.frame->paintedShare();
       shown = std::move(list);
     }
-    if (game::TurnController::instance->winPanel->activeSelf()) {
+    if (game::TurnController::instance->resultPanel->activeSelf()) {
       state.PauseTiming();
       budget.pause();
       m = std::make_unique<MatchWorld>("Blue", true);  // the match ended: another one

@@ -24,9 +24,9 @@ void ChallengeMatch::onEnable() {
   show(searchCaption, false);
   invoke("OnAnimation", 0.5);
   invoke("Match", world().random().range(2.5f, 7.0f));
-  if (engine::Button* play = Play.get()) play->interactable = false;
+  if (engine::Button* play = playButton.get()) play->interactable = false;
   MatchConfig::mode = GameMode::Challenge;
-  show(coin, false);
+  show(stakeText, false);
   show(stakeToWin, false);
   MatchConfig::seatCount = 2;
   MenuController::registerOverlay(gameObject());
@@ -45,7 +45,7 @@ void ChallengeMatch::showSearch() {
   show(searchCaption, true);
 }
 
-void ChallengeMatch::Match() {
+void ChallengeMatch::findOpponent() {
   if (!opponentPictures.empty()) {
     int i = world().random().range(0, static_cast<int>(opponentPictures.size()));
     MatchConfig::opponentIcon = i;
@@ -57,17 +57,17 @@ void ChallengeMatch::Match() {
   show(opponentImage, true);
   show(searchAnimation, false);
   show(searchCaption, false);
-  if (engine::Button* play = Play.get()) play->interactable = true;
+  if (engine::Button* play = playButton.get()) play->interactable = true;
   invoke("coinCollection", 0.5);
 }
 
 void ChallengeMatch::showStake() {
-  show(coin, true);
+  show(stakeText, true);
   invoke("Show20", 1.0);
 }
 
 void ChallengeMatch::showStakeToWin() {
-  show(coin, false);
+  show(stakeText, false);
   show(stakeToWin, true);
 }
 

@@ -19,24 +19,24 @@ namespace game {
 class ChallengeMatch : public engine::Behaviour {
   ENGINE_COMPONENT(ChallengeMatch)
   ENGINE_METHODS(ChallengeMatch, {"OnAnimation", &ChallengeMatch::showSearch},
-                 {"Match", &ChallengeMatch::Match}, {"coinCollection", &ChallengeMatch::showStake},
+                 {"Match", &ChallengeMatch::findOpponent}, {"coinCollection", &ChallengeMatch::showStake},
                  {"Show20", &ChallengeMatch::showStakeToWin})
  public:
   engine::Ref<engine::GameObject> searchAnimation;  // the searching animation
   engine::Ref<engine::GameObject> opponentImage;    // the opponent's picture (an image)
   engine::Ref<engine::GameObject> searchCaption;    // the searching caption
-  engine::Ref<engine::GameObject> coin;             // shown 0.5 s after the opponent is found
-  engine::Ref<engine::GameObject> stakeToWin;       // replaces `coin` 1 s later
+  engine::Ref<engine::GameObject> stakeText;             // shown 0.5 s after the opponent is found
+  engine::Ref<engine::GameObject> stakeToWin;       // replaces `stakeText` 1 s later
   // The opponents' pictures: the player icon list's pictures, in its order.
   std::vector<std::string> opponentPictures;
-  engine::Ref<engine::Button> Play;
+  engine::Ref<engine::Button> playButton;
 
   void onEnable() override;
   void onDisable() override;
   void raiseStake(engine::Text& Price);
   void lowerStake(engine::Text& Price);
   void showSearch();
-  void Match();
+  void findOpponent();
   void showStake();
   void showStakeToWin();
 };

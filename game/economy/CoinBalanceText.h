@@ -12,7 +12,6 @@ namespace game {
 class CoinBalanceText : public engine::Behaviour {
   ENGINE_COMPONENT(CoinBalanceText)
  public:
-  engine::Ref<engine::GameObject> Bonus;  // not read by the logic
 
   void update() override;
 };

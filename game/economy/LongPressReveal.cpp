@@ -5,7 +5,7 @@
 
 namespace game {
 
-void LongPressReveal::Press() {
+void LongPressReveal::press() {
   m_secondsHeld = 0;
   cancelInvoke("OnPress");  // one count per press
   invokeRepeating("OnPress", 0, 1);
@@ -23,6 +23,6 @@ void LongPressReveal::countHeldSecond() {
   world().destroy(gameObject());
 }
 
-void LongPressReveal::exposeFields(engine::FieldSink& s) const { s.field("Times", m_secondsHeld); }
+void LongPressReveal::exposeFields(engine::FieldSink& s) const { s.field("secondsHeld", m_secondsHeld); }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // Holding one control for 4 s reveals hidden controls, once per scene load.
-// Put it on the control itself: its press and release drive Press and release.
+// Put it on the control itself: its press and release drive press() and release().
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,17 +14,17 @@ namespace game {
 
 class LongPressReveal : public engine::Behaviour {
   ENGINE_COMPONENT(LongPressReveal)
-  ENGINE_METHODS(LongPressReveal, {"Press", &LongPressReveal::Press}, {"notPress", &LongPressReveal::release},
+  ENGINE_METHODS(LongPressReveal, {"Press", &LongPressReveal::press}, {"notPress", &LongPressReveal::release},
                  {"OnPress", &LongPressReveal::countHeldSecond})
  public:
   std::vector<engine::Ref<engine::GameObject>> hiddenControls;
 
-  void Press();
+  void press();
   void release();
   void countHeldSecond();
 
   bool wantsPointerEvents() const override { return true; }
-  void onPointerDown() override { Press(); }
+  void onPointerDown() override { press(); }
   void onPointerUp() override { release(); }
   void exposeFields(engine::FieldSink& s) const override;
 

@@ -16,7 +16,6 @@ class MenuStartup : public engine::Behaviour {
   ENGINE_METHODS(MenuStartup, {"PlayAsGuestcoin", &MenuStartup::playAsGuest},
                  {"coinPopUp", &MenuStartup::grantGuestCoins}, {"Get100COin", &MenuStartup::claimReward})
  public:
-  engine::Ref<engine::GameObject> getCoins;  // not read by the logic
   engine::Ref<engine::GameObject> handHint;  // shown on first run
 
   void start() override;

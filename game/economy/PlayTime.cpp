@@ -35,21 +35,21 @@ void PlayTime::awake() {
 void PlayTime::start() {
   if (m_duplicate) return;
   world().dontDestroyOnLoad(gameObject());
-  Time = PlayerPrefs::getInt(keys::playSeconds);
+  m_seconds = PlayerPrefs::getInt(keys::playSeconds);
   invokeRepeating("IncreaseTime", 0, 1);
 }
 
 void PlayTime::countSecond() {
-  ++Time;
-  PlayerPrefs::setInt(keys::playSeconds, Time);
+  ++m_seconds;
+  PlayerPrefs::setInt(keys::playSeconds, m_seconds);
   for (const RankStep& step : kRankSteps)
-    if (Time == minutes * step.minutes) PlayerPrefs::setFloat(keys::rankFill(step.badge), step.fill);
+    if (m_seconds == m_secondsPerMinute * step.minutes) PlayerPrefs::setFloat(keys::rankFill(step.badge), step.fill);
 }
 
 void PlayTime::onApplicationQuit() {
-  if (!m_duplicate) PlayerPrefs::setInt(keys::playSeconds, Time);
+  if (!m_duplicate) PlayerPrefs::setInt(keys::playSeconds, m_seconds);
 }
 
-void PlayTime::exposeFields(engine::FieldSink& s) const { s.field("Time", Time); }
+void PlayTime::exposeFields(engine::FieldSink& s) const { s.field("seconds", m_seconds); }
 
 }  // namespace game

@@ -16,12 +16,11 @@ class PlayTime : public engine::Behaviour {
   void countSecond();
   void exposeFields(engine::FieldSink& s) const override;
 
-  int seconds() const { return Time; }
+  int seconds() const { return m_seconds; }
 
  private:
-  int Time = 0;
-  int minutes = 60;
-  bool real = false;
+  int m_seconds = 0;
+  int m_secondsPerMinute = 60;
   bool m_duplicate = false;
 };
 

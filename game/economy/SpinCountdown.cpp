@@ -50,7 +50,7 @@ void SpinCountdown::checkSpinDay() {
   gameObject().setActive(false);
 }
 
-void SpinCountdown::Timer() {
+void SpinCountdown::tick() {
   secondsLeft -= 1;
   if (secondsLeft <= -1) {
     secondsLeft = 59;
@@ -76,9 +76,9 @@ void SpinCountdown::Timer() {
 }
 
 void SpinCountdown::exposeFields(engine::FieldSink& s) const {
-  s.field("HourDiff", engine::FieldValue(hoursLeft));
-  s.field("MinuteDiff", engine::FieldValue(minutesLeft));
-  s.field("SecondDiff", engine::FieldValue(secondsLeft));
+  s.field("hoursLeft", engine::FieldValue(hoursLeft));
+  s.field("minutesLeft", engine::FieldValue(minutesLeft));
+  s.field("secondsLeft", engine::FieldValue(secondsLeft));
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@ namespace game {
 class SpinCountdown : public engine::Behaviour {
   ENGINE_COMPONENT(SpinCountdown)
   ENGINE_METHODS(SpinCountdown, {"CheckSpinDay", &SpinCountdown::checkSpinDay},
-                 {"Timer", &SpinCountdown::Timer})
+                 {"Timer", &SpinCountdown::tick})
  public:
   double hoursLeft = 0;
   double minutesLeft = 0;
@@ -18,7 +18,7 @@ class SpinCountdown : public engine::Behaviour {
   void awake() override;
   void start() override;
   void checkSpinDay();
-  void Timer();
+  void tick();
   void exposeFields(engine::FieldSink& s) const override;
 };
 

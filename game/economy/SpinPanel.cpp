@@ -23,11 +23,11 @@ constexpr float kStartSpeed = -180;    // degrees a second: -6 a tick
 
 engine::AudioSource* spinSound(const engine::World& world) {
   SoundPlayer* sm = SoundPlayer::find(world);
-  return sm ? sm->spin.get() : nullptr;
+  return sm ? sm->spinSound.get() : nullptr;
 }
 engine::AudioSource* crowdSound(const engine::World& world) {
   SoundPlayer* sm = SoundPlayer::find(world);
-  return sm ? sm->crowd.get() : nullptr;
+  return sm ? sm->crowdSound.get() : nullptr;
 }
 bool startsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
 }  // namespace
@@ -78,11 +78,11 @@ void SpinPanel::spin() {
       payout();
     }
   }
-  if (engine::GameObject* wheel = spinner.get()) wheel->transform().rotate(m_turnRate / 30);
+  if (engine::GameObject* w = wheel.get()) w->transform().rotate(m_turnRate / 30);
 }
 
 void SpinPanel::payout() {
-  engine::GameObject* sector = Rewarded.get();
+  engine::GameObject* sector = lastSector.get();
   if (!sector) {
     world().log("The spin wheel stopped with no sector under its pointer; nothing is paid");
     return;
@@ -106,9 +106,9 @@ void SpinPanel::payout() {
 }
 
 void SpinPanel::exposeFields(engine::FieldSink& s) const {
-  s.field("Angle", m_turnRate);
-  s.field("stoped", engine::FieldValue(stopped));
-  s.fieldObject("Rewarded", Rewarded.get());
+  s.field("turnRate", m_turnRate);
+  s.field("stopped", engine::FieldValue(stopped));
+  s.fieldObject("lastSector", lastSector.get());
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@ void SpinPointer::onTriggerEnter(engine::TriggerArea& other) {
   if (other.tag() != "Rewarded") return;
   engine::GameObject* panel = gameObject().parent();
   if (SpinPanel* wheel = panel ? panel->getComponent<SpinPanel>() : nullptr)
-    wheel->Rewarded = engine::Ref<engine::GameObject>(other.gameObject());
+    wheel->lastSector = engine::Ref<engine::GameObject>(other.gameObject());
 }
 
 }  // namespace game

@@ -7,16 +7,16 @@ namespace game {
 
 void StakeGate::checkCoins() {
   if (wallet::balance() < 100) {
-    if (engine::GameObject* e = Error.get()) e->setActive(true);
+    if (engine::GameObject* e = errorText.get()) e->setActive(true);
     invoke("setfalse", 2.0);
     return;
   }
-  if (engine::GameObject* menu = coin.get()) menu->setActive(false);
-  if (engine::GameObject* panel = computer.get()) panel->setActive(true);
+  if (engine::GameObject* menu = hiddenOnPass.get()) menu->setActive(false);
+  if (engine::GameObject* panel = computerPanel.get()) panel->setActive(true);
 }
 
 void StakeGate::hideError() {
-  if (engine::GameObject* e = Error.get()) e->setActive(false);
+  if (engine::GameObject* e = errorText.get()) e->setActive(false);
 }
 
 }  // namespace game

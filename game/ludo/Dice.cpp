@@ -53,9 +53,9 @@ void Dice::awake() {
       if (end != f->name().c_str())
         if (auto* sr = f->getComponent<engine::SpriteRenderer>()) sr->sprite = face(static_cast<int>(n));
     }
-  value = world().random().range(1, 7);
+  idleFace = world().random().range(1, 7);
   if (engine::GameObject* b = body())
-    if (auto* d = b->getComponent<DiceBody>()) d->Button = true;
+    if (auto* d = b->getComponent<DiceBody>()) d->acceptsTap = true;
 }
 
 void Dice::resetRolling() {
@@ -71,7 +71,7 @@ void Dice::onEnable() {
   }
   hideChildren(body(), 2, 8);
   if (!MatchProgress::lastMoveRoll) MatchProgress::lastMoveRoll = 1;
-  if (engine::GameObject* b = body()) showSprite(b->child(3), face(value));
+  if (engine::GameObject* b = body()) showSprite(b->child(3), face(idleFace));
 }
 
 void Dice::onDisable() {
@@ -83,16 +83,16 @@ void Dice::onDisable() {
     up->color = kGrey;
   }
   if (engine::GameObject* b = body())
-    if (auto* d = b->getComponent<DiceBody>()) d->Button = true;
+    if (auto* d = b->getComponent<DiceBody>()) d->acceptsTap = true;
 }
 
 void Dice::rollAnimation() {
-  chance += 1;
+  rollsMade += 1;
   if (auto* up = lastValueFace.get()) up->enabled = false;
-  int r = world().random().range(a, b);
-  if (chance == 3 && !firstSixSeen)
+  int r = world().random().range(lowestRoll, rollLimit);
+  if (rollsMade == 3 && !firstSixSeen)
     r = 6;  // no six in the first two rolls: the third is one
-  else if (r == 6 && chance <= 2)
+  else if (r == 6 && rollsMade <= 2)
     firstSixSeen = true;
   if (r == 6) {
     sixesInRow += 1;
@@ -114,7 +114,7 @@ void Dice::rollAnimation() {
       anim->play(anim->states.front().name);
   }
   if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playDice();
-  if (DiceBody* d = b ? b->getComponent<DiceBody>() : nullptr) d->Button = false;
+  if (DiceBody* d = b ? b->getComponent<DiceBody>() : nullptr) d->acceptsTap = false;
   if (sixesInRow == 2) showNotice("NICE!");
   if (sixesInRow < 3) {
     invoke("callDice", 0.8);
@@ -131,19 +131,19 @@ void Dice::roll() {
   if (TurnController* gm = TurnController::instance.get()) gm->diceValueSet();
 }
 
-void Dice::Cancel() {
+void Dice::cancelRoll() {
   if (TurnController* gm = TurnController::instance.get()) gm->passTurn();
 }
 
 void Dice::exposeFields(engine::FieldSink& s) const {
-  s.field("a", a);
-  s.field("b", b);
-  s.field("value", value);
-  s.field("chance", chance);
-  s.field("Frist6", engine::FieldValue(firstSixSeen));
-  s.field("isSixRepeat", engine::FieldValue(lastWasSix));
-  s.field("Six", sixesInRow);
-  s.field("PreValueOfDice", previousRoll);
+  s.field("lowestRoll", lowestRoll);
+  s.field("rollLimit", rollLimit);
+  s.field("idleFace", idleFace);
+  s.field("rollsMade", rollsMade);
+  s.field("firstSixSeen", engine::FieldValue(firstSixSeen));
+  s.field("lastWasSix", engine::FieldValue(lastWasSix));
+  s.field("sixesInRow", sixesInRow);
+  s.field("previousRoll", previousRoll);
 }
 
 void DiceBody::update() {
@@ -151,22 +151,22 @@ void DiceBody::update() {
   if (!highlight) return;
   TurnController* gm = TurnController::instance.get();
   engine::GameObject* board = gm ? gm->highlightOf(MatchProgress::seat) : nullptr;
-  if (Button && !highlight->activeSelf()) {
+  if (acceptsTap && !highlight->activeSelf()) {
     if (board) board->setActive(true);
     if (SoundPlayer* sm = SoundPlayer::find(world())) sm->signalTurn();
     highlight->setActive(true);
-  } else if (!Button && highlight->activeSelf()) {
+  } else if (!acceptsTap && highlight->activeSelf()) {
     if (board) board->setActive(false);
     highlight->setActive(false);
   }
 }
 
 void DiceBody::onMouseUpAsButton() {
-  if (!Button) return;
+  if (!acceptsTap) return;
   if (engine::GameObject* dice = gameObject().parent())
     if (auto* d = dice->getComponent<Dice>()) d->rollAnimation();
 }
 
-void DiceBody::exposeFields(engine::FieldSink& s) const { s.field("Button", engine::FieldValue(Button)); }
+void DiceBody::exposeFields(engine::FieldSink& s) const { s.field("acceptsTap", engine::FieldValue(acceptsTap)); }
 
 }  // namespace game

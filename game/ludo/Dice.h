@@ -18,17 +18,16 @@ namespace game {
 class Dice : public engine::Behaviour {
   ENGINE_COMPONENT(Dice)
   ENGINE_METHODS(Dice, {"DiceAnimation", &Dice::rollAnimation}, {"callDice", &Dice::roll},
-                 {"Cancel", &Dice::Cancel})
+                 {"Cancel", &Dice::cancelRoll})
  public:
-  int a = 1;  // lowest roll
-  int b = 7;  // one more than the highest roll
+  int lowestRoll = 1;
+  int rollLimit = 7;  // one more than the highest roll
   bool seatFinished = false;
-  int value = 0;              // the idle face, drawn once
-  int chance = 0;             // rolls made with this dice in the match
+  int idleFace = 0;              // the idle face, drawn once
+  int rollsMade = 0;             // rolls made with this dice in the match
   bool firstSixSeen = false;  // a six came in one of the first two rolls
   bool lastWasSix = true;     // the last roll was a six (or none yet)
   int sixesInRow = 0;         // sixes in a row up to the last roll
-  int sixChance = 0;
   int previousRoll = 0;                               // the last roll, 0 before the first
   engine::Ref<engine::SpriteRenderer> lastValueFace;  // the last-value picture
 
@@ -38,7 +37,7 @@ class Dice : public engine::Behaviour {
 
   void rollAnimation();
   void roll();
-  void Cancel();
+  void cancelRoll();
 
   // The face picture of the selected dice skin ("" when the skin lacks it).
   static std::string face(int n);
@@ -48,16 +47,15 @@ class Dice : public engine::Behaviour {
   engine::GameObject* body() const;
   engine::GameObject* rolling() const;
   void resetRolling();
-  bool m_ready = false;
 };
 
-// The dice body: accepts a tap while `Button` is set and shows the ready highlight.
+// The dice body: accepts a tap while `acceptsTap` is set and shows the ready highlight.
 class DiceBody : public engine::Behaviour {
   ENGINE_COMPONENT(DiceBody)
  public:
-  bool Button = true;
+  bool acceptsTap = true;
 
-  void start() override { Button = true; }
+  void start() override { acceptsTap = true; }
   void update() override;
   void onMouseUpAsButton() override;
   void exposeFields(engine::FieldSink& s) const override;

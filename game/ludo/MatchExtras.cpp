@@ -43,30 +43,30 @@ void OpponentBanner::refresh() {
   const std::string bot(colourName(MatchProgress::computerColour));
   for (const std::string& sprite : tokenPictures) {
     if (namedLike(sprite, main))
-      if (auto* p = Player.get()) p->sprite = sprite;
+      if (auto* p = playerToken.get()) p->sprite = sprite;
     if (namedLike(sprite, bot))
-      if (auto* b = Bot.get()) b->sprite = sprite;
+      if (auto* b = computerToken.get()) b->sprite = sprite;
   }
 }
 
 void ResultPanel::onEnable() {
-  if (auto* bg = Background.get()) bg->setActive(true);
+  if (auto* bg = background.get()) bg->setActive(true);
   if (auto* c = canvas.get()) c->sortingOrder = 100;
   if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playHome();
-  if (auto* c = center.get()) c->setActive(false);
+  if (auto* c = centre.get()) c->setActive(false);
   if (tokens[0])
     for (auto& t : tokens)
       if (auto* g = t.get()) g->setActive(false);
 
   TurnController* gm = TurnController::instance.get();
-  engine::GameObject* first = gm ? gm->rank_[0].get() : nullptr;
+  engine::GameObject* first = gm ? gm->placeTokens[0].get() : nullptr;
   if (first) {
     const std::string winner = groupOf(*first);
     if (isComputerMatch()) {
       const auto key = MatchConfig::mainColour == parseColour(winner) ? keys::wins : keys::losses;
       PlayerPrefs::setInt(key, PlayerPrefs::getInt(key) + 1);
     }
-    if (auto* title = rank_[0].get()) title->text = "PLAYER " + upper(winner) + " WINS";
+    if (auto* title = placeTexts[0].get()) title->text = "PLAYER " + upper(winner) + " WINS";
   }
   for (auto& d : dice)
     if (auto* g = d.get()) g->setActive(false);
@@ -93,7 +93,7 @@ void WinParticles::moveEffect() {
 
 void ResultPanelOnStart::start() {
   if (!MatchProgress::showResultOnStart) return;
-  if (auto* p = winPanel.get()) p->setActive(true);
+  if (auto* p = resultPanel.get()) p->setActive(true);
   MatchProgress::showResultOnStart = false;
 }
 

@@ -23,8 +23,8 @@ class OpponentBanner : public engine::Behaviour {
   ENGINE_COMPONENT(OpponentBanner)
  public:
   std::vector<std::string> tokenPictures;  // one token picture per colour, each named after its colour
-  engine::Ref<engine::SpriteRenderer> Bot;
-  engine::Ref<engine::SpriteRenderer> Player;
+  engine::Ref<engine::SpriteRenderer> computerToken;
+  engine::Ref<engine::SpriteRenderer> playerToken;
 
   void start() override { refresh(); }
   // Shows the colours of the match in progress; the set-up calls it once it
@@ -46,15 +46,12 @@ class ResultPanel : public engine::Behaviour {
  public:
   using Obj = engine::Ref<engine::GameObject>;
   Obj advertPanel;
-  std::array<engine::Ref<engine::Text>, 4> rank_;
-  std::array<engine::Ref<engine::Image>, 4> image_;
+  std::array<engine::Ref<engine::Text>, 4> placeTexts;
   std::array<Obj, 4> dice;
   std::array<Obj, 16> tokens;
   engine::Ref<engine::Canvas> canvas;
-  Obj Background;
-  Obj center;
-  Obj fullAdvert;
-  Obj bannerAdvert;
+  Obj background;
+  Obj centre;
 
   void onEnable() override;
 };
@@ -71,7 +68,7 @@ class WinParticles : public engine::Behaviour {
 class ResultPanelOnStart : public engine::Behaviour {
   ENGINE_COMPONENT(ResultPanelOnStart)
  public:
-  engine::Ref<engine::GameObject> winPanel;
+  engine::Ref<engine::GameObject> resultPanel;
   void start() override;
 };
 
@@ -79,9 +76,8 @@ class MatchEffects : public engine::Behaviour {
   ENGINE_COMPONENT(MatchEffects)
  public:
   using Obj = engine::Ref<engine::GameObject>;
-  Obj sixEffect, sixCancelEffect, captureEffect, homeEffect;
-  static inline engine::Ref<MatchEffects> Instance;
-  void start() override { Instance = engine::Ref<MatchEffects>(this); }
+  static inline engine::Ref<MatchEffects> instance;
+  void start() override { instance = engine::Ref<MatchEffects>(this); }
 };
 
 // A trail mark left behind a walking token; it fades and removes itself.

@@ -42,10 +42,10 @@ engine::Routine MatchSetup::setup() {
 
   const std::string main(colourName(MatchConfig::mainColour));
   auto groups = [&](bool blue, bool yellow, bool green, bool red) {
-    show(coin[0], blue);
-    show(coin[1], yellow);
-    show(coin[2], green);
-    show(coin[3], red);
+    show(tokenGroups[0], blue);
+    show(tokenGroups[1], yellow);
+    show(tokenGroups[2], green);
+    show(tokenGroups[3], red);
   };
   switch (MatchConfig::seatCount) {
     case 2:
@@ -76,7 +76,7 @@ engine::Routine MatchSetup::setup() {
       const float angle = m == 1 ? 90.0f : m == 3 ? 270.0f : m == 4 ? 180.0f : 0.0f;
       if (engine::GameObject* cam = mainCamera.get()) cam->transform().setLocalRotation(angle);
       if (angle != 0) turnView(angle);
-      if (engine::GameObject* mine = coin[m - 1].get())
+      if (engine::GameObject* mine = tokenGroups[m - 1].get())
         for (size_t i = 0; i < 4 && i < mine->childCount(); ++i) gm.mainTokens[i] = Obj(mine->child(i));
       // seat s sits at screen position (s - m + 1) mod 4; the main seat always at 1
       std::array<engine::GameObject*, 4> dice{};
@@ -84,7 +84,7 @@ engine::Routine MatchSetup::setup() {
       gm.setDice(dice[0], dice[1], dice[2], dice[3]);
       MatchProgress::seat = m;
     }
-    for (auto& group : coin)
+    for (auto& group : tokenGroups)
       if (engine::GameObject* g = group.get())
         for (auto& token : g->children())
           if (engine::GameObject* mark = token->child(1)) mark->setActive(false);
@@ -103,10 +103,10 @@ engine::Routine MatchSetup::setup() {
 
 void MatchSetup::turnView(float degrees) {
   // tokens, pictures and badges turn with the view so they stay upright on screen
-  for (auto& group : coin)
+  for (auto& group : tokenGroups)
     if (engine::GameObject* g = group.get())
       for (auto& token : g->children()) token->transform().setLocalRotation(degrees);
-  for (auto& pic : Avtar)
+  for (auto& pic : avatars)
     if (engine::GameObject* p = pic.get()) p->transform().setLocalRotation(degrees);
   for (auto& badge : placeBadges)
     if (engine::SpriteRenderer* b = badge.get()) b->gameObject().transform().setLocalRotation(degrees);
@@ -134,8 +134,8 @@ void MatchSetup::fixRoll(engine::GameObject& button) {
   if (end == name.c_str() || *end != '\0') return;  // not a number: no fixed roll
   engine::GameObject* dice = world().find("Dice");
   if (auto* d = dice ? dice->getComponent<Dice>() : nullptr) {
-    d->a = static_cast<int>(n);
-    d->b = static_cast<int>(n);
+    d->lowestRoll = static_cast<int>(n);
+    d->rollLimit = static_cast<int>(n);
   }
 }
 

@@ -21,11 +21,11 @@ void SafeSquare::readOffset() {
   float n = std::strtof(name.c_str(), &end);
   if (end == name.c_str()) n = 0;  // a name that is no number spreads nothing
   if (gameObject().tag() == "x")
-    pos = {n, 0, -0.02f};
+    spreadStep = {n, 0, -0.02f};
   else if (gameObject().tag() == "y")
-    pos = {0, n, -0.02f};
+    spreadStep = {0, n, -0.02f};
   else
-    pos = {0, 0, 0};
+    spreadStep = {0, 0, 0};
 }
 
 void SafeSquare::start() { readOffset(); }
@@ -59,7 +59,7 @@ void SafeSquare::spread() {
   for (size_t i = 0; i < tokensHere.size(); ++i) {
     engine::GameObject* t = tokensHere[i].get();
     if (!t) continue;
-    t->transform().setPosition(here + pos * static_cast<float>(i + 1));
+    t->transform().setPosition(here + spreadStep * static_cast<float>(i + 1));
     if (auto* sr = t->getComponent<engine::SpriteRenderer>())
       sr->sortingOrder = i == 0 ? 11 : 10 / static_cast<int>(i);
   }
@@ -80,7 +80,7 @@ void SafeSquare::onTriggerExit(engine::TriggerArea& other) {
       tokensHere.end());
   const engine::Vec3 here = transform().position();
   for (size_t i = 0; i < tokensHere.size(); ++i)
-    tokensHere[i]->transform().setPosition(here + pos * static_cast<float>(i));
+    tokensHere[i]->transform().setPosition(here + spreadStep * static_cast<float>(i));
   c->onSafeSquare = false;
 }
 
@@ -98,7 +98,7 @@ void SafeSquare::currentSeatToFront() {
 void SafeSquare::exposeFields(engine::FieldSink& s) const {
   std::vector<std::string> names;
   for (auto& t : tokensHere) names.push_back(t ? t->name() : std::string());
-  s.field("Token", engine::FieldValue(names));
+  s.field("tokensHere", engine::FieldValue(names));
 }
 
 }  // namespace game

@@ -18,12 +18,10 @@ namespace game {
 class SafeSquare : public engine::Behaviour {
   ENGINE_COMPONENT(SafeSquare)
  public:
-  int p = 0;
   std::vector<engine::Ref<engine::GameObject>> tokensHere;  // tokens resting here, in arrival order
   engine::Ref<engine::GameObject> self;
-  engine::Vec3 pos{};  // the offset between two spread tokens
+  engine::Vec3 spreadStep{};  // the offset between two spread tokens
   engine::Vec3 ownPosition{};
-  bool occupied = false;
 
   void start() override;
   void onTriggerEnter(engine::TriggerArea& other) override;

@@ -44,7 +44,7 @@ void Token::start() {
 
 void Token::setYardSpot() { yardSpot = transform().localPosition(); }
 
-void Token::Tap() {
+void Token::tap() {
   if (markOf(gameObject()) != 1) return;  // only a candidate of the current roll
   TurnController* gm = TurnController::instance.get();
   if (!gm) return;
@@ -67,7 +67,7 @@ void Token::Tap() {
   const bool current = colour == colourOfSeat(MatchProgress::seat);
   if (outOfYard) {
     MatchProgress::lastMoveRoll = MatchProgress::stepsLeft;
-    if (current) gm->Move(gameObject());
+    if (current) gm->move(gameObject());
   } else if (MatchProgress::stepsLeft == 6) {
     if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playTokenOut();
     if (current) {
@@ -76,20 +76,20 @@ void Token::Tap() {
       invokeRepeating("movef", 0, kYardPeriod);
       MatchProgress::stepsLeft = 0;  // the six is used up by coming out
     }
-    if (gm->wait) {
-      gm->wait = false;
+    if (gm->rollAgain) {
+      gm->rollAgain = false;
       engine::GameObject* body = world().find("PlayerDice");
-      if (DiceBody* d = body ? body->getComponent<DiceBody>() : nullptr) d->Button = true;
+      if (DiceBody* d = body ? body->getComponent<DiceBody>() : nullptr) d->acceptsTap = true;
     }
   }
 }
 
-void Token::movef() {
+void Token::leaveYardStep() {
   TurnController* gm = TurnController::instance.get();
   if (!gm) return;
-  Target = gm->squarePosition(square);
-  transform().setPosition(engine::moveTowards(transform().position(), Target, kYardStep));
-  if ((transform().position() - Target).sqrMagnitude() < kArrived) {
+  target = gm->squarePosition(square);
+  transform().setPosition(engine::moveTowards(transform().position(), target, kYardStep));
+  if ((transform().position() - target).sqrMagnitude() < kArrived) {
     cancelInvoke("movef");
     outOfYard = true;
     SafeSquare::tokenStopped(world(), gameObject());  // its start square may hold others
@@ -132,9 +132,9 @@ void Token::goBackStep() {
     cancelInvoke("GobackAnim");
     return;
   }
-  Target = gm->squarePosition(square);
-  transform().setPosition(engine::moveTowards(transform().position(), Target, kYardStep));
-  if ((transform().position() - Target).sqrMagnitude() >= kArrived) return;
+  target = gm->squarePosition(square);
+  transform().setPosition(engine::moveTowards(transform().position(), target, kYardStep));
+  if ((transform().position() - target).sqrMagnitude() >= kArrived) return;
   if (square == entrySquare) {
     transform().setLocalPosition(yardSpot);  // back on its yard spot
     cancelInvoke("GobackAnim");
@@ -142,7 +142,7 @@ void Token::goBackStep() {
   square = square == 1 ? 52 : square - 1;
 }
 
-void Token::stack(engine::TriggerArea& other) {
+void Token::stackWith(engine::TriggerArea& other) {
   if (other.tag() != "coin") return;
   // a safe square orders its own tokens
   auto* theirScript = other.gameObject().getComponent<Token>();
@@ -163,10 +163,10 @@ void Token::stack(engine::TriggerArea& other) {
 
 void Token::exposeFields(engine::FieldSink& s) const {
   s.field("square", square);
-  s.field("moveble", engine::FieldValue(outOfYard));
-  s.field("moveToHome", homeStepsLeft);
-  s.field("onStar", engine::FieldValue(onSafeSquare));
-  s.field("DestroyThis", engine::FieldValue(capturable));
+  s.field("outOfYard", engine::FieldValue(outOfYard));
+  s.field("homeStepsLeft", homeStepsLeft);
+  s.field("onSafeSquare", engine::FieldValue(onSafeSquare));
+  s.field("capturable", engine::FieldValue(capturable));
   s.field("k", markOf(gameObject()));
 }
 

@@ -17,37 +17,34 @@ namespace game {
 
 class Token : public engine::Behaviour {
   ENGINE_COMPONENT(Token)
-  ENGINE_METHODS(Token, {"movef", &Token::movef}, {"GobackAnim", &Token::goBackStep},
+  ENGINE_METHODS(Token, {"movef", &Token::leaveYardStep}, {"GobackAnim", &Token::goBackStep},
                  {"SetInitialPosition", &Token::setYardSpot}, {"DestroyThisTrue", &Token::toggleCapturable},
-                 {"Tap", &Token::Tap})
+                 {"Tap", &Token::tap})
  public:
-  engine::Vec3 Target{};
-  engine::Vec3 pos{};
+  engine::Vec3 target{};
   bool outOfYard = false;  // out of the yard
   int square = 0;          // the square it stands on or is walking to
   int homeStepsLeft = 6;   // 6 on the track or in the yard; steps left once in the home column; -1 finished
   bool capturable = true;  // may be captured
   bool onSafeSquare = false;  // stands on a safe square
-  int tokensHome = 0;
   int entrySquare = 0;  // the colour's start square
   engine::Vec3 walkVelocity{};
   engine::Vec3 yardSpot{};  // its yard spot, relative to its group
-  engine::Ref<engine::GameObject> overlapping;
   std::vector<std::string> skinSprites;  // one picture per token skin
 
   void awake() override;
   void start() override;
-  void onMouseUpAsButton() override { Tap(); }
-  void onTriggerEnter(engine::TriggerArea& other) override { stack(other); }
-  void onTriggerStay(engine::TriggerArea& other) override { stack(other); }
+  void onMouseUpAsButton() override { tap(); }
+  void onTriggerEnter(engine::TriggerArea& other) override { stackWith(other); }
+  void onTriggerStay(engine::TriggerArea& other) override { stackWith(other); }
 
   // What a tap does; also what "AutoMave" and a tap on the centre area do.
-  void Tap();
+  void tap();
   // Whether this token is captured by `other`, the collider of another token.
   void checkCapture(engine::TriggerArea& other);
   void goBack();
 
-  void movef();       // the walk out of the yard
+  void leaveYardStep();       // the walk out of the yard
   void goBackStep();  // one call of the walk back to the start square
   void setYardSpot();
   void toggleCapturable() { capturable = !capturable; }
@@ -55,7 +52,7 @@ class Token : public engine::Behaviour {
   void exposeFields(engine::FieldSink& s) const override;
 
  private:
-  void stack(engine::TriggerArea& other);
+  void stackWith(engine::TriggerArea& other);
 };
 
 }  // namespace game

@@ -20,7 +20,7 @@ void TurnController::start() {
   speed = 0.025f;
   // the slider's value as it stands, without the floor a slider change applies
   stepDistance = (speedSlider ? speedSlider->value() : 0.0f) * 0.15f;
-  wait = false;
+  rollAgain = false;
 }
 
 void TurnController::setDice(engine::GameObject* secondDiceFaces, engine::GameObject* Dice2,
@@ -77,8 +77,8 @@ void TurnController::update() {
   const int seat = MatchProgress::seat;
   // 1. the computer rolls its own dice once it is ready
   if (isComputerSeat(seat)) {
-    if (DiceBody* body = activeDiceBody(world()); body && body->Button) {
-      body->Button = false;
+    if (DiceBody* body = activeDiceBody(world()); body && body->acceptsTap) {
+      body->acceptsTap = false;
       double delay = MatchConfig::mode == GameMode::Challenge ? world().random().range(0.5f, 1.0f) : 0.5;
       invoke("TapBot", delay);
     }
@@ -96,15 +96,12 @@ void TurnController::update() {
 }
 
 void TurnController::diceValueSet() {
-  if (wait) return;  // this seat's six is still being played
-  for (SafeSquare* s : world().findObjectsOfType<SafeSquare>()) {
-    s->occupied = true;
-    s->currentSeatToFront();
-  }
+  if (rollAgain) return;  // this seat's six is still being played
+  for (SafeSquare* s : world().findObjectsOfType<SafeSquare>()) s->currentSeatToFront();
   MatchProgress::stepsLeft = MatchProgress::roll;
-  if (MatchProgress::stepsLeft == 6) wait = true;
+  if (MatchProgress::stepsLeft == 6) rollAgain = true;
   const int seat = MatchProgress::seat;
-  if (DiceBody* body = diceBodyOf(seat)) body->Button = false;
+  if (DiceBody* body = diceBodyOf(seat)) body->acceptsTap = false;
 
   engine::GameObject* group = world().find(colourOfSeat(seat));
   std::vector<engine::GameObject*> tokens;
@@ -134,7 +131,7 @@ void TurnController::diceValueSet() {
       autoMoveToken = Obj(candidates.front());
       invoke("AutoMave", 0.4);
     } else if (candidates.empty()) {
-      wait = false;
+      rollAgain = false;
       MatchProgress::stepsLeft = 0;
       passTurn();
     }
@@ -156,10 +153,10 @@ void TurnController::passTurn() {
   MatchProgress::seat = nextSeat(MatchProgress::seat);
   for (int s = 1; s <= 4; ++s)
     if (seatFinished(s) && MatchProgress::seat == s) passTurn();
-  change();
+  showTurnDice();
 }
 
-void TurnController::change() {
+void TurnController::showTurnDice() {
   const int seat = MatchProgress::seat;
   for (int s = 1; s <= 4; ++s)
     if (s != seat)
@@ -169,12 +166,12 @@ void TurnController::change() {
 }
 
 void TurnController::enableDice(int player) {
-  if (DiceBody* body = diceBodyOf(player)) body->Button = true;
+  if (DiceBody* body = diceBodyOf(player)) body->acceptsTap = true;
 }
 
 void TurnController::autoMove() {
   if (engine::GameObject* token = autoMoveToken.get())
-    if (auto* c = token->getComponent<Token>()) c->Tap();
+    if (auto* c = token->getComponent<Token>()) c->tap();
 }
 
 void TurnController::computerTap() {
@@ -192,20 +189,20 @@ int TurnController::homeCount(const std::string& colour) const {
 }
 
 void TurnController::exposeFields(engine::FieldSink& s) const {
-  s.field("Player", MatchProgress::seat);
-  s.field("moveValue", MatchProgress::stepsLeft);
-  s.field("wait", engine::FieldValue(wait));
-  s.field("blueHomeCoin", blueTokensHome);
-  s.field("yellowHomeCoin", yellowTokensHome);
-  s.field("greenHomeCoin", greenTokensHome);
-  s.field("redHomeCoin", redTokensHome);
-  s.field("Rank", Rank);
+  s.field("seat", MatchProgress::seat);
+  s.field("stepsLeft", MatchProgress::stepsLeft);
+  s.field("rollAgain", engine::FieldValue(rollAgain));
+  s.field("blueTokensHome", blueTokensHome);
+  s.field("yellowTokensHome", yellowTokensHome);
+  s.field("greenTokensHome", greenTokensHome);
+  s.field("redTokensHome", redTokensHome);
+  s.field("placesGiven", placesGiven);
   std::vector<std::string> places;
-  for (auto& r : rank_) places.push_back(r ? groupOf(*r) : std::string());
-  s.field("rank_", engine::FieldValue(places));
+  for (auto& r : placeTokens) places.push_back(r ? groupOf(*r) : std::string());
+  s.field("placeTokens", engine::FieldValue(places));
   std::vector<int64_t> finished{seat1Finished, seat2Finished, seat3Finished, seat4Finished};
-  s.field("notPlayer", engine::FieldValue(finished));
-  s.field("distanceCover", stepDistance);
+  s.field("finished", engine::FieldValue(finished));
+  s.field("stepDistance", stepDistance);
 }
 
 }  // namespace game

@@ -24,8 +24,8 @@ class TurnController : public engine::Behaviour {
   ENGINE_COMPONENT(TurnController)
   ENGINE_METHODS(TurnController, {"DicsvalueSet", &TurnController::diceValueSet},
                  {"PlayerChange", &TurnController::passTurn}, {"AutoMave", &TurnController::autoMove},
-                 {"TapBot", &TurnController::computerTap}, {"change", &TurnController::change},
-                 {"startMove", &TurnController::startMove}, {"movef", &TurnController::movef},
+                 {"TapBot", &TurnController::computerTap}, {"change", &TurnController::showTurnDice},
+                 {"startMove", &TurnController::startMove}, {"movef", &TurnController::walkStep},
                  {"changeSpeed", &TurnController::changeSpeed},
                  {"coinCut", &TurnController::keepTurnAfterCapture},
                  {"checkWinOnline", &TurnController::showResultPanel},
@@ -40,15 +40,15 @@ class TurnController : public engine::Behaviour {
   float stepDistance = 0;  // world units covered per walking call
   Obj blueTrail, greenTrail, yellowTrail, redTrail;
   std::vector<Obj> squares;  // squares by index; 0 is no square
-  Obj winPanel;
+  Obj resultPanel;
   std::vector<Obj> computerCandidates;  // the computer's candidates of the roll being chosen
   std::array<Obj, 4> playerDice;        // each seat's dice, by seat
   int blueTokensHome = 0, greenTokensHome = 0, yellowTokensHome = 0, redTokensHome = 0;
-  engine::Vec3 Target{};
+  engine::Vec3 target{};
   std::array<Obj, 4> tokenOfSeat;  // by seat: a token of each colour in play
-  int Rank = 0;                    // places given so far
-  std::array<Obj, 4> rank_;        // by place: a token of the colour that took it
-  bool wait = false;               // a six is being played: the seat rolls again
+  int placesGiven = 0;                    // places given so far
+  std::array<Obj, 4> placeTokens;        // by place: a token of the colour that took it
+  bool rollAgain = false;               // a six is being played: the seat rolls again
   Obj autoMoveToken;               // the token "AutoMave" moves
   bool seat1Finished = false, seat2Finished = false, seat3Finished = false, seat4Finished = false;
   int sixesInRow = 0;
@@ -72,12 +72,12 @@ class TurnController : public engine::Behaviour {
   void enableDice(int player);
   void autoMove();
   void computerTap();
-  void change();
+  void showTurnDice();
 
   // ----- walking
-  void Move(engine::GameObject& coinObj);
+  void move(engine::GameObject& coinObj);
   void startMove();
-  void movef();
+  void walkStep();
   void createTrail(engine::GameObject& token);
   void changeSpeed();
   void keepTurnAfterCapture();

@@ -15,7 +15,7 @@ void TurnController::autoMoveComputer() {
   engine::GameObject* dice = world().find("Dice");
   engine::GameObject* body = dice ? dice->child(0) : nullptr;
   DiceBody* d = body ? body->getComponent<DiceBody>() : nullptr;
-  if (d && d->Button) return;  // the dice is waiting: no roll is being played
+  if (d && d->acceptsTap) return;  // the dice is waiting: no roll is being played
 
   engine::GameObject* group = world().find(colourOfSeat(MatchProgress::seat));
   computerCandidates.clear();

@@ -55,11 +55,11 @@ void TurnController::tokenFinished(engine::GameObject& token) {
   markFinished(seat);
   if (MatchConfig::mode == GameMode::Online) return;
   // four places at most, however long the seats play on behind the result
-  if (Rank >= static_cast<int>(rank_.size())) return;
+  if (placesGiven >= static_cast<int>(placeTokens.size())) return;
 
-  rank_[Rank] = Obj(token);
-  Rank += 1;
-  showBadge(seat, Rank);
+  placeTokens[placesGiven] = Obj(token);
+  placesGiven += 1;
+  showBadge(seat, placesGiven);
 
   const int seats = MatchConfig::seatCount;
   const bool computerMatch = isComputerMatch();
@@ -68,45 +68,45 @@ void TurnController::tokenFinished(engine::GameObject& token) {
     passTurn();
     if (computerMatch && mainColour) MatchProgress::mainPlayerWon = true;
     checkWin();
-  } else if ((seats == 3 || seats == 4) && Rank == 1) {
+  } else if ((seats == 3 || seats == 4) && placesGiven == 1) {
     passTurn();
     if (computerMatch) {
       if (mainColour) MatchProgress::mainPlayerWon = true;
       checkWin();  // the first finisher decides a computer match
     }
   }
-  if (Rank == seats - 1) {
+  if (placesGiven == seats - 1) {
     passTurn();
     checkWin();
   }
 }
 
 void TurnController::checkWin() {
-  if (Rank >= static_cast<int>(rank_.size())) {
-    if (engine::GameObject* panel = winPanel.get()) panel->setActive(true);
+  if (placesGiven >= static_cast<int>(placeTokens.size())) {
+    if (engine::GameObject* panel = resultPanel.get()) panel->setActive(true);
     return;
   }
-  if (!rank_[Rank]) {
+  if (!placeTokens[placesGiven]) {
     // the next place goes to the first seat in play not ranked yet
     for (int s = 1; s <= 4; ++s) {
       engine::GameObject* candidate = tokenOfSeat[s - 1].get();
       if (!candidate) continue;
       bool ranked = false;
-      for (int i = 0; i < Rank; ++i)
-        if (rank_[i] && rank_[i]->name() == candidate->name()) ranked = true;
+      for (int i = 0; i < placesGiven; ++i)
+        if (placeTokens[i] && placeTokens[i]->name() == candidate->name()) ranked = true;
       if (!ranked) {
-        rank_[Rank] = Obj(candidate);
+        placeTokens[placesGiven] = Obj(candidate);
         break;
       }
     }
   }
-  Rank += 1;
-  showBadge(MatchProgress::seat, Rank);
-  if (engine::GameObject* panel = winPanel.get()) panel->setActive(true);
+  placesGiven += 1;
+  showBadge(MatchProgress::seat, placesGiven);
+  if (engine::GameObject* panel = resultPanel.get()) panel->setActive(true);
 }
 
 void TurnController::showResultPanel() {
-  if (engine::GameObject* panel = winPanel.get()) panel->setActive(true);
+  if (engine::GameObject* panel = resultPanel.get()) panel->setActive(true);
 }
 
 void TurnController::leaveMatch() {

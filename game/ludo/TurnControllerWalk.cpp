@@ -21,11 +21,11 @@ constexpr float kArrived = 9.9999994e-11f;
 
 void bonusRoll(const engine::World& world) {
   engine::GameObject* body = world.find("PlayerDice");
-  if (DiceBody* d = body ? body->getComponent<DiceBody>() : nullptr) d->Button = true;
+  if (DiceBody* d = body ? body->getComponent<DiceBody>() : nullptr) d->acceptsTap = true;
 }
 }  // namespace
 
-void TurnController::Move(engine::GameObject& coinObj) {
+void TurnController::move(engine::GameObject& coinObj) {
   MatchProgress::walkingToken = engine::Ref<engine::GameObject>(coinObj);
   startMove();
 }
@@ -51,17 +51,17 @@ void TurnController::startMove() {
   invokeRepeating("movef", 0, speed);
 }
 
-void TurnController::movef() {
+void TurnController::walkStep() {
   engine::GameObject* token = MatchProgress::walkingToken.get();
   auto* c = token ? token->getComponent<Token>() : nullptr;
   if (!c) {
     cancelInvoke("movef");
     return;
   }
-  Target = squarePosition(c->square);
+  target = squarePosition(c->square);
   engine::Transform& t = token->transform();
-  t.setPosition(engine::moveTowards(t.position(), Target, stepDistance));
-  if ((t.position() - Target).sqrMagnitude() >= kArrived) return;
+  t.setPosition(engine::moveTowards(t.position(), target, stepDistance));
+  if ((t.position() - target).sqrMagnitude() >= kArrived) return;
 
   if (inOwnHomeColumn(groupOf(*token), c->square)) c->homeStepsLeft -= 1;
   cancelInvoke("movef");
@@ -73,8 +73,8 @@ void TurnController::movef() {
   if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playStep();
   if (MatchProgress::stepsLeft == 0) {
     SafeSquare::tokenStopped(world(), *token);
-    if (wait) {
-      wait = false;
+    if (rollAgain) {
+      rollAgain = false;
       bonusRoll(world());  // a six: the same seat rolls again
     } else if (c->homeStepsLeft != 0) {
       invoke("PlayerChange", 0.5);  // a capture in the meantime cancels it

@@ -8,7 +8,7 @@
 namespace game {
 
 void LabelOverBoard::start() {
-  engine::GameObject* point = Pos.get();
+  engine::GameObject* point = boardPoint.get();
   engine::Camera* camera = world().mainCamera();
   if (!point || !camera) return;
   engine::Vec2 screen = camera->worldToScreen(point->transform().position(), world().screenSize());

@@ -12,7 +12,7 @@ namespace game {
 class LabelOverBoard : public engine::Behaviour {
   ENGINE_COMPONENT(LabelOverBoard)
  public:
-  engine::Ref<engine::GameObject> Pos;  // the point of the board
+  engine::Ref<engine::GameObject> boardPoint;  // the point of the board
 
   void start() override;
 };

@@ -9,12 +9,12 @@
 
 namespace game {
 
-void MenuController::awake() { Instance = engine::Ref<MenuController>(this); }
+void MenuController::awake() { instance = engine::Ref<MenuController>(this); }
 
 void MenuController::update() {
   if (!world().backKeyDown()) return;
   // the spin wheel must finish and pay before anything closes it
-  if (engine::GameObject* spin = SpinPanel.get(); spin && spin->activeInHierarchy()) return;
+  if (engine::GameObject* spin = spinPanel.get(); spin && spin->activeInHierarchy()) return;
   engine::GameObject* open = openOverlayPanel.get();
   if (open && !open->isDestroyRequested()) {
     open->setActive(false);  // its own deactivation empties the slot
@@ -61,21 +61,21 @@ engine::Routine MenuController::shareRoutine() {
 }
 
 void MenuController::registerOverlay(engine::GameObject& panel) {
-  if (MenuController* p = Instance.get()) p->openOverlayPanel = engine::Ref<engine::GameObject>(panel);
+  if (MenuController* p = instance.get()) p->openOverlayPanel = engine::Ref<engine::GameObject>(panel);
 }
 
 void MenuController::clearOverlay() {
-  if (MenuController* p = Instance.get()) p->openOverlayPanel.reset();
+  if (MenuController* p = instance.get()) p->openOverlayPanel.reset();
 }
 
 void MenuController::showMenuMessage(const std::string& text) {
-  if (MenuController* p = Instance.get()) p->showMessage(text);
+  if (MenuController* p = instance.get()) p->showMessage(text);
 }
 
 void MenuController::exposeFields(engine::FieldSink& s) const {
-  s.fieldObject("ONPanel", openOverlayPanel.get());
-  s.field("isFocus", engine::FieldValue(hasFocus));
-  s.field("isProcessing", engine::FieldValue(sharing));
+  s.fieldObject("openOverlayPanel", openOverlayPanel.get());
+  s.field("hasFocus", engine::FieldValue(hasFocus));
+  s.field("sharing", engine::FieldValue(sharing));
   if (const engine::Text* line = message.get()) s.field("message", line->text.c_str());
 }
 

@@ -27,30 +27,14 @@ class MenuController : public engine::Behaviour {
  public:
   using Object = engine::Ref<engine::GameObject>;
 
-  bool newAccount = false;
-  engine::Ref<engine::InputField> emailField;
-  engine::Ref<engine::InputField> passwordField;
-  engine::Ref<engine::InputField> Username;
-  Object loginPanel;
-  Object startPanel;
-  Object mainMenu;
-  Object loadingAccount;
-  Object createAccount;
-  Object claimReward;
-  Object character;
-  engine::Ref<engine::Image> avatarImage;
-  engine::Ref<engine::Text> userNameText;
   // The menu message line; its parent is the line's box, inactive at rest.
   engine::Ref<engine::Text> message;
-  engine::Ref<engine::Button> logInButton;
-  engine::Ref<engine::Button> createButton;
   // The sign-in controller of the menu scene, set when it is created.
-  static inline engine::Ref<MenuController> Instance;
+  static inline engine::Ref<MenuController> instance;
   // The overlay panel open now, or none: the back key closes it.
   Object openOverlayPanel;
   Object quitPanel;
-  Object SpinPanel;  // while it is active the back key does nothing here
-  engine::Ref<engine::Button> shareButton;
+  Object spinPanel;  // while it is active the back key does nothing here
   bool hasFocus = false;  // false until the first focus event
   bool sharing = false;   // a share is under way
 
@@ -66,10 +50,10 @@ class MenuController : public engine::Behaviour {
   // Shares the invitation with the room code; a tap while one is under way does nothing.
   void shareRoomCode();
 
-  // The overlay slot as every panel uses it, on the current Instance (nothing without one).
+  // The overlay slot as every panel uses it, on the current instance (nothing without one).
   static void registerOverlay(engine::GameObject& panel);
   static void clearOverlay();
-  // The message line of the current Instance (nothing without one).
+  // The message line of the current instance (nothing without one).
   static void showMenuMessage(const std::string& text);
 
  private:

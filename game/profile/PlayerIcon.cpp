@@ -31,7 +31,7 @@ void PlayerIcon::showIcon() {
 }
 
 void PlayerIcon::exposeFields(engine::FieldSink& s) const {
-  s.field("UserIcon", PlayerPrefs::getInt(keys::userIcon));
+  s.field("userIcon", PlayerPrefs::getInt(keys::userIcon));
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@ namespace game {
 void ProfilePanel::start() {
   if (PlayerPrefs::hasKey(keys::userName)) {
     // a known player: take the name and get out of the way
-    if (engine::Text* label = Username.get()) label->text = PlayerPrefs::getString(keys::userName);
+    if (engine::Text* label = nameText.get()) label->text = PlayerPrefs::getString(keys::userName);
     logInComplete();
     gameObject().setActive(false);
     return;
@@ -25,11 +25,11 @@ void ProfilePanel::start() {
   PlayerPrefs::setString(keys::userName, "Guest" + std::to_string(number));
   if (engine::InputField* field = inputField.get()) field->setText(PlayerPrefs::getString(keys::userName));
   if (PlayerIcon* holder = userIcon.get()) {
-    for (size_t i = 0; i < icon.size() && i < holder->iconSprites.size(); ++i)
-      if (engine::Image* image = icon[i].get()) image->sprite = holder->iconSprites[i];
+    for (size_t i = 0; i < iconButtons.size() && i < holder->iconSprites.size(); ++i)
+      if (engine::Image* image = iconButtons[i].get()) image->sprite = holder->iconSprites[i];
   }
   playSweep(*this);
-  if (engine::Text* label = Username.get()) label->text = PlayerPrefs::getString(keys::userName);
+  if (engine::Text* label = nameText.get()) label->text = PlayerPrefs::getString(keys::userName);
   logInComplete();
 }
 
@@ -37,7 +37,7 @@ void ProfilePanel::onDisable() { playSweep(*this); }
 
 void ProfilePanel::onNameChanged(const std::string& value) {
   PlayerPrefs::setString(keys::userName, value);
-  if (engine::Text* label = Username.get()) label->text = PlayerPrefs::getString(keys::userName);
+  if (engine::Text* label = nameText.get()) label->text = PlayerPrefs::getString(keys::userName);
   logInComplete();
 }
 

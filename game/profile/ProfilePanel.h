@@ -23,9 +23,9 @@ class ProfilePanel : public engine::Behaviour {
   ENGINE_COMPONENT(ProfilePanel)
  public:
   engine::Ref<PlayerIcon> userIcon;
-  std::vector<engine::Ref<engine::Image>> icon;  // the icon buttons, in the icon list's order
+  std::vector<engine::Ref<engine::Image>> iconButtons;  // the icon buttons, in the icon list's order
   engine::Ref<engine::GameObject> menuPanel;
-  engine::Ref<engine::Text> Username;
+  engine::Ref<engine::Text> nameText;
   // Its value-change event must be bound to onNameChanged by the scene.
   engine::Ref<engine::InputField> inputField;
 

@@ -36,8 +36,8 @@ void TestRequests::setServerAddress(std::string value) {
 }
 
 // each tap waits on its own request
-void TestRequests::Get() { startRoutine(fetch()); }
-void TestRequests::Post() { startRoutine(upload()); }
+void TestRequests::get() { startRoutine(fetch()); }
+void TestRequests::post() { startRoutine(upload()); }
 
 engine::Routine TestRequests::fetch() {
   auto request = engine::web::get(serverAddress() + "/user.json");

@@ -1,6 +1,6 @@
 #pragma once
 // A test behaviour that exchanges a user record with a local web server:
-// Get fetches "/user.json" into the input field on the same object, Post
+// get() fetches "/user.json" into the input field on the same object, post()
 // sends a small form there. Requests never block the frame; their results are
 // applied on the main thread when they complete.
 #include <string>
@@ -12,15 +12,15 @@ namespace game {
 
 class TestRequests : public engine::Behaviour {
   ENGINE_COMPONENT(TestRequests)
-  ENGINE_METHODS(TestRequests, {"Get", &TestRequests::Get}, {"Post", &TestRequests::Post})
+  ENGINE_METHODS(TestRequests, {"Get", &TestRequests::get}, {"Post", &TestRequests::post})
  public:
   // The test server's address, without a trailing slash. Defaults to the
   // environment's LUDO_TEST_SERVER, or http://127.0.0.1:8080.
   static std::string serverAddress();
   static void setServerAddress(std::string address);
 
-  void Get();
-  void Post();
+  void get();
+  void post();
 
  private:
   engine::Routine fetch();

@@ -172,8 +172,8 @@ GameObject& buildDice(engine::World& world, GameObject& camera, int position,
   auto& dice = world.createObject("Dice", &camera);
   dice.transform().setLocalPosition({at.x, at.y, 0});
   auto& d = dice.addComponent<Dice>();
-  d.a = 1;
-  d.b = 7;
+  d.lowestRoll = 1;
+  d.rollLimit = 7;
   d.lastValueFace = Ref<engine::SpriteRenderer>(upDice);
   auto& body = world.createObject("PlayerDice", &dice);
   body.addComponent<DiceBody>();
@@ -216,19 +216,19 @@ Ref<engine::AudioSource> source(engine::World& world, GameObject& parent, const 
 void buildSound(engine::World& world) {
   auto& obj = world.createObject("SoundManager");
   auto& sm = obj.addComponent<SoundPlayer>();
-  sm.moveSound = source(world, obj, "moveSound", "step");
-  sm.tokenOut = source(world, obj, "MovebleTrue", "moveble");
-  sm.turnSound = source(world, obj, "trnSound", "step");
+  sm.stepSound = source(world, obj, "moveSound", "step");
+  source(world, obj, "MovebleTrue", "moveble");
+  source(world, obj, "trnSound", "step");
   sm.diceSound = source(world, obj, "Dice", "dice");
-  sm.click = source(world, obj, "click", "click");
-  sm.sweep = source(world, obj, "sweap", "sweep");
-  sm.Home = source(world, obj, "Home", "home");
-  sm.Cut = source(world, obj, "Cut", "cut");
+  sm.clickSound = source(world, obj, "click", "click");
+  sm.sweepSound = source(world, obj, "sweap", "sweep");
+  sm.homeSound = source(world, obj, "Home", "home");
+  sm.captureSound = source(world, obj, "Cut", "cut");
   sm.coinsSound = source(world, obj, "coinCol", "coins");
-  sm.Win = source(world, obj, "Win", "win");
+  sm.winSound = source(world, obj, "Win", "win");
   sm.messageSound = source(world, obj, "MessageSound", "message");
-  sm.spin = source(world, obj, "spin", "spin");
-  sm.crowd = source(world, obj, "crowd", "crowd");
+  sm.spinSound = source(world, obj, "spin", "spin");
+  sm.crowdSound = source(world, obj, "crowd", "crowd");
 
   auto& music = world.createObject("Music");
   auto& src = music.addComponent<engine::AudioSource>();
@@ -338,12 +338,12 @@ void buildMatchScene(engine::World& world) {
     bannerBehaviour.tokenPictures.push_back(art::tokenSprite(1, ludo::colourOfSeat(s)));
   auto& you = world.createObject("Player", &banner);
   you.transform().setLocalPosition({-0.7f, 0, 0});
-  bannerBehaviour.Player = Ref<engine::SpriteRenderer>(sprite(you, "", {0.45f, 0.45f}, 5));
+  bannerBehaviour.playerToken = Ref<engine::SpriteRenderer>(sprite(you, "", {0.45f, 0.45f}, 5));
   auto& vs = world.createObject("Robot", &banner);
   sprite(vs, "ui/icon_robot", {0.4f, 0.4f}, 5);
   auto& bot = world.createObject("Bot", &banner);
   bot.transform().setLocalPosition({0.7f, 0, 0});
-  bannerBehaviour.Bot = Ref<engine::SpriteRenderer>(sprite(bot, "", {0.45f, 0.45f}, 5));
+  bannerBehaviour.computerToken = Ref<engine::SpriteRenderer>(sprite(bot, "", {0.45f, 0.45f}, 5));
 
   // ----- controller and set-up
   auto& managerObj = world.createObject("GameManager");
@@ -369,15 +369,15 @@ void buildMatchScene(engine::World& world) {
   for (int place = 1; place <= 4; ++place) setup.placeSprites.push_back("badges/" + std::to_string(place));
   setup.placeBadges = badges;
   setup.playerDice = dice;
-  setup.coin = groups;
+  setup.tokenGroups = groups;
   setup.mainCamera = Ref<GameObject>(cam);
-  setup.center = Ref<GameObject>(center);
+  setup.centre = Ref<GameObject>(center);
   setup.boards = boards;
   setup.diceBacks = diceBacks;
-  setup.Avtar = avatars;
+  setup.avatars = avatars;
 
   auto& particles = world.createObject("ParticalManager");
-  auto& pm = particles.addComponent<MatchEffects>();
+  particles.addComponent<MatchEffects>();
   auto effect = [&](const char* name, const char* look) {
     auto& fx = world.createObject(name, &particles);
     auto& p = fx.addComponent<engine::ParticleEffect>();
@@ -385,22 +385,22 @@ void buildMatchScene(engine::World& world) {
     fx.setActive(false);
     return Ref<GameObject>(fx);
   };
-  pm.sixEffect = effect("Particle_six", "effects/star");
-  pm.sixCancelEffect = effect("sixCancel", "effects/cancel");
-  pm.captureEffect = effect("Particle_cut", "effects/burst");
-  pm.homeEffect = effect("Particle_Home", "effects/spark");
+  effect("Particle_six", "effects/star");
+  effect("sixCancel", "effects/cancel");
+  effect("Particle_cut", "effects/burst");
+  effect("Particle_Home", "effects/spark");
 
   buildSound(world);
 
   // ----- panels over the board
   MatchPanels panels = buildMatchPanels(world, gm, setup);
   gm.speedSlider = panels.speed;
-  gm.winPanel = panels.winPanel;
+  gm.resultPanel = panels.resultPanel;
   setup.backPanel = panels.backPanel;
   setup.ratePanel = panels.ratePanel;
-  if (auto* result = panels.winPanel ? panels.winPanel->getComponent<ResultPanel>() : nullptr) {
+  if (auto* result = panels.resultPanel ? panels.resultPanel->getComponent<ResultPanel>() : nullptr) {
     result->dice = dice;
-    result->center = Ref<GameObject>(center);
+    result->centre = Ref<GameObject>(center);
     for (size_t i = 0; i < tokens.size() && i < result->tokens.size(); ++i) result->tokens[i] = tokens[i];
   }
 }

@@ -185,9 +185,9 @@ MatchPanels buildMatchPanels(engine::World& world, TurnController& gm, MatchSetu
   auto& background = uiObject(world, "Background", win, {}, {1080, 1920});
   image(background, "ui/background_match");
   background.setActive(false);
-  result.Background = Ref<GameObject>(background);
+  result.background = Ref<GameObject>(background);
   for (int i = 0; i < 4; ++i)
-    result.rank_[i] = Ref<engine::Text>(
+    result.placeTexts[i] = Ref<engine::Text>(
         text(world, win, "Rank " + std::to_string(i + 1), "", i == 0 ? 80 : 50, {0, 400.0f - 120 * i}));
   button(world, win, "Home", "ui/button_primary", {0, -500}, {420, 140}, "Home").addListener([manager] {
     if (TurnController* g = manager.get()) g->leaveMatch();
@@ -211,10 +211,10 @@ MatchPanels buildMatchPanels(engine::World& world, TurnController& gm, MatchSetu
   ad.setActive(false);
   result.advertPanel = Ref<GameObject>(ad);
   win.setActive(false);
-  out.winPanel = Ref<GameObject>(win);
+  out.resultPanel = Ref<GameObject>(win);
 
   auto& enabler = world.createObject("WinPanelEnable");
-  enabler.addComponent<ResultPanelOnStart>().winPanel = out.winPanel;
+  enabler.addComponent<ResultPanelOnStart>().resultPanel = out.resultPanel;
   return out;
 }
 

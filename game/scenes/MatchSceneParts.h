@@ -32,7 +32,7 @@ std::string fmtSpread(float spread);
 
 struct MatchPanels {
   engine::Ref<engine::Scrollbar> speed;
-  engine::Ref<engine::GameObject> winPanel;
+  engine::Ref<engine::GameObject> resultPanel;
   engine::Ref<engine::GameObject> backPanel;
   engine::Ref<engine::GameObject> ratePanel;
 };

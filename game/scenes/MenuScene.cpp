@@ -41,17 +41,17 @@ void buildSoundPlayer(engine::World& world) {
     src.loop = loop;
     return Ref<engine::AudioSource>(src);
   };
-  sm.moveSound = source("moveSound", "step");
+  sm.stepSound = source("moveSound", "step");
   sm.diceSound = source("Dice", "dice");
-  sm.click = source("click", "click");
-  sm.sweep = source("sweap", "sweep");
-  sm.Home = source("Home", "home");
-  sm.Cut = source("Cut", "capture");
+  sm.clickSound = source("click", "click");
+  sm.sweepSound = source("sweap", "sweep");
+  sm.homeSound = source("Home", "home");
+  sm.captureSound = source("Cut", "capture");
   sm.coinsSound = source("coinCol", "coins");
-  sm.Win = source("Win", "win");
+  sm.winSound = source("Win", "win");
   sm.messageSound = source("MessageSound", "message");
-  sm.spin = source("spin", "spin", /*loop=*/true);
-  sm.crowd = source("crowd", "crowd");
+  sm.spinSound = source("spin", "spin", /*loop=*/true);
+  sm.crowdSound = source("crowd", "crowd");
 
   auto& music = world.createObject("BackGroundMusic");
   auto& src = music.addComponent<engine::AudioSource>();
@@ -111,11 +111,11 @@ void buildMenuScene(engine::World& world) {
 
   // the switch faces and flags start as the stored switches say, so the first
   // press of a switch turns it the other way
-  buttons.On = "ui/switch_on";
-  buttons.Off = "ui/switch_off";
-  buttons.sound = PlayerPrefs::getInt(keys::sound) != 1;
-  buttons.music = PlayerPrefs::getInt(keys::music) != 1;
-  buttons.vibration = PlayerPrefs::getInt(keys::vibration) != 1;
+  buttons.onFace = "ui/switch_on";
+  buttons.offFace = "ui/switch_off";
+  buttons.soundNextOn = PlayerPrefs::getInt(keys::sound) != 1;
+  buttons.musicNextOn = PlayerPrefs::getInt(keys::music) != 1;
+  buttons.vibrationNextOn = PlayerPrefs::getInt(keys::vibration) != 1;
 
   auto& canvas = world.createObject("Canvas");
   canvas.addComponent<engine::Canvas>();
@@ -134,18 +134,12 @@ void buildMenuScene(engine::World& world) {
   menu::buildSettingsPanels(kit, refs);
   menu::buildStartScreens(kit, refs);
   menu::buildTopLayers(kit, refs);
-  if (MenuController* login = refs->login.get()) {
-    login->loginPanel = refs->loginPanel;
-    login->mainMenu = refs->mainMenu;
-    if (GameObject* share = world.findByPath("Canvas/MainMenu/ShareButton"))
-      login->shareButton = Ref<engine::Button>(share->getComponent<engine::Button>());
-  }
-  buttons.Top = refs->top;
-  buttons.Modes = refs->modes;
+  buttons.topBar = refs->top;
+  buttons.modeStrip = refs->modes;
   // the bars slide back when a panel closes without its back button
   auto& keeper = refs->mainMenu->addComponent<menu::MenuBarsKeeper>();
-  keeper.Top = refs->top;
-  keeper.Modes = refs->modes;
+  keeper.topBar = refs->top;
+  keeper.modeStrip = refs->modes;
   keeper.panels = refs->coveringPanels();
   keeper.bottomBar = refs->bottomBar;
   keeper.homeTab = refs->homeTab;

@@ -101,7 +101,7 @@ void buildBoard(World& world, SnakeLadderBoard& objects) {
     auto& square = world.createObject("Point (" + std::to_string(n) + ")", &board);
     square.transform().setLocalPosition(squareLocal(n));
     square.addComponent<SnakeLadderSquare>().goesTo = gotoIndex[n];
-    objects.Point.emplace_back(square);
+    objects.squares.emplace_back(square);
   }
 }
 
@@ -110,7 +110,7 @@ GameObject& buildToken(World& world, const char* name, const char* picture, Vec3
   token.transform().setLocalPosition(start);
   sprite(token, picture, {0.5f, 0.5f}, order);
   auto& t = token.addComponent<SnakeLadderToken>();
-  t.Index = 1;
+  t.square = 1;
   t.speed = kTokenSpeed;
   t.onBoard = false;
   return token;
@@ -263,7 +263,7 @@ void buildWinPanel(World& world, GameObject& canvas, SnakeLadderBoard& objects, 
   auto& title = label(world, panel, "WinText", "", {820, 200}, 64);
   title.gameObject().transform().setLocalPosition({0, 130, 0});
   title.color = {0.25f, 0.18f, 0.1f, 1};
-  root.addComponent<SnakeLadderWinPanel>().Text = engine::Ref<engine::Text>(title);
+  root.addComponent<SnakeLadderWinPanel>().label = engine::Ref<engine::Text>(title);
   auto& again = button(world, panel, "NewGame", "ui/button_primary", {-220, -150}, {400, 140},
                        callOn(manager, "OnClickNewGame"));
   label(world, again, "Label", "NEW GAME", {360, 120}, 48);
@@ -271,7 +271,7 @@ void buildWinPanel(World& world, GameObject& canvas, SnakeLadderBoard& objects, 
       button(world, panel, "Exit", "ui/button_danger", {220, -150}, {400, 140}, callOn(manager, "OnAppExit"));
   label(world, exit, "Label", "EXIT", {360, 120}, 48);
   root.setActive(false);
-  objects.WinPanel = engine::Ref<GameObject>(root);
+  objects.winPanel = engine::Ref<GameObject>(root);
 }
 
 void buildSoundButton(World& world, GameObject& canvas, SnakeLadderSound& sound) {
@@ -283,8 +283,8 @@ void buildSoundButton(World& world, GameObject& canvas, SnakeLadderSound& sound)
     image(obj, picture).raycastTarget = false;
     return engine::Ref<GameObject>(obj);
   };
-  sound.On = face("On", "ui/icon_sound");
-  sound.Off = face("Off", "ui/icon_sound_off");
+  sound.onFace = face("On", "ui/icon_sound");
+  sound.offFace = face("Off", "ui/icon_sound_off");
 }
 
 }  // namespace
@@ -312,7 +312,6 @@ void buildSnakeLadderScene(World& world) {
   auto& title = label(world, canvas, "Text3D", "SNAKE AND LADDER", {700, 120}, 60);
   title.gameObject().transform().setAnchor({0.5f, 1});
   title.gameObject().transform().setLocalPosition({0, -260, 0});
-  objects.text3D = engine::Ref<GameObject>(title.gameObject());
   buildLives(world, canvas, objects, manager);
   buildSoundButton(world, canvas, sound);
   buildLifeUsedNotice(world, canvas, objects);

@@ -15,11 +15,11 @@ engine::Text* labelOf(const engine::GameObject& notice) {
 }  // namespace
 
 void BoardNotice::start() {
-  Instance = engine::Ref<BoardNotice>(this);
-  Show("Ready!");
+  instance = engine::Ref<BoardNotice>(this);
+  show("Ready!");
 }
 
-void BoardNotice::Show(const std::string& Message) {
+void BoardNotice::show(const std::string& Message) {
   if (engine::Text* label = labelOf(gameObject())) label->text = Message;
   engine::GameObject* box = gameObject().child(0);
   if (!box) return;
@@ -40,7 +40,7 @@ void BoardNotice::exposeFields(engine::FieldSink& s) const {
 }
 
 void showNotice(const std::string& text) {
-  if (BoardNotice* notice = BoardNotice::Instance.get()) notice->Show(text);
+  if (BoardNotice* notice = BoardNotice::instance.get()) notice->show(text);
 }
 
 }  // namespace game

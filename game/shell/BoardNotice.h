@@ -12,11 +12,11 @@ namespace game {
 class BoardNotice : public engine::Behaviour {
   ENGINE_COMPONENT(BoardNotice)
  public:
-  static inline engine::Ref<BoardNotice> Instance;
+  static inline engine::Ref<BoardNotice> instance;
 
   void start() override;
   // A new text replaces one still showing and gets the full show time.
-  void Show(const std::string& Message);
+  void show(const std::string& Message);
   std::string currentText() const;
   void exposeFields(engine::FieldSink& s) const override;
 };

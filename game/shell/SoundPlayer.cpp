@@ -21,18 +21,18 @@ void SoundPlayer::play(const Source& s) {
   if (engine::AudioSource* src = s.get()) src->play();
 }
 
-void SoundPlayer::playStep() { gated(moveSound); }
-void SoundPlayer::playTokenOut() { gated(moveSound); }
+void SoundPlayer::playStep() { gated(stepSound); }
+void SoundPlayer::playTokenOut() { gated(stepSound); }
 void SoundPlayer::playDice() { gated(diceSound); }
-void SoundPlayer::Message() { gated(messageSound); }
-void SoundPlayer::playHome() { play(Home); }
-void SoundPlayer::playCapture() { play(Cut); }
-void SoundPlayer::playSweep() { play(sweep); }
-void SoundPlayer::playClick() { play(click); }
+void SoundPlayer::playMessage() { gated(messageSound); }
+void SoundPlayer::playHome() { play(homeSound); }
+void SoundPlayer::playCapture() { play(captureSound); }
+void SoundPlayer::playSweep() { play(sweepSound); }
+void SoundPlayer::playClick() { play(clickSound); }
 void SoundPlayer::playCoins() { play(coinsSound); }
-void SoundPlayer::playWin() { play(Win); }
-void SoundPlayer::playCrowd() { play(crowd); }
-void SoundPlayer::playSpin() { play(spin); }
+void SoundPlayer::playWin() { play(winSound); }
+void SoundPlayer::playCrowd() { play(crowdSound); }
+void SoundPlayer::playSpin() { play(spinSound); }
 
 void SoundPlayer::exposeFields(engine::FieldSink& s) const { s.field("mute", engine::FieldValue(mute)); }
 

@@ -17,7 +17,7 @@ class SoundPlayer : public engine::Behaviour {
   // buttons and animation events reach these by name
   ENGINE_METHODS(SoundPlayer, {"soundMove", &SoundPlayer::playStep},
                  {"movebleTrue", &SoundPlayer::playTokenOut}, {"DiceSound", &SoundPlayer::playDice},
-                 {"Message", &SoundPlayer::Message}, {"trn", &SoundPlayer::signalTurn},
+                 {"Message", &SoundPlayer::playMessage}, {"trn", &SoundPlayer::signalTurn},
                  {"soundHome", &SoundPlayer::playHome}, {"soundCut", &SoundPlayer::playCapture},
                  {"soundSweap", &SoundPlayer::playSweep}, {"clicksound", &SoundPlayer::playClick},
                  {"coinCollsound", &SoundPlayer::playCoins}, {"WinSound", &SoundPlayer::playWin},
@@ -25,19 +25,17 @@ class SoundPlayer : public engine::Behaviour {
                  {"MuteManage", &SoundPlayer::toggleMute})
  public:
   using Source = engine::Ref<engine::AudioSource>;
-  Source moveSound;
-  Source tokenOut;
-  Source turnSound;
+  Source stepSound;
   Source diceSound;
-  Source click;
-  Source sweep;
-  Source Home;
-  Source Cut;
+  Source clickSound;
+  Source sweepSound;
+  Source homeSound;
+  Source captureSound;
   Source coinsSound;
-  Source Win;
+  Source winSound;
   Source messageSound;
-  Source spin;
-  Source crowd;
+  Source spinSound;
+  Source crowdSound;
   bool mute = false;
 
   // The cached player of the current scene; replaced on first use after a scene load.
@@ -48,7 +46,7 @@ class SoundPlayer : public engine::Behaviour {
   void playStep();
   void playTokenOut();
   void playDice();
-  void Message();
+  void playMessage();
   void signalTurn() {}  // the your-turn signal: neither sound nor vibration
   void playHome();
   void playCapture();

@@ -3,8 +3,8 @@
 namespace game {
 
 engine::GameObject* SnakeLadderBoard::square(int n) const {
-  if (n < 1 || n > static_cast<int>(Point.size())) return nullptr;
-  return Point[static_cast<size_t>(n - 1)].get();
+  if (n < 1 || n > static_cast<int>(squares.size())) return nullptr;
+  return squares[static_cast<size_t>(n - 1)].get();
 }
 
 SnakeLadderDice* SnakeLadderBoard::diceOf(int player) const {
@@ -13,11 +13,11 @@ SnakeLadderDice* SnakeLadderBoard::diceOf(int player) const {
 }
 
 void SnakeLadderBoard::exposeFields(engine::FieldSink& s) const {
-  s.field("Point", static_cast<int>(Point.size()));
-  s.field("Dice", engine::FieldValue(faceSprites));
-  s.fieldObject("WinPanel", WinPanel.get());
-  s.fieldObject("AddPlusIcon", addLifeButton.get());
-  s.fieldObject("LifeUsedPopup", lifeUsedNotice.get());
+  s.field("squares", static_cast<int>(squares.size()));
+  s.field("faceSprites", engine::FieldValue(faceSprites));
+  s.fieldObject("winPanel", winPanel.get());
+  s.fieldObject("addLifeButton", addLifeButton.get());
+  s.fieldObject("lifeUsedNotice", lifeUsedNotice.get());
 }
 
 }  // namespace game

@@ -15,19 +15,18 @@ namespace game {
 class SnakeLadderBoard : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderBoard)
  public:
-  static inline engine::Ref<SnakeLadderBoard> Instance;
+  static inline engine::Ref<SnakeLadderBoard> instance;
 
-  std::vector<engine::Ref<engine::GameObject>> Point;  // element i is square i+1
+  std::vector<engine::Ref<engine::GameObject>> squares;  // element i is square i+1
   std::vector<std::string> faceSprites;                // element i shows i+1 pips
   std::vector<engine::Ref<SnakeLadderDice>> dice;      // 0: player 1 (Blue), 1: player 2 (Yellow)
-  engine::Ref<engine::GameObject> WinPanel;
-  engine::Ref<engine::GameObject> text3D;
+  engine::Ref<engine::GameObject> winPanel;
   engine::Ref<engine::GameObject> addLifeButton;
   engine::Ref<engine::GameObject> lifeUsedNotice;  // child 0 carries the notice's text
   engine::Ref<engine::Text> livesText;             // its parent's parent is the lives widget
 
   // Set before any start runs, so the other behaviours may read it in theirs.
-  void awake() override { Instance = this; }
+  void awake() override { instance = this; }
 
   // Square n (1..100), or null when the board has no such square.
   engine::GameObject* square(int n) const;

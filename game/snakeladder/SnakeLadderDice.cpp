@@ -12,24 +12,24 @@ void SnakeLadderDice::rollOnTap() {
   if (stillFace) stillFace->setActive(false);
   if (rollAnimation) rollAnimation->setActive(true);
   tappable = false;
-  value = world().random().range(1, 7);
-  previousRoll = value;
-  showFace(value);
-  if (SnakeLadderSound* sound = SnakeLadderSound::Instance.get()) SnakeLadderSound::Play(sound->rollSound);
+  roll = world().random().range(1, 7);
+  previousRoll = roll;
+  showFace(roll);
+  if (SnakeLadderSound* sound = SnakeLadderSound::instance.get()) SnakeLadderSound::play(sound->rollSound);
 }
 
 void SnakeLadderDice::showFace(int pips) {
-  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
+  SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
   if (!objects || !stillFace || pips < 1 || pips > static_cast<int>(objects->faceSprites.size())) return;
   if (auto* face = stillFace->getComponent<engine::SpriteRenderer>())
     face->sprite = objects->faceSprites[static_cast<size_t>(pips - 1)];
 }
 
 void SnakeLadderDice::exposeFields(engine::FieldSink& s) const {
-  s.field("IsActive", engine::FieldValue(tappable));
-  s.field("value", value);
-  s.field("PreValueOfDice", previousRoll);
-  s.fieldObject("Token", token.get());
+  s.field("tappable", engine::FieldValue(tappable));
+  s.field("roll", roll);
+  s.field("previousRoll", previousRoll);
+  s.fieldObject("token", token.get());
 }
 
 }  // namespace game

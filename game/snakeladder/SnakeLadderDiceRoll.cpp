@@ -17,8 +17,8 @@ void SnakeLadderDiceRoll::rollFinished() {
   SnakeLadderDice* d = dice.get();
   if (!d) return;
   if (d->stillFace) d->stillFace->setActive(true);
-  SnakeLadderTurns* manager = SnakeLadderTurns::Instance.get();
-  if (manager && d->token) manager->move(*d->token, d->value);
+  SnakeLadderTurns* manager = SnakeLadderTurns::instance.get();
+  if (manager && d->token) manager->move(*d->token, d->roll);
 }
 
 }  // namespace game

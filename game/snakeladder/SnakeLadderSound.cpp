@@ -7,7 +7,7 @@ namespace game {
 
 bool SnakeLadderSound::soundOn() { return PlayerPrefs::getInt(keys::sound) == 1; }
 
-void SnakeLadderSound::Play(const Source& source) {
+void SnakeLadderSound::play(const Source& source) {
   if (soundOn() && source) source->play();
 }
 
@@ -18,8 +18,8 @@ void SnakeLadderSound::toggleSound() {
 
 void SnakeLadderSound::showFaces() {
   bool on = PlayerPrefs::getInt(keys::sound) != 0;
-  if (On) On->setActive(on);
-  if (Off) Off->setActive(!on);
+  if (onFace) onFace->setActive(on);
+  if (offFace) offFace->setActive(!on);
 }
 
 }  // namespace game

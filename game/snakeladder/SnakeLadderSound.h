@@ -14,22 +14,22 @@ class SnakeLadderSound : public engine::Behaviour {
   ENGINE_METHODS(SnakeLadderSound, {"OnclickSoundMute", &SnakeLadderSound::toggleSound})
  public:
   using Source = engine::Ref<engine::AudioSource>;
-  static inline engine::Ref<SnakeLadderSound> Instance;
+  static inline engine::Ref<SnakeLadderSound> instance;
 
   Source rollSound;                     // a roll
   Source stepSound;                     // a ladderSound
   Source snakeSound;                    // a snake
   Source ladderSound;                   // a ladder
-  engine::Ref<engine::GameObject> On;   // sound-button face: on
-  engine::Ref<engine::GameObject> Off;  // sound-button face: off
+  engine::Ref<engine::GameObject> onFace;   // sound-button face: on
+  engine::Ref<engine::GameObject> offFace;  // sound-button face: off
 
-  void awake() override { Instance = this; }
+  void awake() override { instance = this; }
   void start() override { showFaces(); }
   void toggleSound();
 
   static bool soundOn();
   // Plays the source from its start when the sound is on.
-  static void Play(const Source& source);
+  static void play(const Source& source);
 
  private:
   void showFaces();

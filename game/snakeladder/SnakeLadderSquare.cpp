@@ -19,8 +19,8 @@ int SnakeLadderSquare::parseSquareNumber(std::string_view name) {
 }
 
 void SnakeLadderSquare::exposeFields(engine::FieldSink& s) const {
-  s.field("Index", Index);
-  s.field("GotoIndex", goesTo);
+  s.field("number", number);
+  s.field("goesTo", goesTo);
 }
 
 }  // namespace game

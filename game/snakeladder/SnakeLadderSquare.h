@@ -12,10 +12,10 @@ namespace game {
 class SnakeLadderSquare : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderSquare)
  public:
-  int Index = 0;
+  int number = 0;
   int goesTo = 0;
 
-  void start() override { Index = parseSquareNumber(gameObject().name()); }
+  void start() override { number = parseSquareNumber(gameObject().name()); }
 
   // "Point (42)" -> 42: the leading characters found in "Point (" and the
   // trailing ")" are trimmed; 0 when what is left is not a number.

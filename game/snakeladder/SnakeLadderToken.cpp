@@ -30,7 +30,7 @@ bool SnakeLadderToken::walkStep() {
     stepToward(target);
     return true;
   }
-  if (nextSquare != Index) {  // an intermediate square; none sounds on the square the walk leaves
+  if (nextSquare != square) {  // an intermediate square; none sounds on the square the walk leaves
     if (stepsTaken != 0) playMove();
     ++stepsTaken;
     ++nextSquare;
@@ -43,38 +43,38 @@ bool SnakeLadderToken::walkStep() {
 bool SnakeLadderToken::finishWalk() {
   stepsTaken = 0;
   playMove();
-  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
-  engine::GameObject* here = objects ? objects->square(Index) : nullptr;
+  SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
+  engine::GameObject* here = objects ? objects->square(square) : nullptr;
   SnakeLadderSquare* point = here ? here->getComponent<SnakeLadderSquare>() : nullptr;
   int jumpTo = point ? point->goesTo : 0;
   if (jumpTo == 0 || !objects->square(jumpTo)) return true;
   bool on = SnakeLadderSound::soundOn();
   if (on) world().log("efsdf");
-  SnakeLadderSound* sound = SnakeLadderSound::Instance.get();
-  if (Index < jumpTo) {
-    if (sound) SnakeLadderSound::Play(sound->ladderSound);
+  SnakeLadderSound* sound = SnakeLadderSound::instance.get();
+  if (square < jumpTo) {
+    if (sound) SnakeLadderSound::play(sound->ladderSound);
   } else {
     if (lifeSavesFromSnake()) {
       useLife();
       return false;  // it stays on the snake's head
     }
-    if (sound) SnakeLadderSound::Play(sound->snakeSound);
+    if (sound) SnakeLadderSound::play(sound->snakeSound);
   }
   m_jumping = true;
-  Index = jumpTo;
+  square = jumpTo;
   return true;
 }
 
 void SnakeLadderToken::jumpStep() {
   engine::Vec3 target;
-  if (!squarePosition(Index, target)) return;
+  if (!squarePosition(square, target)) return;
   if (!arrivedAt(target)) {
     stepToward(target);
     return;
   }
   // the next tick treats the landing square as the last square of a walk
   m_jumping = false;
-  nextSquare = Index;
+  nextSquare = square;
   ++stepsTaken;
 }
 
@@ -87,8 +87,8 @@ void SnakeLadderToken::useLife() {
   playMove();
   int left = PlayerPrefs::getInt(keys::lives) - 1;
   PlayerPrefs::setInt(keys::lives, left);
-  if (SnakeLadderTurns* manager = SnakeLadderTurns::Instance.get()) manager->advertCompleted();
-  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
+  if (SnakeLadderTurns* manager = SnakeLadderTurns::instance.get()) manager->advertCompleted();
+  SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
   engine::GameObject* popup = objects ? objects->lifeUsedNotice.get() : nullptr;
   if (!popup) return;
   popup->setActive(true);
@@ -100,13 +100,13 @@ void SnakeLadderToken::useLife() {
 void SnakeLadderToken::playMove() {
   if (!SnakeLadderSound::soundOn()) return;
   world().log("playsound.");
-  if (SnakeLadderSound* sound = SnakeLadderSound::Instance.get()) SnakeLadderSound::Play(sound->stepSound);
+  if (SnakeLadderSound* sound = SnakeLadderSound::instance.get()) SnakeLadderSound::play(sound->stepSound);
 }
 
 bool SnakeLadderToken::isResting() const {
-  if (m_jumping || nextSquare != Index || stepsTaken != 0) return false;
+  if (m_jumping || nextSquare != square || stepsTaken != 0) return false;
   engine::Vec3 target;
-  return squarePosition(Index, target) && arrivedAt(target);
+  return squarePosition(square, target) && arrivedAt(target);
 }
 
 bool SnakeLadderToken::arrivedAt(engine::Vec3 target) const {
@@ -119,7 +119,7 @@ void SnakeLadderToken::stepToward(engine::Vec3 target) {
 }
 
 bool SnakeLadderToken::squarePosition(int n, engine::Vec3& out) const {
-  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
+  SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
   engine::GameObject* square = objects ? objects->square(n) : nullptr;
   if (!square) return false;
   out = square->transform().position();
@@ -127,12 +127,12 @@ bool SnakeLadderToken::squarePosition(int n, engine::Vec3& out) const {
 }
 
 void SnakeLadderToken::exposeFields(engine::FieldSink& s) const {
-  s.field("Index", Index);
+  s.field("square", square);
   s.field("speed", speed);
-  s.field("isMovable", engine::FieldValue(onBoard));
-  s.field("DirMove", engine::FieldValue(m_jumping));
-  s.field("IsPlaySoundIndex", stepsTaken);
-  s.field("StepMove", nextSquare);
+  s.field("onBoard", engine::FieldValue(onBoard));
+  s.field("jumping", engine::FieldValue(m_jumping));
+  s.field("stepsTaken", stepsTaken);
+  s.field("nextSquare", nextSquare);
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // A player's token. The turn controller drives it through its fields: it
-// walks square by square from nextSquare up to Index, plays a step sound on
+// walks square by square from nextSquare up to square, plays a step sound on
 // each square, and takes the ladder or snake of the square it stops on
 // (chains included). A stored life keeps the player of a game against the
 // computer off a snake. The object's name is the player number, "1" or "2".
@@ -13,7 +13,7 @@ namespace game {
 class SnakeLadderToken : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderToken)
  public:
-  int Index = 1;         // where it stands, or where the current walk or jump ends
+  int square = 1;         // where it stands, or where the current walk or jump ends
   float speed = 1;       // walking and jumping alike
   bool onBoard = false;  // it has entered the board
   int stepsTaken = 0;    // steps taken in the current walk
@@ -23,7 +23,7 @@ class SnakeLadderToken : public engine::Behaviour {
   void update() override;
 
   bool isJumping() const { return m_jumping; }
-  // On square Index with nothing left to do.
+  // On its square with nothing left to do.
   bool isResting() const;
 
   void exposeFields(engine::FieldSink& s) const override;

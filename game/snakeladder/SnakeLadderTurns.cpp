@@ -28,7 +28,7 @@ int playerNumberOf(const engine::GameObject& token) {
 
 void SnakeLadderTurns::start() {
   currentPlayer = 1;  // every game begins with Blue, whoever won the last one
-  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
+  SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
   if (!objects) return;
   if (!MatchConfig::snakeLadderComputer && objects->livesText) {
     engine::GameObject* holder = objects->livesText->gameObject().parent();
@@ -43,12 +43,12 @@ void SnakeLadderTurns::newGame() { world().loadScene(kMenuScene); }
 void SnakeLadderTurns::exitToMenu() { world().loadScene(kMenuScene); }
 
 void SnakeLadderTurns::addLife() {
-  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
+  SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
   if (objects && objects->addLifeButton) objects->addLifeButton->setActive(true);
 }
 
 void SnakeLadderTurns::advertCompleted() {
-  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
+  SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
   if (!objects) return;
   if (objects->livesText) objects->livesText->text = std::to_string(PlayerPrefs::getInt(keys::lives));
   if (objects->addLifeButton) objects->addLifeButton->setActive(false);
@@ -57,19 +57,19 @@ void SnakeLadderTurns::advertCompleted() {
 void SnakeLadderTurns::move(engine::GameObject& token, int value) {
   auto* t = token.getComponent<SnakeLadderToken>();
   if (!t) return;
-  if (value == 1 && t->Index == 1 && !t->onBoard) {
+  if (value == 1 && t->square == 1 && !t->onBoard) {
     t->onBoard = true;  // it walks onto square 1 by itself
     invoke("NoChangePlayer", kExtraRollDelay);
     return;
   }
-  if (!t->onBoard || t->Index + value > kLastSquare) {
+  if (!t->onBoard || t->square + value > kLastSquare) {
     invoke("ChangePlayer", kExtraRollDelay);  // the roll is lost
     return;
   }
-  t->nextSquare = t->Index;
-  t->Index += value;
+  t->nextSquare = t->square;
+  t->square += value;
   // the turn is settled from the roll itself; ladders and snakes never decide it
-  if (t->Index == kLastSquare)
+  if (t->square == kLastSquare)
     win(playerNumberOf(token));
   else if (value == 6)
     invoke("NoChangePlayer", kExtraRollDelay);
@@ -89,7 +89,7 @@ void SnakeLadderTurns::samePlayerAgain() {
 }
 
 void SnakeLadderTurns::showTurnDice() {
-  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
+  SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
   if (!objects) return;
   for (auto& d : objects->dice)
     if (d) d->gameObject().setActive(false);
@@ -105,14 +105,14 @@ void SnakeLadderTurns::win(int Index) {
   invoke("WinPanel", kWinPanelDelay);
 }
 
-void SnakeLadderTurns::WinPanel() {
-  SnakeLadderBoard* objects = SnakeLadderBoard::Instance.get();
-  if (objects && objects->WinPanel) objects->WinPanel->setActive(true);
+void SnakeLadderTurns::showWinPanel() {
+  SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
+  if (objects && objects->winPanel) objects->winPanel->setActive(true);
 }
 
 void SnakeLadderTurns::exposeFields(engine::FieldSink& s) const {
-  s.field("PlayerIndex", currentPlayer);
-  s.field("WinIndex", SnakeLadderWinPanel::winner);
+  s.field("currentPlayer", currentPlayer);
+  s.field("winner", SnakeLadderWinPanel::winner);
 }
 
 }  // namespace game

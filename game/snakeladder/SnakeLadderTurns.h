@@ -18,18 +18,17 @@ class SnakeLadderTurns : public engine::Behaviour {
                  {"OncompleteAd", &SnakeLadderTurns::advertCompleted},
                  {"ChangePlayer", &SnakeLadderTurns::changePlayer},
                  {"NoChangePlayer", &SnakeLadderTurns::samePlayerAgain},
-                 {"WinPanel", &SnakeLadderTurns::WinPanel})
+                 {"WinPanel", &SnakeLadderTurns::showWinPanel})
  public:
-  static inline bool addLifeTapped = false;
   static inline int currentPlayer = 1;  // whose turn it is: 1 (Blue) or 2 (Yellow)
-  static inline engine::Ref<SnakeLadderTurns> Instance;
+  static inline engine::Ref<SnakeLadderTurns> instance;
 
   static constexpr double kExtraRollDelay = 1.0;   // "NoChangePlayer", and a lost roll's "ChangePlayer"
   static constexpr double kTurnChangeDelay = 1.4;  // "ChangePlayer" after a walk
   static constexpr double kComputerTapDelay = 0.5;
   static constexpr double kWinPanelDelay = 1.0;
 
-  void awake() override { Instance = this; }
+  void awake() override { instance = this; }
   void start() override;
 
   // Buttons.
@@ -47,7 +46,7 @@ class SnakeLadderTurns : public engine::Behaviour {
  private:
   void changePlayer();
   void samePlayerAgain();
-  void WinPanel();
+  void showWinPanel();
   void win(int Index);
   void showTurnDice();
 };

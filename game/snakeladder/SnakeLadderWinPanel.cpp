@@ -3,12 +3,12 @@
 namespace game {
 
 void SnakeLadderWinPanel::onEnable() {
-  engine::Text* label = Text.get();
-  if (!label) return;
+  engine::Text* text = label.get();
+  if (!text) return;
   if (winner == 1)
-    label->text = "PLAYER BLUE WINS!";
+    text->text = "PLAYER BLUE WINS!";
   else if (winner == 2)
-    label->text = "PLAYER YELLOW WINS!";
+    text->text = "PLAYER YELLOW WINS!";
 }
 
 }  // namespace game

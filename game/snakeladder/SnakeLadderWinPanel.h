@@ -10,7 +10,7 @@ class SnakeLadderWinPanel : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderWinPanel)
  public:
   static inline int winner = 1;  // the winning player
-  engine::Ref<engine::Text> Text;
+  engine::Ref<engine::Text> label;
 
   void onEnable() override;
 };

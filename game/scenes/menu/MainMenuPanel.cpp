@@ -32,7 +32,7 @@ void buildTopBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
       .getComponent<engine::Image>()
       ->preserveAspect = false;
   auto& icon = kit.button(top, "ProfileIcon", "icons/1", {-425, 0}, {160, 160}, "",
-                          [refs] { openPanel(refs, refs->ProfilePanel); });
+                          [refs] { openPanel(refs, refs->profilePanel); });
   refs->iconPlaces.emplace_back(icon.gameObject());
   auto& name = kit.text(top, "UserName", "", {-150, 28}, {380, 70}, 46, colours::kLight);
   name.align = engine::Text::Align::Left;
@@ -92,12 +92,12 @@ void buildModeStrip(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
     animator->toggle(*popup);
   });
   // the gate's message and the hint it hides once the player gets in
-  gate.coin = Ref<GameObject>(hint);
+  gate.hiddenOnPass = Ref<GameObject>(hint);
   auto& error = kit.picture(menuRoot, "ChallengeError", "ui/toast", {0, 455}, {900, 110}, kCentre, false);
   error.getComponent<engine::Image>()->preserveAspect = false;
   kit.label(error, "Text", "challenge.error", {0, 0}, {860, 80}, 40, colours::kLight);
   error.setActive(false);
-  gate.Error = Ref<GameObject>(error);
+  gate.errorText = Ref<GameObject>(error);
   refs->challengeError = Ref<GameObject>(error);
 }
 
@@ -160,7 +160,7 @@ void buildBottomBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   tab(kit, refs, bar, "Button", "ui/tab_shop", -130, "tab.shop",
       [](const Refs& r) { openPanel(r, r->shopPanel); });
   tab(kit, refs, bar, "Button", "ui/tab_profile", 130, "tab.profile",
-      [](const Refs& r) { openPanel(r, r->ProfilePanel); });
+      [](const Refs& r) { openPanel(r, r->profilePanel); });
   tab(kit, refs, bar, "Button", "ui/tab_settings", 390, "tab.settings",
       [](const Refs& r) { openPanel(r, r->settingsPanel); });
 }
@@ -202,7 +202,7 @@ void closePanel(const Refs& refs, const engine::Ref<engine::GameObject>& panel) 
 
 std::vector<engine::Ref<engine::GameObject>> MenuRefs::coveringPanels() const {
   return {localPanel, computerPanel, challengePanel, onlinePanel, statisticsPanel, settingsPanel,
-          shopPanel,  spinPanel,     ProfilePanel,   avatarPanel, moreGamesPanel,  testPanel};
+          shopPanel,  spinPanel,     profilePanel,   avatarPanel, moreGamesPanel,  testPanel};
 }
 
 }  // namespace game::menu

@@ -61,12 +61,12 @@ void SelectionMark::update() {
 }
 
 void MenuBarsKeeper::update() {
-  engine::Animator* top = Top.get();
+  engine::Animator* top = topBar.get();
   if (!top || top->currentStateName() != "TopExit") return;
   for (auto& p : panels)
     if (engine::GameObject* panel = p.get(); panel && panel->activeSelf()) return;
   top->play("TopEnter");
-  if (engine::Animator* modes = Modes.get()) modes->play("ModeEnter");
+  if (engine::Animator* modes = modeStrip.get()) modes->play("ModeEnter");
   if (BottomBar* bar = bottomBar.get(); bar && homeTab) bar->select(*homeTab);
 }
 

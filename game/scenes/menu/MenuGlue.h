@@ -79,8 +79,8 @@ class SelectionMark : public engine::Behaviour {
 class MenuBarsKeeper : public engine::Behaviour {
   ENGINE_COMPONENT(MenuBarsKeeper)
  public:
-  engine::Ref<engine::Animator> Top;
-  engine::Ref<engine::Animator> Modes;
+  engine::Ref<engine::Animator> topBar;
+  engine::Ref<engine::Animator> modeStrip;
   std::vector<engine::Ref<engine::GameObject>> panels;
   engine::Ref<BottomBar> bottomBar;  // its home tab is lit again with the bars
   engine::Ref<engine::GameObject> homeTab;

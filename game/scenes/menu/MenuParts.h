@@ -50,7 +50,7 @@ struct MenuRefs {
   // Overlays of the main menu, opened by its buttons.
   engine::Ref<engine::GameObject> localPanel, computerPanel, challengePanel, onlinePanel, snakePanel;
   engine::Ref<engine::GameObject> statisticsPanel, settingsPanel, shopPanel, spinPanel;
-  engine::Ref<engine::GameObject> ProfilePanel, avatarPanel, moreGamesPanel, quitPanel, testPanel;
+  engine::Ref<engine::GameObject> profilePanel, avatarPanel, moreGamesPanel, quitPanel, testPanel;
   engine::Ref<engine::GameObject> phonePanel;
   engine::Ref<engine::GameObject> challengeError, handHint;
 

@@ -100,7 +100,7 @@ void buildLocalPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
     });
   }
   auto& set = root.addComponent<ModePanel>();
-  set.Panel = Ref<GameObject>(content);
+  set.content = Ref<GameObject>(content);
   kit.backButton(panel, [refs] { closePanel(refs, refs->localPanel); });
   root.setActive(false);
 }
@@ -118,10 +118,10 @@ void buildComputerPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
   kit.picture(strength, "Robot", "ui/icon_robot", {0, 300}, {220, 220}, kCentre, false);
   kit.label(strength, "Title", "panel.difficulty", {0, 120}, {860, 80}, 52);
   kit.button(strength, "Easy", "ui/button_secondary", {0, -60}, {520, 170}, "panel.easy", [owner] {
-    if (owner) owner->BotAdvanced(false);
+    if (owner) owner->setSmartComputer(false);
   });
   kit.button(strength, "Hard", "ui/button_danger", {0, -260}, {520, 170}, "panel.hard", [owner] {
-    if (owner) owner->BotAdvanced(true);
+    if (owner) owner->setSmartComputer(true);
   });
 
   // second page: stake, colour, seats, play
@@ -147,7 +147,7 @@ void buildComputerPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
       MenuButtons* m = refs->buttons.get();
       if (!m || !self || !tick) return;
       m->setTick(*tick);
-      m->TotalPlayer(*self);
+      m->chooseSeatCount(*self);
     });
     follow.options.emplace_back(b.gameObject());
   }
@@ -157,7 +157,7 @@ void buildComputerPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
   });
   content.setActive(false);
 
-  set.Panel = Ref<GameObject>(content);
+  set.content = Ref<GameObject>(content);
   set.chooser = Ref<GameObject>(strength);
   // every opening starts from the difficulty page, with the stake at 100
   auto& reset = root.addComponent<PanelReset>();
@@ -197,14 +197,14 @@ void buildChallengePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot)
   kit.label(coin, "Text", "challenge.stake", {0, -110}, {600, 56}, 40);
   auto& stakeToWin = kit.picture(panel, "coin20", "ui/coin_stack", {0, 110}, {250, 208}, kCentre, false);
   kit.label(stakeToWin, "Text", "challenge.prize", {0, -130}, {600, 56}, 40, colours::kInk);
-  match.coin = Ref<GameObject>(coin);
+  match.stakeText = Ref<GameObject>(coin);
   match.stakeToWin = Ref<GameObject>(stakeToWin);
 
   auto& stake = stakeRow(kit, panel, -200, owner);
   auto& play = kit.button(panel, "Play", "ui/button_primary", {0, -500}, {460, 160}, "panel.play", [refs] {
     if (SceneSwitcher* s = refs->scenes.get()) s->toMatchAgain();
   });
-  match.Play = Ref<engine::Button>(play);
+  match.playButton = Ref<engine::Button>(play);
   // the stake shown is the stake played: 100 at every opening
   auto& reset = root.addComponent<PanelReset>();
   reset.stakeText = Ref<engine::Text>(stake);
@@ -212,7 +212,7 @@ void buildChallengePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot)
   kit.backButton(panel, [refs] { closePanel(refs, refs->challengePanel); });
   root.setActive(false);
 
-  if (StakeGate* gate = refs->challengeGate.get()) gate->computer = Ref<GameObject>(root);
+  if (StakeGate* gate = refs->challengeGate.get()) gate->computerPanel = Ref<GameObject>(root);
 }
 
 void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {

@@ -24,7 +24,7 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   // Open when the menu first shows: a new player gets a guest name to edit, a
   // returning one is logged in and the panel closes itself.
   auto& root = kit.overlay(menuRoot, "Profile Panel", "profile.title", {980, 1620});
-  refs->ProfilePanel = Ref<GameObject>(root);
+  refs->profilePanel = Ref<GameObject>(root);
   GameObject& panel = *root.child(0);
   auto& profile = root.addComponent<ProfilePanel>();
   auto& icons = root.addComponent<PlayerIcon>();
@@ -35,7 +35,7 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& big = kit.picture(panel, "Icon", "icons/1", {0, 560}, {240, 240}, kCentre, false);
   icons.iconPlaces.emplace_back(big);
   for (auto& place : refs->iconPlaces) icons.iconPlaces.push_back(place);
-  profile.Username = Ref<engine::Text>(kit.text(panel, "Username", "", {0, 400}, {800, 80}, 56));
+  profile.nameText = Ref<engine::Text>(kit.text(panel, "Username", "", {0, 400}, {800, 80}, 56));
 
   kit.label(panel, "NameTitle", "profile.name", {0, 310}, {860, 56}, 40);
   auto& input = kit.inputField(panel, "NameField", {0, 210}, {820, 140}, "Guest", 52);
@@ -56,7 +56,7 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
     float y = kIconPitchY * 0.5f - kIconPitchY * float(i / kIconColumns) + 60;
     auto& b =
         kit.button(grid, "PlayerIcon", "icons/" + std::to_string(i + 1), {x, y}, {136, 136}, "", nullptr);
-    profile.icon.emplace_back(*b.gameObject().getComponent<engine::Image>());
+    profile.iconButtons.emplace_back(*b.gameObject().getComponent<engine::Image>());
     buttons.emplace_back(b.gameObject());
   }
   const int chosen = PlayerPrefs::getInt(keys::userIcon);
@@ -83,8 +83,8 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
       kCentre, 44);
   kit.button(
       panel, "Done", "ui/button_primary", {-250, -710}, {380, 140}, "profile.done",
-      [refs] { closePanel(refs, refs->ProfilePanel); }, kCentre, 44);
-  kit.backButton(panel, [refs] { closePanel(refs, refs->ProfilePanel); });
+      [refs] { closePanel(refs, refs->profilePanel); }, kCentre, 44);
+  kit.backButton(panel, [refs] { closePanel(refs, refs->profilePanel); });
 }
 
 void buildAvatarPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {

@@ -45,7 +45,7 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   auto& wheel = kit.node(root, "Wheel", {0, 130}, {860, 860});
   kit.picture(wheel, "Stand", "spin/stand", {0, -420}, {500, 300}, kCentre, false);
   auto& spinner = kit.picture(wheel, "spinner", "spin/wheel", {0, 0}, {800, 800}, kCentre, false);
-  spin.spinner = Ref<GameObject>(spinner);
+  spin.wheel = Ref<GameObject>(spinner);
   spinner.addComponent<TurnMarker>();
   for (int k = 0; k < 8; ++k) {
     float angle = engine::degToRad(45.0f * k);
@@ -96,7 +96,7 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   spin.rewardPanel = rewardRef;
   reward.setActive(false);
 
-  if (MenuController* login = refs->login.get()) login->SpinPanel = Ref<GameObject>(root);
+  if (MenuController* login = refs->login.get()) login->spinPanel = Ref<GameObject>(root);
   root.addComponent<StartHidden>();
 }
 
@@ -169,7 +169,7 @@ void buildShopPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   // the marks start on the first item of their kind, then follow the choice
   auto mark = [&](const char* name, const Ref<GameObject>& first) {
     auto& m = kit.picture(items, name, "shop/selected", {0, 0}, {250, 250}, kCentre, false);
-    m.addComponent<PlaceAtStart>().Object = first;
+    m.addComponent<PlaceAtStart>().target = first;
     return Ref<GameObject>(m);
   };
   shop.boardMark = mark("LudoTic", shop.boardItems.front());

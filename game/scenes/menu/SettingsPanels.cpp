@@ -41,18 +41,18 @@ void buildSettingsPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) 
   auto& root = kit.overlay(menuRoot, "Settings Panel", "settings.title", {960, 1500});
   refs->settingsPanel = Ref<GameObject>(root);
   auto& settings = root.addComponent<SettingsPanel>();
-  settings.On = "ui/switch_on";
-  settings.Off = "ui/switch_off";
+  settings.onFace = "ui/switch_on";
+  settings.offFace = "ui/switch_off";
   auto& follow = root.addComponent<SocialLinks>();
   Ref<SocialLinks> links(follow);
   GameObject& panel = *root.child(0);
 
-  switchRow(kit, refs, panel, "sound_", "ui/icon_sound", "settings.sound", 470, &MenuButtons::Sound,
+  switchRow(kit, refs, panel, "sound_", "ui/icon_sound", "settings.sound", 470, &MenuButtons::toggleSound,
             PlayerPrefs::getInt(keys::sound) == 1);
-  switchRow(kit, refs, panel, "music_", "ui/icon_music", "settings.music", 330, &MenuButtons::Music,
+  switchRow(kit, refs, panel, "music_", "ui/icon_music", "settings.music", 330, &MenuButtons::toggleMusic,
             PlayerPrefs::getInt(keys::music) == 1);
   switchRow(kit, refs, panel, "vibration_", "ui/icon_vibration", "settings.vibration", 190,
-            &MenuButtons::Vibration, PlayerPrefs::getInt(keys::vibration) == 1);
+            &MenuButtons::toggleVibration, PlayerPrefs::getInt(keys::vibration) == 1);
 
   auto& lang = kit.button(
       panel, "LanguageButton", "ui/button_secondary", {-215, 30}, {400, 140}, "settings.language",
@@ -152,10 +152,10 @@ void buildTestPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& requests = field.gameObject().addComponent<TestRequests>();
   Ref<TestRequests> owner(requests);
   kit.button(panel, "Get", "ui/button_secondary", {-210, -120}, {380, 150}, "test.get", [owner] {
-    if (owner) owner->Get();
+    if (owner) owner->get();
   });
   kit.button(panel, "Post", "ui/button_gold", {210, -120}, {380, 150}, "test.post", [owner] {
-    if (owner) owner->Post();
+    if (owner) owner->post();
   });
   kit.backButton(panel, [refs] { closePanel(refs, refs->testPanel); });
   root.setActive(false);

@@ -4,7 +4,6 @@
 #include "engine/core/World.h"
 #include "game/economy/MenuStartup.h"
 #include "game/profile/MenuController.h"
-#include "game/profile/PhoneSignInForm.h"
 #include "game/profile/PhoneSignInPanel.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/Decorations.h"
@@ -75,7 +74,7 @@ GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
   kit.text(card, "Title", std::string(game.title), {120, -10}, {440, 60}, 42);
   kit.button(card, "Close", "ui/close", {-20, -20}, {100, 108}, "",
              [owner] {
-               if (owner) owner->False();
+               if (owner) owner->hide();
              },
              {1.0f, 1.0f});
   root.setActive(false);
@@ -86,27 +85,21 @@ void buildPhonePanel(const Kit& kit, const Refs& refs) {
   auto& root = kit.overlay(*refs->canvas, "Phone Panel", "phone.title", {960, 1200});
   refs->phonePanel = Ref<GameObject>(root);
   root.addComponent<PhoneSignInPanel>();
-  auto& form = root.addComponent<PhoneSignInForm>();
   GameObject& panel = *root.child(0);
   auto field = [&](const char* name, float x, float y, float w, const char* placeholder) {
     auto& input = kit.inputField(panel, name, {x, y}, {w, 130}, placeholder, 46);
     // there is no sign-in server: the form is shown, nothing is sent
     input.interactable = false;
-    return Ref<engine::InputField>(input);
   };
-  form.countryCode = field("CuntryCode", -300, 300, 200, "+91");
-  form.phoneNumber = field("phoneNumber", 110, 300, 560, "Phone number");
-  form.verificationCode = field("verificationCode", 0, 130, 760, "Code");
+  field("CuntryCode", -300, 300, 200, "+91");
+  field("phoneNumber", 110, 300, 560, "Phone number");
+  field("verificationCode", 0, 130, 760, "Code");
   auto& send =
       kit.button(panel, "SendCode", "ui/button_primary", {0, -50}, {520, 150}, "phone.send", nullptr);
   send.interactable = false;
-  form.button = Ref<engine::Button>(send);
-  form.statusText = Ref<engine::Text>(kit.label(panel, "Status", "phone.status", {0, -220}, {860, 120}, 38));
-  form.Message = Ref<engine::Text>(kit.text(panel, "Message", "", {0, -320}, {860, 60}, 36));
+  kit.label(panel, "Status", "phone.status", {0, -220}, {860, 120}, 38);
+  kit.text(panel, "Message", "", {0, -320}, {860, 60}, 36);
   Ref<GameObject> self(root);
-  form.phonePanel = self;
-  form.loginPanel = refs->loginPanel;
-  form.menuPanel = refs->mainMenu;
   kit.button(
       panel, "Guest", "ui/button_secondary", {0, -450}, {520, 150}, "phone.guest",
       [self] {

@@ -35,7 +35,7 @@ void buildLanguagePanel(const Kit& kit, const Refs& refs) {
   auto& chooser = root.addComponent<LanguagePanel>();
   auto& list = kit.node(panel, "Languages", {0, 180}, {960, 700});
   auto& tick = kit.picture(list, "Tic", "ui/tick", {330, 0}, {90, 90}, kCentre, false);
-  chooser.Tic = Ref<GameObject>(tick);
+  chooser.tick = Ref<GameObject>(tick);
   Ref<GameObject> tickRef(tick);
   for (size_t i = 0; i < std::size(kLanguages); ++i) {
     auto& b = kit.button(list, kLanguages[i].name, "ui/button_secondary", {-60, 270.0f - 180 * float(i)},
@@ -77,7 +77,7 @@ void buildLanguagePanel(const Kit& kit, const Refs& refs) {
       });
   close.gameObject().setActive(false);
 
-  if (LoadingPanel* loading = refs->loading.get()) loading->Language = Ref<GameObject>(root);
+  if (LoadingPanel* loading = refs->loading.get()) loading->languagePanel = Ref<GameObject>(root);
   // a first start asks for the language before anything else
   root.setActive(!PlayerPrefs::hasKey(keys::languageChosen));
 }
@@ -89,7 +89,7 @@ void buildQuitPanel(const Kit& kit, const Refs& refs) {
   kit.label(panel, "Question", "quit.question", {0, 330}, {860, 80}, 52);
   Ref<GameObject> self(root);
   kit.button(panel, "Yes", "ui/button_danger", {-210, 170}, {380, 150}, "quit.yes", [refs] {
-    if (SceneSwitcher* s = refs->scenes.get()) s->Quit();
+    if (SceneSwitcher* s = refs->scenes.get()) s->quit();
   });
   kit.button(panel, "No", "ui/button_primary", {210, 170}, {380, 150}, "quit.no", [self] {
     if (GameObject* p = self.get()) p->setActive(false);
@@ -137,8 +137,8 @@ engine::GameObject& buildGameAdvert(const Kit& kit, engine::GameObject& parent) 
   GameObject& panel = *root.child(0);
   kit.label(panel, "Featured", "ad.featured", {0, 620}, {860, 60}, 40);
   auto& icon = kit.picture(panel, "Icon", "menu/logo", {0, 300}, {620, 500}, kCentre, false);
-  ad.Icon = Ref<engine::Image>(*icon.getComponent<engine::Image>());
-  ad.Title = Ref<engine::Text>(kit.text(panel, "Title", "", {0, -20}, {860, 90}, 64));
+  ad.icon = Ref<engine::Image>(*icon.getComponent<engine::Image>());
+  ad.title = Ref<engine::Text>(kit.text(panel, "Title", "", {0, -20}, {860, 90}, 64));
   ad.descriptionText = Ref<engine::Text>(kit.text(panel, "_Disc", "", {0, -130}, {860, 70}, 42));
   // one picture per entry of the advert's table, in its order
   for (std::size_t entry : promo::kAdvertEntries) ad.icons.emplace_back(promo::kGames[entry].picture);

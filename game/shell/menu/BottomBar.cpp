@@ -19,9 +19,9 @@ void BottomBar::select(engine::GameObject& button) {
   button.setName("Home");
   setHighlight(button, 1);
   button.setAsLastSibling();  // drawn over its neighbours
-  Button = engine::Ref<engine::GameObject>(button);
+  lastTab = engine::Ref<engine::GameObject>(button);
 }
 
-void BottomBar::exposeFields(engine::FieldSink& s) const { s.fieldObject("Button", Button.get()); }
+void BottomBar::exposeFields(engine::FieldSink& s) const { s.fieldObject("lastTab", lastTab.get()); }
 
 }  // namespace game

@@ -10,7 +10,7 @@ namespace game {
 class BottomBar : public engine::Behaviour {
   ENGINE_COMPONENT(BottomBar)
  public:
-  engine::Ref<engine::GameObject> Button;  // the tab highlighted last
+  engine::Ref<engine::GameObject> lastTab;  // the tab highlighted last
 
   void select(engine::GameObject& button);
   void exposeFields(engine::FieldSink& s) const override;

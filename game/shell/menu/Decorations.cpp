@@ -9,21 +9,21 @@ namespace game {
 void DriftingGlow::update() {
   if (needsTarget) {
     engine::Vec2 screen = world().screenSize();
-    ve = {float(world().random().range(0, int(screen.x))), float(world().random().range(0, int(screen.y)))};
+    target = {float(world().random().range(0, int(screen.x))), float(world().random().range(0, int(screen.y)))};
     needsTarget = false;
   }
   engine::Vec3 p = transform().position();
   // a per-frame step, not per second: the glow slows as it nears the target
-  p.x += (ve.x - p.x) * 0.01f;
-  p.y += (ve.y - p.y) * 0.01f;
+  p.x += (target.x - p.x) * 0.01f;
+  p.y += (target.y - p.y) * 0.01f;
   p.z = 0;
   transform().setPosition(p);
 }
 
 void DriftingGlow::exposeFields(engine::FieldSink& s) const {
-  s.field("ve.x", ve.x);
-  s.field("ve.y", ve.y);
-  s.field("isCollide", engine::FieldValue(needsTarget));
+  s.field("target.x", target.x);
+  s.field("target.y", target.y);
+  s.field("needsTarget", engine::FieldValue(needsTarget));
 }
 
 void LoadingSpinner::update() { transform().rotate(float(-130.0 * world().deltaTime())); }
@@ -31,8 +31,8 @@ void LoadingSpinner::update() { transform().rotate(float(-130.0 * world().deltaT
 void SlowSpinner::update() { transform().rotate(float(-30.0 * world().deltaTime())); }
 
 void PlaceAtStart::awake() {
-  if (engine::GameObject* target = Object.get())
-    transform().setLocalPosition(target->transform().localPosition());
+  if (engine::GameObject* t = target.get())
+    transform().setLocalPosition(t->transform().localPosition());
 }
 
 void OnlineNameLabel::update() {

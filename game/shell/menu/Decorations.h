@@ -13,7 +13,7 @@ namespace game {
 class DriftingGlow : public engine::Behaviour {
   ENGINE_COMPONENT(DriftingGlow)
  public:
-  engine::Vec2 ve{};
+  engine::Vec2 target{};
   bool needsTarget = true;  // a new target is due
 
   void update() override;
@@ -34,11 +34,11 @@ class SlowSpinner : public engine::Behaviour {
   void update() override;
 };
 
-// Puts its object where `Object` is when it is created.
+// Puts its object where `target` is when it is created.
 class PlaceAtStart : public engine::Behaviour {
   ENGINE_COMPONENT(PlaceAtStart)
  public:
-  engine::Ref<engine::GameObject> Object;
+  engine::Ref<engine::GameObject> target;
 
   void awake() override;
 };

@@ -6,7 +6,7 @@
 namespace game {
 
 void LanguagePanel::onEnable() {
-  engine::GameObject* tic = Tic.get();
+  engine::GameObject* tic = tick.get();
   if (!tic) return;
   const std::string& current = LocalizationManager::currentLanguage();
   // the last match wins; with none the tick stays where it was

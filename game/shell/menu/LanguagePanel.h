@@ -18,7 +18,7 @@ class LanguagePanel : public engine::Behaviour {
  public:
   // Each button is named like its language; its child 1 is where the tick goes.
   std::vector<engine::Ref<engine::GameObject>> languageButtons;
-  engine::Ref<engine::GameObject> Tic;
+  engine::Ref<engine::GameObject> tick;
 
   void onEnable() override;
 };

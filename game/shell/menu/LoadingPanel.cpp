@@ -13,7 +13,7 @@ void setActive(const engine::Ref<engine::GameObject>& obj, bool on) {
 }  // namespace
 
 void LoadingPanel::start() {
-  Instance = engine::Ref<LoadingPanel>(this);
+  instance = engine::Ref<LoadingPanel>(this);
   // back from a match in this run: the start screens were passed already
   if (Session::startScreensPassed) {
     toMainMenu();
@@ -34,12 +34,12 @@ void LoadingPanel::toMainMenu() {
   gameObject().setActive(false);
 }
 
-void LoadingPanel::showLanguage() { setActive(Language, true); }
+void LoadingPanel::showLanguage() { setActive(languagePanel, true); }
 
 void LoadingPanel::exposeFields(engine::FieldSink& s) const {
-  s.fieldObject("LogINPAnel", loginPanel.get());
+  s.fieldObject("loginPanel", loginPanel.get());
   s.fieldObject("mainMenu", mainMenu.get());
-  s.fieldObject("Language", Language.get());
+  s.fieldObject("languagePanel", languagePanel.get());
 }
 
 }  // namespace game

@@ -15,8 +15,8 @@ class LoadingPanel : public engine::Behaviour {
  public:
   engine::Ref<engine::GameObject> loginPanel;
   engine::Ref<engine::GameObject> mainMenu;
-  engine::Ref<engine::GameObject> Language;
-  static inline engine::Ref<LoadingPanel> Instance;
+  engine::Ref<engine::GameObject> languagePanel;
+  static inline engine::Ref<LoadingPanel> instance;
 
   void start() override;
   void toLogin();     // to the log-in panel

@@ -53,7 +53,7 @@ void MenuButtons::update() {
   const bool online = MatchConfig::mode == GameMode::Online;
   if (!online) {
     // a stored "rate" of 10 hands the back key to the rating panel
-    engine::GameObject* panel = PlayerPrefs::getInt(keys::rating) == 10 ? rate.get() : backPanel.get();
+    engine::GameObject* panel = PlayerPrefs::getInt(keys::rating) == 10 ? ratePanel.get() : backPanel.get();
     if (panel) panel->setActive(!panel->activeSelf());
     return;
   }
@@ -67,15 +67,15 @@ void MenuButtons::update() {
 
 void MenuButtons::showPanel(engine::GameObject& Panel) {
   playClick(world());
-  playState(Top, "TopExit");
-  playState(Modes, "ModeExit");
+  playState(topBar, "TopExit");
+  playState(modeStrip, "ModeExit");
   Panel.setActive(true);
 }
 
 void MenuButtons::hidePanel(engine::GameObject& Panel) {
   playClick(world());
-  playState(Top, "TopEnter");
-  playState(Modes, "ModeEnter");
+  playState(topBar, "TopEnter");
+  playState(modeStrip, "ModeEnter");
   Panel.setActive(false);
 }
 
@@ -83,10 +83,10 @@ void MenuButtons::shrink(engine::GameObject& button) { addToScale(button, -scale
 
 void MenuButtons::restoreScale(engine::GameObject& button) { addToScale(button, scaleDown); }
 
-void MenuButtons::setTick(engine::GameObject& tic) { Tic = engine::Ref<engine::GameObject>(tic); }
+void MenuButtons::setTick(engine::GameObject& tic) { tick = engine::Ref<engine::GameObject>(tic); }
 
 void MenuButtons::moveTick(engine::GameObject& button) {
-  engine::GameObject* tic = Tic.get();
+  engine::GameObject* tic = tick.get();
   const engine::Vec3 at = button.transform().localPosition();
   if (button.name() == "PlayerIcon") {
     if (tic) tic->transform().setLocalPosition({at.x, at.y - kTickDrop, at.z});
@@ -106,9 +106,9 @@ void MenuButtons::moveTick(engine::GameObject& button) {
   if (tic) tic->transform().setLocalPosition({at.x, at.y - kTickDrop, at.z});
 }
 
-void MenuButtons::TotalPlayer(engine::GameObject& button) {
+void MenuButtons::chooseSeatCount(engine::GameObject& button) {
   if (auto seats = nameAsNumber(button.name())) MatchConfig::seatCount = *seats;
-  engine::GameObject* tic = Tic.get();
+  engine::GameObject* tic = tick.get();
   engine::GameObject* mark = button.child(0);
   if (tic && mark) tic->transform().setPosition(mark->transform().position());
 }
@@ -157,13 +157,13 @@ void MenuButtons::startSnakeLadder(bool Bot) {
 }
 
 void MenuButtons::confirmLanguage() {
-  if (LoadingPanel* loading = LoadingPanel::Instance.get()) loading->invoke("FalseThis", 0.0);
+  if (LoadingPanel* loading = LoadingPanel::instance.get()) loading->invoke("FalseThis", 0.0);
   PlayerPrefs::setInt(keys::languageChosen, 1);
 }
 
 void MenuButtons::skipLanguage() {
   LocalizationManager::setCurrentLanguage(LocalizationManager::kDefaultLanguage);
-  if (LoadingPanel* loading = LoadingPanel::Instance.get()) loading->invoke("FalseThis", 0.0);
+  if (LoadingPanel* loading = LoadingPanel::instance.get()) loading->invoke("FalseThis", 0.0);
   PlayerPrefs::setInt(keys::languageChosen, 1);
 }
 
@@ -180,28 +180,28 @@ void MenuButtons::flip(bool& flag, std::string_view key, engine::Image& image) {
   // the flag alone decides; the stored value is not read
   if (flag) {
     PlayerPrefs::setInt(key, 1);
-    image.sprite = On;
+    image.sprite = onFace;
     flag = false;
   } else {
     PlayerPrefs::setInt(key, 0);
-    image.sprite = Off;
+    image.sprite = offFace;
     flag = true;
   }
 }
 
-void MenuButtons::Sound(engine::Image& image) { flip(sound, keys::sound, image); }
-void MenuButtons::Music(engine::Image& image) { flip(music, keys::music, image); }
-void MenuButtons::Vibration(engine::Image& image) { flip(vibration, keys::vibration, image); }
+void MenuButtons::toggleSound(engine::Image& image) { flip(soundNextOn, keys::sound, image); }
+void MenuButtons::toggleMusic(engine::Image& image) { flip(musicNextOn, keys::music, image); }
+void MenuButtons::toggleVibration(engine::Image& image) { flip(vibrationNextOn, keys::vibration, image); }
 
 void MenuButtons::setDice(engine::Image& image) { storeTag(image, keys::diceTag); }
 void MenuButtons::storeBoardTag(engine::Image& image) { storeTag(image, keys::boardTag); }
 void MenuButtons::storeTokenTag(engine::Image& image) { storeTag(image, keys::tokenTag); }
 
 void MenuButtons::exposeFields(engine::FieldSink& s) const {
-  s.field("music", engine::FieldValue(music));
-  s.field("sound", engine::FieldValue(sound));
-  s.field("vibration", engine::FieldValue(vibration));
-  s.fieldObject("Tic", Tic.get());
+  s.field("musicNextOn", engine::FieldValue(musicNextOn));
+  s.field("soundNextOn", engine::FieldValue(soundNextOn));
+  s.field("vibrationNextOn", engine::FieldValue(vibrationNextOn));
+  s.fieldObject("tick", tick.get());
 }
 
 }  // namespace game

@@ -28,17 +28,17 @@ class MenuButtons : public engine::Behaviour {
   engine::Ref<engine::GameObject> loginPanel;
   float scaleDown = 0.06f;  // how much a pressed button shrinks on each axis
   // Each switch flag means that the next press turns the switch on.
-  bool music = false;
-  bool sound = false;
-  bool vibration = false;
-  std::string On;  // switch face sprites
-  std::string Off;
+  bool musicNextOn = false;
+  bool soundNextOn = false;
+  bool vibrationNextOn = false;
+  std::string onFace;  // switch face sprites
+  std::string offFace;
   engine::Ref<engine::GameObject> backPanel;  // the panel the back key toggles
-  engine::Ref<engine::GameObject> rate;       // the rating panel
+  engine::Ref<engine::GameObject> ratePanel;       // the rating panel
   engine::Ref<engine::Canvas> canvas;         // raised while backPanel shows online
-  engine::Ref<engine::GameObject> Tic;        // the selection tick
-  engine::Ref<engine::Animator> Top;
-  engine::Ref<engine::Animator> Modes;
+  engine::Ref<engine::GameObject> tick;        // the selection tick
+  engine::Ref<engine::Animator> topBar;
+  engine::Ref<engine::Animator> modeStrip;
 
   void update() override;
 
@@ -51,7 +51,7 @@ class MenuButtons : public engine::Behaviour {
   void moveTick(engine::GameObject& button);
 
   // Match choices.
-  void TotalPlayer(engine::GameObject& button);
+  void chooseSeatCount(engine::GameObject& button);
   void chooseColour(engine::GameObject& button);
   void setColour(const std::string& colourName);
   void openComputerPanel(engine::GameObject& Panel);
@@ -67,9 +67,9 @@ class MenuButtons : public engine::Behaviour {
   void openStorePage();
 
   // Switches.
-  void Sound(engine::Image& image);
-  void Music(engine::Image& image);
-  void Vibration(engine::Image& image);
+  void toggleSound(engine::Image& image);
+  void toggleMusic(engine::Image& image);
+  void toggleVibration(engine::Image& image);
 
   // Older skin handlers: the tag of the image's object, stored; nothing reads these keys.
   void setDice(engine::Image& image);

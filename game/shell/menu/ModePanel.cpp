@@ -49,7 +49,7 @@ void ModePanel::onDisable() {
 }
 
 void ModePanel::showContent() {
-  if (engine::GameObject* p = Panel.get()) p->setActive(true);
+  if (engine::GameObject* p = content.get()) p->setActive(true);
   if (engine::GameObject* m = chooser.get()) m->setActive(false);
 }
 
@@ -57,7 +57,7 @@ void ModePanel::raiseStake(engine::Text& Price) { increaseStake(Price); }
 
 void ModePanel::lowerStake(engine::Text& Price) { decreaseStake(Price); }
 
-void ModePanel::BotAdvanced(bool botAdvanced) {
+void ModePanel::setSmartComputer(bool botAdvanced) {
   MatchConfig::smartComputer = botAdvanced;
   invoke("TruePanel", 0.5);
 }

@@ -23,24 +23,19 @@ class ModePanel : public engine::Behaviour {
   ENGINE_COMPONENT(ModePanel)
   ENGINE_METHODS(ModePanel, {"TruePanel", &ModePanel::showContent})
  public:
-  engine::Ref<engine::GameObject> Panel;    // the panel's content
+  engine::Ref<engine::GameObject> content;    // the panel's content
   engine::Ref<engine::GameObject> chooser;  // the chooser it replaces
-  engine::Ref<engine::Animator> chooserAnimator;
   // Token pictures of the panel; nothing reads them.
-  std::string Red_1, Blue_1, Green_1, Yellow_1;
-  std::string Red_2, Blue_2, Green_2, Yellow_2;
-  std::string Red_3, Blue_3, Green_3, Yellow_3;
-  std::string Red_4, Blue_4, Green_4, Yellow_4;
-  engine::Ref<engine::Text> text;
-  engine::Ref<engine::GameObject> tic;
-  std::vector<engine::Ref<engine::Button>> coin;  // 4 buttons
+  engine::Ref<engine::Text> stakeText;
+  engine::Ref<engine::GameObject> tick;
+  std::vector<engine::Ref<engine::Button>> stakeButtons;  // 4 buttons
 
   void onEnable() override;
   void onDisable() override;
   void showContent();
   void raiseStake(engine::Text& Price);
   void lowerStake(engine::Text& Price);
-  void BotAdvanced(bool botAdvanced);
+  void setSmartComputer(bool botAdvanced);
 };
 
 // On the computer game's panel.

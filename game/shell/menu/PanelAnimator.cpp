@@ -10,7 +10,7 @@ void PanelAnimator::toggle(engine::GameObject& panel) {
   engine::GameObject* holder = panel.child(0);
   engine::Animator* anim = holder ? holder->getComponent<engine::Animator>() : nullptr;
   animator = engine::Ref<engine::Animator>(anim);
-  Image = engine::Ref<engine::GameObject>(panel);
+  image = engine::Ref<engine::GameObject>(panel);
   if (!anim) return;  // a panel without its animator cannot be animated
   if (anim->speed != 1) {
     anim->speed = 1;
@@ -18,7 +18,7 @@ void PanelAnimator::toggle(engine::GameObject& panel) {
   } else {
     anim->speed = -1;
     anim->play(kPanelState);
-    startRoutine(closeWhenDone(animator, Image));
+    startRoutine(closeWhenDone(animator, image));
   }
 }
 
@@ -36,7 +36,7 @@ engine::Routine PanelAnimator::closeWhenDone(engine::Ref<engine::Animator> anim,
 }
 
 void PanelAnimator::exposeFields(engine::FieldSink& s) const {
-  s.fieldObject("Image", Image.get());
+  s.fieldObject("image", image.get());
   s.field("speed", animator ? animator->speed : 0.0f);
 }
 

@@ -14,7 +14,7 @@ class PanelAnimator : public engine::Behaviour {
   ENGINE_METHODS(PanelAnimator, {"speedfsddChanger", &PanelAnimator::ignoreAnimationEvent})
  public:
   engine::Ref<engine::Animator> animator;
-  engine::Ref<engine::GameObject> Image;
+  engine::Ref<engine::GameObject> image;
 
   void toggle(engine::GameObject& panel);
   void ignoreAnimationEvent() {}

@@ -46,31 +46,31 @@ void GameAdvert::onEnable() {
   for (std::size_t entry : promo::kAdvertEntries) {
     const promo::Game& g = promo::kGames[entry];
     titles.emplace_back(g.title);
-    DiceBody.emplace_back(g.description);
+    descriptions.emplace_back(g.description);
     links.emplace_back(g.link);
   }
   if (icons.empty()) return;  // nothing to show without pictures
   std::size_t index = std::size_t(world().random().range(0, int(icons.size())));
   if (index >= titles.size()) return;  // more pictures than entries: a scene fault, show nothing
-  if (engine::Image* icon = Icon.get()) icon->sprite = icons[index];
-  if (engine::Text* title = Title.get()) title->text = titles[index];
-  if (engine::Text* disc = descriptionText.get()) disc->text = DiceBody[index];
-  Link = links[index];
+  if (engine::Image* image = icon.get()) image->sprite = icons[index];
+  if (engine::Text* label = title.get()) label->text = titles[index];
+  if (engine::Text* disc = descriptionText.get()) disc->text = descriptions[index];
+  link = links[index];
 }
 
 void GameAdvert::onDisable() { world().setTimeScale(1); }
 
 void GameAdvert::openAdvertLink() {
-  promo::openLink(world(), Link);
+  promo::openLink(world(), link);
   gameObject().setActive(false);
 }
 
 void GameAdvert::exposeFields(engine::FieldSink& s) const {
-  s.field("Link", Link.c_str());
+  s.field("link", link.c_str());
   s.field("entries", int(titles.size()));
 }
 
 void PromotionCard::openStorePage() { promo::openLink(world(), promo::kGames[promo::kCardGame].link); }
-void PromotionCard::False() { gameObject().setActive(false); }
+void PromotionCard::hide() { gameObject().setActive(false); }
 
 }  // namespace game

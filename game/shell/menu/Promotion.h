@@ -64,13 +64,13 @@ class GameAdvert : public engine::Behaviour {
   ENGINE_COMPONENT(GameAdvert)
   ENGINE_METHODS(GameAdvert, {"OnClickAd", &GameAdvert::openAdvertLink})
  public:
-  engine::Ref<engine::Image> Icon;
-  engine::Ref<engine::Text> Title;
+  engine::Ref<engine::Image> icon;
+  engine::Ref<engine::Text> title;
   engine::Ref<engine::Text> descriptionText;
-  std::string Link;
+  std::string link;
   std::vector<std::string> icons;  // one picture per entry of the table, in its order
   std::vector<std::string> titles;
-  std::vector<std::string> DiceBody;
+  std::vector<std::string> descriptions;
   std::vector<std::string> links;
   // How often an advert has been shown in this run, in any scene.
   static inline uint64_t showings = 0;
@@ -84,13 +84,13 @@ class GameAdvert : public engine::Behaviour {
 // A single promotion card.
 class PromotionCard : public engine::Behaviour {
   ENGINE_COMPONENT(PromotionCard)
-  ENGINE_METHODS(PromotionCard, {"OpenUrl", &PromotionCard::openStorePage}, {"False", &PromotionCard::False})
+  ENGINE_METHODS(PromotionCard, {"OpenUrl", &PromotionCard::openStorePage}, {"False", &PromotionCard::hide})
  public:
   static inline engine::Ref<PromotionCard> instance;
 
   void awake() override { instance = engine::Ref<PromotionCard>(this); }
   void openStorePage();
-  void False();
+  void hide();
 };
 
 // The game carries no advertising or analytics service: these do nothing.

@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kRoomScene = "Multiplayer 1";
 }  // namespace
 
-void SceneSwitcher::Quit() {
+void SceneSwitcher::quit() {
   if (quitApplication) {
     quitApplication(world());
     return;
@@ -20,7 +20,7 @@ void SceneSwitcher::Quit() {
   world().requestQuit();  // the window loop or the console ends after this frame
 }
 
-void SceneSwitcher::Menu() {
+void SceneSwitcher::toMenu() {
   // The match scene is also the online room's scene. Only a phone that is in
   // a room must leave it first; an offline match (not in a room) goes back at
   // once, or it could never return to the menu.

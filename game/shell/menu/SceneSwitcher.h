@@ -8,15 +8,15 @@ namespace game {
 
 class SceneSwitcher : public engine::Behaviour {
   ENGINE_COMPONENT(SceneSwitcher)
-  ENGINE_METHODS(SceneSwitcher, {"Quit", &SceneSwitcher::Quit}, {"Menu", &SceneSwitcher::Menu},
+  ENGINE_METHODS(SceneSwitcher, {"Quit", &SceneSwitcher::quit}, {"Menu", &SceneSwitcher::toMenu},
                  {"GamePlay", &SceneSwitcher::toMatch}, {"GamePlayd", &SceneSwitcher::toMatchAgain})
  public:
   // Ends the application. Tests may replace it; the default tells every
   // behaviour and asks the world to stop after this frame.
   static inline std::function<void(engine::World&)> quitApplication;
 
-  void Quit();
-  void Menu();
+  void quit();
+  void toMenu();
   void toMatch();
   void toMatchAgain();
 };

@@ -12,7 +12,7 @@ namespace {
 void showFace(const engine::World& world, std::string_view objectName, bool on, const SettingsPanel& panel) {
   engine::GameObject* obj = world.find(objectName);
   if (!obj) return;
-  if (auto* image = obj->getComponent<engine::Image>()) image->sprite = on ? panel.On : panel.Off;
+  if (auto* image = obj->getComponent<engine::Image>()) image->sprite = on ? panel.onFace : panel.offFace;
 }
 }  // namespace
 

@@ -10,8 +10,8 @@ namespace game {
 class SettingsPanel : public engine::Behaviour {
   ENGINE_COMPONENT(SettingsPanel)
  public:
-  std::string On;  // switch face sprites
-  std::string Off;
+  std::string onFace;  // switch face sprites
+  std::string offFace;
 
   void onEnable() override;
   void onDisable() override;

@@ -247,7 +247,7 @@ TEST_F(EconomyInMenu, SpinWheelPaysOncePerDay) {
   EXPECT_TRUE(active(kSpin)) << "the back key waits for the wheel";
   for (int i = 0; i < 60 * 30 && wheel->isInvoking("spin"); ++i) step();
   ASSERT_FALSE(wheel->isInvoking("spin"));
-  GameObject* sector = wheel->Rewarded.get();
+  GameObject* sector = wheel->lastSector.get();
   ASSERT_NE(sector, nullptr);
   auto* pointerArea = at(kSpin + "/Pointer").getComponent<engine::TriggerArea>();
   EXPECT_TRUE(engine::TriggerArea::overlaps(sector->getComponent<engine::TriggerArea>()->worldShape(),

@@ -62,11 +62,11 @@ struct Spin : menutest::MenuTestWorld {
     reward = &world.createObject("Reward", &p);
     for (int i = 0; i < 3; ++i) world.createObject("Deco", reward);
     rewardText = &world.createObject("RewardText", reward).addComponent<engine::Text>();
-    panel->spinner = engine::Ref<engine::GameObject>(*wheel);
+    panel->wheel = engine::Ref<engine::GameObject>(*wheel);
     panel->countdown = engine::Ref<game::SpinCountdown>(countdown->getComponent<game::SpinCountdown>());
     panel->backButton = engine::Ref<engine::GameObject>(*back);
     panel->rewardPanel = engine::Ref<engine::GameObject>(*reward);
-    signIn->SpinPanel = engine::Ref<engine::GameObject>(p);
+    signIn->spinPanel = engine::Ref<engine::GameObject>(p);
     panelObj = &p;
     frame();
   }
@@ -103,7 +103,7 @@ TEST_F(Spin, TurnsAtSixDegreesATickThenSlowsAndPaysTheSectorUnderThePointer) {
     audio.clear();
     panel->startSpin();
     EXPECT_FALSE(back->activeSelf());
-    auto* spinSource = sounds->spin.get();
+    auto* spinSource = sounds->spinSound.get();
     EXPECT_FLOAT_EQ(spinSource->pitch(), 1);
     EXPECT_EQ(plays("sounds/spin"), 1u);
     run(1.0);
@@ -127,7 +127,7 @@ TEST_F(Spin, TurnsAtSixDegreesATickThenSlowsAndPaysTheSectorUnderThePointer) {
     EXPECT_EQ(plays("sounds/crowd"), 1u);
     EXPECT_FALSE(spinSource->isPlaying());
 
-    engine::GameObject* paid = panel->Rewarded.get();
+    engine::GameObject* paid = panel->lastSector.get();
     ASSERT_NE(paid, nullptr);
     EXPECT_TRUE(overlapsPointer(*paid)) << paid->name();
     if (paid->name() == "BETTER LUCK") {
@@ -143,7 +143,7 @@ TEST_F(Spin, TurnsAtSixDegreesATickThenSlowsAndPaysTheSectorUnderThePointer) {
     EXPECT_TRUE(countdown->activeSelf()) << "the countdown covers the spin control";
 
     panelObj->setActive(false);
-    EXPECT_FALSE(sounds->crowd->isPlaying());
+    EXPECT_FALSE(sounds->crowdSound->isPlaying());
     world.destroy(*panelObj);
     frame();
   }

@@ -72,9 +72,9 @@ struct Challenge : Stakes {
     panel->searchAnimation = engine::Ref<engine::GameObject>(*searching);
     panel->opponentImage = engine::Ref<engine::GameObject>(*opponent);
     panel->searchCaption = engine::Ref<engine::GameObject>(*caption);
-    panel->coin = engine::Ref<engine::GameObject>(*coin);
+    panel->stakeText = engine::Ref<engine::GameObject>(*coin);
     panel->stakeToWin = engine::Ref<engine::GameObject>(*stakeToWin);
-    panel->Play = engine::Ref<engine::Button>(*play);
+    panel->playButton = engine::Ref<engine::Button>(*play);
     for (int i = 1; i <= 12; ++i) panel->opponentPictures.push_back("icons/" + std::to_string(i));
     p.setActive(false);
     panelObj = &p;

@@ -122,9 +122,9 @@ TEST_F(Wallet, ComputerGameNeedsAHundredCoins) {
   auto& error = uiObject("Error", canvas);
   computer.setActive(false);
   error.setActive(false);
-  check.coin = engine::Ref<engine::GameObject>(menu);
-  check.computer = engine::Ref<engine::GameObject>(computer);
-  check.Error = engine::Ref<engine::GameObject>(error);
+  check.hiddenOnPass = engine::Ref<engine::GameObject>(menu);
+  check.computerPanel = engine::Ref<engine::GameObject>(computer);
+  check.errorText = engine::Ref<engine::GameObject>(error);
   frame();
 
   store.setInt(keys::coins, 99);

@@ -115,7 +115,7 @@ class MatchFixture : public ::testing::Test {
   game::Dice& dice(int seat) { return *diceObject(seat).getComponent<game::Dice>(); }
   game::DiceBody& body(int seat) { return *gm().diceBodyOf(seat); }
   std::string notice() {
-    return game::BoardNotice::Instance ? game::BoardNotice::Instance->currentText() : std::string();
+    return game::BoardNotice::instance ? game::BoardNotice::instance->currentText() : std::string();
   }
   int player() const { return game::MatchProgress::seat; }
 
@@ -141,7 +141,7 @@ class MatchFixture : public ::testing::Test {
   void fixRoll(int n) { click("Canvas/FixedRoll/" + std::to_string(n)); }
 
   bool diceWaiting(int seat) {
-    return gm().playerDice[seat - 1] && diceObject(seat).activeInHierarchy() && body(seat).Button;
+    return gm().playerDice[seat - 1] && diceObject(seat).activeInHierarchy() && body(seat).acceptsTap;
   }
   // The current seat rolls n: a person taps the dice, the computer rolls it itself.
   void roll(int n) {
@@ -150,9 +150,9 @@ class MatchFixture : public ::testing::Test {
         [&] { return diceWaiting(seat) || (gm().isComputerSeat(seat) && gm().isInvoking("TapBot")); }, 5))
         << "seat " << seat << "'s dice never got ready";
     fixRoll(n);
-    const int rolls = dice(seat).chance;
+    const int rolls = dice(seat).rollsMade;
     if (!gm().isComputerSeat(seat)) tap(*diceObject(seat).child(0));
-    ASSERT_TRUE(runUntil([&] { return dice(seat).chance > rolls; }, 2)) << "seat " << seat << " did not roll";
+    ASSERT_TRUE(runUntil([&] { return dice(seat).rollsMade > rolls; }, 2)) << "seat " << seat << " did not roll";
     run(0.85);  // the roll is handed on 0.8 s later
   }
   // Waits until nothing walks and no turn change is pending.

@@ -22,7 +22,7 @@ class LudoBot : public MatchFixture {
     }
     run(0.1);  // safe squares see who stands on them
     MatchProgress::seat = 3;
-    gm().change();
+    gm().showTurnDice();
   }
   // The Green token that moved, or -1.
   int movedAfter(int n) {
@@ -83,7 +83,7 @@ TEST_F(LudoBot, ChallengeWaitsAtRandomBeforeMovingAChoiceAndNotForALoneCandidate
     greensTurn(several ? std::vector<int>{20, 30, 0, 0} : std::vector<int>{20, 0, 0, 0}, {0, 0, 0, 0});
     ASSERT_TRUE(runUntil([&] { return gm().isInvoking("TapBot"); }, 2));
     fixRoll(2);
-    ASSERT_TRUE(runUntil([&] { return dice(3).chance == 1; }, 2));
+    ASSERT_TRUE(runUntil([&] { return dice(3).rollsMade == 1; }, 2));
     ASSERT_TRUE(runUntil([&] { return MatchProgress::stepsLeft == 2; }, 2));  // handed on
     const double handedOn = world->time();
     ASSERT_TRUE(runUntil([&] { return gm().isInvoking("movef"); }, 3));
@@ -101,11 +101,11 @@ TEST_F(LudoBot, AWholeMatchAgainstTheComputerPlaysToItsResult) {
   start({"Bot", 2, "Blue", true});
   gm().allSeatsByComputer = true;  // the person's seat too, as in a soak run
   gm().speedSlider->setValue(1.0f);
-  ASSERT_TRUE(runUntil([&] { return gm().winPanel->activeSelf(); }, 3600))
+  ASSERT_TRUE(runUntil([&] { return gm().resultPanel->activeSelf(); }, 3600))
       << "no result after an hour of play";
-  EXPECT_EQ(gm().Rank, 2);
+  EXPECT_EQ(gm().placesGiven, 2);
   EXPECT_EQ(store.getInt(game::keys::wins) + store.getInt(game::keys::losses), 1);
-  EXPECT_EQ(MatchProgress::mainPlayerWon, game::ludo::groupOf(*gm().rank_[0]) == "Blue");
+  EXPECT_EQ(MatchProgress::mainPlayerWon, game::ludo::groupOf(*gm().placeTokens[0]) == "Blue");
 }
 
 }  // namespace

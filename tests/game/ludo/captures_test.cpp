@@ -79,8 +79,8 @@ TEST_F(LudoCaptures, NoCaptureOnASafeSquareTheTokensSpreadInstead) {
   ASSERT_EQ(safe.tokensHere.size(), 2u);
   EXPECT_EQ(safe.tokensHere[0].get(), &token("Blue", 1));  // in arrival order
   const engine::Vec3 at = board::squarePosition(48);
-  EXPECT_EQ(token("Blue", 1).transform().position().xy(), (at + safe.pos * 1).xy());
-  EXPECT_EQ(token("Red", 0).transform().position().xy(), (at + safe.pos * 2).xy());
+  EXPECT_EQ(token("Blue", 1).transform().position().xy(), (at + safe.spreadStep * 1).xy());
+  EXPECT_EQ(token("Red", 0).transform().position().xy(), (at + safe.spreadStep * 2).xy());
   EXPECT_EQ(token("Blue", 1).getComponent<engine::SpriteRenderer>()->sortingOrder, 11);
   EXPECT_EQ(token("Red", 0).getComponent<engine::SpriteRenderer>()->sortingOrder, 10);
   EXPECT_TRUE(coin("Blue", 1).onSafeSquare);
@@ -101,7 +101,7 @@ TEST_F(LudoCaptures, SpreadOrderAndLeavingASafeSquare) {
   const engine::Vec3 at = board::squarePosition(22);
   for (int i = 0; i < 4; ++i) {
     engine::Vec2 p = token("Blue", i).transform().position().xy();
-    EXPECT_EQ(p, (at + safe.pos * static_cast<float>(i + 1)).xy());
+    EXPECT_EQ(p, (at + safe.spreadStep * static_cast<float>(i + 1)).xy());
     EXPECT_LT((p - at.xy()).length(), board::kCell / 2);  // still on the square
   }
   // one leaves: the rest close up from the square's centre
@@ -110,7 +110,7 @@ TEST_F(LudoCaptures, SpreadOrderAndLeavingASafeSquare) {
   ASSERT_EQ(safe.tokensHere.size(), 3u);
   EXPECT_FALSE(coin("Blue", 0).onSafeSquare);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(token("Blue", i + 1).transform().position().xy(), (at + safe.pos * static_cast<float>(i)).xy());
+    EXPECT_EQ(token("Blue", i + 1).transform().position().xy(), (at + safe.spreadStep * static_cast<float>(i)).xy());
 }
 
 struct NoCaptureCase {

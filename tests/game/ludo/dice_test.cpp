@@ -32,7 +32,7 @@ TEST_F(LudoDice, ThirdRollSixAndRunsOfSixes) {
     run(0.6);
     auto& d = dice(1);
     for (size_t i = 0; i < c.fixed.size(); ++i) {
-      d.a = d.b = c.fixed[i];
+      d.lowestRoll = d.rollLimit = c.fixed[i];
       d.rollAnimation();
       d.cancelInvoke();  // only the dice is under test here
       EXPECT_EQ(MatchProgress::roll, c.rolled[i]) << "case starting " << c.fixed[0] << ", roll " << i;
@@ -40,7 +40,7 @@ TEST_F(LudoDice, ThirdRollSixAndRunsOfSixes) {
       EXPECT_EQ(d.sixesInRow, c.sixes[i]) << "roll " << i;
       EXPECT_EQ(notice(), c.notices[i]) << "roll " << i;
     }
-    EXPECT_EQ(d.chance, static_cast<int>(c.fixed.size()));
+    EXPECT_EQ(d.rollsMade, static_cast<int>(c.fixed.size()));
   }
 }
 
@@ -97,7 +97,7 @@ TEST_F(LudoDice, RestingDiceShowsItsLastValueInGrey) {
   EXPECT_TRUE(up.enabled);
   EXPECT_EQ(up.sprite, "dice/classic/4");
   EXPECT_EQ(up.color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
-  EXPECT_TRUE(body(1).Button);  // ready for the seat's next turn
+  EXPECT_TRUE(body(1).acceptsTap);  // ready for the seat's next turn
 }
 
 TEST_F(LudoDice, SkinIsReadAtEveryUseAndOnlyOneSelectsTheFirst) {
@@ -107,7 +107,7 @@ TEST_F(LudoDice, SkinIsReadAtEveryUseAndOnlyOneSelectsTheFirst) {
   auto& d = dice(1);
   for (int skin : {2, 7, 1}) {
     store.setInt(game::keys::diceSkin, skin);
-    d.a = d.b = 5;
+    d.lowestRoll = d.rollLimit = 5;
     d.rollAnimation();
     d.cancelInvoke();
     auto* face = d.gameObject().child(0)->child(2)->child(2)->getComponent<engine::SpriteRenderer>();
@@ -120,12 +120,12 @@ TEST_F(LudoDice, FixedRollNeedsANumberAndAnActiveDice) {
   run(0.6);
   engine::GameObject& notANumber = world->createObject("six");
   setup().fixRoll(notANumber);
-  EXPECT_EQ(dice(1).a, 1);
-  EXPECT_EQ(dice(1).b, 7);
+  EXPECT_EQ(dice(1).lowestRoll, 1);
+  EXPECT_EQ(dice(1).rollLimit, 7);
   fixRoll(4);
-  EXPECT_EQ(dice(1).a, 4);
-  EXPECT_EQ(dice(1).b, 4);
-  EXPECT_EQ(dice(3).b, 7);  // only the active dice
+  EXPECT_EQ(dice(1).lowestRoll, 4);
+  EXPECT_EQ(dice(1).rollLimit, 4);
+  EXPECT_EQ(dice(3).rollLimit, 7);  // only the active dice
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class LudoEnd : public MatchFixture {
   void finishColour(const std::string& colour) {
     settle();
     MatchProgress::seat = game::ludo::seatOfColour(colour);
-    gm().change();
+    gm().showTurnDice();
     homeCount(colour) = 3;
     place(colour, 3, homeColumnStart(colour) + 4);  // one step from the centre
     roll(1);
@@ -33,7 +33,7 @@ class LudoEnd : public MatchFixture {
         << colour << " never finished";
     run(0.1);
   }
-  bool panelShown() { return gm().winPanel->activeSelf(); }
+  bool panelShown() { return gm().resultPanel->activeSelf(); }
   std::string badgeOf(const std::string& colour) {
     auto* b = setup().placeBadges[game::ludo::seatOfColour(colour) - 1].get();
     return b && b->enabled ? b->sprite : std::string();
@@ -94,7 +94,7 @@ TEST_F(LudoEnd, PlacesBadgesAndTheResultByModeAndSeatCount) {
       EXPECT_TRUE(gm().seatFinished(game::ludo::seatOfColour(c.finishers[i])));
     }
     std::vector<std::string> places;
-    for (auto& r : gm().rank_)
+    for (auto& r : gm().placeTokens)
       if (r) places.push_back(game::ludo::groupOf(*r));
     EXPECT_EQ(places, c.places);
     for (auto& [colour, place] : c.badges)
@@ -117,10 +117,10 @@ TEST_F(LudoEnd, ResultPanelCoversTheBoard) {
   audio.clear();
   finishColour("Blue");
   ASSERT_TRUE(panelShown());
-  auto* result = gm().winPanel->getComponent<game::ResultPanel>();
-  EXPECT_TRUE(result->Background->activeSelf());
+  auto* result = gm().resultPanel->getComponent<game::ResultPanel>();
+  EXPECT_TRUE(result->background->activeSelf());
   EXPECT_EQ(result->canvas->sortingOrder, 100);
-  EXPECT_FALSE(result->center->activeSelf());
+  EXPECT_FALSE(result->centre->activeSelf());
   EXPECT_TRUE(result->advertPanel->activeSelf());
   for (auto& t : result->tokens) EXPECT_FALSE(t->activeSelf());
   EXPECT_GE(audio.playCount("sounds/home"), 2u);  // the token's and the panel's
@@ -146,7 +146,7 @@ TEST_F(LudoEnd, SeatsPlayingOnBehindTheResultEndWithoutLoopingOrOverflow) {
   EXPECT_TRUE(gm().seat3Finished);
   run(2);
   EXPECT_EQ(player(), 3);
-  EXPECT_LE(gm().Rank, 4);
+  EXPECT_LE(gm().placesGiven, 4);
   EXPECT_EQ(store.getInt(game::keys::wins), 1);  // the result is counted once
 }
 

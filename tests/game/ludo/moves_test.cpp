@@ -68,7 +68,7 @@ TEST_F(LudoMoves, ReachingTheCentreSaysHomeAndRollsAgain) {
   EXPECT_GE(audio.playCount("sounds/home"), 1u);
   run(1.0);
   EXPECT_EQ(player(), 2);
-  EXPECT_TRUE(body(2).Button);
+  EXPECT_TRUE(body(2).acceptsTap);
   // a finished token is never a candidate again
   roll(1);
   EXPECT_EQ(game::ludo::markOf(token("Yellow", 0)), 0);

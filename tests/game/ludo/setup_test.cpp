@@ -58,7 +58,7 @@ TEST_F(LudoSetup, SafeSquaresAreTheStartsAndTheStarsWithTheirSpreadingInTheirNam
     EXPECT_EQ(s->name(), "0.035");
     // five spread tokens stay on their square
     EXPECT_LT(
-        std::abs(s->getComponent<game::SafeSquare>()->pos.x + s->getComponent<game::SafeSquare>()->pos.y) * 5,
+        std::abs(s->getComponent<game::SafeSquare>()->spreadStep.x + s->getComponent<game::SafeSquare>()->spreadStep.y) * 5,
         board::kCell / 2);
     safe.push_back(sq);
   }
@@ -109,7 +109,7 @@ TEST_F(LudoSetup, GroupsDiceBacksViewAndFirstTurnFollowTheMenusChoice) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(gm().mainTokens[i].get(), &token(c.match.colour, i));
     // tokens, pictures and badges turn with the view to stay upright
     EXPECT_FLOAT_EQ(token("Blue", 0).transform().localRotation(), c.angle);
-    EXPECT_FLOAT_EQ(setup().Avtar[0]->transform().localRotation(), c.angle);
+    EXPECT_FLOAT_EQ(setup().avatars[0]->transform().localRotation(), c.angle);
     EXPECT_EQ(token("Red", 2).child(1)->activeSelf(), false);
     // the first board picture (stored "LUDO" 1) is the one shown
     EXPECT_TRUE(setup().boards[0]->activeSelf());
@@ -166,8 +166,8 @@ TEST_F(LudoSetup, BannerShowsThisMatchsColoursEvenWhenAnEarlierMatchLeftAnother)
   start({"Bot", 2, "Blue"});
   auto* banner = world->findByPath("Main Camera/Banner")->getComponent<game::OpponentBanner>();
   EXPECT_TRUE(banner->gameObject().activeSelf());
-  EXPECT_EQ(banner->Player->sprite, "tokens/pin/blue");
-  EXPECT_EQ(banner->Bot->sprite, "tokens/pin/green");
+  EXPECT_EQ(banner->playerToken->sprite, "tokens/pin/blue");
+  EXPECT_EQ(banner->computerToken->sprite, "tokens/pin/green");
 }
 
 TEST_F(LudoSetup, BannerHidesOutsideBotMatches) {

@@ -82,7 +82,7 @@ TEST_F(LudoTurns, CandidatesAndTheLoneCandidatesOwnMove) {
     switch (c.outcome) {
       case CandidateCase::Pass:
         EXPECT_EQ(player(), 3);
-        EXPECT_FALSE(gm().wait);
+        EXPECT_FALSE(gm().rollAgain);
         break;
       case CandidateCase::Choose:
         run(1.5);
@@ -148,7 +148,7 @@ TEST_F(LudoTurns, ComputerRollsHalfASecondAfterItsDiceIsReadyInABotMatch) {
   // the wasted roll passes the turn to the computer's Green, whose dice is ready at once
   ASSERT_TRUE(runUntil([&] { return player() == 3; }, 2));
   double ready = world->time();
-  ASSERT_TRUE(runUntil([&] { return dice(3).chance == 1; }, 2));
+  ASSERT_TRUE(runUntil([&] { return dice(3).rollsMade == 1; }, 2));
   EXPECT_GE(world->time() - ready, 0.5 - 1e-6);
   EXPECT_LE(world->time() - ready, 0.5 + 1.5 * kFrame);
 }
@@ -161,9 +161,9 @@ TEST_F(LudoTurns, ComputerRollsBetweenHalfASecondAndASecondInAChallenge) {
     ASSERT_EQ(player(), 3);
     ASSERT_TRUE(runUntil([&] { return gm().isInvoking("TapBot"); }, 2));
     double ready = world->time();
-    int before = dice(3).chance;
+    int before = dice(3).rollsMade;
     fixRoll(3);
-    ASSERT_TRUE(runUntil([&] { return dice(3).chance == before + 1; }, 2));
+    ASSERT_TRUE(runUntil([&] { return dice(3).rollsMade == before + 1; }, 2));
     double waited = world->time() - ready;
     EXPECT_GE(waited, 0.5 - kFrame);
     EXPECT_LE(waited, 1.0 + 1.5 * kFrame);
@@ -181,7 +181,7 @@ TEST_F(LudoTurns, ComputerSeatsPlayByThemselvesAndTheMainSeatWaitsForATap) {
   roll(3);
   // the three computer seats roll in turn and it comes back to the person
   EXPECT_TRUE(runUntil([&] { return player() == 2 && diceWaiting(2); }, 20));
-  EXPECT_GE(dice(3).chance + dice(4).chance + dice(1).chance, 3);
+  EXPECT_GE(dice(3).rollsMade + dice(4).rollsMade + dice(1).rollsMade, 3);
 }
 
 }  // namespace

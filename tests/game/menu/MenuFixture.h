@@ -125,7 +125,7 @@ class MenuFixture : public ::testing::Test {
     return label ? label->text : "<no label>";
   }
   std::string message() {
-    auto* login = game::MenuController::Instance.get();
+    auto* login = game::MenuController::instance.get();
     auto* line = login ? login->message.get() : nullptr;
     return line && line->gameObject().parent()->activeSelf() ? line->text : "";
   }

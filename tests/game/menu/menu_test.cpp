@@ -26,7 +26,7 @@ class mainMenu : public MenuFixture {
     returningPlayer(1000);
     openMainMenu();
   }
-  game::MenuController& login() { return *game::MenuController::Instance; }
+  game::MenuController& login() { return *game::MenuController::instance; }
   game::MenuButtons& buttons() { return *at("MenuController").getComponent<game::MenuButtons>(); }
   int k(GameObject& tab) { return tab.getComponent<engine::Animator>()->getInteger("k"); }
 };
@@ -152,12 +152,12 @@ TEST_F(mainMenu, SettingsSwitchesShowAndFlipTheStoredValues) {
 
 TEST_F(mainMenu, ASwitchPressObeysItsFlagNotTheStore) {
   auto& image = *at("Canvas/MainMenu/Settings Panel/Panel/sound_").getComponent<engine::Image>();
-  buttons().sound = false;  // as a scene with the flag clear
+  buttons().soundNextOn = false;  // as a scene with the flag clear
   PlayerPrefs::setInt(keys::sound, 0);
-  buttons().Sound(image);
+  buttons().toggleSound(image);
   EXPECT_EQ(PlayerPrefs::getInt(keys::sound), 0) << "stored 0 again";
   EXPECT_EQ(image.sprite, "ui/switch_off");
-  buttons().Sound(image);
+  buttons().toggleSound(image);
   EXPECT_EQ(PlayerPrefs::getInt(keys::sound), 1);
   EXPECT_EQ(image.sprite, "ui/switch_on");
 }
@@ -224,7 +224,7 @@ TEST_F(mainMenu, TheAdvertStopsGameTimeUntilItCloses) {
 
   ad.setActive(true);
   step();
-  std::string link = ad.getComponent<game::GameAdvert>()->Link;
+  std::string link = ad.getComponent<game::GameAdvert>()->link;
   tap("Canvas/GameAd/Panel/PlayNow");
   ASSERT_EQ(platform->links.size(), 1u);
   EXPECT_EQ(platform->links.front(), link);
@@ -239,9 +239,9 @@ TEST_F(mainMenu, EachShowingOfTheAdvertDrawsOneOfTheFiveEntries) {
   const int showings = 500;
   for (int i = 0; i < showings; ++i) {
     ad.setActive(true);
-    ++shown[advert.Link];
+    ++shown[advert.link];
     size_t entry = 0;
-    while (entry < 5 && advert.links[entry] != advert.Link) ++entry;
+    while (entry < 5 && advert.links[entry] != advert.link) ++entry;
     ASSERT_LT(entry, 5u);
     EXPECT_EQ(text("Canvas/GameAd/Panel/Title"), advert.titles[entry]) << "title and link of one entry";
     ad.setActive(false);

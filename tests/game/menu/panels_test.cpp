@@ -27,7 +27,7 @@ class ModePanels : public MenuFixture {
     ASSERT_TRUE(active("Canvas/MainMenu/Modes"));
     ASSERT_FALSE(active("Canvas/MainMenu/Profile Panel")) << "a returning player's profile closes itself";
   }
-  GameObject* openPanel() { return game::MenuController::Instance->openOverlayPanel.get(); }
+  GameObject* openPanel() { return game::MenuController::instance->openOverlayPanel.get(); }
 };
 
 TEST_F(ModePanels, TheLocalPanelAlwaysStartsFromTwoSeatsAndRed) {

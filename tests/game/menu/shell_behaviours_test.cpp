@@ -69,7 +69,7 @@ TEST_F(ShellBehaviours, OfflineTheBackKeyTogglesBackPanelOrTheRatingPanel) {
   backPanel.setActive(false);
   ratePanel.setActive(false);
   manager.backPanel = engine::Ref<GameObject>(backPanel);
-  manager.rate = engine::Ref<GameObject>(ratePanel);
+  manager.ratePanel = engine::Ref<GameObject>(ratePanel);
   game::MatchConfig::mode = game::GameMode::Bot;
   frame();
   PlayerPrefs::setInt(keys::rating, 1);
@@ -81,7 +81,7 @@ TEST_F(ShellBehaviours, OfflineTheBackKeyTogglesBackPanelOrTheRatingPanel) {
   back();
   EXPECT_TRUE(ratePanel.activeSelf());
   EXPECT_FALSE(backPanel.activeSelf());
-  manager.rate.reset();
+  manager.ratePanel.reset();
   back();  // nothing to toggle: nothing happens
   EXPECT_TRUE(ratePanel.activeSelf());
 }
@@ -143,7 +143,7 @@ TEST_F(ShellBehaviours, BackToTheMenuLeavesARoomFirstButAnOfflineMatchGoesAtOnce
   world.processPendingSceneLoad();
   auto& scenes = make<game::SceneSwitcher>("Scenes");
 
-  scenes.Menu();  // offline: no rooms service, no room
+  scenes.toMenu();  // offline: no rooms service, no room
   frame();
   EXPECT_EQ(world.activeSceneIndex(), 0);
 
@@ -152,19 +152,19 @@ TEST_F(ShellBehaviours, BackToTheMenuLeavesARoomFirstButAnOfflineMatchGoesAtOnce
   world.loadScene(1);
   world.processPendingSceneLoad();
   auto& again = make<game::SceneSwitcher>("Scenes");
-  again.Menu();
+  again.toMenu();
   frame();
   EXPECT_EQ(rooms.leaves, 1);
   EXPECT_EQ(world.activeSceneIndex(), 1) << "the service refused: stay in the room";
   rooms.accept = true;
-  again.Menu();
+  again.toMenu();
   frame();
   EXPECT_EQ(world.activeSceneIndex(), 0);
 
   rooms.room = false;  // in the match scene without a room: an offline match
   world.loadScene(1);
   world.processPendingSceneLoad();
-  make<game::SceneSwitcher>("Scenes").Menu();
+  make<game::SceneSwitcher>("Scenes").toMenu();
   frame();
   EXPECT_EQ(rooms.leaves, 2);
   EXPECT_EQ(world.activeSceneIndex(), 0);
@@ -184,7 +184,7 @@ TEST_F(ShellBehaviours, ThePanelButtonOpensThenClosesTheAnimatedPanel) {
   anim.speed = 0;  // not 1: the first press opens
   speed.toggle(panel);
   EXPECT_EQ(anim.speed, 1);
-  EXPECT_EQ(speed.Image.get(), &panel);
+  EXPECT_EQ(speed.image.get(), &panel);
   EXPECT_TRUE(panel.activeSelf());
   speed.toggle(panel);
   EXPECT_EQ(anim.speed, -1);
@@ -201,7 +201,7 @@ TEST_F(ShellBehaviours, ThePanelButtonOpensThenClosesTheAnimatedPanel) {
 TEST_F(ShellBehaviours, TheGlowEasesOnePercentOfTheWayEachFrame) {
   auto& glow = make<game::DriftingGlow>("Glow");
   glow.needsTarget = false;
-  glow.ve = {100, 0};
+  glow.target = {100, 0};
   frame();
   EXPECT_NEAR(glow.transform().position().x, 1.0f, 1e-5);
   frame();
@@ -212,11 +212,11 @@ TEST_F(ShellBehaviours, TheGlowEasesOnePercentOfTheWayEachFrame) {
   auto& fresh = make<game::DriftingGlow>("Fresh");
   frame();
   EXPECT_FALSE(fresh.needsTarget) << "one target per lifetime";
-  EXPECT_GE(fresh.ve.x, 0);
-  EXPECT_LE(fresh.ve.x, 539);
-  EXPECT_GE(fresh.ve.y, 0);
-  EXPECT_LE(fresh.ve.y, 959);
-  EXPECT_EQ(fresh.ve.x, float(int(fresh.ve.x))) << "whole numbers";
+  EXPECT_GE(fresh.target.x, 0);
+  EXPECT_LE(fresh.target.x, 539);
+  EXPECT_GE(fresh.target.y, 0);
+  EXPECT_LE(fresh.target.y, 959);
+  EXPECT_EQ(fresh.target.x, float(int(fresh.target.x))) << "whole numbers";
 }
 
 TEST_F(ShellBehaviours, SpinnersTurnClockwiseByTheFrameTime) {
@@ -231,7 +231,7 @@ TEST_F(ShellBehaviours, SmallLabelsAndTheTestRenamer) {
   GameObject& target = world.createObject("Target");
   target.transform().setLocalPosition({3, 4, 5});
   auto& tick = world.createObject("Tick").addComponent<game::PlaceAtStart>();
-  tick.Object = engine::Ref<GameObject>(target);
+  tick.target = engine::Ref<GameObject>(target);
   world.flushCreated();
   EXPECT_EQ(tick.transform().localPosition(), engine::Vec3(3, 4, 5));
 

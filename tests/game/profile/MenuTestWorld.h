@@ -89,12 +89,12 @@ struct MenuTestWorld : ::testing::Test {
       src.clip = std::string("sounds/") + name;
       return engine::Ref<engine::AudioSource>(src);
     };
-    sm.sweep = source("sweep");
-    sm.click = source("click");
+    sm.sweepSound = source("sweep");
+    sm.clickSound = source("click");
     sm.coinsSound = source("coins");
-    sm.spin = source("spin");
-    sm.spin->loop = true;  // as the menu plays it
-    sm.crowd = source("crowd");
+    sm.spinSound = source("spin");
+    sm.spinSound->loop = true;  // as the menu plays it
+    sm.crowdSound = source("crowd");
     sounds = &sm;
     return sm;
   }

@@ -73,7 +73,7 @@ TEST_F(ProfileInMenu, BackKeyClosesTheLastOverlayThenOpensTheQuitPanel) {
   openMainMenu();
   tap(kMenu + "/StatsButton");
   at(kMenu + "/Settings Panel").setActive(true);  // a second overlay over the first
-  auto* login = game::MenuController::Instance.get();
+  auto* login = game::MenuController::instance.get();
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(login->openOverlayPanel.get(), world.findByPath(kMenu + "/Settings Panel"));
   backKey();

@@ -53,7 +53,7 @@ TEST_F(SignIn, BackKeyClosesTheOpenOverlayElseOpensTheQuitPanel) {
 TEST_F(SignIn, BackKeyDoesNothingWhileTheSpinPanelIsOpen) {
   auto& a = overlay("A");
   auto& spin = uiObject("SpinPanel", canvas);
-  signIn->SpinPanel = engine::Ref<engine::GameObject>(spin);
+  signIn->spinPanel = engine::Ref<engine::GameObject>(spin);
   frame();
   a.setActive(true);
   backKey();
@@ -159,10 +159,10 @@ struct Profile : SignIn {
     for (int i = 0; i < 12; ++i) {
       auto& image = uiObject("PlayerIcon", &holderObj).addComponent<engine::Image>();
       buttons.push_back(&image);
-      p.icon.emplace_back(image);
+      p.iconButtons.emplace_back(image);
     }
     p.userIcon = engine::Ref<game::PlayerIcon>(holder);
-    p.Username = engine::Ref<engine::Text>(label("Name", &obj));
+    p.nameText = engine::Ref<engine::Text>(label("Name", &obj));
     auto& input = uiObject("NameField", &obj).addComponent<engine::InputField>();
     input.onValueChanged.push_back([ref = engine::Ref<game::ProfilePanel>(p)](const std::string& v) {
       if (auto* pp = ref.get()) pp->onNameChanged(v);
@@ -170,7 +170,7 @@ struct Profile : SignIn {
     p.inputField = engine::Ref<engine::InputField>(input);
     panel = &p;
     field = &input;
-    name = p.Username.get();
+    name = p.nameText.get();
     return obj;
   }
 };
@@ -245,7 +245,7 @@ TEST_F(SignIn, LabelIsPlacedOverItsBoardPoint) {
   auto& point = world.createObject("Seat");
   point.transform().setLocalPosition({2, -3, 0});
   auto& text = label("Name", canvas);
-  text.gameObject().addComponent<game::LabelOverBoard>().Pos = engine::Ref<engine::GameObject>(point);
+  text.gameObject().addComponent<game::LabelOverBoard>().boardPoint = engine::Ref<engine::GameObject>(point);
   frame();
   auto screen = world.screenPointOf(text.gameObject());
   ASSERT_TRUE(screen);

@@ -54,7 +54,7 @@ TEST_F(WebRequests, FetchShowsTheBodyAlsoForAnErrorStatus) {
   };
   for (const Case& c : {Case{200, "OK", R"({"name":"Quillon"})"}, Case{404, "Not Found", "no such user"}}) {
     server.answer(c.status, c.reason, c.body);
-    geter->Get();
+    geter->get();
     ASSERT_TRUE(runUntil([&] { return field->text() == c.body; })) << c.status << " gave " << field->text();
   }
   auto seen = server.requests();
@@ -76,7 +76,7 @@ TEST_F(WebRequests, FetchFromAnUnreachableServerLeavesTheFieldAlone) {
   EXPECT_TRUE(request->result().networkError);
   EXPECT_FALSE(request->result().error.empty());
 
-  geter->Get();
+  geter->get();
   ASSERT_TRUE(runUntil([&] { return !logLines.empty(); }));
   EXPECT_EQ(field->text(), "before");
   EXPECT_EQ(logLines[0].rfind("The user record could not be fetched: ", 0), 0u) << logLines[0];
@@ -85,8 +85,8 @@ TEST_F(WebRequests, FetchFromAnUnreachableServerLeavesTheFieldAlone) {
 TEST_F(WebRequests, RequestsNeverHoldTheFrameAndSeveralWaitTogether) {
   server.holdAnswers();
   server.answer(200, "OK", "late");
-  geter->Get();
-  geter->Get();
+  geter->get();
+  geter->get();
   auto started = std::chrono::steady_clock::now();
   run(0.5);  // 30 frames while the server sits on the answers
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
@@ -96,7 +96,7 @@ TEST_F(WebRequests, RequestsNeverHoldTheFrameAndSeveralWaitTogether) {
 }
 
 TEST_F(WebRequests, PostSendsTheFormWithJsonHeadersAndLogsTheOutcome) {
-  geter->Post();
+  geter->post();
   ASSERT_TRUE(runUntil([&] { return logged("Upload complete!"); }));
   auto seen = server.requests();
   ASSERT_EQ(seen.size(), 1u);
@@ -110,14 +110,14 @@ TEST_F(WebRequests, PostSendsTheFormWithJsonHeadersAndLogsTheOutcome) {
 
   logLines.clear();
   server.answer(500, "Internal Server Error", "boom");
-  geter->Post();
+  geter->post();
   ASSERT_TRUE(runUntil([&] { return !logLines.empty(); }));
   EXPECT_EQ(logLines, std::vector<std::string>{"HTTP/1.1 500 Internal Server Error"});
 }
 
 TEST_F(WebRequests, AnAbandonedRequestLogsNothing) {
   server.holdAnswers();
-  geter->Post();
+  geter->post();
   ASSERT_TRUE(runUntil([&] { return server.requests().size() == 1; }));
   geter->gameObject().setActive(false);  // the routine ends here
   frame();

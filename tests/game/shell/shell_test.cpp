@@ -53,17 +53,17 @@ struct Shell : ::testing::Test {
       src.clip = std::string("sounds/") + name;
       return engine::Ref<engine::AudioSource>(src);
     };
-    sm.moveSound = source("step");
+    sm.stepSound = source("step");
     sm.diceSound = source("dice");
     sm.messageSound = source("message");
-    sm.click = source("click");
-    sm.sweep = source("sweep");
-    sm.Home = source("home");
-    sm.Cut = source("cut");
+    sm.clickSound = source("click");
+    sm.sweepSound = source("sweep");
+    sm.homeSound = source("home");
+    sm.captureSound = source("cut");
     sm.coinsSound = source("coins");
-    sm.Win = source("win");
-    sm.spin = source("spin");
-    sm.crowd = source("crowd");
+    sm.winSound = source("win");
+    sm.spinSound = source("spin");
+    sm.crowdSound = source("crowd");
     world.flushCreated();
     return sm;
   }
@@ -79,7 +79,7 @@ const Op kOps[] = {
     {&game::SoundPlayer::playStep, "sounds/step", true},
     {&game::SoundPlayer::playTokenOut, "sounds/step", true},
     {&game::SoundPlayer::playDice, "sounds/dice", true},
-    {&game::SoundPlayer::Message, "sounds/message", true},
+    {&game::SoundPlayer::playMessage, "sounds/message", true},
     {&game::SoundPlayer::playHome, "sounds/home", false},
     {&game::SoundPlayer::playCapture, "sounds/cut", false},
     {&game::SoundPlayer::playSweep, "sounds/sweep", false},
@@ -237,7 +237,7 @@ engine::GameObject& makeNotice(engine::World& world) {
 TEST_F(Shell, BoardNoticeSaysReadyThenTheLatestTextWithItsAnimationRestarted) {
   auto& notice = makeNotice(world);
   run(kFrame);
-  auto* popup = game::BoardNotice::Instance.get();
+  auto* popup = game::BoardNotice::instance.get();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->currentText(), "Ready!");
   auto* anim = notice.child(0)->getComponent<engine::Animator>();

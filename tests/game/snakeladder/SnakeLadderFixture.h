@@ -70,7 +70,7 @@ struct snakeLadder : ::testing::Test {
     return true;
   }
 
-  game::SnakeLadderBoard& objects() { return *game::SnakeLadderBoard::Instance; }
+  game::SnakeLadderBoard& objects() { return *game::SnakeLadderBoard::instance; }
   game::SnakeLadderToken& token(int player) {
     return *world.findByPath(std::to_string(player))->getComponent<game::SnakeLadderToken>();
   }
@@ -85,7 +85,7 @@ struct snakeLadder : ::testing::Test {
   void place(int player, int n) {
     auto& t = token(player);
     t.onBoard = true;
-    t.Index = t.nextSquare = n;
+    t.square = t.nextSquare = n;
     t.stepsTaken = 0;
     t.transform().setPosition(square(n).transform().position());
   }
@@ -136,7 +136,7 @@ struct snakeLadder : ::testing::Test {
   double roll(int player, int face) {
     forceNextRoll(face);
     tap(dice(player).gameObject());
-    EXPECT_EQ(dice(player).value, face);
+    EXPECT_EQ(dice(player).roll, face);
     return waitForMove(player);
   }
   bool settle(int player, double limit = 3) {

@@ -26,11 +26,11 @@ engine::Vec2 toPicturePx(engine::Vec3 world, engine::Vec3 boardCentre) {
 
 TEST_F(snakeLadder, HundredSquaresGoBackAndForthFromTheBottomLeft) {
   load(false);
-  ASSERT_EQ(objects().Point.size(), 100u);
+  ASSERT_EQ(objects().squares.size(), 100u);
   for (int n = 1; n <= 100; ++n) {
     engine::GameObject& sq = square(n);
     EXPECT_EQ(sq.name(), "Point (" + std::to_string(n) + ")");
-    EXPECT_EQ(sq.getComponent<SnakeLadderSquare>()->Index, n);
+    EXPECT_EQ(sq.getComponent<SnakeLadderSquare>()->number, n);
     if (n > 1) {  // neighbours are one cell apart, along a row or up at its end
       auto d = sq.transform().position() - square(n - 1).transform().position();
       EXPECT_NEAR(d.magnitude(), kCell, kEps) << n;

@@ -44,7 +44,7 @@ TEST_F(snakeLadder, AOneEntersOntoSquareOneSilentlyAndRollsAgain) {
   double t0 = roll(1, 1);
   EXPECT_TRUE(token(1).onBoard);
   ASSERT_TRUE(settle(1));
-  EXPECT_EQ(token(1).Index, 1);
+  EXPECT_EQ(token(1).square, 1);
   EXPECT_EQ(plays("sounds/step"), 0u);
   runUntil(t0 + 1.0 - kMargin);
   EXPECT_FALSE(dice(1).tappable);
@@ -72,14 +72,14 @@ TEST_F(snakeLadder, TurnOnTheBoardDependsOnTheRoll) {
     place(1, c.from);
     double t0 = roll(1, c.face);
     ASSERT_TRUE(settle(1));
-    EXPECT_EQ(token(1).Index, c.lands);
+    EXPECT_EQ(token(1).square, c.lands);
     runUntil(t0 + c.delay - kMargin);
     EXPECT_EQ(turn(), 1);
     EXPECT_FALSE(dice(1).tappable);
     runUntil(t0 + c.delay + kMargin);
     EXPECT_EQ(turn(), c.next);
     EXPECT_TRUE(dice(c.next).tappable);
-    EXPECT_EQ(token(1).Index, c.lands);
+    EXPECT_EQ(token(1).square, c.lands);
   }
 }
 
@@ -96,13 +96,13 @@ TEST_F(snakeLadder, ExactHundredWinsAndShowsThePanelAfterOneSecond) {
     if (c.player == 2) giveTurnToYellow();
     double t0 = roll(c.player, c.face);
     runUntil(t0 + 1.0 - kMargin);
-    EXPECT_FALSE(objects().WinPanel->activeSelf());
+    EXPECT_FALSE(objects().winPanel->activeSelf());
     runUntil(t0 + 1.0 + kMargin);
-    ASSERT_TRUE(objects().WinPanel->activeSelf());
+    ASSERT_TRUE(objects().winPanel->activeSelf());
     EXPECT_EQ(world.findByPath("Canvas/WinPanel/Panel/WinText")->getComponent<engine::Text>()->text, c.text);
     EXPECT_EQ(game::SnakeLadderWinPanel::winner, c.player);
     run(3);
-    EXPECT_EQ(token(c.player).Index, 100);
+    EXPECT_EQ(token(c.player).square, 100);
     EXPECT_TRUE(token(c.player).isResting());
     EXPECT_EQ(turn(), c.player) << "a win changes no turn, a six gives no extra roll";
     EXPECT_FALSE(dice(c.player).tappable);
@@ -110,7 +110,7 @@ TEST_F(snakeLadder, ExactHundredWinsAndShowsThePanelAfterOneSecond) {
   }
   load(false);  // the next game begins with Blue again
   EXPECT_EQ(turn(), 1);
-  EXPECT_FALSE(objects().WinPanel->activeSelf());
+  EXPECT_FALSE(objects().winPanel->activeSelf());
 }
 
 TEST_F(snakeLadder, WinPanelButtonsLeadToTheMenu) {
@@ -120,7 +120,7 @@ TEST_F(snakeLadder, WinPanelButtonsLeadToTheMenu) {
     place(1, 99);  // kept on the snake's head by a life earlier
     roll(1, 1);
     run(1.1);
-    ASSERT_TRUE(objects().WinPanel->activeSelf());
+    ASSERT_TRUE(objects().winPanel->activeSelf());
     tapButton(b);
     EXPECT_EQ(world.activeSceneIndex(), game::kMenuScene);
   }
@@ -146,7 +146,7 @@ TEST_F(snakeLadder, LaddersAndSnakesAreTakenOnlyWhenStoppedOn) {
       jumped = jumped || token(1).isJumping();
       return token(1).isResting();
     }));
-    EXPECT_EQ(token(1).Index, c.end);
+    EXPECT_EQ(token(1).square, c.end);
     EXPECT_EQ(jumped, c.end != c.from + c.face);
     EXPECT_EQ(token(1).transform().position(), square(c.end).transform().position());
   }
@@ -159,7 +159,7 @@ TEST_F(snakeLadder, ChainedJumpEndsLongBeforeTheTokenMayMoveAgain) {
   double t0 = roll(1, 6);  // 66, down the snake to 42, up the ladder to 63
   ASSERT_TRUE(settle(1));
   double walked = world.time() - t0;
-  EXPECT_EQ(token(1).Index, 63);
+  EXPECT_EQ(token(1).square, 63);
   EXPECT_LT(walked, 1.0) << "a six lets the same token roll again 1 s after its move";
   EXPECT_EQ(plays("sounds/step"), 8u);  // six squares and two landings
   EXPECT_EQ(plays("sounds/cut"), 1u);
@@ -186,7 +186,7 @@ TEST_F(snakeLadder, ComputerRollsHalfASecondAfterEachOfItsTurnsBegins) {
   EXPECT_EQ(plays("sounds/dice"), 3u);
   double t2 = waitForMove(2);
   ASSERT_TRUE(settle(2));
-  EXPECT_EQ(token(2).Index, 25);  // 1 + 3 = 4, the foot of the ladder to 25
+  EXPECT_EQ(token(2).square, 25);  // 1 + 3 = 4, the foot of the ladder to 25
   runUntil(t2 + 1.4 + kMargin);
   EXPECT_EQ(turn(), 1);
   run(2);

@@ -26,7 +26,7 @@ TEST_F(snakeLadder, LifeKeepsPlayerOneOnTheSnakesHeadAgainstTheComputer) {
   EXPECT_EQ(objects().livesText->text, "2");
   run(0.5);
   EXPECT_TRUE(token(1).isResting());
-  EXPECT_EQ(token(1).Index, 27);
+  EXPECT_EQ(token(1).square, 27);
   EXPECT_EQ(token(1).transform().position(), square(27).transform().position());
   EXPECT_EQ(plays("sounds/cut"), 0u);
   EXPECT_EQ(plays("sounds/step"), 3u);  // two squares and the saving
@@ -60,7 +60,7 @@ TEST_F(snakeLadder, NoLifeIsUsedByPlayerTwoInATwoPersonGameOrWithNoneLeft) {
       roll(1, 2);
     }
     ASSERT_TRUE(settle(c.player));
-    EXPECT_EQ(token(c.player).Index, 5);
+    EXPECT_EQ(token(c.player).square, 5);
     EXPECT_EQ(store.getInt(keys::lives), c.lives);
     EXPECT_FALSE(objects().lifeUsedNotice->activeSelf());
     EXPECT_EQ(plays("sounds/cut"), 1u);
@@ -144,13 +144,13 @@ TEST_F(snakeLadder, WithTheSoundOffNothingPlaysButJumpsAndLivesStillWork) {
     place(1, 2);
     roll(1, 2);  // the ladder 4 -> 25
     ASSERT_TRUE(settle(1));
-    EXPECT_EQ(token(1).Index, 25);
+    EXPECT_EQ(token(1).square, 25);
     run(1.5);  // the computer's turn passes by: it has not entered
     forceNextRoll(2);
     ASSERT_TRUE(runUntilTrue([&] { return turn() == 1 && dice(1).tappable; }, 4));
     roll(1, 2);  // the snake 27 -> 5, held off by the last life
     ASSERT_TRUE(settle(1));
-    EXPECT_EQ(token(1).Index, 27);
+    EXPECT_EQ(token(1).square, 27);
     EXPECT_EQ(store.getInt(keys::lives), 0);
     EXPECT_TRUE(audio.events.empty());
     EXPECT_EQ(logged("playsound."), 0u);
