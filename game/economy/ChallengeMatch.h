@@ -25,7 +25,7 @@ class ChallengeMatch : public engine::Behaviour {
   engine::Ref<engine::GameObject> searchAnimation;  // the searching animation
   engine::Ref<engine::GameObject> opponentImage;    // the opponent's picture (an image)
   engine::Ref<engine::GameObject> searchCaption;    // the searching caption
-  engine::Ref<engine::GameObject> stakeText;             // shown 0.5 s after the opponent is found
+  engine::Ref<engine::GameObject> stakeText;        // shown 0.5 s after the opponent is found
   engine::Ref<engine::GameObject> stakeToWin;       // replaces `stakeText` 1 s later
   // The opponents' pictures: the player icon list's pictures, in its order.
   std::vector<std::string> opponentPictures;

@@ -12,7 +12,6 @@ namespace game {
 class CoinBalanceText : public engine::Behaviour {
   ENGINE_COMPONENT(CoinBalanceText)
  public:
-
   void update() override;
 };
 

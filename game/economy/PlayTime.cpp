@@ -43,7 +43,8 @@ void PlayTime::countSecond() {
   ++m_seconds;
   PlayerPrefs::setInt(keys::playSeconds, m_seconds);
   for (const RankStep& step : kRankSteps)
-    if (m_seconds == m_secondsPerMinute * step.minutes) PlayerPrefs::setFloat(keys::rankFill(step.badge), step.fill);
+    if (m_seconds == m_secondsPerMinute * step.minutes)
+      PlayerPrefs::setFloat(keys::rankFill(step.badge), step.fill);
 }
 
 void PlayTime::onApplicationQuit() {

@@ -20,8 +20,8 @@ class SpinPanel : public engine::Behaviour {
                  {"stop", &SpinPanel::stop})
  public:
   engine::Ref<SpinCountdown> countdown;
-  engine::Ref<engine::GameObject> wheel;      // the wheel, turned about its z axis
-  engine::Ref<engine::GameObject> lastSector;     // the sector last seen entering the pointer
+  engine::Ref<engine::GameObject> wheel;        // the wheel, turned about its z axis
+  engine::Ref<engine::GameObject> lastSector;   // the sector last seen entering the pointer
   engine::Ref<engine::GameObject> rewardPanel;  // shown when the wheel stops
   engine::Ref<engine::GameObject> backButton;   // hidden while the wheel turns
   float stopDrag = 0.02f;                       // share of the speed taken off at each tick of the slow-down

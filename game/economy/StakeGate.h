@@ -15,9 +15,9 @@ class StakeGate : public engine::Behaviour {
   ENGINE_METHODS(StakeGate, {"CheckCoin", &StakeGate::checkCoins}, {"setfalse", &StakeGate::hideError})
  public:
   // Set in the scene.
-  engine::Ref<engine::GameObject> hiddenOnPass;      // the part of the menu hidden when the check passes
+  engine::Ref<engine::GameObject> hiddenOnPass;   // the part of the menu hidden when the check passes
   engine::Ref<engine::GameObject> computerPanel;  // the computer game panel
-  engine::Ref<engine::GameObject> errorText;     // shown when the balance is too low
+  engine::Ref<engine::GameObject> errorText;      // shown when the balance is too low
 
   void checkCoins();
   void hideError();

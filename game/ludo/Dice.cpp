@@ -167,6 +167,8 @@ void DiceBody::onMouseUpAsButton() {
     if (auto* d = dice->getComponent<Dice>()) d->rollAnimation();
 }
 
-void DiceBody::exposeFields(engine::FieldSink& s) const { s.field("acceptsTap", engine::FieldValue(acceptsTap)); }
+void DiceBody::exposeFields(engine::FieldSink& s) const {
+  s.field("acceptsTap", engine::FieldValue(acceptsTap));
+}
 
 }  // namespace game

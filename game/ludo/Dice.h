@@ -23,11 +23,11 @@ class Dice : public engine::Behaviour {
   int lowestRoll = 1;
   int rollLimit = 7;  // one more than the highest roll
   bool seatFinished = false;
-  int idleFace = 0;              // the idle face, drawn once
-  int rollsMade = 0;             // rolls made with this dice in the match
-  bool firstSixSeen = false;  // a six came in one of the first two rolls
-  bool lastWasSix = true;     // the last roll was a six (or none yet)
-  int sixesInRow = 0;         // sixes in a row up to the last roll
+  int idleFace = 0;                                   // the idle face, drawn once
+  int rollsMade = 0;                                  // rolls made with this dice in the match
+  bool firstSixSeen = false;                          // a six came in one of the first two rolls
+  bool lastWasSix = true;                             // the last roll was a six (or none yet)
+  int sixesInRow = 0;                                 // sixes in a row up to the last roll
   int previousRoll = 0;                               // the last roll, 0 before the first
   engine::Ref<engine::SpriteRenderer> lastValueFace;  // the last-value picture
 

@@ -30,11 +30,11 @@ class MatchSetup : public engine::Behaviour {
   std::vector<std::string> secondDiceFaces;                        // faces 1..6 of the second dice skin
   std::vector<std::string> placeSprites;                           // place badges, first place first
   std::array<engine::Ref<engine::SpriteRenderer>, 4> placeBadges;  // badge at each seat's corner, by seat
-  std::array<Obj, 4> playerDice;  // the dice by screen position
-  std::array<Obj, 4> tokenGroups;        // the token groups by seat
+  std::array<Obj, 4> playerDice;                                   // the dice by screen position
+  std::array<Obj, 4> tokenGroups;                                  // the token groups by seat
   Obj mainCamera;
   Obj centre;
-  std::array<Obj, 3> boards;  // board pictures for "LUDO" 1, 2, 3
+  std::array<Obj, 3> boards;     // board pictures for "LUDO" 1, 2, 3
   std::array<Obj, 4> diceBacks;  // dice backs by screen position
   static inline engine::Ref<MatchSetup> instance;
   std::array<Obj, 4> avatars;  // player pictures, kept upright with the board

@@ -27,9 +27,9 @@ class Token : public engine::Behaviour {
   int homeStepsLeft = 6;   // 6 on the track or in the yard; steps left once in the home column; -1 finished
   bool capturable = true;  // may be captured
   bool onSafeSquare = false;  // stands on a safe square
-  int entrySquare = 0;  // the colour's start square
+  int entrySquare = 0;        // the colour's start square
   engine::Vec3 walkVelocity{};
-  engine::Vec3 yardSpot{};  // its yard spot, relative to its group
+  engine::Vec3 yardSpot{};               // its yard spot, relative to its group
   std::vector<std::string> skinSprites;  // one picture per token skin
 
   void awake() override;
@@ -44,8 +44,8 @@ class Token : public engine::Behaviour {
   void checkCapture(engine::TriggerArea& other);
   void goBack();
 
-  void leaveYardStep();       // the walk out of the yard
-  void goBackStep();  // one call of the walk back to the start square
+  void leaveYardStep();  // the walk out of the yard
+  void goBackStep();     // one call of the walk back to the start square
   void setYardSpot();
   void toggleCapturable() { capturable = !capturable; }
 

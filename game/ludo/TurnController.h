@@ -46,9 +46,9 @@ class TurnController : public engine::Behaviour {
   int blueTokensHome = 0, greenTokensHome = 0, yellowTokensHome = 0, redTokensHome = 0;
   engine::Vec3 target{};
   std::array<Obj, 4> tokenOfSeat;  // by seat: a token of each colour in play
-  int placesGiven = 0;                    // places given so far
-  std::array<Obj, 4> placeTokens;        // by place: a token of the colour that took it
-  bool rollAgain = false;               // a six is being played: the seat rolls again
+  int placesGiven = 0;             // places given so far
+  std::array<Obj, 4> placeTokens;  // by place: a token of the colour that took it
+  bool rollAgain = false;          // a six is being played: the seat rolls again
   Obj autoMoveToken;               // the token "AutoMave" moves
   bool seat1Finished = false, seat2Finished = false, seat3Finished = false, seat4Finished = false;
   int sixesInRow = 0;

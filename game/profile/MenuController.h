@@ -34,7 +34,7 @@ class MenuController : public engine::Behaviour {
   // The overlay panel open now, or none: the back key closes it.
   Object openOverlayPanel;
   Object quitPanel;
-  Object spinPanel;  // while it is active the back key does nothing here
+  Object spinPanel;       // while it is active the back key does nothing here
   bool hasFocus = false;  // false until the first focus event
   bool sharing = false;   // a share is under way
 

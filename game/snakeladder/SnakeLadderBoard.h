@@ -18,8 +18,8 @@ class SnakeLadderBoard : public engine::Behaviour {
   static inline engine::Ref<SnakeLadderBoard> instance;
 
   std::vector<engine::Ref<engine::GameObject>> squares;  // element i is square i+1
-  std::vector<std::string> faceSprites;                // element i shows i+1 pips
-  std::vector<engine::Ref<SnakeLadderDice>> dice;      // 0: player 1 (Blue), 1: player 2 (Yellow)
+  std::vector<std::string> faceSprites;                  // element i shows i+1 pips
+  std::vector<engine::Ref<SnakeLadderDice>> dice;        // 0: player 1 (Blue), 1: player 2 (Yellow)
   engine::Ref<engine::GameObject> winPanel;
   engine::Ref<engine::GameObject> addLifeButton;
   engine::Ref<engine::GameObject> lifeUsedNotice;  // child 0 carries the notice's text

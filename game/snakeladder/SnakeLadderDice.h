@@ -13,7 +13,7 @@ class SnakeLadderDice : public engine::Behaviour {
   ENGINE_METHODS(SnakeLadderDice, {"OnMouseDown", &SnakeLadderDice::rollOnTap})
  public:
   bool tappable = false;
-  int roll = 0;                                  // the last roll, 1..6
+  int roll = 0;                                   // the last roll, 1..6
   int previousRoll = 1;                           // the last roll, for the rolling child
   engine::Ref<engine::GameObject> rollAnimation;  // the roll animation
   engine::Ref<engine::GameObject> stillFace;      // the still face

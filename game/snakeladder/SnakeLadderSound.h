@@ -16,10 +16,10 @@ class SnakeLadderSound : public engine::Behaviour {
   using Source = engine::Ref<engine::AudioSource>;
   static inline engine::Ref<SnakeLadderSound> instance;
 
-  Source rollSound;                     // a roll
-  Source stepSound;                     // a ladderSound
-  Source snakeSound;                    // a snake
-  Source ladderSound;                   // a ladder
+  Source rollSound;                         // a roll
+  Source stepSound;                         // a ladderSound
+  Source snakeSound;                        // a snake
+  Source ladderSound;                       // a ladder
   engine::Ref<engine::GameObject> onFace;   // sound-button face: on
   engine::Ref<engine::GameObject> offFace;  // sound-button face: off
 

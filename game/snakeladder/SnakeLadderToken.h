@@ -13,7 +13,7 @@ namespace game {
 class SnakeLadderToken : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderToken)
  public:
-  int square = 1;         // where it stands, or where the current walk or jump ends
+  int square = 1;        // where it stands, or where the current walk or jump ends
   float speed = 1;       // walking and jumping alike
   bool onBoard = false;  // it has entered the board
   int stepsTaken = 0;    // steps taken in the current walk

@@ -9,7 +9,8 @@ namespace game {
 void DriftingGlow::update() {
   if (needsTarget) {
     engine::Vec2 screen = world().screenSize();
-    target = {float(world().random().range(0, int(screen.x))), float(world().random().range(0, int(screen.y)))};
+    target = {float(world().random().range(0, int(screen.x))),
+              float(world().random().range(0, int(screen.y)))};
     needsTarget = false;
   }
   engine::Vec3 p = transform().position();
@@ -31,8 +32,7 @@ void LoadingSpinner::update() { transform().rotate(float(-130.0 * world().deltaT
 void SlowSpinner::update() { transform().rotate(float(-30.0 * world().deltaTime())); }
 
 void PlaceAtStart::awake() {
-  if (engine::GameObject* t = target.get())
-    transform().setLocalPosition(t->transform().localPosition());
+  if (engine::GameObject* t = target.get()) transform().setLocalPosition(t->transform().localPosition());
 }
 
 void OnlineNameLabel::update() {

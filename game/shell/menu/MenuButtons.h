@@ -34,9 +34,9 @@ class MenuButtons : public engine::Behaviour {
   std::string onFace;  // switch face sprites
   std::string offFace;
   engine::Ref<engine::GameObject> backPanel;  // the panel the back key toggles
-  engine::Ref<engine::GameObject> ratePanel;       // the rating panel
+  engine::Ref<engine::GameObject> ratePanel;  // the rating panel
   engine::Ref<engine::Canvas> canvas;         // raised while backPanel shows online
-  engine::Ref<engine::GameObject> tick;        // the selection tick
+  engine::Ref<engine::GameObject> tick;       // the selection tick
   engine::Ref<engine::Animator> topBar;
   engine::Ref<engine::Animator> modeStrip;
 

@@ -23,7 +23,7 @@ class ModePanel : public engine::Behaviour {
   ENGINE_COMPONENT(ModePanel)
   ENGINE_METHODS(ModePanel, {"TruePanel", &ModePanel::showContent})
  public:
-  engine::Ref<engine::GameObject> content;    // the panel's content
+  engine::Ref<engine::GameObject> content;  // the panel's content
   engine::Ref<engine::GameObject> chooser;  // the chooser it replaces
   // Token pictures of the panel; nothing reads them.
   engine::Ref<engine::Text> stakeText;

@@ -152,7 +152,8 @@ class MatchFixture : public ::testing::Test {
     fixRoll(n);
     const int rolls = dice(seat).rollsMade;
     if (!gm().isComputerSeat(seat)) tap(*diceObject(seat).child(0));
-    ASSERT_TRUE(runUntil([&] { return dice(seat).rollsMade > rolls; }, 2)) << "seat " << seat << " did not roll";
+    ASSERT_TRUE(runUntil([&] { return dice(seat).rollsMade > rolls; }, 2))
+        << "seat " << seat << " did not roll";
     run(0.85);  // the roll is handed on 0.8 s later
   }
   // Waits until nothing walks and no turn change is pending.

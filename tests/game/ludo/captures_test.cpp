@@ -110,7 +110,8 @@ TEST_F(LudoCaptures, SpreadOrderAndLeavingASafeSquare) {
   ASSERT_EQ(safe.tokensHere.size(), 3u);
   EXPECT_FALSE(coin("Blue", 0).onSafeSquare);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(token("Blue", i + 1).transform().position().xy(), (at + safe.spreadStep * static_cast<float>(i)).xy());
+    EXPECT_EQ(token("Blue", i + 1).transform().position().xy(),
+              (at + safe.spreadStep * static_cast<float>(i)).xy());
 }
 
 struct NoCaptureCase {

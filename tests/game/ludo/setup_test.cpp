@@ -57,9 +57,10 @@ TEST_F(LudoSetup, SafeSquaresAreTheStartsAndTheStarsWithTheirSpreadingInTheirNam
     EXPECT_TRUE(s->tag() == "x" || s->tag() == "y");
     EXPECT_EQ(s->name(), "0.035");
     // five spread tokens stay on their square
-    EXPECT_LT(
-        std::abs(s->getComponent<game::SafeSquare>()->spreadStep.x + s->getComponent<game::SafeSquare>()->spreadStep.y) * 5,
-        board::kCell / 2);
+    EXPECT_LT(std::abs(s->getComponent<game::SafeSquare>()->spreadStep.x +
+                       s->getComponent<game::SafeSquare>()->spreadStep.y) *
+                  5,
+              board::kCell / 2);
     safe.push_back(sq);
   }
   EXPECT_EQ(safe, (std::vector<int>{1, 9, 14, 22, 27, 35, 40, 48}));
