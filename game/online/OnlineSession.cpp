@@ -171,7 +171,7 @@ void OnlineSession::onFrame() {
   checkOpponentAbsence();
   // a message kept for the menu (a lost connection) once the menu is there to show it
   if (!m_pendingMenuMessage.empty() && m_world && !m_world->sceneLoadPending() &&
-      m_world->activeSceneIndex() == m_settings.menuScene && MenuController::Instance)
+      m_world->activeSceneIndex() == m_settings.menuScene && MenuController::instance)
     menuMessage(takePendingMenuMessage());
   if (!m_resumeAfterLoad && !m_heldChat.empty()) {
     auto held = std::move(m_heldChat);
