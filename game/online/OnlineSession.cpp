@@ -459,6 +459,18 @@ void OnlineSession::beginMatch() {
   m_ledger = CoinLedger{};
   m_absence = OpponentAbsence(m_settings.graceSeconds);
   m_forfeitAnnounced = false;
+  // the shared match values a previous match may have left behind: the announced player
+  // count, the move under way, and the end-of-match flag that would make quitting free
+  OnlineMatch::tokenName.reset();
+  OnlineMatch::stepsLeft = OnlineMatch::otherStepsLeft = OnlineMatch::playerCount = 0;
+  OnlineMatch::walkingToken.reset();
+  OnlineMatch::otherWalkingToken.reset();
+  OnlineMatch::roll = 1;
+  MatchProgress::mainPlayerWon = false;
+  MatchProgress::stepsLeft = 0;
+  MatchConfig::mode = GameMode::Online;
+  Identity::userId = m_userId;
+  Identity::otherUserId = otherUserId();
 }
 
 int OnlineSession::settleResult(bool won) {

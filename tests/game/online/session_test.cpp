@@ -10,6 +10,7 @@
 
 #include "ServerProcess.hpp"
 #include "engine/core/World.h"
+#include "game/core/SharedState.h"
 #include "game/online/OnlineSession.h"
 #include "game/online/OnlineTexts.h"
 
@@ -100,6 +101,8 @@ class OnlineSessionTest : public ::testing::Test {
 };
 
 TEST_F(OnlineSessionTest, TwoDevicesMeetByCodeAndLoadTheMatchTogether) {
+  OnlineMatch::playerCount = 2;  // as a match in this process left them
+  MatchProgress::mainPlayerWon = true;
   auto [creator, joiner] = meet();
   EXPECT_EQ(creator->session.seat(), OnlineSeat::Blue);
   EXPECT_EQ(joiner->session.seat(), OnlineSeat::Green);
@@ -121,6 +124,8 @@ TEST_F(OnlineSessionTest, TwoDevicesMeetByCodeAndLoadTheMatchTogether) {
   EXPECT_EQ(creator->world.activeSceneName(), "Multiplayer 1");
   EXPECT_EQ(joiner->world.activeSceneName(), "Multiplayer 1");
   EXPECT_EQ(joiner->session.matchNumber(), 1);
+  EXPECT_EQ(OnlineMatch::playerCount, 0) << "per-match values start clean";
+  EXPECT_FALSE(MatchProgress::mainPlayerWon);
   EXPECT_NE(creator->world.find(std::string(kSessionObjectName)), nullptr) << "the pump survives the load";
 
   // back to the menu: the room is left, the lobby joined again
