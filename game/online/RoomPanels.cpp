@@ -10,16 +10,22 @@ namespace game::online {
 
 OnlineSession* RoomPanels::session() const { return OnlineSession::of(world()); }
 
+namespace {
+// A button that cannot be pressed looks greyed.
+void setPressable(engine::Button& button, bool on) {
+  if (button.interactable == on) return;
+  button.interactable = on;
+  if (auto* image = button.gameObject().getComponent<engine::Image>())
+    image->color = on ? engine::Color{1, 1, 1, 1} : engine::Color{0.6f, 0.6f, 0.6f, 1};
+}
+}  // namespace
+
 void RoomPanels::onEnable() {
   // the room buttons work once there is a session to make rooms with
   bool online = session() != nullptr;
-  for (const auto& b : {joinButton, createButton}) {
-    if (engine::Button* button = b.get()) {
-      button->interactable = online;
-      if (auto* image = button->gameObject().getComponent<engine::Image>())
-        image->color = online ? engine::Color{1, 1, 1, 1} : engine::Color{0.6f, 0.6f, 0.6f, 1};
-    }
-  }
+  for (const auto& b : {joinButton, createButton})
+    if (engine::Button* button = b.get()) setPressable(*button, online);
+  if (engine::GameObject* note = offlineNote.get()) note->setActive(!online);
   refresh();
 }
 
@@ -54,7 +60,7 @@ void RoomPanels::refresh() {
   set(creator ? createdCount : joinedCount, count);
   set(createdWaiting, others >= 1 ? kFriendCanStart : kWaitingForFriend);
   set(joinedWaiting, kWaitingForCreator);
-  if (engine::Button* start = startButton.get()) start->interactable = others >= 1;
+  if (engine::Button* start = startButton.get()) setPressable(*start, others >= 1);
 }
 
 void RoomPanels::createRoom() {

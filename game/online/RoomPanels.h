@@ -36,6 +36,7 @@ class RoomPanels : public engine::Behaviour {
   engine::Ref<engine::GameObject> createPanel;
   engine::Ref<engine::GameObject> createdPanel;
   engine::Ref<engine::GameObject> joinedPanel;
+  engine::Ref<engine::GameObject> offlineNote;  // "rooms open once connected": only without a session
   engine::Ref<engine::InputField> codeField;
   engine::Ref<engine::Button> joinButton, createButton, startButton;
   engine::Ref<engine::Text> createdCode, createdCount, createdWaiting;

@@ -257,7 +257,7 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
     closed->interactable = false;
     closed->gameObject().getComponent<engine::Image>()->color = {0.6f, 0.6f, 0.6f, 1};
   }
-  kit.label(panel, "Status", "online.status", {0, -570}, {860, 56}, 34);
+  auto& offlineNote = kit.label(panel, "Status", "online.status", {0, -570}, {860, 56}, 34);
   // the online user name (the online client fills it in)
   kit.text(panel, "OnlineName", "", {0, 370}, {600, 50}, 36).gameObject().addComponent<OnlineNameLabel>();
   kit.backButton(panel, [refs] { closePanel(refs, refs->onlinePanel); });
@@ -296,6 +296,7 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   rooms.createPanel = Ref<GameObject>(panel);
   rooms.createdPanel = Ref<GameObject>(*created);
   rooms.joinedPanel = Ref<GameObject>(*joined);
+  rooms.offlineNote = Ref<GameObject>(offlineNote.gameObject());
   rooms.codeField = Ref<engine::InputField>(input);
   rooms.joinButton = Ref<engine::Button>(join);
   rooms.createButton = Ref<engine::Button>(create);
