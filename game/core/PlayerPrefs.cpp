@@ -98,4 +98,6 @@ WriteResult PlayerPrefs::deleteKey(std::string_view key) {
   return save([&] { return store().deleteKey(key); });
 }
 
+bool PlayerPrefs::transaction(const std::function<void()>& writes) { return store().transaction(writes); }
+
 }  // namespace game

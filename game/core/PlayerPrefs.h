@@ -36,6 +36,9 @@ struct PlayerPrefs {
   static engine::prefs::WriteResult setString(std::string_view key, std::string_view value);
   static bool hasKey(std::string_view key);
   static engine::prefs::WriteResult deleteKey(std::string_view key);
+  /// The writes `writes` makes are stored together or not at all (a kill half-way keeps none);
+  /// false when they could not be stored.
+  static bool transaction(const std::function<void()>& writes);
 };
 
 }  // namespace game

@@ -34,7 +34,7 @@ void ChallengeMatch::onEnable() {
 
 void ChallengeMatch::onDisable() {
   cancelInvoke();
-  MenuController::clearOverlay();
+  MenuController::clearOverlay(gameObject());
 }
 
 void ChallengeMatch::raiseStake(engine::Text& Price) { increaseStake(Price); }

@@ -18,13 +18,18 @@ void coinSound(const engine::World& world) {
 }  // namespace
 
 void MenuStartup::start() {
-  // a phone that ran a version without "Is_Update" is paid once
+  // a phone that ran a version without "Is_Update" is paid once: the coins and the mark
+  // are stored together, so a kill in between neither loses nor repeats the bonus
   if (PlayerPrefs::hasKey(keys::firstStart) && !PlayerPrefs::hasKey(keys::updateBonusGiven)) {
+    PlayerPrefs::transaction([] {
+      wallet::add(1000);
+      PlayerPrefs::setInt(keys::updateBonusGiven, 1);
+    });
     coinSound(world());
-    wallet::add(1000);
     custom::Toast::message(world(), "Thanks! For Update, You've earned 1000 coins! Please Rate This Game");
+  } else {
+    PlayerPrefs::setInt(keys::updateBonusGiven, 1);
   }
-  PlayerPrefs::setInt(keys::updateBonusGiven, 1);
   MatchConfig::seatCount = 2;
   MatchConfig::mainColour = Colour::Blue;
   // until the guest bonus is taken, every start writes the first-run defaults again
@@ -42,13 +47,17 @@ void MenuStartup::start() {
 
 void MenuStartup::playAsGuest() {
   if (PlayerPrefs::getInt(keys::firstStart) != 0) return;
+  // the bonus is stored with its mark at the tap, whatever happens in the second before
+  // the notice; leaving the scene or a kill can no longer lose it
+  PlayerPrefs::transaction([] {
+    wallet::add(1000);
+    PlayerPrefs::setInt(keys::firstStart, 1);
+  });
   invoke("coinPopUp", 1.0);
-  PlayerPrefs::setInt(keys::firstStart, 1);
 }
 
-void MenuStartup::grantGuestCoins() {
+void MenuStartup::announceGuestBonus() {
   coinSound(world());
-  wallet::add(1000);
   custom::Toast::message(world(), "Congratulations! You've earned 1000 coins!");
 }
 

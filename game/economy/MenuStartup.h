@@ -14,14 +14,14 @@ namespace game {
 class MenuStartup : public engine::Behaviour {
   ENGINE_COMPONENT(MenuStartup)
   ENGINE_METHODS(MenuStartup, {"PlayAsGuestcoin", &MenuStartup::playAsGuest},
-                 {"coinPopUp", &MenuStartup::grantGuestCoins}, {"Get100COin", &MenuStartup::claimReward})
+                 {"coinPopUp", &MenuStartup::announceGuestBonus}, {"Get100COin", &MenuStartup::claimReward})
  public:
   engine::Ref<engine::GameObject> handHint;  // shown on first run
 
   void start() override;
   // The play-as-guest button: 1000 coins 1 s later, only the first time.
   void playAsGuest();
-  void grantGuestCoins();
+  void announceGuestBonus();
   // Marks a reward as claimed; it grants no coins.
   void claimReward();
 };

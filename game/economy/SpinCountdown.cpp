@@ -1,5 +1,6 @@
 #include "game/economy/SpinCountdown.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -23,56 +24,54 @@ std::string number(double v) { return std::to_string(static_cast<long long>(v));
 std::string twoDigits(double v) { return v < 10 ? "0" + number(v) : number(v); }
 }  // namespace
 
-void SpinCountdown::awake() {
-  // 24 and 60 rather than 23 and 59: the wait ends about an hour after midnight
-  std::tm now = localTime(world());
-  hoursLeft = 24 - now.tm_hour;
-  minutesLeft = 60 - now.tm_min;
-  secondsLeft = 60 - now.tm_sec;
+bool spinUsedToday(const engine::World& world) {
+  const int year = PlayerPrefs::getInt(keys::spinYear);
+  if (year == 0) return false;  // never spun
+  const std::tm today = localTime(world);
+  const long spun =
+      year * 10000L + PlayerPrefs::getInt(keys::spinMonth) * 100L + PlayerPrefs::getInt(keys::spinDay);
+  const long now = (today.tm_year + 1900) * 10000L + (today.tm_mon + 1) * 100L + today.tm_mday;
+  return spun >= now;
 }
+
+void SpinCountdown::awake() { measure(); }
 
 void SpinCountdown::start() { checkSpinDay(); }
 
+bool SpinCountdown::measure() {
+  std::tm midnight = localTime(world());
+  midnight.tm_mday += 1;  // mktime carries into the next month and year
+  midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
+  midnight.tm_isdst = -1;
+  const std::time_t now = std::chrono::system_clock::to_time_t(world().now());
+  const long long left = std::max<long long>(0, static_cast<long long>(std::mktime(&midnight) - now));
+  hoursLeft = static_cast<double>(left / 3600);
+  minutesLeft = static_cast<double>(left / 60 % 60);
+  secondsLeft = static_cast<double>(left % 60);
+  return left > 0;
+}
+
 void SpinCountdown::checkSpinDay() {
-  int year = PlayerPrefs::getInt(keys::spinYear);
-  if (year != 0) {
-    std::tm today = localTime(world());
-    int day = PlayerPrefs::getInt(keys::spinDay);
-    int month = PlayerPrefs::getInt(keys::spinMonth);
-    if (day >= today.tm_mday && month >= today.tm_mon + 1 && year >= today.tm_year + 1900) {
-      // one countdown a second, however often the day is checked
-      cancelInvoke("Timer");
-      invokeRepeating("Timer", 0, 1);
-      gameObject().setActive(true);
-      return;
-    }
+  if (spinUsedToday(world())) {
+    // one countdown a second, however often the day is checked
+    cancelInvoke("Timer");
+    invokeRepeating("Timer", 0, 1);
+    gameObject().setActive(true);
+    return;
   }
+  cancelInvoke("Timer");
   gameObject().setActive(false);
 }
 
 void SpinCountdown::tick() {
-  secondsLeft -= 1;
-  if (secondsLeft <= -1) {
-    secondsLeft = 59;
-    minutesLeft -= 1;
-  }
-  std::string minutes;
-  if (minutesLeft <= -1) {
-    minutesLeft = 59;
-    hoursLeft -= 1;
-    minutes = number(minutesLeft);
-  } else {
-    minutes = twoDigits(minutesLeft);
-  }
-  std::string seconds = twoDigits(secondsLeft);
-  std::string hours = twoDigits(hoursLeft);
-  if (hoursLeft == 0 && minutesLeft == 0 && secondsLeft == 0) {
+  // measured from the clock at every tick, so it never drifts, runs below zero or shows a 60
+  if (!measure() || !spinUsedToday(world())) {
     cancelInvoke("Timer");
-    checkSpinDay();
+    checkSpinDay();  // a new day: the wheel is free again
   }
   engine::GameObject* label = gameObject().child(1);
   if (engine::Text* text = label ? label->getComponent<engine::Text>() : nullptr)
-    text->text = hours + ":" + minutes + ":" + seconds;
+    text->text = twoDigits(hoursLeft) + ":" + twoDigits(minutesLeft) + ":" + twoDigits(secondsLeft);
 }
 
 void SpinCountdown::exposeFields(engine::FieldSink& s) const {

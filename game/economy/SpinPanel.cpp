@@ -13,6 +13,7 @@
 #include "game/core/PrefKeys.h"
 #include "game/economy/SpinCountdown.h"
 #include "game/economy/Wallet.h"
+#include "game/profile/MenuController.h"
 #include "game/shell/SoundPlayer.h"
 
 namespace game {
@@ -43,14 +44,14 @@ void SpinPanel::onDisable() {
 
 void SpinPanel::startSpin() {
   if (isInvoking("spin")) return;
-  std::time_t now = std::chrono::system_clock::to_time_t(world().now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  PlayerPrefs::setInt(keys::spinDay, local.tm_mday);
-  PlayerPrefs::setInt(keys::spinMonth, local.tm_mon + 1);
-  PlayerPrefs::setInt(keys::spinYear, local.tm_year + 1900);
-  if (SpinCountdown* timer = countdown.get()) timer->checkSpinDay();
+  // the wheel itself refuses a second spin on the same day, whatever reaches this call
+  if (spinUsedToday(world())) return;
+  // the day is stored only with the payout, when the wheel stops: a spin cut short by a kill
+  // leaves the day's spin unused rather than used and unpaid
+  const std::time_t now = std::chrono::system_clock::to_time_t(world().now());
+  localtime_r(&now, &m_spinDay);
   if (engine::GameObject* back = backButton.get()) back->setActive(false);
+  if (auto* closer = gameObject().getComponent<BackClosesPanel>()) closer->busy = true;
   stopped = false;
   m_turnRate = kStartSpeed;
   invokeRepeating("spin", 0, kTick);
@@ -76,16 +77,32 @@ void SpinPanel::spin() {
       cancelInvoke("spin");
       if (engine::GameObject* reward = rewardPanel.get()) reward->setActive(true);
       payout();
+      if (SpinCountdown* timer = countdown.get()) timer->checkSpinDay();
+      // the wheel has stopped: the way out is back, by its button or the back key
+      if (engine::GameObject* back = backButton.get()) back->setActive(true);
+      if (auto* closer = gameObject().getComponent<BackClosesPanel>()) closer->busy = false;
     }
   }
   if (engine::GameObject* w = wheel.get()) w->transform().rotate(m_turnRate / 30);
 }
 
 void SpinPanel::payout() {
+  int amount = 0;
+  const bool paid = readSector(amount);
+  // the day's spin and what it pays are stored together or not at all
+  PlayerPrefs::transaction([&] {
+    PlayerPrefs::setInt(keys::spinDay, m_spinDay.tm_mday);
+    PlayerPrefs::setInt(keys::spinMonth, m_spinDay.tm_mon + 1);
+    PlayerPrefs::setInt(keys::spinYear, m_spinDay.tm_year + 1900);
+    if (paid) wallet::add(amount);
+  });
+}
+
+bool SpinPanel::readSector(int& amount) {
   engine::GameObject* sector = lastSector.get();
   if (!sector) {
     world().log("The spin wheel stopped with no sector under its pointer; nothing is paid");
-    return;
+    return false;
   }
   engine::GameObject* box = gameObject().child(4);
   engine::GameObject* textObj = box ? box->child(3) : nullptr;
@@ -93,16 +110,15 @@ void SpinPanel::payout() {
   const std::string& name = sector->name();
   if (startsWith(name, "BETTER LUCK")) {
     if (text) text->text = name;
-    return;
+    return false;
   }
-  int amount = 0;
   auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), amount);
   if (ec != std::errc() || end != name.data() + name.size()) {
     world().log("The spin wheel's sector \"" + name + "\" names no amount; nothing is paid");
-    return;
+    return false;
   }
   if (text) text->text = "YOU GOT\n$" + name;
-  wallet::add(amount);
+  return true;
 }
 
 void SpinPanel::exposeFields(engine::FieldSink& s) const {

@@ -3,6 +3,8 @@
 // seconds, then slows down and stops; the sector last under the pointer pays
 // the coins in its name, or nothing for a "BETTER LUCK" sector. Child 4 of
 // the panel holds the reward text as its child 3.
+#include <ctime>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
@@ -38,7 +40,10 @@ class SpinPanel : public engine::Behaviour {
 
  private:
   void payout();
+  // The winning sector's text on the reward panel; true with `amount` when it pays coins.
+  bool readSector(int& amount);
   float m_turnRate = 0;  // degrees a second; negative while turning
+  std::tm m_spinDay{};   // the local day the spin began
 };
 
 }  // namespace game

@@ -19,7 +19,13 @@ namespace game {
 using namespace ludo;
 
 void MatchSetup::start() {
-  PlayerPrefs::setInt(keys::played, PlayerPrefs::getInt(keys::played) + 1);
+  // a stake is held from the start of the match, in one write with the match count: a kill at
+  // any moment then leaves the coins as a lost match would, and a won match pays it back twice
+  PlayerPrefs::transaction([] {
+    PlayerPrefs::setInt(keys::played, PlayerPrefs::getInt(keys::played) + 1);
+    if (isComputerMatch())
+      PlayerPrefs::setInt(keys::coins, PlayerPrefs::getInt(keys::coins) - MatchConfig::stake);
+  });
   instance = engine::Ref<MatchSetup>(this);
   Session::startScreensPassed = true;
   startRoutine(setup());

@@ -100,10 +100,12 @@ class TurnController : public engine::Behaviour {
 
  private:
   void checkWin();
+  // The main player's colour has won a Bot or Challenge match: the held stake and the prize.
+  void payWonStake();
   void autoMoveComputer();
   void markFinished(int seat);
   int& homeCounter(const std::string& colour);
-  bool m_left = false;  // the stake is settled once, when the scene is left
+  bool m_left = false;  // the menu is loaded once, however often the match is left
 };
 
 }  // namespace game

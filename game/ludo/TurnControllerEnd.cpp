@@ -66,12 +66,12 @@ void TurnController::tokenFinished(engine::GameObject& token) {
   const bool mainColour = MatchConfig::mainColour == parseColour(colour);
   if (seats == 2) {
     passTurn();
-    if (computerMatch && mainColour) MatchProgress::mainPlayerWon = true;
+    if (computerMatch && mainColour) payWonStake();
     checkWin();
   } else if ((seats == 3 || seats == 4) && placesGiven == 1) {
     passTurn();
     if (computerMatch) {
-      if (mainColour) MatchProgress::mainPlayerWon = true;
+      if (mainColour) payWonStake();
       checkWin();  // the first finisher decides a computer match
     }
   }
@@ -109,14 +109,18 @@ void TurnController::showResultPanel() {
   if (engine::GameObject* panel = resultPanel.get()) panel->setActive(true);
 }
 
+void TurnController::payWonStake() {
+  if (MatchProgress::mainPlayerWon) return;  // paid once
+  MatchProgress::mainPlayerWon = true;
+  // the stake held at the start comes back with as much again, in the moment the match is won
+  PlayerPrefs::setInt(keys::coins, PlayerPrefs::getInt(keys::coins) + 2 * MatchConfig::stake);
+}
+
 void TurnController::leaveMatch() {
   if (m_left) return;
   m_left = true;
-  if (isComputerMatch()) {
-    int coins = PlayerPrefs::getInt(keys::coins);
-    coins += MatchProgress::mainPlayerWon ? MatchConfig::stake : -MatchConfig::stake;
-    PlayerPrefs::setInt(keys::coins, coins);  // may go below zero: a lost stake is owed
-  }
+  // the stake was settled already: held at the start, paid back twice when the match was won;
+  // leaving undecided leaves it taken, as a lost match does
   world().loadScene(kMenuScene);
 }
 

@@ -13,14 +13,32 @@ void MenuController::awake() { instance = engine::Ref<MenuController>(this); }
 
 void MenuController::update() {
   if (!world().backKeyDown()) return;
-  // the spin wheel must finish and pay before anything closes it
-  if (engine::GameObject* spin = spinPanel.get(); spin && spin->activeInHierarchy()) return;
-  engine::GameObject* open = openOverlayPanel.get();
-  if (open && !open->isDestroyRequested()) {
-    open->setActive(false);  // its own deactivation empties the slot
+  // the spin wheel must finish and pay before anything closes it; once stopped it closes
+  if (engine::GameObject* spin = spinPanel.get(); spin && spin->activeInHierarchy())
+    if (auto* wheel = spin->getComponent<BackClosesPanel>(); wheel && wheel->busy) return;
+  if (engine::GameObject* open = topOverlay()) {
+    auto* closer = open->getComponent<BackClosesPanel>();
+    if (closer && closer->busy) return;
+    // a panel with its own close button closes the way a tap on it would
+    engine::Button* button = closer ? closer->closeButton.get() : nullptr;
+    if (button && button->gameObject().activeInHierarchy())
+      button->click();
+    else
+      open->setActive(false);  // its own deactivation takes it off the list
     return;
   }
   if (engine::GameObject* quit = quitPanel.get()) quit->setActive(true);
+}
+
+engine::GameObject* MenuController::topOverlay() {
+  // a panel hidden or destroyed without telling is no longer open
+  while (!m_overlays.empty()) {
+    engine::GameObject* top = m_overlays.back().get();
+    if (top && top->activeInHierarchy() && !top->isDestroyRequested()) break;
+    m_overlays.pop_back();
+  }
+  openOverlayPanel = m_overlays.empty() ? Object() : m_overlays.back();
+  return openOverlayPanel.get();
 }
 
 // its routines end here; a share cut short must not block the next one
@@ -61,12 +79,27 @@ engine::Routine MenuController::shareRoutine() {
 }
 
 void MenuController::registerOverlay(engine::GameObject& panel) {
-  if (MenuController* p = instance.get()) p->openOverlayPanel = engine::Ref<engine::GameObject>(panel);
+  MenuController* p = instance.get();
+  if (!p) return;
+  std::erase_if(p->m_overlays, [&](const Object& o) { return o.get() == &panel; });
+  p->m_overlays.emplace_back(panel);
+  p->openOverlayPanel = Object(panel);
 }
 
-void MenuController::clearOverlay() {
-  if (MenuController* p = instance.get()) p->openOverlayPanel.reset();
+void MenuController::clearOverlay(engine::GameObject& panel) {
+  MenuController* p = instance.get();
+  if (!p) return;
+  std::erase_if(p->m_overlays, [&](const Object& o) { return !o || o.get() == &panel; });
+  p->openOverlayPanel = p->m_overlays.empty() ? Object() : p->m_overlays.back();
 }
+
+void BackClosesPanel::onEnable() {
+  // only while its close button shows (the language panel has none at the start screens)
+  if (engine::Button* b = closeButton.get(); b && !b->gameObject().activeSelf()) return;
+  MenuController::registerOverlay(gameObject());
+}
+
+void BackClosesPanel::onDisable() { MenuController::clearOverlay(gameObject()); }
 
 void MenuController::showMenuMessage(const std::string& text) {
   if (MenuController* p = instance.get()) p->showMessage(text);

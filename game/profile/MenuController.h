@@ -5,6 +5,7 @@
 // application's focus and starts sharing the room code. The e-mail form's
 // references are kept for the scene; nothing is sent or verified from them.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -20,6 +21,18 @@ class InputField;
 
 namespace game {
 
+/// Puts its panel on the menu's list of open overlays while it is active, so the back key
+/// closes it (with its close button, when it has one) rather than the panel under it.
+class BackClosesPanel : public engine::Behaviour {
+  ENGINE_COMPONENT(BackClosesPanel)
+ public:
+  engine::Ref<engine::Button> closeButton;  // the back key presses it; without it the panel is hidden
+  bool busy = false;                        // the panel may not close now (a turning wheel)
+
+  void onEnable() override;
+  void onDisable() override;
+};
+
 class MenuController : public engine::Behaviour {
   ENGINE_COMPONENT(MenuController)
   ENGINE_METHODS(MenuController, {"blankMessage", &MenuController::clearMessage},
@@ -31,10 +44,10 @@ class MenuController : public engine::Behaviour {
   engine::Ref<engine::Text> message;
   // The sign-in controller of the menu scene, set when it is created.
   static inline engine::Ref<MenuController> instance;
-  // The overlay panel open now, or none: the back key closes it.
+  // The overlay panel on top now, or none: the back key closes it.
   Object openOverlayPanel;
   Object quitPanel;
-  Object spinPanel;       // while it is active the back key does nothing here
+  Object spinPanel;       // while its wheel turns the back key does nothing here
   bool hasFocus = false;  // false until the first focus event
   bool sharing = false;   // a share is under way
 
@@ -50,14 +63,19 @@ class MenuController : public engine::Behaviour {
   // Shares the invitation with the room code; a tap while one is under way does nothing.
   void shareRoomCode();
 
-  // The overlay slot as every panel uses it, on the current instance (nothing without one).
+  // The open overlays as every panel uses them, on the current instance (nothing without
+  // one): a panel opened over another goes on top, and closing it uncovers the one below.
   static void registerOverlay(engine::GameObject& panel);
-  static void clearOverlay();
+  static void clearOverlay(engine::GameObject& panel);
   // The message line of the current instance (nothing without one).
   static void showMenuMessage(const std::string& text);
 
  private:
   engine::Routine shareRoutine();
+  // The top-most open overlay, for the back key; the slot follows it.
+  engine::GameObject* topOverlay();
+
+  std::vector<Object> m_overlays;  // open overlays, the last one on top
 };
 
 }  // namespace game

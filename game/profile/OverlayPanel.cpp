@@ -18,7 +18,7 @@ void openOverlay(engine::Behaviour& panel) {
 
 void closeOverlay(engine::Behaviour& panel) {
   playSweep(panel);
-  MenuController::clearOverlay();
+  MenuController::clearOverlay(panel.gameObject());
 }
 
 }  // namespace game

@@ -11,7 +11,7 @@ namespace game {
 void playSweep(const engine::Behaviour& from);
 // Sweep, then the panel's own object goes into the open-panel slot.
 void openOverlay(engine::Behaviour& panel);
-// Sweep, then the slot is emptied (whatever it holds: the last one opened wins).
+// Sweep, then the panel leaves the open-panel list (the one under it is on top again).
 void closeOverlay(engine::Behaviour& panel);
 
 }  // namespace game

@@ -242,8 +242,8 @@ TEST(CoinsAcrossAKill, AStakeIsHeldFromTheStartOfTheMatch) {
   const fs::path ready = f.dir / "ready";
   runToEnd(ready, kSkipLanguage + kGuest + "wait 3\n");
   const std::string match =
-      "wait 0.1\ngame set GameMode challange\ngame set totalPlayer 2\ngame set mainPlyer_colour Blue\n"
-      "game set Price 300\nload 1\nwait 1\n";
+      "wait 0.1\ngame set mode challange\ngame set seatCount 2\ngame set mainColour Blue\n"
+      "game set stake 300\nload 1\nwait 1\n";
   std::mt19937 rng(std::random_device{}());
   const int rounds = 8;
   for (int round = 0; round < rounds; ++round) {

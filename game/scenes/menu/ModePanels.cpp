@@ -331,12 +331,13 @@ void buildSnakePopup(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   kit.button(panel, "VsComputer", "ui/button_secondary", {0, -350}, {560, 160}, "snake.computer", [refs] {
     if (MenuButtons* b = refs->buttons.get()) b->startSnakeLadder(true);
   });
-  kit.button(panel, "Close", "ui/close", {-40, -30}, {130, 140}, "",
-             [refs] {
-               PanelAnimator* animator = refs->panelAnimator.get();
-               if (animator && refs->snakePanel) animator->toggle(*refs->snakePanel);
-             },
-             {1.0f, 1.0f});
+  auto& close = kit.button(panel, "Close", "ui/close", {-40, -30}, {130, 140}, "",
+                           [refs] {
+                             PanelAnimator* animator = refs->panelAnimator.get();
+                             if (animator && refs->snakePanel) animator->toggle(*refs->snakePanel);
+                           },
+                           {1.0f, 1.0f});
+  root.addComponent<BackClosesPanel>().closeButton = Ref<engine::Button>(close);
   root.setActive(false);
 }
 

@@ -5,6 +5,7 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/profile/AvatarChooser.h"
+#include "game/profile/MenuController.h"
 #include "game/profile/PlayerIcon.h"
 #include "game/profile/ProfilePanel.h"
 #include "game/scenes/menu/MenuParts.h"
@@ -84,7 +85,8 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   kit.button(
       panel, "Done", "ui/button_primary", {-250, -710}, {380, 140}, "profile.done",
       [refs] { closePanel(refs, refs->profilePanel); }, kCentre, 44);
-  kit.backButton(panel, [refs] { closePanel(refs, refs->profilePanel); });
+  auto& back = kit.backButton(panel, [refs] { closePanel(refs, refs->profilePanel); });
+  root.addComponent<BackClosesPanel>().closeButton = Ref<engine::Button>(back);
 }
 
 void buildAvatarPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {

@@ -40,6 +40,8 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   GameObject& panel = *root.child(0);
   auto& back = kit.backButton(panel, [refs] { closePanel(refs, refs->spinPanel); });
   spin.backButton = Ref<GameObject>(back.gameObject());
+  // the back key closes the panel once the wheel has stopped, as its back button does
+  root.addComponent<BackClosesPanel>().closeButton = Ref<engine::Button>(back);
 
   // child 1: the wheel, its rim and the spin control under the countdown
   auto& wheel = kit.node(root, "Wheel", {0, 130}, {860, 860});

@@ -76,6 +76,8 @@ void buildLanguagePanel(const Kit& kit, const Refs& refs) {
         if (GameObject* p = self.get()) p->setActive(false);
       });
   close.gameObject().setActive(false);
+  // opened from the settings the back key closes it and uncovers them
+  root.addComponent<BackClosesPanel>().closeButton = Ref<engine::Button>(close);
 
   if (LoadingPanel* loading = refs->loading.get()) loading->languagePanel = Ref<GameObject>(root);
   // a first start asks for the language before anything else

@@ -45,7 +45,7 @@ void ModePanel::onDisable() {
   // while the scene unloads the sound player is gone; the slot goes with the scene
   if (!SoundPlayer::find(world())) return;
   playSweep(*this);
-  MenuController::clearOverlay();
+  MenuController::clearOverlay(gameObject());
 }
 
 void ModePanel::showContent() {

@@ -7,6 +7,7 @@
 #include "game/economy/MenuStartup.h"
 #include "game/economy/SpinCountdown.h"
 #include "game/economy/SpinPanel.h"
+#include "game/ludo/TurnController.h"
 #include "tests/game/LocalTime.h"
 #include "tests/game/menu/MenuFixture.h"
 
@@ -39,7 +40,7 @@ struct EconomyInMenu : MenuFixture {
   }
 };
 
-TEST_F(EconomyInMenu, FirstStartWritesDefaultsAndTheGuestBonusComesOnceASecondAfterTheTap) {
+TEST_F(EconomyInMenu, FirstStartWritesDefaultsAndTheGuestBonusIsAnnouncedASecondAfterTheTap) {
   openMenu();
   for (auto key :
        {keys::sound, keys::vibration, keys::music, keys::boardSkin, keys::diceSkin, keys::tokenSkin})
@@ -51,8 +52,9 @@ TEST_F(EconomyInMenu, FirstStartWritesDefaultsAndTheGuestBonusComesOnceASecondAf
   step();
   if (active("Canvas/Language Panel")) tap("Canvas/Language Panel/Panel/StartButtons/OK");
   tap("Canvas/LogIn Panel/PlayAsGuest");
+  EXPECT_EQ(coins(), 1000) << "stored with the mark at the tap";
   run(0.9);
-  EXPECT_EQ(coins(), 0);
+  EXPECT_TRUE(platform->toasts.empty());
   run(0.15);
   EXPECT_EQ(coins(), 1000);
   EXPECT_EQ(text("Canvas/MainMenu/Top/CoinBox/Coins"), "1000");
@@ -133,12 +135,12 @@ TEST_F(EconomyInMenu, ChallengeFindsItsOpponentBetweenTwoAndAHalfAndSevenSeconds
   EXPECT_TRUE(active(kChallenge + "/coin20"));
 }
 
-TEST_F(EconomyInMenu, StakeIsSettledWhenLeavingTheMatchStartedFromTheMenu) {
+TEST_F(EconomyInMenu, StakeIsHeldFromTheStartAndPaidBackTwiceWhenTheMatchIsWon) {
   struct Case {
     bool won;
     int after;
   };
-  for (const Case& c : {Case{false, 700 - 300}, Case{true, 700 + 300}}) {
+  for (const Case& c : {Case{false, 700 - 300}, Case{true, 700 + 300}}) {  // a stake of 300
     store = {};
     game::resetSharedStateForTests();
     returningPlayer(700);
@@ -151,16 +153,22 @@ TEST_F(EconomyInMenu, StakeIsSettledWhenLeavingTheMatchStartedFromTheMenu) {
     tap(kChallenge + "/Play");
     step(2);
     ASSERT_EQ(world.activeSceneIndex(), game::kMatchScene);
-    EXPECT_EQ(coins(), 700) << "nothing is taken when the match starts";
+    EXPECT_EQ(coins(), 400) << "the stake is held from the start of the match";
     run(0.5);
-    game::MatchProgress::mainPlayerWon = c.won;  // as when the main player's colour finished first
-    PlayerPrefs::setInt(keys::rating, 1);        // straight to the leave panel
-    GameObject* leave = world.find("BackButton");
-    ASSERT_NE(leave, nullptr);
-    tap(*leave);
-    GameObject* yes = world.find("Yes");
-    ASSERT_NE(yes, nullptr);
-    tap(*yes);
+    if (c.won) {
+      // the main player's four tokens reach the centre
+      GameObject* blue = world.find("Blue");
+      ASSERT_NE(blue, nullptr);
+      for (int i = 0; i < 4; ++i) game::TurnController::instance->tokenFinished(*blue->child(i));
+      EXPECT_EQ(coins(), 1000) << "paid the moment the match is won";
+    }
+    PlayerPrefs::setInt(keys::rating, 1);  // straight to the leave panel
+    if (c.won) {
+      tap("WinPanel/Home");  // the result panel covers the match
+    } else {
+      tap("Canvas/BackButton");
+      tap("Canvas/BackPanel/Yes");
+    }
     step(2);
     EXPECT_EQ(world.activeSceneIndex(), game::kMenuScene);
     EXPECT_EQ(coins(), c.after) << (c.won ? "won" : "left unfinished");
@@ -265,10 +273,48 @@ TEST_F(EconomyInMenu, SpinWheelPaysOncePerDay) {
   clock = localTime(2024, 3, 14, 22, 0, 0);
   reloadMenu();
   EXPECT_TRUE(at(kSpin + "/Wheel/Timer").activeSelf());
-  EXPECT_EQ(text(kSpin + "/Wheel/Timer/Time"), "02:60:59");
+  EXPECT_EQ(text(kSpin + "/Wheel/Timer/Time"), "02:00:00");
   clock = localTime(2024, 3, 15, 9, 0, 0);
   reloadMenu();
   EXPECT_FALSE(at(kSpin + "/Wheel/Timer").activeSelf());
+}
+
+TEST_F(EconomyInMenu, AStoppedWheelCanBeLeftByItsButtonAndTheBackKey) {
+  returningPlayer(0);
+  openMainMenu();
+  world.random().setSeed(5);
+  tap(kMenu + "/SpinButton");
+  tap(kSpin + "/Wheel/SpinButton");
+  auto* wheel = at(kSpin).getComponent<game::SpinPanel>();
+  for (int i = 0; i < 60 * 30 && wheel->isInvoking("spin"); ++i) step();
+  ASSERT_FALSE(wheel->isInvoking("spin"));
+  tap(kSpin + "/RewardedPanel/Collect");
+  EXPECT_TRUE(active(kSpin + "/Panel/BackButton")) << "the way out comes back with the stop";
+  backKey();
+  EXPECT_FALSE(active(kSpin)) << "the back key closes a wheel that has stopped";
+  EXPECT_FALSE(active("Canvas/QuitPanel"));
+  EXPECT_TRUE(active(kMenu));
+  // opened again the same day: the countdown covers the control and takes the tap
+  tap(kMenu + "/SpinButton");
+  tap(kSpin + "/Panel/BackButton");
+  EXPECT_FALSE(active(kSpin));
+  tap(kMenu + "/SpinButton");
+  const int paid = coins();
+  world.hitTest({0, 0});
+  auto point = world.screenPointOf(at(kSpin + "/Wheel/SpinButton"));
+  ASSERT_TRUE(point.has_value());
+  auto hit = world.hitTest(*point);
+  ASSERT_NE(hit.object, nullptr);
+  EXPECT_TRUE(hit.object == &at(kSpin + "/Wheel/Timer") || hit.object->isChildOf(at(kSpin + "/Wheel/Timer")))
+      << "the tap reaches " << world.pathOf(*hit.object);
+  world.pointerDown(*point);
+  world.pointerUp(*point);
+  step();
+  EXPECT_FALSE(wheel->isInvoking("spin"));
+  wheel->startSpin();  // even a call that gets past the cover finds the day's spin used
+  EXPECT_FALSE(wheel->isInvoking("spin"));
+  run(15);
+  EXPECT_EQ(coins(), paid);
 }
 
 TEST_F(EconomyInMenu, BetterLuckShowsItsNameAndPaysNothing) {

@@ -188,11 +188,18 @@ TEST_F(Spin, BetterLuckPaysNothingAndANumberPaysItsAmount) {
   }
 }
 
-TEST_F(Spin, BackKeyDoesNothingWhileThePanelIsOpen) {
+TEST_F(Spin, BackKeyWaitsForTheWheelAndTheBackButtonComesBackWithTheStop) {
   makeWheel(kSectors);
+  panelObj->addComponent<game::BackClosesPanel>();
   panel->startSpin();
+  EXPECT_FALSE(back->activeSelf());
   backKey();
   EXPECT_TRUE(panelObj->activeSelf());
+  EXPECT_FALSE(quitPanel->activeSelf());
+  for (int i = 0; i < 60 * 40 && panel->isInvoking("spin"); ++i) frame();
+  EXPECT_TRUE(back->activeSelf()) << "the way out comes back when the wheel stops";
+  backKey();
+  EXPECT_FALSE(panelObj->activeSelf());
   EXPECT_FALSE(quitPanel->activeSelf());
 }
 
@@ -222,10 +229,11 @@ TEST_F(Countdown, ShownOnTheDayOfTheSpinOnly) {
     bool shown;
   };
   const Case cases[] = {
-      {2024, 3, 14, 2024, 3, 14, true},
-      {2024, 3, 14, 2024, 3, 15, false},
-      {2024, 1, 31, 2024, 2, 1, false},  // the month test fails although the day is later
-      {0, 0, 0, 2024, 3, 14, false},
+      {2024, 3, 14, 2024, 3, 14, true},  {2024, 3, 14, 2024, 3, 15, false},
+      {2024, 1, 31, 2024, 2, 1, false},   // a later month, though an earlier day of it
+      {2023, 12, 31, 2024, 1, 1, false},  // a later year
+      {2024, 12, 1, 2024, 11, 30, true},  // the clock set back: the stored day is still to come
+      {2025, 1, 1, 2024, 12, 31, true},  {0, 0, 0, 2024, 3, 14, false},
   };
   for (const Case& c : cases) {
     store = {};
@@ -240,16 +248,16 @@ TEST_F(Countdown, ShownOnTheDayOfTheSpinOnly) {
   }
 }
 
-TEST_F(Countdown, FirstValuesAfterASpinEarlierThatDay) {
+TEST_F(Countdown, CountsDownToTheNextMidnightFromTheClock) {
   struct Case {
     int h, m, s;
-    std::vector<std::string> shown;
+    std::vector<std::string> shown;  // at that time, then one second later
   };
   const Case cases[] = {
-      {10, 0, 0, {"14:60:59", "14:60:58"}},
-      {10, 0, 59, {"14:60:00", "14:59:59"}},
-      {10, 55, 0, {"14:05:59", "14:05:58"}},
-      {20, 0, 0, {"04:60:59", "04:60:58"}},
+      {10, 0, 0, {"14:00:00", "13:59:59"}},
+      {10, 0, 59, {"13:59:01", "13:59:00"}},
+      {10, 55, 0, {"13:05:00", "13:04:59"}},
+      {23, 59, 0, {"00:01:00", "00:00:59"}},
   };
   for (const Case& c : cases) {
     store = {};
@@ -257,6 +265,7 @@ TEST_F(Countdown, FirstValuesAfterASpinEarlierThatDay) {
     wallClock = localTime(2024, 3, 14, c.h, c.m, c.s);
     makeCountdown();  // its first tick comes at once
     EXPECT_EQ(text->text, c.shown[0]);
+    wallClock += std::chrono::seconds(1);
     run(1.0);
     EXPECT_EQ(text->text, c.shown[1]);
     world.destroy(*obj);
@@ -264,19 +273,32 @@ TEST_F(Countdown, FirstValuesAfterASpinEarlierThatDay) {
   }
 }
 
-TEST_F(Countdown, AtZeroTheDayIsCheckedAgain) {
+TEST_F(Countdown, LoadedLongAfterTheSpinItStillShowsTheTimeToMidnight) {
+  // the menu loaded at 08:00 on the day of a 07:00 spin, then kept open past midnight
   spunOn(2024, 3, 14);
+  wallClock = localTime(2024, 3, 14, 8, 0, 0);
   makeCountdown();
-  timer->hoursLeft = 0;
-  timer->minutesLeft = 0;
-  timer->secondsLeft = 2;
-  wallClock = localTime(2024, 3, 15, 1, 1, 0);
-  run(1.5);
-  EXPECT_TRUE(obj->activeSelf());
-  EXPECT_EQ(text->text, "00:00:01");
+  EXPECT_EQ(text->text, "16:00:00");
+  wallClock = localTime(2024, 3, 14, 23, 59, 58);
+  run(1.0);
+  EXPECT_EQ(text->text, "00:00:02");
+  wallClock = localTime(2024, 3, 15, 0, 0, 0);
   run(1.0);
   EXPECT_FALSE(obj->activeSelf()) << "a new day: the wheel is ready";
   EXPECT_FALSE(timer->isInvoking("Timer"));
+  EXPECT_EQ(text->text.find('-'), std::string::npos) << text->text;
+}
+
+TEST_F(Countdown, AClockSetBackKeepsTheWheelCoveredAndTheTimeNeverNegative) {
+  spunOn(2024, 3, 15);
+  wallClock = localTime(2024, 3, 14, 23, 59, 59);
+  makeCountdown();
+  EXPECT_TRUE(obj->activeSelf());
+  EXPECT_EQ(text->text, "00:00:01");
+  wallClock = localTime(2024, 3, 15, 0, 0, 0);
+  run(1.0);
+  EXPECT_TRUE(obj->activeSelf()) << "the stored day has only now come";
+  EXPECT_EQ(text->text, "24:00:00");
 }
 
 }  // namespace

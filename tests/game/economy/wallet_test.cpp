@@ -63,16 +63,19 @@ TEST_F(Wallet, DefaultsComeBackAtEveryStartUntilTheGuestBonusIsTaken) {
   EXPECT_EQ(store.getInt(keys::tokenSkin), 3);
 }
 
-TEST_F(Wallet, GuestBonusArrivesOneSecondAfterTheFirstTapOnly) {
+TEST_F(Wallet, GuestBonusIsStoredAtTheFirstTapAndAnnouncedASecondLater) {
   auto& start = menuStart();
   auto& guest = uiObject("PlayAsGuest", canvas);
   guest.addComponent<engine::Button>().addListener(
       [ref = engine::Ref<game::MenuStartup>(start)] { ref->playAsGuest(); });
   frame();
   tap(guest);
+  // the coins come with the mark, so nothing that happens in the next second can lose them
   EXPECT_EQ(store.getInt(keys::firstStart), 1);
+  EXPECT_EQ(coins(), 1000);
   run(0.9);
-  EXPECT_EQ(coins(), 0);
+  EXPECT_EQ(plays("sounds/coins"), 0u);
+  EXPECT_TRUE(platform.toasts.empty());
   run(0.15);
   EXPECT_EQ(coins(), 1000);
   EXPECT_EQ(plays("sounds/coins"), 1u);
@@ -81,6 +84,20 @@ TEST_F(Wallet, GuestBonusArrivesOneSecondAfterTheFirstTapOnly) {
   run(2);
   EXPECT_EQ(coins(), 1000);
   EXPECT_EQ(platform.toasts.size(), 1u);
+}
+
+TEST_F(Wallet, GuestBonusIsKeptWhenTheSceneIsLeftWithinTheSecond) {
+  auto& start = menuStart();
+  frame();
+  start.playAsGuest();
+  run(0.3);
+  world.destroy(start.gameObject());  // the scene goes before the notice is due
+  run(2);
+  EXPECT_EQ(coins(), 1000);
+  EXPECT_EQ(store.getInt(keys::firstStart), 1);
+  menuStart().playAsGuest();  // a later start pays nothing more
+  run(2);
+  EXPECT_EQ(coins(), 1000);
 }
 
 TEST_F(Wallet, UpdateBonusIsPaidOnceToAPhoneFromAnEarlierVersion) {

@@ -156,7 +156,7 @@ struct LeaveCase {
   int coins, price, after;
 };
 
-TEST_F(LudoEnd, LeavingSettlesTheStakeOfAComputerMatchOnce) {
+TEST_F(LudoEnd, AComputerMatchHoldsItsStakeFromTheStartAndPaysAWinOnce) {
   const LeaveCase cases[] = {
       {"Bot", true, 500, 100, 600},       {"Bot", false, 500, 100, 400},
       {"challange", false, 50, 100, -50},  // a lost stake can leave the wallet below zero
@@ -169,7 +169,11 @@ TEST_F(LudoEnd, LeavingSettlesTheStakeOfAComputerMatchOnce) {
     store.setInt(game::keys::coins, c.coins);
     store.setInt(game::keys::rating, 1);  // already rated: the back button asks about leaving
     start({c.mode, 2, "Blue", true, c.price});
-    MatchProgress::mainPlayerWon = c.decided;
+    const bool staked = c.mode != "Local";
+    EXPECT_EQ(store.getInt(game::keys::coins), staked ? c.coins - c.price : c.coins) << "held at the start";
+    if (c.decided)  // the main player's four tokens reach the centre
+      for (int i = 0; i < 4; ++i) gm().tokenFinished(token("Blue", i));
+    EXPECT_EQ(store.getInt(game::keys::coins), c.after) << "settled when the match is decided";
     click("Canvas/BackButton");
     EXPECT_TRUE(setup().backPanel->activeSelf());
     click("Canvas/BackPanel/Yes");

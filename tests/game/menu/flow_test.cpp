@@ -1,6 +1,7 @@
 // Whole flows through taps: menu to the offline match and back (with the
-// stake settled on leaving and the advert on the way back), and menu to Snake
+// stake held from the start and the advert on the way back), and menu to Snake
 // and Ladder and back.
+#include "game/ludo/TurnController.h"
 #include "game/shell/menu/Promotion.h"
 #include "tests/game/menu/MenuFixture.h"
 
@@ -45,7 +46,7 @@ class Flows : public MenuFixture {
 
 TEST_F(Flows, LeavingAStakeMatchUnfinishedCostsTheStakeAndBringsTheMenuBack) {
   startStakeMatch();
-  EXPECT_EQ(coins(), 1000) << "nothing is taken when the match starts";
+  EXPECT_EQ(coins(), 700) << "the stake is held from the start";
   leaveMatch();
   EXPECT_EQ(world.activeSceneIndex(), game::kMenuScene);
   EXPECT_EQ(coins(), 700);
@@ -63,8 +64,13 @@ TEST_F(Flows, LeavingAStakeMatchUnfinishedCostsTheStakeAndBringsTheMenuBack) {
 
 TEST_F(Flows, AWonStakeMatchPaysTheStakeOnce) {
   startStakeMatch();
-  MatchProgress::mainPlayerWon = true;  // the main player's colour has finished first
-  leaveMatch();
+  GameObject* blue = world.find("Blue");
+  ASSERT_NE(blue, nullptr);
+  // the main player's colour finishes first
+  for (int i = 0; i < 4; ++i) game::TurnController::instance->tokenFinished(*blue->child(i));
+  EXPECT_EQ(coins(), 1300);
+  tap("WinPanel/Home");  // the result panel's way back
+  step(2);
   EXPECT_EQ(coins(), 1300);
   openMainMenu();
   EXPECT_EQ(coins(), 1300);

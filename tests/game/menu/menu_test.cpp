@@ -31,6 +31,40 @@ class mainMenu : public MenuFixture {
   int k(GameObject& tab) { return tab.getComponent<engine::Animator>()->getInteger("k"); }
 };
 
+// The back key closes the panel on top, whichever kind it is, and only that one.
+TEST_F(mainMenu, TheBackKeyClosesThePanelOnTopOnly) {
+  // the profile, over the menu
+  tap("Canvas/MainMenu/Top/ProfileIcon");
+  ASSERT_TRUE(active("Canvas/MainMenu/Profile Panel"));
+  backKey();
+  EXPECT_FALSE(active("Canvas/MainMenu/Profile Panel"));
+  EXPECT_FALSE(active("Canvas/Quit Panel")) << "not the quit panel over the profile";
+
+  // the Snake-and-Ladder chooser
+  tap("Canvas/MainMenu/Modes/SnakeLadderMode");
+  run(0.3);
+  ASSERT_TRUE(active("Canvas/MainMenu/Snake Panel"));
+  backKey();
+  run(0.5);
+  EXPECT_FALSE(active("Canvas/MainMenu/Snake Panel"));
+  EXPECT_FALSE(active("Canvas/Quit Panel"));
+
+  // the language panel opened from the settings: it closes, the settings stay
+  tap("Canvas/MainMenu/BottomBar/Button[2]");  // the settings tab
+  ASSERT_TRUE(active("Canvas/MainMenu/Settings Panel"));
+  tap("Canvas/MainMenu/Settings Panel/Panel/LanguageButton");
+  ASSERT_TRUE(active("Canvas/Language Panel"));
+  backKey();
+  EXPECT_FALSE(active("Canvas/Language Panel"));
+  EXPECT_TRUE(active("Canvas/MainMenu/Settings Panel")) << "the hidden one below stays";
+  EXPECT_FALSE(active("Canvas/Quit Panel"));
+  backKey();
+  EXPECT_FALSE(active("Canvas/MainMenu/Settings Panel"));
+  EXPECT_FALSE(active("Canvas/Quit Panel"));
+  backKey();
+  EXPECT_TRUE(active("Canvas/Quit Panel")) << "nothing open: the quit panel";
+}
+
 TEST_F(mainMenu, ATabBecomesHomeAndIsDrawnOverItsNeighbours) {
   GameObject& bar = at("Canvas/MainMenu/BottomBar");
   GameObject* homeTab = bar.findChild("Home");
@@ -103,26 +137,30 @@ TEST_F(mainMenu, BackKeyClosesTheOpenOverlayThenAsksToQuit) {
   EXPECT_EQ(quitRequests, 1);
 }
 
-TEST_F(mainMenu, ClosingTheNewerOfTwoOverlaysEmptiesTheSlot) {
+TEST_F(mainMenu, ClosingTheNewerOfTwoOverlaysUncoversTheOlder) {
   tap("Canvas/MainMenu/BottomBar/Button");  // the shop tab
   ASSERT_TRUE(active("Canvas/MainMenu/Shop Panel"));
   at("Canvas/MainMenu/Settings Panel").setActive(true);  // a second overlay over the first
   tap("Canvas/MainMenu/Settings Panel/Panel/BackButton");
   EXPECT_TRUE(active("Canvas/MainMenu/Shop Panel"));
-  EXPECT_EQ(login().openOverlayPanel.get(), nullptr);
+  EXPECT_EQ(login().openOverlayPanel.get(), world.findByPath("Canvas/MainMenu/Shop Panel"));
   backKey();
-  EXPECT_TRUE(active("Canvas/Quit Panel")) << "the slot was empty";
-  EXPECT_TRUE(active("Canvas/MainMenu/Shop Panel"));
+  EXPECT_FALSE(active("Canvas/MainMenu/Shop Panel")) << "the back key closes the one left open";
+  EXPECT_FALSE(active("Canvas/Quit Panel"));
 }
 
-TEST_F(mainMenu, TheBackKeyDoesNothingWhileTheWheelIsOpen) {
+TEST_F(mainMenu, TheBackKeyWaitsWhileTheWheelTurns) {
   tap("Canvas/MainMenu/SpinButton");
   ASSERT_TRUE(active("Canvas/Spin Panel"));
+  tap("Canvas/Spin Panel/Wheel/SpinButton");
   backKey();
   EXPECT_TRUE(active("Canvas/Spin Panel"));
   EXPECT_FALSE(active("Canvas/Quit Panel"));
-  tap("Canvas/Spin Panel/Panel/BackButton");
+  run(30);  // the wheel stops and pays
+  EXPECT_TRUE(active("Canvas/Spin Panel/Panel/BackButton"));
+  backKey();
   EXPECT_FALSE(active("Canvas/Spin Panel"));
+  EXPECT_FALSE(active("Canvas/Quit Panel"));
 }
 
 TEST_F(mainMenu, SettingsSwitchesShowAndFlipTheStoredValues) {

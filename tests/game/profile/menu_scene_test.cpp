@@ -68,7 +68,7 @@ TEST_F(ProfileInMenu, IconButtonsChooseTheIconEverywhereOnThePanel) {
   EXPECT_EQ(at(kProfile + "/Icon").getComponent<engine::Image>()->sprite, "icons/4");
 }
 
-TEST_F(ProfileInMenu, BackKeyClosesTheLastOverlayThenOpensTheQuitPanel) {
+TEST_F(ProfileInMenu, BackKeyClosesTheTopOverlayThenTheOneUnderItThenOpensTheQuitPanel) {
   returningPlayer(0);
   openMainMenu();
   tap(kMenu + "/StatsButton");
@@ -78,20 +78,22 @@ TEST_F(ProfileInMenu, BackKeyClosesTheLastOverlayThenOpensTheQuitPanel) {
   EXPECT_EQ(login->openOverlayPanel.get(), world.findByPath(kMenu + "/Settings Panel"));
   backKey();
   EXPECT_FALSE(active(kMenu + "/Settings Panel"));
-  EXPECT_TRUE(active(kMenu + "/Statistics Panel")) << "the slot held only the last one";
-  EXPECT_TRUE(login->openOverlayPanel.empty());
+  EXPECT_TRUE(active(kMenu + "/Statistics Panel"));
+  EXPECT_EQ(login->openOverlayPanel.get(), world.findByPath(kMenu + "/Statistics Panel"));
+  backKey();
+  EXPECT_FALSE(active(kMenu + "/Statistics Panel"));
+  EXPECT_FALSE(active("Canvas/Quit Panel"));
   backKey();
   EXPECT_TRUE(active("Canvas/Quit Panel"));
-  EXPECT_TRUE(active(kMenu + "/Statistics Panel"));
 }
 
-TEST_F(ProfileInMenu, BackKeyDoesNothingWhileTheSpinPanelIsOpen) {
+TEST_F(ProfileInMenu, BackKeyClosesTheSpinPanelWhenItsWheelStandsStill) {
   returningPlayer(0);
   openMainMenu();
   tap(kMenu + "/SpinButton");
   ASSERT_TRUE(active("Canvas/Spin Panel"));
   backKey();
-  EXPECT_TRUE(active("Canvas/Spin Panel"));
+  EXPECT_FALSE(active("Canvas/Spin Panel"));
   EXPECT_FALSE(active("Canvas/Quit Panel"));
 }
 

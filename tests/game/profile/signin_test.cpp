@@ -33,7 +33,7 @@ struct SignIn : menutest::MenuTestWorld {
   }
 };
 
-TEST_F(SignIn, BackKeyClosesTheOpenOverlayElseOpensTheQuitPanel) {
+TEST_F(SignIn, BackKeyClosesTheTopOverlayThenTheOneUnderItThenOpensTheQuitPanel) {
   auto& a = overlay("A");
   auto& b = overlay("B");
   frame();
@@ -43,25 +43,33 @@ TEST_F(SignIn, BackKeyClosesTheOpenOverlayElseOpensTheQuitPanel) {
   backKey();
   EXPECT_FALSE(b.activeSelf());
   EXPECT_TRUE(a.activeSelf());
-  EXPECT_TRUE(signIn->openOverlayPanel.empty()) << "closing B empties the slot although A stays open";
+  EXPECT_EQ(signIn->openOverlayPanel.get(), &a) << "closing B uncovers A";
   EXPECT_FALSE(quitPanel->activeSelf());
   backKey();
-  EXPECT_TRUE(quitPanel->activeSelf()) << "with an empty slot the back key opens the quit panel";
-  EXPECT_TRUE(a.activeSelf());
+  EXPECT_FALSE(a.activeSelf());
+  EXPECT_FALSE(quitPanel->activeSelf());
+  backKey();
+  EXPECT_TRUE(quitPanel->activeSelf()) << "with nothing open the back key opens the quit panel";
 }
 
-TEST_F(SignIn, BackKeyDoesNothingWhileTheSpinPanelIsOpen) {
+TEST_F(SignIn, BackKeyWaitsWhileTheSpinPanelsWheelTurns) {
   auto& a = overlay("A");
   auto& spin = uiObject("SpinPanel", canvas);
+  auto& closer = spin.addComponent<game::BackClosesPanel>();
   signIn->spinPanel = engine::Ref<engine::GameObject>(spin);
   frame();
   a.setActive(true);
+  closer.busy = true;  // the wheel turns
   backKey();
   EXPECT_TRUE(a.activeSelf());
+  EXPECT_TRUE(spin.activeSelf());
   EXPECT_FALSE(quitPanel->activeSelf());
-  spin.setActive(false);
+  closer.busy = false;  // it has stopped
   backKey();
-  EXPECT_FALSE(a.activeSelf());
+  EXPECT_FALSE(a.activeSelf()) << "A, opened last, is on top";
+  backKey();
+  EXPECT_FALSE(spin.activeSelf());
+  EXPECT_FALSE(quitPanel->activeSelf());
 }
 
 TEST_F(SignIn, ADestroyedPanelInTheSlotCountsAsEmpty) {
