@@ -1,7 +1,9 @@
 // The offline match scene (build index 1): the board with its 76 squares and
 // safe squares, four token groups, four dice around the board, the match
 // controller and set-up, the sound player, and the panels over the board.
+#include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/Animator.h"
 #include "engine/core/Audio.h"
@@ -37,11 +39,58 @@ using engine::Vec3;
 
 namespace {
 
-// Sizes follow the art's catalogue, scaled from its 5.6-unit board to ours.
+// ------------------------------------------------------------------ tuning
+
+// Sizes of pictures the art's catalogue gives (assets/ART.md) are in units of
+// its 5.6-unit board, scaled to ours.
 constexpr float kArtScale = board::kBoardWidth / 5.6f;
-constexpr float kTokenSize = 1.2f * board::kCell / 0.2035577f;  // in the token's own (scaled) units
-constexpr float kDiceFace = 0.75f * kArtScale;
-constexpr float kDicePlate = 1.05f * kArtScale;
+constexpr float kTokenSize =
+    1.2f * board::kCell / 0.2035577f;            // 1.2 cells, in the token's own (scaled) units
+constexpr float kDiceFace = 0.75f * kArtScale;   // catalogue: dice faces 0.75 u
+constexpr float kDicePlate = 1.05f * kArtScale;  // catalogue: dice plates 1.05 u
+constexpr engine::Vec2 kBadgeSize = {0.9f * kArtScale, 1.05f * kArtScale};  // catalogue: badges 0.9 x 1.05 u
+constexpr float kTrailMarkSize = 0.28f * kArtScale;                         // catalogue: trail marks 0.28 u
+// A yard is 6 cells; its highlight spans 7 so it rims the yard (280 board px).
+constexpr float kHighlightSize = 7 * board::kCell;
+
+// The dice's roll: the catalogue's tumbling frames (~0.06 s each, assets/ART.md)
+// loop until just before the rolled face shows at 0.5 s; the clip lasts 0.6 s.
+constexpr float kRollFrameTime = 0.06f;
+constexpr float kRollTumbleEnds = 0.49f;
+constexpr float kRollFaceShows = 0.5f;
+constexpr float kRollLength = 0.6f;
+// A token that may move blinks: full to 45% and back, once every 0.6 s.
+constexpr float kTokenBlinkPeriod = 0.6f;
+constexpr float kTokenBlinkFaintest = 0.45f;
+
+// Sizes chosen by eye on the 540x960 portrait window, in world units.
+constexpr float kCentreStarSize = 0.5f;      // the star over the home triangle
+constexpr float kAvatarSize = 0.7f;          // a seat's picture in the middle of its yard
+constexpr float kBannerPictureSize = 0.45f;  // the player's and the computer's token above the board
+constexpr float kBannerRobotSize = 0.4f;
+constexpr float kBannerSideOffset = 0.7f;  // either side of the robot between them
+constexpr float kBannerHeight = 4.45f;     // above the top dice row (3.7) and below the screen's edge
+constexpr int kPlayerIcons = 12;           // the icons the profile offers (assets/icons/1..12)
+// the last roll's small face beside a dice, toward the middle of the screen
+constexpr float kLastRollSize = 0.38f;  // one board cell
+constexpr float kLastRollOffset = 0.85f;
+
+// Depths: smaller is nearer the viewer. The camera looks from in front of
+// everything; the board lies behind the tokens (0); a highlight and the
+// picture lie behind a yard's tokens, the place badge in front of them.
+constexpr float kCameraDepth = -5;
+constexpr float kBoardDepth = 1;
+constexpr float kHighlightDepth = 0.5f;
+constexpr float kAvatarDepth = 0.4f;
+constexpr float kBadgeDepth = -0.5f;
+// A point far up the screen in the camera's frame: of two tokens that overlap,
+// the one farther from it (lower on the screen) is drawn over the other,
+// whatever the turn of the view.
+constexpr float kTopMarkHeight = 20;
+
+// Sorting orders: a place badge over every token; the banner over the board's pictures.
+constexpr int kBadgeOrder = 20;
+constexpr int kBannerOrder = 5;
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -92,11 +141,13 @@ engine::Animator& tokenAnimator(GameObject& token) {
   idle.loop = true;
   idle.tracks.push_back({"", engine::AnimationTrack::Property::Color, {{0, {1, 1, 1, 1}}}, {}});
   engine::AnimationClip blink;
-  blink.length = 0.6f;
+  blink.length = kTokenBlinkPeriod;
   blink.loop = true;
   blink.tracks.push_back({"",
                           engine::AnimationTrack::Property::Color,
-                          {{0, {1, 1, 1, 1}}, {0.3f, {1, 1, 1, 0.45f}}, {0.6f, {1, 1, 1, 1}}},
+                          {{0, {1, 1, 1, 1}},
+                           {kTokenBlinkPeriod / 2, {1, 1, 1, kTokenBlinkFaintest}},
+                           {kTokenBlinkPeriod, {1, 1, 1, 1}}},
                           {}});
   anim.addState("Idle", idle);
   anim.addState("Blink", blink);
@@ -141,19 +192,22 @@ constexpr std::array<engine::Vec2, 4> kDiceSpots = {
 
 engine::AnimationClip rollClip() {
   engine::AnimationClip clip;
-  clip.length = 0.6f;
+  clip.length = kRollLength;
   engine::AnimationTrack frames{"", engine::AnimationTrack::Property::Sprite, {}, {}};
   for (int i = 0; i < 4; ++i) frames.sprites.push_back(art::diceSkin(1) + "/roll" + std::to_string(i + 1));
-  // the tumbling frames loop at about 0.06 s each until the face shows
-  for (int i = 0; i < 8; ++i) frames.keys.push_back({0.06f * i, {static_cast<float>(i % 4), 0, 0, 0}});
+  // the tumbling frames loop until the face shows
+  for (int i = 0; i < 8; ++i)
+    frames.keys.push_back({kRollFrameTime * static_cast<float>(i), {static_cast<float>(i % 4), 0, 0, 0}});
   clip.tracks.push_back(frames);
   clip.tracks.push_back({"",
                          engine::AnimationTrack::Property::Color,
-                         {{0, {1, 1, 1, 1}}, {0.49f, {1, 1, 1, 1}}, {0.5f, {1, 1, 1, 0}}},
+                         {{0, {1, 1, 1, 1}}, {kRollTumbleEnds, {1, 1, 1, 1}}, {kRollFaceShows, {1, 1, 1, 0}}},
                          {}});
   // the rolled face (the third face child) appears as the tumbling ends
-  clip.tracks.push_back(
-      {"3", engine::AnimationTrack::Property::Active, {{0, {0}}, {0.49f, {0}}, {0.5f, {1}}}, {}});
+  clip.tracks.push_back({"3",
+                         engine::AnimationTrack::Property::Active,
+                         {{0, {0}}, {kRollTumbleEnds, {0}}, {kRollFaceShows, {1}}},
+                         {}});
   return clip;
 }
 
@@ -165,8 +219,8 @@ GameObject& buildDice(engine::World& world, GameObject& camera, int position,
   sprite(back, "dice/back/plain", {kDicePlate, kDicePlate}, 0);
 
   auto& up = world.createObject("UpDice", &camera);
-  up.transform().setLocalPosition({at.x + (at.x > 0 ? -0.85f : 0.85f), at.y, 0.2f});
-  upDice = &sprite(up, "", {0.38f, 0.38f}, 1);
+  up.transform().setLocalPosition({at.x + (at.x > 0 ? -kLastRollOffset : kLastRollOffset), at.y, 0.2f});
+  upDice = &sprite(up, "", {kLastRollSize, kLastRollSize}, 1);
   upDice->enabled = false;
 
   auto& dice = world.createObject("Dice", &camera);
@@ -237,129 +291,151 @@ void buildSound(engine::World& world) {
   music.addComponent<BackgroundMusic>();
 }
 
-}  // namespace
+// ------------------------------------------------------------------ the scene, section by section
 
-void buildMatchScene(engine::World& world) {
-  world.registerPrefab("centerCollision", buildCenterCollision);
+// What one section builds and a later one wires up.
+struct MatchParts {
+  Ref<GameObject> camera, center;
+  std::array<Ref<GameObject>, 3> boards;
+  std::vector<Ref<GameObject>> squares;
+  std::array<Ref<GameObject>, 4> highlights, avatars, groups, trailTemplates, dice, diceBacks;
+  std::array<Ref<engine::SpriteRenderer>, 4> badges;
+  std::vector<Ref<GameObject>> tokens;
+};
 
-  // ----- camera, and what stays in place on screen whatever the turn of the view
+// The camera, and what stays in place on screen whatever the turn of the view.
+GameObject& buildCamera(engine::World& world) {
   auto& cam = world.createObject("Main Camera");
   cam.setTag("MainCamera");
-  cam.transform().setLocalPosition({0, 0, -5});
+  cam.transform().setLocalPosition({0, 0, kCameraDepth});
   cam.addComponent<engine::Camera>();
   cam.addComponent<CameraFit>();
   auto& top = world.createObject("Top", &cam);
-  top.transform().setLocalPosition({0, 20, 0});
+  top.transform().setLocalPosition({0, kTopMarkHeight, 0});
+  return cam;
+}
 
-  // ----- board pictures, all hidden until the set-up shows the chosen skin
+// The board pictures, all hidden until the set-up shows the chosen skin.
+void buildBoardPictures(engine::World& world, MatchParts& parts) {
   auto& boardRoot = world.createObject("Board");
-  boardRoot.transform().setLocalPosition({0, 0, 1});
-  std::array<Ref<GameObject>, 3> boards;
+  boardRoot.transform().setLocalPosition({0, 0, kBoardDepth});
   for (int skin = 1; skin <= 3; ++skin) {
     auto& pic = world.createObject("Board " + std::to_string(skin), &boardRoot);
     sprite(pic, art::boardSprite(skin), {board::kBoardWidth, board::kBoardWidth}, 0);
     pic.setActive(false);
-    boards[skin - 1] = Ref<GameObject>(pic);
+    parts.boards[skin - 1] = Ref<GameObject>(pic);
   }
   auto& center = world.createObject("Center", &boardRoot);
-  sprite(center, "effects/star", {0.5f, 0.5f}, 1);
+  sprite(center, "effects/star", {kCentreStarSize, kCentreStarSize}, 1);
+  parts.center = Ref<GameObject>(center);
+}
 
-  auto points = buildSquares(world);
+// Against the computer the player's picture shows the player's own icon and
+// every computer seat a different one drawn at random (in a stake match the
+// pretended opponent's picture); people at one phone keep the seat avatars.
+void buildSeatIcons(engine::World& world, GameObject& yards, const MatchParts& parts) {
+  if (MatchConfig::mode != GameMode::Bot && MatchConfig::mode != GameMode::Challenge) return;
+  int mainSeat = seatOf(MatchConfig::mainColour);
+  auto& icons = world.createObject("PlayerIcons", &yards);
+  auto& own = icons.addComponent<PlayerIcon>();
+  for (int i = 1; i <= kPlayerIcons; ++i) own.iconSprites.push_back("icons/" + std::to_string(i));
+  for (int s = 1; s <= 4; ++s) {
+    if (s == mainSeat)
+      own.iconPlaces.push_back(parts.avatars[s - 1]);
+    else
+      parts.avatars[s - 1]->addComponent<OpponentIcon>().userIcon = Ref<PlayerIcon>(own);
+  }
+}
 
-  // ----- around the yards: turn highlights, player pictures, place badges
+// Around the yards: turn highlights, player pictures, place badges.
+void buildYards(engine::World& world, MatchParts& parts) {
   auto& decor = world.createObject("Yards");
-  std::array<Ref<GameObject>, 4> blinks, avatars;
-  std::array<Ref<engine::SpriteRenderer>, 4> badges;
   for (int s = 1; s <= 4; ++s) {
     const std::string colour = ludo::colourOfSeat(s);
     const Vec3 middle = board::toWorld(board::yardCentre(colour));
     auto& hl = world.createObject(colour + "Blink", &decor);
-    hl.transform().setLocalPosition(middle + Vec3{0, 0, 0.5f});
-    sprite(hl, "highlights/" + lower(colour), {7 * board::kCell, 7 * board::kCell}, 1);  // 280 board px
+    hl.transform().setLocalPosition(middle + Vec3{0, 0, kHighlightDepth});
+    sprite(hl, "highlights/" + lower(colour), {kHighlightSize, kHighlightSize}, 1);
     hl.setActive(false);
-    blinks[s - 1] = Ref<GameObject>(hl);
+    parts.highlights[s - 1] = Ref<GameObject>(hl);
     auto& pic = world.createObject("Avatar " + colour, &decor);
-    pic.transform().setLocalPosition(middle + Vec3{0, 0, 0.4f});
-    sprite(pic, "avatars/" + std::to_string(s), {0.7f, 0.7f}, 1);
-    avatars[s - 1] = Ref<GameObject>(pic);
+    pic.transform().setLocalPosition(middle + Vec3{0, 0, kAvatarDepth});
+    sprite(pic, "avatars/" + std::to_string(s), {kAvatarSize, kAvatarSize}, 1);
+    parts.avatars[s - 1] = Ref<GameObject>(pic);
     auto& badge = world.createObject("Badge " + colour, &decor);
-    badge.transform().setLocalPosition(middle + Vec3{0, 0, -0.5f});
-    auto& br = sprite(badge, "", {0.9f * kArtScale, 1.05f * kArtScale}, 20);
+    badge.transform().setLocalPosition(middle + Vec3{0, 0, kBadgeDepth});
+    auto& br = sprite(badge, "", kBadgeSize, kBadgeOrder);
     br.enabled = false;
-    badges[s - 1] = Ref<engine::SpriteRenderer>(br);
+    parts.badges[s - 1] = Ref<engine::SpriteRenderer>(br);
   }
+  buildSeatIcons(world, decor, parts);
+}
 
-  // Against the computer the player's picture shows the player's own icon and
-  // every computer seat a different one drawn at random (in a stake match the
-  // pretended opponent's picture); people at one phone keep the seat avatars.
-  if (MatchConfig::mode == GameMode::Bot || MatchConfig::mode == GameMode::Challenge) {
-    int mainSeat = seatOf(MatchConfig::mainColour);
-    auto& icons = world.createObject("PlayerIcons", &decor);
-    auto& own = icons.addComponent<PlayerIcon>();
-    for (int i = 1; i <= 12; ++i) own.iconSprites.push_back("icons/" + std::to_string(i));
-    for (int s = 1; s <= 4; ++s) {
-      if (s == mainSeat)
-        own.iconPlaces.push_back(avatars[s - 1]);
-      else
-        avatars[s - 1]->addComponent<OpponentIcon>().userIcon = Ref<PlayerIcon>(own);
-    }
-  }
-
-  // ----- tokens
-  std::vector<Ref<GameObject>> tokens;
-  std::array<Ref<GameObject>, 4> groups;
+void buildTokens(engine::World& world, MatchParts& parts) {
   for (int s = 1; s <= 4; ++s)
-    groups[s - 1] = Ref<GameObject>(buildGroup(world, ludo::colourOfSeat(s), tokens));
+    parts.groups[s - 1] = Ref<GameObject>(buildGroup(world, ludo::colourOfSeat(s), parts.tokens));
+}
 
+// One trail mark per colour, a template: only its copies appear.
+void buildTrails(engine::World& world, MatchParts& parts) {
   auto& trails = world.createObject("Trails");
-  std::array<Ref<GameObject>, 4> trailTemplates;
   for (int s = 1; s <= 4; ++s) {
     const std::string colour = ludo::colourOfSeat(s);
     auto& t = world.createObject("Trail" + colour, &trails);
-    sprite(t, "trails/" + lower(colour), {0.28f * kArtScale, 0.28f * kArtScale}, 1);
+    sprite(t, "trails/" + lower(colour), {kTrailMarkSize, kTrailMarkSize}, 1);
     t.addComponent<TrailMark>();
-    t.setActive(false);  // a template: only its copies appear
-    trailTemplates[s - 1] = Ref<GameObject>(t);
+    t.setActive(false);
+    parts.trailTemplates[s - 1] = Ref<GameObject>(t);
   }
+}
 
-  // ----- dice by screen position
-  std::array<Ref<GameObject>, 4> dice, diceBacks;
+// The dice by screen position, and the plates behind them.
+void buildDiceSet(engine::World& world, GameObject& cam, MatchParts& parts) {
   for (int p = 0; p < 4; ++p) {
     engine::SpriteRenderer* up = nullptr;
-    dice[p] = Ref<GameObject>(buildDice(world, cam, p, up));
+    parts.dice[p] = Ref<GameObject>(buildDice(world, cam, p, up));
   }
   for (size_t i = 0, p = 0; i < cam.childCount(); ++i)
-    if (cam.child(i)->name() == "DiceBack") diceBacks[p++] = Ref<GameObject>(cam.child(i));
+    if (cam.child(i)->name() == "DiceBack") parts.diceBacks[p++] = Ref<GameObject>(cam.child(i));
+}
 
+// The player against the computer, above the board.
+void buildOpponentBanner(engine::World& world, GameObject& cam) {
   auto& banner = world.createObject("Banner", &cam);
-  banner.transform().setLocalPosition({0, 4.45f, 0});
+  banner.transform().setLocalPosition({0, kBannerHeight, 0});
   auto& bannerBehaviour = banner.addComponent<OpponentBanner>();
   for (int s = 1; s <= 4; ++s)
     bannerBehaviour.tokenPictures.push_back(art::tokenSprite(1, ludo::colourOfSeat(s)));
   auto& you = world.createObject("Player", &banner);
-  you.transform().setLocalPosition({-0.7f, 0, 0});
-  bannerBehaviour.playerToken = Ref<engine::SpriteRenderer>(sprite(you, "", {0.45f, 0.45f}, 5));
+  you.transform().setLocalPosition({-kBannerSideOffset, 0, 0});
+  bannerBehaviour.playerToken =
+      Ref<engine::SpriteRenderer>(sprite(you, "", {kBannerPictureSize, kBannerPictureSize}, kBannerOrder));
   auto& vs = world.createObject("Robot", &banner);
-  sprite(vs, "ui/icon_robot", {0.4f, 0.4f}, 5);
+  sprite(vs, "ui/icon_robot", {kBannerRobotSize, kBannerRobotSize}, kBannerOrder);
   auto& bot = world.createObject("Bot", &banner);
-  bot.transform().setLocalPosition({0.7f, 0, 0});
-  bannerBehaviour.computerToken = Ref<engine::SpriteRenderer>(sprite(bot, "", {0.45f, 0.45f}, 5));
+  bot.transform().setLocalPosition({kBannerSideOffset, 0, 0});
+  bannerBehaviour.computerToken =
+      Ref<engine::SpriteRenderer>(sprite(bot, "", {kBannerPictureSize, kBannerPictureSize}, kBannerOrder));
+}
 
-  // ----- controller and set-up
+TurnController& buildTurnController(engine::World& world, const MatchParts& parts) {
   auto& managerObj = world.createObject("GameManager");
   auto& gm = managerObj.addComponent<TurnController>();
   managerObj.addComponent<ComputerSeatsMarker>();
   managerObj.addComponent<ComputerMoveMarker>();
-  gm.blueHighlight = blinks[0];
-  gm.yellowHighlight = blinks[1];
-  gm.greenHighlight = blinks[2];
-  gm.redHighlight = blinks[3];
-  gm.blueTrail = trailTemplates[0];
-  gm.yellowTrail = trailTemplates[1];
-  gm.greenTrail = trailTemplates[2];
-  gm.redTrail = trailTemplates[3];
-  gm.squares = points;
+  gm.blueHighlight = parts.highlights[0];
+  gm.yellowHighlight = parts.highlights[1];
+  gm.greenHighlight = parts.highlights[2];
+  gm.redHighlight = parts.highlights[3];
+  gm.blueTrail = parts.trailTemplates[0];
+  gm.yellowTrail = parts.trailTemplates[1];
+  gm.greenTrail = parts.trailTemplates[2];
+  gm.redTrail = parts.trailTemplates[3];
+  gm.squares = parts.squares;
+  return gm;
+}
 
+MatchSetup& buildMatchSetup(engine::World& world, const MatchParts& parts) {
   auto& setupObj = world.createObject("Set");
   auto& setup = setupObj.addComponent<MatchSetup>();
   for (int f = 1; f <= 6; ++f) {
@@ -367,15 +443,19 @@ void buildMatchScene(engine::World& world) {
     setup.secondDiceFaces.push_back(art::diceSkin(2) + "/" + std::to_string(f));
   }
   for (int place = 1; place <= 4; ++place) setup.placeSprites.push_back("badges/" + std::to_string(place));
-  setup.placeBadges = badges;
-  setup.playerDice = dice;
-  setup.tokenGroups = groups;
-  setup.mainCamera = Ref<GameObject>(cam);
-  setup.centre = Ref<GameObject>(center);
-  setup.boards = boards;
-  setup.diceBacks = diceBacks;
-  setup.avatars = avatars;
+  setup.placeBadges = parts.badges;
+  setup.playerDice = parts.dice;
+  setup.tokenGroups = parts.groups;
+  setup.mainCamera = parts.camera;
+  setup.centre = parts.center;
+  setup.boards = parts.boards;
+  setup.diceBacks = parts.diceBacks;
+  setup.avatars = parts.avatars;
+  return setup;
+}
 
+// The particle effects of a six, a cancelled six, a capture and a token home.
+void buildEffects(engine::World& world) {
   auto& particles = world.createObject("ParticalManager");
   particles.addComponent<MatchEffects>();
   auto effect = [&](const char* name, const char* look) {
@@ -389,20 +469,44 @@ void buildMatchScene(engine::World& world) {
   effect("sixCancel", "effects/cancel");
   effect("Particle_cut", "effects/burst");
   effect("Particle_Home", "effects/spark");
+}
 
-  buildSound(world);
-
-  // ----- panels over the board
-  MatchPanels panels = buildMatchPanels(world, gm, setup);
+// The panels over the board, handed to the controller, the set-up and the result panel.
+void connectPanels(const MatchPanels& panels, TurnController& gm, MatchSetup& setup,
+                   const MatchParts& parts) {
   gm.speedSlider = panels.speed;
   gm.resultPanel = panels.resultPanel;
   setup.backPanel = panels.backPanel;
   setup.ratePanel = panels.ratePanel;
   if (auto* result = panels.resultPanel ? panels.resultPanel->getComponent<ResultPanel>() : nullptr) {
-    result->dice = dice;
-    result->centre = Ref<GameObject>(center);
-    for (size_t i = 0; i < tokens.size() && i < result->tokens.size(); ++i) result->tokens[i] = tokens[i];
+    result->dice = parts.dice;
+    result->centre = parts.center;
+    for (size_t i = 0; i < parts.tokens.size() && i < result->tokens.size(); ++i)
+      result->tokens[i] = parts.tokens[i];
   }
+}
+
+}  // namespace
+
+void buildMatchScene(engine::World& world) {
+  world.registerPrefab("centerCollision", buildCenterCollision);
+  // The order of the sections is the objects' creation order, which the
+  // lookups by name and the update order depend on.
+  MatchParts parts;
+  GameObject& cam = buildCamera(world);
+  parts.camera = Ref<GameObject>(cam);
+  buildBoardPictures(world, parts);
+  parts.squares = buildSquares(world);
+  buildYards(world, parts);
+  buildTokens(world, parts);
+  buildTrails(world, parts);
+  buildDiceSet(world, cam, parts);
+  buildOpponentBanner(world, cam);
+  TurnController& controller = buildTurnController(world, parts);
+  MatchSetup& setup = buildMatchSetup(world, parts);
+  buildEffects(world);
+  buildSound(world);
+  connectPanels(buildMatchPanels(world, controller, setup), controller, setup, parts);
 }
 
 }  // namespace game

@@ -43,6 +43,63 @@ std::string fmtSpread(float spread) {
 
 namespace {
 
+// ------------------------------------------------------------------ layout
+// In the canvas's reference units (1080x1920, portrait; see docs/architecture.md),
+// centre at the origin, y up, laid out by eye on the 540x960 window.
+
+constexpr engine::Vec2 kReferenceScreen = {1080, 1920};
+constexpr int kBoardCanvasOrder = 1;    // over the board's world pictures
+constexpr int kResultCanvasOrder = 10;  // over every other canvas of the match
+
+// the board notice, above the board's middle
+constexpr engine::Vec2 kNoticeAt = {0, 420};
+constexpr engine::Vec2 kNoticeSize = {700, 180};
+constexpr float kNoticeFontSize = 80;
+
+// the walking speed, under the bottom dice row
+constexpr engine::Vec2 kSpeedSliderAt = {0, -900};
+constexpr engine::Vec2 kSpeedSliderSize = {420, 60};
+
+// the back button in the top-left corner, and the panels it opens
+constexpr engine::Vec2 kBackButtonAt = {-450, 860};
+constexpr engine::Vec2 kBackButtonSize = {120, 120};
+constexpr engine::Vec2 kPanelSize = {900, 700};
+constexpr float kPanelTitleY = 200;
+constexpr float kPanelTitleFontSize = 64;
+constexpr engine::Vec2 kPanelButtonSize = {320, 130};
+constexpr engine::Vec2 kPanelLeftButtonAt = {-200, -150};
+constexpr engine::Vec2 kPanelRightButtonAt = {200, -150};
+constexpr float kButtonFontSize = 48;
+
+// the hidden fixed-roll row: six round buttons 150 apart, centred
+constexpr engine::Vec2 kFixedRollRowAt = {0, -760};
+constexpr engine::Vec2 kFixedRollRowSize = {900, 140};
+constexpr engine::Vec2 kRoundButtonSize = {120, 120};
+constexpr float kFixedRollSpacing = 150;
+constexpr float kFixedRollFirstX = -2.5f * kFixedRollSpacing;
+
+// the result panel: the winner's line larger, the places 120 apart below it
+constexpr float kWinnerFontSize = 80;
+constexpr float kPlaceFontSize = 50;
+constexpr float kFirstPlaceY = 400;
+constexpr float kPlaceSpacing = 120;
+constexpr engine::Vec2 kHomeButtonAt = {0, -500};
+constexpr engine::Vec2 kHomeButtonSize = {420, 140};
+// six confetti pieces 180 apart across the top, and two bursts in the middle
+constexpr engine::Vec2 kConfettiZoneAt = {0, 600};
+constexpr engine::Vec2 kConfettiZoneSize = {1080, 400};
+constexpr engine::Vec2 kConfettiSize = {120, 120};
+constexpr float kConfettiSpacing = 180;
+constexpr float kConfettiFirstX = -2.5f * kConfettiSpacing;
+constexpr engine::Vec2 kCelebrationSize = {200, 200};
+constexpr engine::Vec2 kAdvertAt = {0, -780};
+constexpr engine::Vec2 kAdvertSize = {900, 200};
+constexpr float kAdvertFontSize = 44;
+
+// The notice pops in (0.25 s), holds until 1 s, fades by 1.35 s and hides at 1.4 s:
+// short enough that the next turn's notice never waits for it.
+constexpr float kNoticeLength = 1.4f;
+
 GameObject& uiObject(engine::World& world, const std::string& name, GameObject& parent, engine::Vec2 at,
                      engine::Vec2 size) {
   auto& obj = world.createObject(name, &parent);
@@ -73,14 +130,14 @@ engine::Button& button(engine::World& world, GameObject& parent, const std::stri
   auto& obj = uiObject(world, name, parent, at, size);
   image(obj, sprite);
   auto& b = obj.addComponent<engine::Button>();
-  if (!label.empty()) text(world, obj, "Label", label, 48, {}, size);
+  if (!label.empty()) text(world, obj, "Label", label, kButtonFontSize, {}, size);
   return b;
 }
 
 // The notice box pops in, holds, fades and hides itself.
 engine::AnimationClip noticeClip() {
   engine::AnimationClip clip;
-  clip.length = 1.4f;
+  clip.length = kNoticeLength;
   clip.tracks.push_back({"",
                          engine::AnimationTrack::Property::Scale,
                          {{0, {0.6f, 0.6f, 1, 0}}, {0.15f, {1.1f, 1.1f, 1, 0}}, {0.25f, {1, 1, 1, 0}}},
@@ -95,22 +152,124 @@ engine::AnimationClip noticeClip() {
 }
 
 void buildNotice(engine::World& world, GameObject& canvas) {
-  auto& notice = uiObject(world, "PopUp", canvas, {0, 420}, {700, 180});
+  auto& notice = uiObject(world, "PopUp", canvas, kNoticeAt, kNoticeSize);
   notice.addComponent<BoardNotice>();
-  auto& box = uiObject(world, "Box", notice, {}, {700, 180});
+  auto& box = uiObject(world, "Box", notice, {}, kNoticeSize);
   image(box, "ui/notice", false);  // a notice never swallows a tap on the board
   box.addComponent<engine::Animator>().addState("Show", noticeClip());
-  text(world, box, "Label", "", 80, {}, {700, 180}).bold = true;
+  text(world, box, "Label", "", kNoticeFontSize, {}, kNoticeSize).bold = true;
   box.setActive(false);
 }
 
 GameObject& panel(engine::World& world, GameObject& canvas, const std::string& name,
                   const std::string& title) {
-  auto& p = uiObject(world, name, canvas, {}, {900, 700});
+  auto& p = uiObject(world, name, canvas, {}, kPanelSize);
   image(p, "ui/panel");
-  text(world, p, "Title", title, 64, {0, 200});
+  text(world, p, "Title", title, kPanelTitleFontSize, {0, kPanelTitleY});
   p.setActive(false);
   return p;
+}
+
+// The walking speed, half way at first.
+Ref<engine::Scrollbar> buildSpeedSlider(engine::World& world, GameObject& canvas,
+                                        Ref<TurnController> manager) {
+  auto& sliderObj = uiObject(world, "SpeedSlider", canvas, kSpeedSliderAt, kSpeedSliderSize);
+  image(sliderObj, "ui/slider_track");
+  auto& slider = sliderObj.addComponent<engine::Scrollbar>();
+  slider.setValueWithoutNotify(0.5f);
+  slider.onValueChanged.push_back([manager](float) {
+    if (TurnController* g = manager.get()) g->changeSpeed();
+  });
+  return Ref<engine::Scrollbar>(slider);
+}
+
+// Leaving: the rating invitation first until the player has rated, then the leave panel.
+void buildLeavePanels(engine::World& world, GameObject& canvas, Ref<TurnController> manager,
+                      Ref<MatchSetup> setupRef, MatchPanels& out) {
+  auto& backPanel = panel(world, canvas, "BackPanel", "Leave the match?");
+  auto& ratePanel = panel(world, canvas, "RatePanel", "Enjoying the game? Rate us!");
+  Ref<GameObject> backRef(backPanel), rateRef(ratePanel);
+  button(world, canvas, "BackButton", "ui/back", kBackButtonAt, kBackButtonSize)
+      .addListener([backRef, rateRef] {
+        GameObject* target = PlayerPrefs::getInt(keys::rating) == 1 ? backRef.get() : rateRef.get();
+        if (target) target->setActive(true);
+      });
+  button(world, backPanel, "Yes", "ui/button_danger", kPanelLeftButtonAt, kPanelButtonSize, "Leave")
+      .addListener([manager] {
+        if (TurnController* g = manager.get()) g->leaveMatch();
+      });
+  button(world, backPanel, "No", "ui/button_secondary", kPanelRightButtonAt, kPanelButtonSize, "Stay")
+      .addListener([backRef] {
+        if (GameObject* p = backRef.get()) p->setActive(false);
+      });
+  button(world, ratePanel, "Rate", "ui/button_gold", kPanelLeftButtonAt, kPanelButtonSize, "Rate")
+      .addListener([setupRef] {
+        if (MatchSetup* s = setupRef.get()) s->openStorePage();
+      });
+  button(world, ratePanel, "Later", "ui/button_secondary", kPanelRightButtonAt, kPanelButtonSize, "Later")
+      .addListener([backRef, rateRef] {
+        if (GameObject* p = rateRef.get()) p->setActive(false);
+        if (GameObject* p = backRef.get()) p->setActive(true);
+      });
+  out.backPanel = backRef;
+  out.ratePanel = rateRef;
+}
+
+// Hidden fixed-roll buttons 1..6 in a row, revealed by the long press.
+void buildFixedRollButtons(engine::World& world, GameObject& canvas, Ref<MatchSetup> setupRef) {
+  auto& fixed = uiObject(world, "FixedRoll", canvas, kFixedRollRowAt, kFixedRollRowSize);
+  for (int n = 1; n <= 6; ++n) {
+    engine::Vec2 at = {kFixedRollFirstX + kFixedRollSpacing * static_cast<float>(n - 1), 0};
+    auto& b =
+        button(world, fixed, std::to_string(n), "ui/button_round", at, kRoundButtonSize, std::to_string(n));
+    Ref<GameObject> self(b.gameObject());
+    b.addListener([setupRef, self] {
+      if (MatchSetup* s = setupRef.get())
+        if (GameObject* o = self.get()) s->fixRoll(*o);
+    });
+  }
+  fixed.setActive(false);
+}
+
+// The result panel, over everything: places, the way home, celebrations and an advert.
+Ref<GameObject> buildResultPanel(engine::World& world, Ref<TurnController> manager) {
+  auto& win = world.createObject("WinPanel");
+  auto& winCanvas = win.addComponent<engine::Canvas>();
+  winCanvas.sortingOrder = kResultCanvasOrder;
+  auto& result = win.addComponent<ResultPanel>();
+  result.canvas = Ref<engine::Canvas>(winCanvas);
+  auto& background = uiObject(world, "Background", win, {}, kReferenceScreen);
+  image(background, "ui/background_match");
+  background.setActive(false);
+  result.background = Ref<GameObject>(background);
+  for (int i = 0; i < 4; ++i)
+    result.placeTexts[i] = Ref<engine::Text>(text(world, win, "Rank " + std::to_string(i + 1), "",
+                                                  i == 0 ? kWinnerFontSize : kPlaceFontSize,
+                                                  {0, kFirstPlaceY - kPlaceSpacing * static_cast<float>(i)}));
+  button(world, win, "Home", "ui/button_primary", kHomeButtonAt, kHomeButtonSize, "Home")
+      .addListener([manager] {
+        if (TurnController* g = manager.get()) g->leaveMatch();
+      });
+  auto& zone = uiObject(world, "winZon", win, kConfettiZoneAt, kConfettiZoneSize);
+  zone.addComponent<WinParticles>();
+  for (int i = 1; i <= 6; ++i) {
+    engine::Vec2 at = {kConfettiFirstX + kConfettiSpacing * static_cast<float>(i - 1), 0};
+    auto& c = uiObject(world, "Confetti " + std::to_string(i), zone, at, kConfettiSize);
+    image(c, "effects/confetti" + std::to_string(i), false);
+    c.setActive(false);
+  }
+  for (int i = 1; i <= 2; ++i) {
+    auto& fx = uiObject(world, "Effect " + std::to_string(i), win, {}, kCelebrationSize);
+    fx.addComponent<WinParticles>();
+    fx.addComponent<engine::ParticleEffect>().loop = true;
+  }
+  auto& ad = uiObject(world, "GameAdPanel", win, kAdvertAt, kAdvertSize);
+  image(ad, "ui/panel_small");
+  text(world, ad, "Title", "More games from our studio", kAdvertFontSize);
+  ad.setActive(false);
+  result.advertPanel = Ref<GameObject>(ad);
+  win.setActive(false);
+  return Ref<GameObject>(win);
 }
 
 }  // namespace
@@ -121,97 +280,13 @@ MatchPanels buildMatchPanels(engine::World& world, TurnController& gm, MatchSetu
   Ref<MatchSetup> setupRef(setup);
 
   auto& canvasObj = world.createObject("Canvas");
-  canvasObj.addComponent<engine::Canvas>().sortingOrder = 1;
+  canvasObj.addComponent<engine::Canvas>().sortingOrder = kBoardCanvasOrder;
 
   buildNotice(world, canvasObj);
-
-  // walking speed
-  auto& sliderObj = uiObject(world, "SpeedSlider", canvasObj, {0, -900}, {420, 60});
-  image(sliderObj, "ui/slider_track");
-  auto& slider = sliderObj.addComponent<engine::Scrollbar>();
-  slider.setValueWithoutNotify(0.5f);
-  slider.onValueChanged.push_back([manager](float) {
-    if (TurnController* g = manager.get()) g->changeSpeed();
-  });
-  out.speed = Ref<engine::Scrollbar>(slider);
-
-  // leaving: the rating invitation first until the player has rated, then the leave panel
-  auto& backPanel = panel(world, canvasObj, "BackPanel", "Leave the match?");
-  auto& ratePanel = panel(world, canvasObj, "RatePanel", "Enjoying the game? Rate us!");
-  Ref<GameObject> backRef(backPanel), rateRef(ratePanel);
-  button(world, canvasObj, "BackButton", "ui/back", {-450, 860}, {120, 120}).addListener([backRef, rateRef] {
-    GameObject* target = PlayerPrefs::getInt(keys::rating) == 1 ? backRef.get() : rateRef.get();
-    if (target) target->setActive(true);
-  });
-  button(world, backPanel, "Yes", "ui/button_danger", {-200, -150}, {320, 130}, "Leave")
-      .addListener([manager] {
-        if (TurnController* g = manager.get()) g->leaveMatch();
-      });
-  button(world, backPanel, "No", "ui/button_secondary", {200, -150}, {320, 130}, "Stay")
-      .addListener([backRef] {
-        if (GameObject* p = backRef.get()) p->setActive(false);
-      });
-  button(world, ratePanel, "Rate", "ui/button_gold", {-200, -150}, {320, 130}, "Rate")
-      .addListener([setupRef] {
-        if (MatchSetup* s = setupRef.get()) s->openStorePage();
-      });
-  button(world, ratePanel, "Later", "ui/button_secondary", {200, -150}, {320, 130}, "Later")
-      .addListener([backRef, rateRef] {
-        if (GameObject* p = rateRef.get()) p->setActive(false);
-        if (GameObject* p = backRef.get()) p->setActive(true);
-      });
-  out.backPanel = backRef;
-  out.ratePanel = rateRef;
-
-  // hidden fixed-roll buttons, revealed by the long press
-  auto& fixed = uiObject(world, "FixedRoll", canvasObj, {0, -760}, {900, 140});
-  for (int n = 1; n <= 6; ++n) {
-    auto& b = button(world, fixed, std::to_string(n), "ui/button_round", {-375.0f + 150.0f * (n - 1), 0},
-                     {120, 120}, std::to_string(n));
-    Ref<GameObject> self(b.gameObject());
-    b.addListener([setupRef, self] {
-      if (MatchSetup* s = setupRef.get())
-        if (GameObject* o = self.get()) s->fixRoll(*o);
-    });
-  }
-  fixed.setActive(false);
-
-  // the result panel, over everything
-  auto& win = world.createObject("WinPanel");
-  auto& winCanvas = win.addComponent<engine::Canvas>();
-  winCanvas.sortingOrder = 10;
-  auto& result = win.addComponent<ResultPanel>();
-  result.canvas = Ref<engine::Canvas>(winCanvas);
-  auto& background = uiObject(world, "Background", win, {}, {1080, 1920});
-  image(background, "ui/background_match");
-  background.setActive(false);
-  result.background = Ref<GameObject>(background);
-  for (int i = 0; i < 4; ++i)
-    result.placeTexts[i] = Ref<engine::Text>(
-        text(world, win, "Rank " + std::to_string(i + 1), "", i == 0 ? 80 : 50, {0, 400.0f - 120 * i}));
-  button(world, win, "Home", "ui/button_primary", {0, -500}, {420, 140}, "Home").addListener([manager] {
-    if (TurnController* g = manager.get()) g->leaveMatch();
-  });
-  auto& zone = uiObject(world, "winZon", win, {0, 600}, {1080, 400});
-  zone.addComponent<WinParticles>();
-  for (int i = 1; i <= 6; ++i) {
-    auto& c =
-        uiObject(world, "Confetti " + std::to_string(i), zone, {-450.0f + 180 * (i - 1), 0}, {120, 120});
-    image(c, "effects/confetti" + std::to_string(i), false);
-    c.setActive(false);
-  }
-  for (int i = 1; i <= 2; ++i) {
-    auto& fx = uiObject(world, "Effect " + std::to_string(i), win, {}, {200, 200});
-    fx.addComponent<WinParticles>();
-    fx.addComponent<engine::ParticleEffect>().loop = true;
-  }
-  auto& ad = uiObject(world, "GameAdPanel", win, {0, -780}, {900, 200});
-  image(ad, "ui/panel_small");
-  text(world, ad, "Title", "More games from our studio", 44);
-  ad.setActive(false);
-  result.advertPanel = Ref<GameObject>(ad);
-  win.setActive(false);
-  out.resultPanel = Ref<GameObject>(win);
+  out.speed = buildSpeedSlider(world, canvasObj, manager);
+  buildLeavePanels(world, canvasObj, manager, setupRef, out);
+  buildFixedRollButtons(world, canvasObj, setupRef);
+  out.resultPanel = buildResultPanel(world, manager);
 
   auto& enabler = world.createObject("WinPanelEnable");
   enabler.addComponent<ResultPanelOnStart>().resultPanel = out.resultPanel;
