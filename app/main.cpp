@@ -118,10 +118,8 @@ int main(int argc, char** argv) {
   auto logger = spdlog::stderr_color_mt("ludo");
   spdlog::set_default_logger(logger);
 
+  // The store and the platform each create the folder and say so when they cannot.
   fs::path dataFolder = profile.empty() ? engine::prefs::defaultDataFolder() : fs::path(profile);
-  std::error_code ec;
-  fs::create_directories(dataFolder, ec);
-  if (ec) spdlog::warn("cannot create the data folder {}: {}", dataFolder.string(), ec.message());
   auto store = engine::prefs::SqlitePrefStore::open(dataFolder / "prefs.sqlite");  // logs what it met
   game::PlayerPrefs::install(store.get(), {!store->isPersistent(), store->wasReset()});
 

@@ -30,6 +30,8 @@ class BenchStore {
     std::filesystem::remove_all(m_dir, ec);
   }
   engine::prefs::SqlitePrefStore& operator*() { return *m_store; }
+  std::filesystem::path file() const { return m_dir / "prefs.sqlite"; }
+  void close() { m_store.reset(); }
 
  private:
   std::filesystem::path m_dir;
@@ -89,8 +91,19 @@ void GetFloat(benchmark::State& state) {
   timeEach(state, [&](int64_t) { benchmark::DoNotOptimize((*store).getFloat("Rank_1")); });
 }
 
+// A start of the game: opening a store of the game's size (30 keys), with every check it runs.
+void OpenGameSizedStore(benchmark::State& state) {
+  BenchStore store;
+  auto keys = keyNames(30);
+  for (size_t k = 0; k < keys.size(); ++k) (*store).setInt(keys[k], static_cast<int32_t>(k));
+  store.close();
+  timeEach(state,
+           [&](int64_t) { benchmark::DoNotOptimize(engine::prefs::SqlitePrefStore::open(store.file())); });
+}
+
 }  // namespace
 
+BENCHMARK(OpenGameSizedStore)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SetIntSameKey)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SetIntManyKeys)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GetFloat)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);

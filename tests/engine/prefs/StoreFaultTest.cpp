@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -97,7 +98,9 @@ TEST_F(StoreFaultTest, KillsAtRandomMomentsLoseNoSavedWrite) {
   auto started = Clock::now();
   char first;
   ASSERT_EQ(read(probe.output, &first, 1), 1);
-  auto startup = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+  // A loaded machine can make one start slow; the aim need not follow it far.
+  auto startup = std::min(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started),
+                          std::chrono::microseconds(200000));
   kill(probe.pid, SIGKILL);
   waitForExit(probe.pid);
   close(probe.output);
@@ -107,6 +110,7 @@ TEST_F(StoreFaultTest, KillsAtRandomMomentsLoseNoSavedWrite) {
   constexpr int kKills = 48;
   int32_t stored = 0;
   int killedWhileCreating = 0;
+  size_t savedWrites = 0;
   for (int round = 0; round < kKills; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     bool fresh = round % 4 == 0;
@@ -124,6 +128,7 @@ TEST_F(StoreFaultTest, KillsAtRandomMomentsLoseNoSavedWrite) {
     ASSERT_EQ(waitForExit(writer.pid), 128 + SIGKILL) << "the writer stopped on its own: a write failed";
     std::vector<int32_t> saved = savedValues(writer.output);
     close(writer.output);
+    savedWrites += saved.size();
     if (fresh && anyTemporaryLeft(m_dir.path())) ++killedWhileCreating;
 
     auto store = SqlitePrefStore::open(m_file);
@@ -140,9 +145,9 @@ TEST_F(StoreFaultTest, KillsAtRandomMomentsLoseNoSavedWrite) {
     EXPECT_FALSE(anyTemporaryLeft(m_dir.path()));
     stored = coin;
   }
-  std::cout << "[ info ] " << kKills << " kills, " << killedWhileCreating
-            << " of them while the store was being created; a start takes about " << startup.count() / 1000
-            << " ms\n";
+  std::cout << "[ info ] " << savedWrites << " saved writes over " << kKills << " kills, "
+            << killedWhileCreating << " of them while the store was being created; a start takes about "
+            << startup.count() / 1000 << " ms\n";
 }
 
 // A build that made the store in place and was killed meanwhile left a rollback journal; a
