@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -224,6 +225,7 @@ bool OnlineSession::createRoom(int roomCode) {
   options.maxPlayers = 2;
   options.customRoomProperties = initialRoomProperties();
   m_requestedRoom = std::to_string(roomCode);
+  m_leaveOnEntry = false;
   if (!m_rooms->joinOrCreateRoom(m_requestedRoom, options)) return false;
   setPhase(SessionPhase::EnteringRoom);
   return true;
@@ -244,6 +246,7 @@ bool OnlineSession::joinRoom(std::string_view typedCode) {
     return false;
   }
   m_requestedRoom = std::string(code);
+  m_leaveOnEntry = false;
   if (!m_rooms->joinRoom(m_requestedRoom)) return false;
   setPhase(SessionPhase::EnteringRoom);
   return true;
@@ -338,6 +341,12 @@ void OnlineSession::onConnectedToMaster() {
 void OnlineSession::onJoinedLobby() { setPhase(SessionPhase::Lobby); }
 
 void OnlineSession::onJoinedRoom() {
+  if (std::exchange(m_leaveOnEntry, false)) {
+    // the panel that asked for this room was closed while it was being entered
+    m_rooms->leaveRoom();
+    setPhase(SessionPhase::Leaving);
+    return;
+  }
   claimSeat();
   m_chatChannel = roomName();
   m_chatSubscribed = false;
@@ -355,6 +364,7 @@ void OnlineSession::claimSeat() {
 }
 
 void OnlineSession::onJoinRoomFailed(net::ErrorCode code, const std::string& message) {
+  m_leaveOnEntry = false;
   const std::string& room = m_requestedRoom;
   switch (code) {
     case net::ErrorCode::NoSuchRoom: menuMessage(text::noSuchRoom(room)); break;

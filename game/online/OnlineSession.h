@@ -116,6 +116,8 @@ class OnlineSession final : public ludo::net::RoomsListener, public RoomsGateway
   bool startMatch();
   /// Leaves the room; the connection stays and returns to the lobby.
   bool leaveRoom();
+  /// A create or join under way is no longer wanted: the room is left as soon as it is entered.
+  void leaveRoomOnEntry() { m_leaveOnEntry = true; }
   /// Closes both connections.
   void disconnect();
   /// The menu's way out of a room (the match's menu button): leaves it.
@@ -238,6 +240,7 @@ class OnlineSession final : public ludo::net::RoomsListener, public RoomsGateway
   OnlineSeat m_seat = OnlineSeat::None;
   int m_matchNumber = 0;
   bool m_resumeAfterLoad = false;
+  bool m_leaveOnEntry = false;
   bool m_reportConnectFailure = true;  // the player asked (or a test or script did)
   bool m_holdChat = false;             // keepAlive: chat deliveries wait for the next frame
   struct HeldChat {

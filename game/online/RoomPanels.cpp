@@ -34,7 +34,9 @@ void RoomPanels::onDisable() {
   // whose player has gone elsewhere. The match scene's load takes the panel down too, but the
   // session is loading the match by then.
   OnlineSession* s = session();
-  if (s && s->inRoom() && s->phase() == SessionPhase::Waiting) s->leaveRoom();
+  if (!s) return;
+  if (s->phase() == SessionPhase::EnteringRoom) s->leaveRoomOnEntry();
+  if (s->inRoom() && s->phase() == SessionPhase::Waiting) s->leaveRoom();
 }
 
 void RoomPanels::update() { refresh(); }

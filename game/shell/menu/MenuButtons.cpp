@@ -142,7 +142,8 @@ void MenuButtons::openOnlinePanel(engine::GameObject& Panel) {
   auto* rooms = world().service<RoomsGateway>();
   // without a rooms service the panel opens as it would in the lobby: it
   // shows the room code to share, and rooms come with the online client
-  if (!rooms || rooms->inLobby()) {
+  // in a room already (its panel was closed while the room was being entered): the waiting panel
+  if (!rooms || rooms->inLobby() || rooms->inRoom()) {
     Panel.setActive(true);
     return;
   }

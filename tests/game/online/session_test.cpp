@@ -234,6 +234,16 @@ TEST_F(OnlineSessionTest, AFriendLeavingTheWaitingRoomHandsTheCreatorsSeatOver) 
   ASSERT_TRUE(runUntil([&] { return joiner->session.otherUserId() == "ann"; }));
 }
 
+TEST_F(OnlineSessionTest, APanelClosedWhileItsRoomIsEnteredLeavesTheRoomOnEntry) {
+  Device& d = device("ann");
+  ASSERT_TRUE(d.session.createRoom(1234));
+  d.session.leaveRoomOnEntry();
+  ASSERT_TRUE(runUntil([&] { return d.session.phase() == SessionPhase::Lobby; }));
+  EXPECT_FALSE(d.session.inRoom());
+  ASSERT_TRUE(d.session.createRoom(1234)) << "and the next request is not left";
+  ASSERT_TRUE(runUntil([&] { return d.session.phase() == SessionPhase::Waiting; }));
+}
+
 TEST_F(OnlineSessionTest, AnUnreachableServerGetsAMessageNotAStuckPanel) {
   ServerAddress nowhere;
   nowhere.roomsPort = 1;  // nothing listens on port 1
