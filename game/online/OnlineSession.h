@@ -67,10 +67,9 @@ class SessionListener {
   virtual void onMenuMessage(const std::string& text) {}
   /// The phase, the room, its players or this phone's seat changed.
   virtual void onSessionChanged() {}
-  /// The other player left or dropped during the match; they have `graceSeconds` to come back.
+  /// The other player left or dropped during the match; the match is theirs to lose in `graceSeconds`.
+  /// (The room is closed while a match runs, so nobody enters it again.)
   virtual void onOpponentAway(double graceSeconds) {}
-  /// The other player is back within the grace period.
-  virtual void onOpponentBack() {}
   /// The grace period ran out: this phone wins the match (the result panel opens).
   virtual void onOpponentForfeited() {}
   /// This phone lost its own connection during a room or match; the menu loads right after.

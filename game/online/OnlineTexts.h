@@ -6,14 +6,12 @@
 
 namespace game::online::text {
 
-inline constexpr std::string_view kConnecting = "connecting..";
 inline constexpr std::string_view kEmptyCode = "Type your friend's room code";
 inline constexpr std::string_view kBadCode = "A room code is four digits";
 inline constexpr std::string_view kNotConnected = "Not connected: press ONLINE again";
 inline constexpr std::string_view kFriendLeftRoom = "Your friend left the room";
 inline constexpr std::string_view kNeedTwoPlayers = "Wait for your friend to join";
 inline constexpr std::string_view kConnectionLost = "Connection to the game server lost";
-inline constexpr std::string_view kOpponentBack = "Opponent is back";
 inline constexpr std::string_view kOpponentForfeited = "Opponent left: you win";
 
 inline std::string noSuchRoom(std::string_view code) { return "No room with the code " + std::string(code); }

@@ -1,4 +1,6 @@
 // Real games meeting through the real server by the menu's taps.
+#include <thread>
+
 #include "GameProcess.hpp"
 
 namespace ludo::e2e {
@@ -20,6 +22,10 @@ TEST_F(OnlineGames, TwoGamesMeetByCodeAndBothLoadTheMatch) {
   EXPECT_EQ(creator->status("seat"), 1);
   EXPECT_EQ(joiner->status("seat"), 3);
   EXPECT_EQ(joiner->ok("online get seat"), 3) << "the shared online state knows it too";
+
+  // a console that waits between lines longer than the service's idle limit (4 s) stays in
+  std::this_thread::sleep_for(6s);
+  for (GameProcess* g : {creator, joiner}) g->ok("room await phase=Waiting players=2 1");
 
   creator->ok("tap \"" + kCreated + "/Start\"");
   for (GameProcess* g : {creator, joiner}) g->ok("room await phase=Match scene=1 match=1");
