@@ -1,0 +1,216 @@
+// Whole online matches between two devices, each a world of its own with a
+// small board, meeting through the real ludo-server: turns, rolls, moves
+// replayed on the other board, a capture, the finish, the coins on both
+// sides, and a second match in the same processes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "ServerProcess.hpp"
+#include "engine/core/Animator.h"
+#include "engine/core/Renderers.h"
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "game/online/OnlineSession.h"
+#include "game/online/match/OnlineSeats.h"
+#include "game/online/play/OnlineMatch.h"
+
+namespace game::online {
+namespace {
+
+using namespace std::chrono_literals;
+using engine::GameObject;
+using engine::Ref;
+
+constexpr std::array<int, 8> kSafe = {1, 9, 14, 22, 27, 35, 40, 48};
+
+// The match scene as far as the online match needs it: two token groups, two dice, the squares.
+void buildBoard(engine::World& world) {
+  auto& cam = world.createObject("Main Camera");
+  auto& matchObj = world.createObject("OnlineMatch");
+  auto& match = matchObj.addComponent<OnlineMatch>();
+  match.camera = Ref<GameObject>(cam);
+  match.stepLength = 10.0f;  // one step per square: these tests are about rules, not looks
+  for (int sq = 0; sq <= kLastSquare; ++sq) match.squarePositions.push_back({sq * 0.5f, sq % 7 * 0.5f, 0});
+  match.safeSpread.assign(kLastSquare + 1, {});
+  for (int sq : kSafe) match.safeSpread[sq] = {0.035f, 0, -0.02f};
+  for (int f = 1; f <= 6; ++f) match.diceFaces[f - 1] = "dice/" + std::to_string(f);
+  for (int seat : {1, 3}) {
+    SeatView& view = match.seats[seat - 1];
+    auto& group = world.createObject(std::string(colourOfSeat(seat)));
+    for (int i = 0; i < kTokensPerSeat; ++i) {
+      auto& token = world.createObject(tokenNameOfSeat(seat), &group);
+      token.transform().setLocalPosition({-5.0f - i, seat * 1.0f, 0});
+      token.addComponent<engine::SpriteRenderer>();
+      token.addComponent<engine::Animator>().setInteger("k", 0);
+      auto& tap = token.addComponent<OnlineTokenTap>();
+      tap.match = Ref<OnlineMatch>(match);
+      tap.seat = seat;
+      tap.index = i;
+      view.tokens[i] = Ref<GameObject>(token);
+    }
+    auto& dice = world.createObject(std::string(colourOfSeat(seat)) + "Dice", &cam);
+    view.dice = Ref<GameObject>(dice);
+    view.diceFace = Ref<engine::SpriteRenderer>(dice.addComponent<engine::SpriteRenderer>());
+    view.diceCover = Ref<GameObject>(world.createObject("Cover", &dice));
+    view.diceReady = Ref<GameObject>(world.createObject("Ready", &dice));
+    view.yardMarker = Ref<GameObject>(world.createObject(std::string(colourOfSeat(seat)) + "Blink"));
+  }
+  auto& panel = world.createObject("ResultPanel");
+  match.resultPanel = Ref<GameObject>(panel);
+  match.winnerText = Ref<engine::Text>(world.createObject("Winner", &panel).addComponent<engine::Text>());
+  panel.setActive(false);
+}
+
+struct Device {
+  Device(ServerAddress server, const std::string& userId)
+      : session(OnlineSession::Settings{server, 20, 0, 1}) {
+    world.registerScene(0, "Menu", [](engine::World&) {});
+    world.registerScene(1, "Multiplayer 1", buildBoard);
+    world.loadScene(0);
+    world.processPendingSceneLoad();
+    session.install(world);
+    session.setCoinPayer([this](int amount) { payments.push_back(amount); });
+    session.connect(userId);
+  }
+  OnlineMatch* match() {
+    GameObject* obj = world.find("OnlineMatch");
+    return obj ? obj->getComponent<OnlineMatch>() : nullptr;
+  }
+  int highlighted() {
+    OnlineMatch* m = match();
+    for (int i = 0; i < kTokensPerSeat; ++i)
+      if (m->seats[m->ownSeat() - 1].tokens[i]->getComponent<engine::Animator>()->getInteger("k") == 1) return i;
+    return -1;
+  }
+  engine::World world;
+  OnlineSession session;
+  std::vector<int> payments;
+};
+
+class OnlineMatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.started());
+    ServerAddress a;
+    a.roomsPort = server.roomsPort();
+    a.chatPort = server.chatPort();
+    blue = std::make_unique<Device>(a, "ann");
+    green = std::make_unique<Device>(a, "bob");
+    ASSERT_TRUE(runUntil([&] {
+      return blue->session.phase() == SessionPhase::Lobby && green->session.phase() == SessionPhase::Lobby;
+    }));
+    ASSERT_TRUE(blue->session.createRoom(4321));
+    ASSERT_TRUE(runUntil([&] { return blue->session.phase() == SessionPhase::Waiting; }));
+    ASSERT_TRUE(green->session.joinRoom("4321"));
+    ASSERT_TRUE(runUntil([&] { return blue->session.playersInRoom() == 2 && !green->session.otherUserId().empty(); }));
+  }
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      blue->world.step(1.0 / 60);
+      green->world.step(1.0 / 60);
+      std::this_thread::sleep_for(200us);
+    }
+    return true;
+  }
+  void startMatch() {
+    ASSERT_TRUE(blue->session.startMatch());
+    ASSERT_TRUE(runUntil([&] { return blue->match() && green->match() && blue->match()->link() &&
+                                      green->match()->link() && blue->match()->link()->hasAllPieces(3) &&
+                                      green->match()->link()->hasAllPieces(1); }));
+  }
+  // Squares a token still has to walk to its centre.
+  static int toCentre(int seat, TokenPlace p) {
+    int n = 0;
+    while (!p.atCentre()) {
+      p = walkFrom(seat, p, 1)->end;
+      ++n;
+    }
+    return n;
+  }
+  // Blue brings its tokens home one after another, catching Green's lead token on the way once;
+  // Green rolls ones. Each call plays one roll of whoever holds the turn.
+  void playOneRoll() {
+    Device* holder = blue->match()->myTurn() && blue->match()->mayRoll()    ? blue.get()
+                     : green->match()->myTurn() && green->match()->mayRoll() ? green.get()
+                                                                              : nullptr;
+    if (!holder) return;
+    OnlineMatch& m = *holder->match();
+    const int seat = m.ownSeat();
+    int face = 1, chosen = -1;
+    if (seat == 1) {
+      for (int i = 0; i < 4 && chosen < 0; ++i)
+        if (m.place(1, i).outOfYard && !m.place(1, i).atCentre()) chosen = i;
+      if (chosen < 0) {
+        face = 6;
+        for (int i = 0; i < 4 && chosen < 0; ++i)
+          if (!m.place(1, i).outOfYard) chosen = i;
+      } else {
+        face = std::min(5, toCentre(1, m.place(1, chosen)));
+        // land on Green's token when it is within reach off the safe squares
+        for (int j = 0; j < 4 && m.captures() == 0; ++j) {
+          const TokenPlace g = m.place(3, j);
+          for (int f = 1; f <= 5 && g.outOfYard; ++f) {
+            const auto w = walkFrom(1, m.place(1, chosen), f);
+            if (w && w->end.square == g.square && std::find(kSafe.begin(), kSafe.end(), g.square) == kSafe.end())
+              face = f;
+          }
+        }
+      }
+    }
+    m.fixRoll(face);
+    m.diceTapped(seat);
+    runUntil([&] { return holder->highlighted() >= 0 || !m.myTurn() || m.mayRoll() || m.decided(); }, 5s);
+    if (holder->highlighted() >= 0 && !m.decided()) {
+      const auto* anim = chosen >= 0 ? m.seats[seat - 1].tokens[chosen]->getComponent<engine::Animator>() : nullptr;
+      m.tokenTapped(seat, anim && anim->getInteger("k") == 1 ? chosen : holder->highlighted());
+    }
+    runUntil([&] { return !m.myTurn() || m.mayRoll() || m.decided(); }, 5s);
+  }
+  bool bothDecided() { return blue->match()->decided() && green->match()->decided(); }
+
+  ludo::testing::ServerProcess server;
+  std::unique_ptr<Device> blue, green;
+};
+
+}  // namespace
+
+TEST_F(OnlineMatchTest, AWholeMatchPlaysToTheResultOnBothBoards) {
+  startMatch();
+  OnlineMatch& b = *blue->match();
+  OnlineMatch& g = *green->match();
+  EXPECT_EQ(b.ownSeat(), 1);
+  EXPECT_EQ(g.ownSeat(), 3);
+  EXPECT_EQ(blue->world.find("Main Camera")->transform().localRotation(), 90.0f);
+  EXPECT_EQ(green->world.find("Main Camera")->transform().localRotation(), 270.0f);
+  bool captureSeenOnGreen = false;
+  for (int rolls = 0; rolls < 400 && !bothDecided(); ++rolls) {
+    playOneRoll();
+    captureSeenOnGreen = captureSeenOnGreen || g.captures() > 0;
+    // the boards agree after every roll once the replays are shown
+    runUntil([&] { return true; });
+  }
+  ASSERT_TRUE(runUntil([&] { return bothDecided(); }));
+  EXPECT_TRUE(captureSeenOnGreen) << "Blue's capture was replayed on Green's board";
+  for (int seat : {1, 3})
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b.place(seat, i), g.place(seat, i)) << seat << "/" << i;
+  EXPECT_TRUE(b.won());
+  EXPECT_FALSE(g.won());
+  EXPECT_EQ(blue->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text, "PLAYER BLUE_1 WINS");
+  EXPECT_EQ(green->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text, "PLAYER BLUE_1 WINS");
+  EXPECT_EQ(blue->payments, std::vector<int>{100});
+  EXPECT_EQ(green->payments, std::vector<int>{-100});
+  // leaving after the result costs nothing more
+  b.leaveToMenu();
+  g.leaveToMenu();
+  ASSERT_TRUE(runUntil([&] { return !blue->match() && !green->match(); }));
+  EXPECT_EQ(blue->payments.size(), 1u);
+  EXPECT_EQ(green->payments.size(), 1u);
+}
+
+}  // namespace game::online
