@@ -18,8 +18,6 @@ engine::GameObject* showBubble(engine::World& world, const engine::GameObject& b
 
 // ------------------------------------------------------------------ ChatPanel
 
-ChatPanel::ChatPanel() { defineMethod("sendTyped", &ChatPanel::sendTyped); }
-
 void ChatPanel::start() {
   std::vector<std::string> names;
   for (const auto& b : incomingBubbles)
@@ -62,8 +60,6 @@ void ChatPanel::exposeFields(engine::FieldSink& s) const {
 
 // ------------------------------------------------------------------ EmojiButton
 
-EmojiButton::EmojiButton() { defineMethod("pretendedAnswer", &EmojiButton::pretendedAnswer); }
-
 void EmojiButton::start() {
   if (mode == EmojiMode::Removed) world().destroy(gameObject());
 }
@@ -89,8 +85,6 @@ void EmojiButton::pretendedAnswer() {
 }
 
 // ------------------------------------------------------------------ EmojiBubble
-
-EmojiBubble::EmojiBubble() { defineMethod("hide", &EmojiBubble::hide); }
 
 void EmojiBubble::start() { invoke("hide", kBubbleSeconds); }
 

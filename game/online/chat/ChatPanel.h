@@ -13,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Methods.h"
 #include "game/online/match/Conversation.h"
 #include "ludo/net/ChatClient.hpp"
 
@@ -33,6 +34,7 @@ enum class EmojiMode {
 
 class ChatPanel : public engine::Behaviour, public ludo::net::ChatListener {
   ENGINE_COMPONENT(ChatPanel)
+  ENGINE_METHODS(ChatPanel, {"sendTyped", &ChatPanel::sendTyped})
  public:
   engine::Ref<engine::InputField> input;   // the message being typed
   engine::Ref<engine::Text> conversation;  // the whole conversation
@@ -46,7 +48,6 @@ class ChatPanel : public engine::Behaviour, public ludo::net::ChatListener {
   std::function<bool(const std::string& text)> publish;
   std::function<void()> messageSound;
 
-  ChatPanel();
   void start() override;
 
   /// Bound to the send button: sends the typed text and empties the field.
@@ -68,6 +69,7 @@ class ChatPanel : public engine::Behaviour, public ludo::net::ChatListener {
 /// One emoji button; its bubble template's name is the emoji's name.
 class EmojiButton : public engine::Behaviour {
   ENGINE_COMPONENT(EmojiButton)
+  ENGINE_METHODS(EmojiButton, {"pretendedAnswer", &EmojiButton::pretendedAnswer}, {"tap", &EmojiButton::tap})
  public:
   engine::Ref<engine::GameObject> bubble;
   // The pretended opponent's answers and where each is shown (same length and order).
@@ -76,7 +78,6 @@ class EmojiButton : public engine::Behaviour {
   EmojiMode mode = EmojiMode::Removed;
   engine::Ref<ChatPanel> chat;
 
-  EmojiButton();
   void start() override;
   /// Bound to the button: sends (online) or schedules the answer (challenge), and shows the bubble here.
   void tap();
@@ -87,8 +88,8 @@ class EmojiButton : public engine::Behaviour {
 /// A shown bubble: it goes away after a second.
 class EmojiBubble : public engine::Behaviour {
   ENGINE_COMPONENT(EmojiBubble)
+  ENGINE_METHODS(EmojiBubble, {"hide", &EmojiBubble::hide})
  public:
-  EmojiBubble();
   void start() override;
   void hide();
 };

@@ -16,7 +16,7 @@
 #include "engine/core/World.h"
 #include "game/online/OnlineSession.h"
 #include "game/online/match/OnlineSeats.h"
-#include "game/online/play/OnlineMatch.h"
+#include "game/online/play/OnlineMatchController.h"
 
 namespace game::online {
 namespace {
@@ -31,7 +31,7 @@ constexpr std::array<int, 8> kSafe = {1, 9, 14, 22, 27, 35, 40, 48};
 void buildBoard(engine::World& world) {
   auto& cam = world.createObject("Main Camera");
   auto& matchObj = world.createObject("OnlineMatch");
-  auto& match = matchObj.addComponent<OnlineMatch>();
+  auto& match = matchObj.addComponent<OnlineMatchController>();
   match.camera = Ref<GameObject>(cam);
   match.stepLength = 10.0f;  // one step per square: these tests are about rules, not looks
   for (int sq = 0; sq <= kLastSquare; ++sq) match.squarePositions.push_back({sq * 0.5f, sq % 7 * 0.5f, 0});
@@ -47,7 +47,7 @@ void buildBoard(engine::World& world) {
       token.addComponent<engine::SpriteRenderer>();
       token.addComponent<engine::Animator>().setInteger("k", 0);
       auto& tap = token.addComponent<OnlineTokenTap>();
-      tap.match = Ref<OnlineMatch>(match);
+      tap.match = Ref<OnlineMatchController>(match);
       tap.seat = seat;
       tap.index = i;
       view.tokens[i] = Ref<GameObject>(token);
@@ -76,18 +76,19 @@ struct Device {
     session.setCoinPayer([this](int amount) { payments.push_back(amount); });
     session.connect(userId);
   }
-  OnlineMatch* match() {
+  OnlineMatchController* match() {
     GameObject* obj = world.find("OnlineMatch");
-    return obj ? obj->getComponent<OnlineMatch>() : nullptr;
+    return obj ? obj->getComponent<OnlineMatchController>() : nullptr;
   }
   int highlighted() {
-    OnlineMatch* m = match();
+    OnlineMatchController* m = match();
     for (int i = 0; i < kTokensPerSeat; ++i)
-      if (m->seats[m->ownSeat() - 1].tokens[i]->getComponent<engine::Animator>()->getInteger("k") == 1) return i;
+      if (m->seats[m->ownSeat() - 1].tokens[i]->getComponent<engine::Animator>()->getInteger("k") == 1)
+        return i;
     return -1;
   }
+  OnlineSession session;  // outlives the world, as in the game
   engine::World world;
-  OnlineSession session;
   std::vector<int> payments;
 };
 
@@ -106,7 +107,8 @@ class OnlineMatchTest : public ::testing::Test {
     ASSERT_TRUE(blue->session.createRoom(4321));
     ASSERT_TRUE(runUntil([&] { return blue->session.phase() == SessionPhase::Waiting; }));
     ASSERT_TRUE(green->session.joinRoom("4321"));
-    ASSERT_TRUE(runUntil([&] { return blue->session.playersInRoom() == 2 && !green->session.otherUserId().empty(); }));
+    ASSERT_TRUE(runUntil(
+        [&] { return blue->session.playersInRoom() == 2 && !green->session.otherUserId().empty(); }));
   }
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -120,9 +122,10 @@ class OnlineMatchTest : public ::testing::Test {
   }
   void startMatch() {
     ASSERT_TRUE(blue->session.startMatch());
-    ASSERT_TRUE(runUntil([&] { return blue->match() && green->match() && blue->match()->link() &&
-                                      green->match()->link() && blue->match()->link()->hasAllPieces(3) &&
-                                      green->match()->link()->hasAllPieces(1); }));
+    ASSERT_TRUE(runUntil([&] {
+      return blue->match() && green->match() && blue->match()->link() && green->match()->link() &&
+             blue->match()->link()->hasAllPieces(3) && green->match()->link()->hasAllPieces(1);
+    }));
   }
   // Squares a token still has to walk to its centre.
   static int toCentre(int seat, TokenPlace p) {
@@ -135,12 +138,16 @@ class OnlineMatchTest : public ::testing::Test {
   }
   // Blue brings its tokens home one after another, catching Green's lead token on the way once;
   // Green rolls ones. Each call plays one roll of whoever holds the turn.
+  Device* rollingDevice() {
+    for (Device* d : {blue.get(), green.get()})
+      if (d->match()->myTurn() && d->match()->mayRoll() && !d->match()->decided()) return d;
+    return nullptr;
+  }
   void playOneRoll() {
-    Device* holder = blue->match()->myTurn() && blue->match()->mayRoll()    ? blue.get()
-                     : green->match()->myTurn() && green->match()->mayRoll() ? green.get()
-                                                                              : nullptr;
+    runUntil([&] { return rollingDevice() != nullptr || bothDecided(); }, 5s);
+    Device* holder = rollingDevice();
     if (!holder) return;
-    OnlineMatch& m = *holder->match();
+    OnlineMatchController& m = *holder->match();
     const int seat = m.ownSeat();
     int face = 1, chosen = -1;
     if (seat == 1) {
@@ -157,7 +164,8 @@ class OnlineMatchTest : public ::testing::Test {
           const TokenPlace g = m.place(3, j);
           for (int f = 1; f <= 5 && g.outOfYard; ++f) {
             const auto w = walkFrom(1, m.place(1, chosen), f);
-            if (w && w->end.square == g.square && std::find(kSafe.begin(), kSafe.end(), g.square) == kSafe.end())
+            if (w && w->end.square == g.square &&
+                std::find(kSafe.begin(), kSafe.end(), g.square) == kSafe.end())
               face = f;
           }
         }
@@ -167,7 +175,8 @@ class OnlineMatchTest : public ::testing::Test {
     m.diceTapped(seat);
     runUntil([&] { return holder->highlighted() >= 0 || !m.myTurn() || m.mayRoll() || m.decided(); }, 5s);
     if (holder->highlighted() >= 0 && !m.decided()) {
-      const auto* anim = chosen >= 0 ? m.seats[seat - 1].tokens[chosen]->getComponent<engine::Animator>() : nullptr;
+      const auto* anim =
+          chosen >= 0 ? m.seats[seat - 1].tokens[chosen]->getComponent<engine::Animator>() : nullptr;
       m.tokenTapped(seat, anim && anim->getInteger("k") == 1 ? chosen : holder->highlighted());
     }
     runUntil([&] { return !m.myTurn() || m.mayRoll() || m.decided(); }, 5s);
@@ -182,8 +191,8 @@ class OnlineMatchTest : public ::testing::Test {
 
 TEST_F(OnlineMatchTest, AWholeMatchPlaysToTheResultOnBothBoards) {
   startMatch();
-  OnlineMatch& b = *blue->match();
-  OnlineMatch& g = *green->match();
+  OnlineMatchController& b = *blue->match();
+  OnlineMatchController& g = *green->match();
   EXPECT_EQ(b.ownSeat(), 1);
   EXPECT_EQ(g.ownSeat(), 3);
   EXPECT_EQ(blue->world.find("Main Camera")->transform().localRotation(), 90.0f);
@@ -192,17 +201,28 @@ TEST_F(OnlineMatchTest, AWholeMatchPlaysToTheResultOnBothBoards) {
   for (int rolls = 0; rolls < 400 && !bothDecided(); ++rolls) {
     playOneRoll();
     captureSeenOnGreen = captureSeenOnGreen || g.captures() > 0;
-    // the boards agree after every roll once the replays are shown
-    runUntil([&] { return true; });
   }
-  ASSERT_TRUE(runUntil([&] { return bothDecided(); }));
+  const auto state = [](OnlineMatchController& m) {
+    std::string out = "seat " + std::to_string(m.ownSeat()) + " turn " +
+                      std::to_string(m.link()->turnSeat()) + " mine " + std::to_string(m.myTurn()) +
+                      " mayRoll " + std::to_string(m.mayRoll()) + " roll " + std::to_string(m.lastRoll()) +
+                      " decided " + std::to_string(m.decided()) + " |";
+    for (int seat : {1, 3})
+      for (int i = 0; i < 4; ++i)
+        out += " " + std::to_string(m.place(seat, i).square) + "/" +
+               std::to_string(m.place(seat, i).squaresToCentre);
+    return out;
+  };
+  ASSERT_TRUE(runUntil([&] { return bothDecided(); })) << state(b) << "\n" << state(g);
   EXPECT_TRUE(captureSeenOnGreen) << "Blue's capture was replayed on Green's board";
   for (int seat : {1, 3})
     for (int i = 0; i < 4; ++i) EXPECT_EQ(b.place(seat, i), g.place(seat, i)) << seat << "/" << i;
   EXPECT_TRUE(b.won());
   EXPECT_FALSE(g.won());
-  EXPECT_EQ(blue->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text, "PLAYER BLUE_1 WINS");
-  EXPECT_EQ(green->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text, "PLAYER BLUE_1 WINS");
+  EXPECT_EQ(blue->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text,
+            "PLAYER BLUE_1 WINS");
+  EXPECT_EQ(green->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text,
+            "PLAYER BLUE_1 WINS");
   EXPECT_EQ(blue->payments, std::vector<int>{100});
   EXPECT_EQ(green->payments, std::vector<int>{-100});
   // leaving after the result costs nothing more

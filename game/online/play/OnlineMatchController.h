@@ -17,6 +17,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/Methods.h"
 #include "game/online/OnlineSession.h"
 #include "game/online/match/MatchLink.h"
 #include "game/online/match/MatchResult.h"
@@ -45,8 +46,12 @@ struct SeatView {
   engine::Ref<engine::GameObject> trail;       // the trail mark template
 };
 
-class OnlineMatch : public engine::Behaviour, public MatchEvents, public SessionListener {
-  ENGINE_COMPONENT(OnlineMatch)
+class OnlineMatchController : public engine::Behaviour, public MatchEvents, public SessionListener {
+  ENGINE_COMPONENT(OnlineMatchController)
+  ENGINE_METHODS(OnlineMatchController, {"evaluateRoll", &OnlineMatchController::evaluateRoll},
+                 {"autoMove", &OnlineMatchController::autoMove}, {"passTurn", &OnlineMatchController::passTurn},
+                 {"stepOwn", &OnlineMatchController::stepOwn}, {"stepOther", &OnlineMatchController::stepOther},
+                 {"leaveToMenu", &OnlineMatchController::leaveToMenu})
  public:
   // ----- scene content
   std::array<SeatView, 4> seats;                 // by seat - 1; seats 1 and 3 are played
@@ -74,8 +79,8 @@ class OnlineMatch : public engine::Behaviour, public MatchEvents, public Session
   static constexpr double kPassAfterVoid = 1.0;  // the third six in a row ends the turn
   static constexpr int kMenuScene = 0;
 
-  OnlineMatch();
-  ~OnlineMatch() override;
+  OnlineMatchController();
+  ~OnlineMatchController() override;
 
   void start() override;
   void update() override;
@@ -181,7 +186,7 @@ class OnlineMatch : public engine::Behaviour, public MatchEvents, public Session
 class OnlineDiceTap : public engine::Behaviour {
   ENGINE_COMPONENT(OnlineDiceTap)
  public:
-  engine::Ref<OnlineMatch> match;
+  engine::Ref<OnlineMatchController> match;
   int seat = 0;
   void onMouseUpAsButton() override;
 };
@@ -190,7 +195,7 @@ class OnlineDiceTap : public engine::Behaviour {
 class OnlineTokenTap : public engine::Behaviour {
   ENGINE_COMPONENT(OnlineTokenTap)
  public:
-  engine::Ref<OnlineMatch> match;
+  engine::Ref<OnlineMatchController> match;
   int seat = 0;
   int index = 0;
   void onMouseUpAsButton() override;

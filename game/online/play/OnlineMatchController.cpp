@@ -1,4 +1,4 @@
-#include "game/online/play/OnlineMatch.h"
+#include "game/online/play/OnlineMatchController.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,22 +20,15 @@ constexpr int kRestingOrder = 2;
 constexpr float kOwnInFront = -0.1f;  // this device's tokens lie in front, so taps reach them first
 }  // namespace
 
-OnlineMatch::OnlineMatch() {
-  defineMethod("evaluateRoll", &OnlineMatch::evaluateRoll);
-  defineMethod("autoMove", &OnlineMatch::autoMove);
-  defineMethod("passTurn", &OnlineMatch::passTurn);
-  defineMethod("stepOwn", &OnlineMatch::stepOwn);
-  defineMethod("stepOther", &OnlineMatch::stepOther);
-  defineMethod("leaveToMenu", &OnlineMatch::leaveToMenu);
-}
+OnlineMatchController::OnlineMatchController() = default;
 
-OnlineMatch::~OnlineMatch() = default;
+OnlineMatchController::~OnlineMatchController() = default;
 
 // ------------------------------------------------------------------ set-up
 
-void OnlineMatch::start() { setUp(); }
+void OnlineMatchController::start() { setUp(); }
 
-void OnlineMatch::setUp() {
+void OnlineMatchController::setUp() {
   for (int i = 0; i < 3; ++i)
     if (engine::GameObject* b = boards[i].get()) b->setActive(i + 1 == (boardSkin >= 1 && boardSkin <= 3 ? boardSkin : 1));
   m_session = OnlineSession::of(world());
@@ -76,25 +69,25 @@ void OnlineMatch::setUp() {
   m_session->addSessionListener(this);
 }
 
-void OnlineMatch::onDestroy() {
+void OnlineMatchController::onDestroy() {
   // the pieces belong to this match: the next one starts with one dice and four tokens per player
   if (m_link) m_link->destroyOwnPieces();
   m_link.reset();
   if (m_session) m_session->removeSessionListener(this);
 }
 
-void OnlineMatch::onApplicationQuit() {
+void OnlineMatchController::onApplicationQuit() {
   if (m_session && !m_decided) m_session->settleQuit();
 }
 
-void OnlineMatch::leaveToMenu() {
+void OnlineMatchController::leaveToMenu() {
   if (m_session && !m_decided) m_session->settleQuit();
   world().loadScene(kMenuScene);
 }
 
 // ------------------------------------------------------------------ turns
 
-void OnlineMatch::update() {
+void OnlineMatchController::update() {
   if (!m_link || m_decided) return;
   const bool mine = m_link->turnSeat() == m_ownSeat;
   if (mine && !m_myTurn && m_link->hasAllPieces(m_otherSeat))
@@ -108,7 +101,7 @@ void OnlineMatch::update() {
     }
 }
 
-void OnlineMatch::beginTurn() {
+void OnlineMatchController::beginTurn() {
   m_myTurn = true;
   m_mayRoll = true;
   m_bounds.reset();
@@ -116,23 +109,23 @@ void OnlineMatch::beginTurn() {
   play(MatchSound::Turn);
 }
 
-void OnlineMatch::endTurnHere() {
+void OnlineMatchController::endTurnHere() {
   m_myTurn = false;
   m_mayRoll = false;
   cancelInvoke("passTurn");
   m_link->send(DiceMessage{DiceCall::Cover, 0});
 }
 
-void OnlineMatch::passTurn() {
+void OnlineMatchController::passTurn() {
   cancelInvoke("passTurn");
   if (!m_myTurn || !m_link) return;
   m_mayRoll = false;
   m_link->passTurn();  // the turn changes here too when the room says so
 }
 
-void OnlineMatch::fixRoll(int face) { m_bounds.fix(face); }
+void OnlineMatchController::fixRoll(int face) { m_bounds.fix(face); }
 
-void OnlineMatch::diceTapped(int seat) {
+void OnlineMatchController::diceTapped(int seat) {
   if (seat != m_ownSeat || !m_myTurn || !m_mayRoll || m_moveUnderWay || m_decided) return;
   const int drawn = world().random().range(m_bounds.low, m_bounds.high);
   const SixRules::Roll roll = m_sixes.apply(drawn);
@@ -147,7 +140,7 @@ void OnlineMatch::diceTapped(int seat) {
   }
 }
 
-void OnlineMatch::evaluateRoll() {
+void OnlineMatchController::evaluateRoll() {
   if (!m_myTurn) return;
   if (!m_announced) m_link->send(DiceMessage{DiceCall::AnnouncePlayerCount, m_link->playerCount()});
   const RollPlan plan = planRoll(m_places[0], m_roll);
@@ -167,13 +160,13 @@ void OnlineMatch::evaluateRoll() {
   }
 }
 
-void OnlineMatch::autoMove() {
+void OnlineMatchController::autoMove() {
   if (m_autoToken >= 0) tokenTapped(m_ownSeat, m_autoToken);
 }
 
 // ------------------------------------------------------------------ moves
 
-void OnlineMatch::tokenTapped(int seat, int index) {
+void OnlineMatchController::tokenTapped(int seat, int index) {
   if (seat != m_ownSeat || !m_myTurn || m_moveUnderWay || m_decided || index < 0 || index >= kTokensPerSeat) return;
   engine::GameObject* token = tokenObject(seat, index);
   auto* anim = token ? token->getComponent<engine::Animator>() : nullptr;
@@ -207,7 +200,7 @@ void OnlineMatch::tokenTapped(int seat, int index) {
   startWalk(std::move(walk));
 }
 
-void OnlineMatch::startWalk(Walk walk) {
+void OnlineMatchController::startWalk(Walk walk) {
   engine::GameObject* token = tokenObject(walk.seat, walk.token);
   if (!token) return;
   for (int s : {m_ownSeat, m_otherSeat})
@@ -224,9 +217,9 @@ void OnlineMatch::startWalk(Walk walk) {
   }
 }
 
-void OnlineMatch::stepOwn() { step(m_ownWalk, "stepOwn"); }
+void OnlineMatchController::stepOwn() { step(m_ownWalk, "stepOwn"); }
 
-void OnlineMatch::stepOther() {
+void OnlineMatchController::stepOther() {
   step(m_otherWalk, "stepOther");
   if (!m_otherWalk && !m_replays.empty()) {
     Walk next = std::move(m_replays.front());
@@ -235,7 +228,7 @@ void OnlineMatch::stepOther() {
   }
 }
 
-void OnlineMatch::step(std::optional<Walk>& walk, const char* callName) {
+void OnlineMatchController::step(std::optional<Walk>& walk, const char* callName) {
   engine::GameObject* token = walk ? tokenObject(walk->seat, walk->token) : nullptr;
   if (!token || walk->squares.empty()) {
     cancelInvoke(callName);
@@ -263,7 +256,7 @@ void OnlineMatch::step(std::optional<Walk>& walk, const char* callName) {
   arrived(done);
 }
 
-void OnlineMatch::arrived(Walk& walk) {
+void OnlineMatchController::arrived(Walk& walk) {
   m_arrival[seatIndex(walk.seat)][walk.token] = ++m_restCount;
   const TokenPlace& place = m_places[seatIndex(walk.seat)][walk.token];
   if (place.atCentre()) play(MatchSound::Home);
@@ -271,7 +264,7 @@ void OnlineMatch::arrived(Walk& walk) {
   if (walk.own) ownMoveEnded(walk);
 }
 
-void OnlineMatch::ownMoveEnded(const Walk& walk) {
+void OnlineMatchController::ownMoveEnded(const Walk& walk) {
   m_moveUnderWay = false;
   if (!m_myTurn || m_decided) return;
   const TokenPlace& mover = m_places[0][walk.token];
@@ -295,7 +288,7 @@ void OnlineMatch::ownMoveEnded(const Walk& walk) {
   }
 }
 
-void OnlineMatch::capture(int seat, int token) {
+void OnlineMatchController::capture(int seat, int token) {
   TokenPlace& place = m_places[seatIndex(seat)][token];
   if (!place.outOfYard) return;  // already home in its yard
   place = capturedPlace(place);
@@ -314,7 +307,7 @@ void OnlineMatch::capture(int seat, int token) {
   layOut();
 }
 
-void OnlineMatch::layOut() {
+void OnlineMatchController::layOut() {
   // tokens resting on one square: fanned out on a safe square, in arrival order; this device's in front
   struct Resting {
     int seat, token, arrival;
@@ -348,14 +341,14 @@ void OnlineMatch::layOut() {
 
 // ------------------------------------------------------------------ the end
 
-void OnlineMatch::finish(const std::string& tokenName) {
+void OnlineMatchController::finish(const std::string& tokenName) {
   if (!m_finishers.add(tokenName)) return;
   if (!m_finishers.decides(std::max(m_playerCount, m_link ? m_link->playerCount() : 0))) return;
   const std::string first = m_finishers.first().value_or(tokenName);
   openResult(sameColour(tokenNameOfSeat(m_ownSeat), first), first);
 }
 
-void OnlineMatch::openResult(bool ownWin, const std::string& winnerName) {
+void OnlineMatchController::openResult(bool ownWin, const std::string& winnerName) {
   if (m_decided) return;
   m_decided = true;
   m_won = ownWin;
@@ -375,9 +368,9 @@ void OnlineMatch::openResult(bool ownWin, const std::string& winnerName) {
   play(MatchSound::Win);
 }
 
-void OnlineMatch::onOpponentForfeited() { openResult(true, tokenNameOfSeat(m_ownSeat)); }
+void OnlineMatchController::onOpponentForfeited() { openResult(true, tokenNameOfSeat(m_ownSeat)); }
 
-void OnlineMatch::onConnectionLost(const std::string&) {
+void OnlineMatchController::onConnectionLost(const std::string&) {
   // the session shows the notice and loads the menu; nothing more may be sent
   m_myTurn = false;
   m_mayRoll = false;
@@ -386,7 +379,7 @@ void OnlineMatch::onConnectionLost(const std::string&) {
 
 // ------------------------------------------------------------------ messages
 
-void OnlineMatch::onDiceCall(int seat, const DiceMessage& message, bool local) {
+void OnlineMatchController::onDiceCall(int seat, const DiceMessage& message, bool local) {
   switch (message.call) {
     case DiceCall::ShowRoll:
       showFace(seat, message.number);
@@ -405,7 +398,7 @@ void OnlineMatch::onDiceCall(int seat, const DiceMessage& message, bool local) {
   }
 }
 
-void OnlineMatch::onTokenCall(int seat, int token, const TokenMessage& message, bool local) {
+void OnlineMatchController::onTokenCall(int seat, int token, const TokenMessage& message, bool local) {
   switch (message.call) {
     case TokenCall::Name: break;  // the scene names every token already
     case TokenCall::Highlight: setHighlight(seat, token, true); break;
@@ -438,59 +431,59 @@ void OnlineMatch::onTokenCall(int seat, int token, const TokenMessage& message, 
   }
 }
 
-void OnlineMatch::onDiceStream(int, const std::string&) {}  // this device places the other's dice itself
+void OnlineMatchController::onDiceStream(int, const std::string&) {}  // this device places the other's dice itself
 
-void OnlineMatch::onTurnChanged(int) {}  // read at the next frame tick, like every turn change
+void OnlineMatchController::onTurnChanged(int) {}  // read at the next frame tick, like every turn change
 
-void OnlineMatch::onPlayerCountChanged(int) {}
+void OnlineMatchController::onPlayerCountChanged(int) {}
 
-void OnlineMatch::onRefused(const std::string& why) { std::fprintf(stderr, "online match: dropped %s\n", why.c_str()); }
+void OnlineMatchController::onRefused(const std::string& why) { std::fprintf(stderr, "online match: dropped %s\n", why.c_str()); }
 
 // ------------------------------------------------------------------ showing
 
-void OnlineMatch::showFace(int seat, int face) {
+void OnlineMatchController::showFace(int seat, int face) {
   if (engine::SpriteRenderer* sr = seats[seat - 1].diceFace.get()) sr->sprite = diceFaces[face - 1];
 }
 
-void OnlineMatch::showCover(int seat, bool covered) {
+void OnlineMatchController::showCover(int seat, bool covered) {
   if (engine::GameObject* c = seats[seat - 1].diceCover.get()) c->setActive(covered);
 }
 
-void OnlineMatch::showMarker(int seat, bool on) {
+void OnlineMatchController::showMarker(int seat, bool on) {
   if (seat < 1 || seat > 4) return;
   if (engine::GameObject* m = seats[seat - 1].yardMarker.get()) m->setActive(on);
 }
 
-void OnlineMatch::setHighlight(int seat, int token, bool on) {
+void OnlineMatchController::setHighlight(int seat, int token, bool on) {
   if (engine::GameObject* t = tokenObject(seat, token))
     if (auto* anim = t->getComponent<engine::Animator>()) anim->setInteger("k", on ? 1 : 0);
 }
 
-void OnlineMatch::play(MatchSound s) const {
+void OnlineMatchController::play(MatchSound s) const {
   if (sound) sound(s);
 }
 
-void OnlineMatch::say(const std::string& text) const {
+void OnlineMatchController::say(const std::string& text) const {
   if (notice) notice(text);
 }
 
-engine::GameObject* OnlineMatch::tokenObject(int seat, int index) const {
+engine::GameObject* OnlineMatchController::tokenObject(int seat, int index) const {
   if (seat < 1 || seat > 4 || index < 0 || index >= kTokensPerSeat) return nullptr;
   return seats[seat - 1].tokens[index].get();
 }
 
-engine::Vec3 OnlineMatch::squarePosition(int square) const {
+engine::Vec3 OnlineMatchController::squarePosition(int square) const {
   return square >= 0 && square < static_cast<int>(squarePositions.size()) ? squarePositions[square] : engine::Vec3{};
 }
 
-const TokenPlace& OnlineMatch::place(int seat, int index) const {
+const TokenPlace& OnlineMatchController::place(int seat, int index) const {
   static const TokenPlace none{};
   if (seat != m_ownSeat && seat != m_otherSeat) return none;
   if (index < 0 || index >= kTokensPerSeat) return none;
   return m_places[seat == m_ownSeat ? 0 : 1][index];
 }
 
-void OnlineMatch::exposeFields(engine::FieldSink& s) const {
+void OnlineMatchController::exposeFields(engine::FieldSink& s) const {
   s.field("ownSeat", m_ownSeat);
   s.field("myTurn", engine::FieldValue(m_myTurn));
   s.field("mayRoll", engine::FieldValue(m_mayRoll));
@@ -515,15 +508,15 @@ void OnlineMatch::exposeFields(engine::FieldSink& s) const {
 // ------------------------------------------------------------------ tap targets
 
 void OnlineDiceTap::onMouseUpAsButton() {
-  if (OnlineMatch* m = match.get()) m->diceTapped(seat);
+  if (OnlineMatchController* m = match.get()) m->diceTapped(seat);
 }
 
 void OnlineTokenTap::onMouseUpAsButton() {
-  if (OnlineMatch* m = match.get()) m->tokenTapped(seat, index);
+  if (OnlineMatchController* m = match.get()) m->tokenTapped(seat, index);
 }
 
 void OnlineTokenTap::exposeFields(engine::FieldSink& s) const {
-  if (const OnlineMatch* m = match.get()) {
+  if (const OnlineMatchController* m = match.get()) {
     const TokenPlace& p = m->place(seat, index);
     s.field("square", p.square);
     s.field("outOfYard", engine::FieldValue(p.outOfYard));
