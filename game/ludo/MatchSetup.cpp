@@ -37,6 +37,23 @@ void show(const engine::Ref<engine::GameObject>& o, bool on) {
 }
 }  // namespace
 
+void MatchSetup::update() {
+  if (!world().backKeyDown() || MatchConfig::mode == GameMode::Online) return;
+  engine::GameObject* rate = ratePanel.get();
+  engine::GameObject* leave = backPanel.get();
+  TurnController* gm = TurnController::instance.get();
+  if (engine::GameObject* result = gm ? gm->resultPanel.get() : nullptr;
+      result && result->activeInHierarchy()) {
+    gm->leaveMatch();
+  } else if (rate && rate->activeSelf()) {
+    rate->setActive(false);
+  } else if (leave && leave->activeSelf()) {
+    leave->setActive(false);
+  } else if (engine::GameObject* open = PlayerPrefs::getInt(keys::rating) == 1 ? leave : rate) {
+    open->setActive(true);  // as the back button: the rating invitation until the player has rated
+  }
+}
+
 engine::Routine MatchSetup::setup() {
   MatchProgress::mainPlayerWon = false;
   // the controller may start after us: its start-up must have run first
@@ -46,6 +63,13 @@ engine::Routine MatchSetup::setup() {
   MatchProgress::stepsLeft = 0;
   for (auto& back : diceBacks) show(back, false);
 
+  // a main colour whose group is not seated (three seats never seat Yellow) would hold a
+  // turn nobody can play: the player takes the first seated colour instead
+  if (MatchConfig::mode != GameMode::Online && !seatInPlay(mainSeat()) && firstSeatInPlay() != 0) {
+    world().log("The main colour " + std::string(colourName(MatchConfig::mainColour)) +
+                " has no seat in this match; the player plays " + colourOfSeat(firstSeatInPlay()));
+    MatchConfig::mainColour = colourOfSeatNumber(firstSeatInPlay());
+  }
   const std::string main(colourName(MatchConfig::mainColour));
   auto groups = [&](bool blue, bool yellow, bool green, bool red) {
     show(tokenGroups[0], blue);
@@ -89,6 +113,12 @@ engine::Routine MatchSetup::setup() {
       for (int s = 1; s <= 4; ++s) dice[s - 1] = playerDice[((s - m + 1) % 4 + 4) % 4].get();
       gm.setDice(dice[0], dice[1], dice[2], dice[3]);
       MatchProgress::seat = m;
+      // plates and pictures only where a seat plays: the table's fixed plates stood where no
+      // dice was in a three-seat match
+      for (int s = 1; s <= 4; ++s) {
+        show(diceBacks[((s - m + 1) % 4 + 4) % 4], seatInPlay(s));
+        show(avatars[s - 1], seatInPlay(s));
+      }
     }
     for (auto& group : tokenGroups)
       if (engine::GameObject* g = group.get())

@@ -43,6 +43,9 @@ class MatchSetup : public engine::Behaviour {
   static constexpr const char* kStorePage = "https://play.google.com/store/apps/details?id=com.studio.ludo";
 
   void start() override;
+  // The back key: closes the rating or leave panel on top, else opens the one the back button
+  // opens; over the result panel it goes home as the panel's button does.
+  void update() override;
   void onlineStart();
   // Every later roll of the active dice gives the number the object is named.
   void fixRoll(engine::GameObject& button);

@@ -55,15 +55,19 @@ bool seatInPlay(int seat) {
 }
 
 int nextSeat(int seat) {
-  switch (MatchConfig::seatCount) {
-    case 2:
-      if (blueGreenPair()) return seat == 1 ? 3 : seat == 3 ? 1 : seat;
-      if (yellowRedPair()) return seat == 2 ? 4 : seat == 4 ? 2 : seat;
-      return seat;
-    case 3: return seat == 1 ? 3 : seat == 3 ? 4 : seat == 4 ? 1 : seat;
-    case 4: return seat >= 1 && seat <= 3 ? seat + 1 : seat == 4 ? 1 : seat;
-    default: return seat;
+  // the seats in play after `seat` in the order of play, wrapping; a seat that is not in play
+  // (a hidden group holding the turn) passes it on too, so no turn can stall on it
+  for (int step = 1; step <= 4; ++step) {
+    const int next = (seat - 1 + step) % 4 + 1;
+    if (seat >= 1 && seat <= 4 && seatInPlay(next)) return next;
   }
+  return seat;
+}
+
+int firstSeatInPlay() {
+  for (int s = 1; s <= 4; ++s)
+    if (seatInPlay(s)) return s;
+  return 0;
 }
 
 bool isComputerMatch() {

@@ -11,6 +11,7 @@
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/menu/LocalizedText.h"
 #include "game/snakeladder/BoardGrid.h"
 #include "game/snakeladder/LifeUsedNotice.h"
 #include "game/snakeladder/SnakeLadderBoard.h"
@@ -25,6 +26,8 @@
 namespace game {
 
 namespace {
+
+constexpr engine::Color kInkOnCream{0.25f, 0.18f, 0.1f, 1};  // text on the cream panels
 
 using engine::GameObject;
 using engine::Vec2;
@@ -195,6 +198,12 @@ engine::Text& label(World& world, GameObject& parent, std::string name, std::str
   return t;
 }
 
+// A label that follows the language: its text is the string table's for `key`.
+engine::Text& localised(engine::Text& label, std::string key) {
+  label.gameObject().addComponent<LocalizedText>().key = std::move(key);
+  return label;
+}
+
 GameObject& button(World& world, GameObject& parent, std::string name, const char* picture, Vec2 at,
                    Vec2 size, std::function<void()> onClick) {
   auto& obj = uiObject(world, std::move(name), parent, at, size);
@@ -231,13 +240,14 @@ void buildLives(World& world, GameObject& canvas, SnakeLadderBoard& objects, Sna
   image(panel, "ui/panel_small");
   auto& header = uiObject(world, "Header", panel, {0, 290}, {760, 170});
   image(header, "ui/panel_header");
-  label(world, header, "Title", "EXTRA LIFE", {620, 112}, 64);
-  auto& body = label(world, panel, "Message", "A life keeps you off a snake.", {800, 200}, 48);
+  localised(label(world, header, "Title", "EXTRA LIFE", {620, 112}, 64), "sl.life.title");
+  auto& body = localised(label(world, panel, "Message", "A life keeps you off a snake.", {800, 200}, 48),
+                         "sl.life.text");
   body.gameObject().transform().setLocalPosition({0, 60, 0});
-  body.color = {0.25f, 0.18f, 0.1f, 1};
+  body.color = kInkOnCream;
   auto& watch = button(world, panel, "WatchButton", "ui/button_primary", {0, -170}, {460, 160},
                        callOn(manager, "OnclickWatchAdd"));
-  label(world, watch, "Label", "WATCH", {400, 130}, 56);
+  localised(label(world, watch, "Label", "WATCH", {400, 130}, 56), "sl.life.watch");
   // watching grants nothing, so the panel needs its own way out
   engine::Ref<GameObject> root(panelRoot);
   button(world, panel, "CloseButton", "ui/close", {400, 280}, {150, 160}, [root] {
@@ -262,16 +272,41 @@ void buildWinPanel(World& world, GameObject& canvas, SnakeLadderBoard& objects, 
   image(panel, "ui/panel_small");
   auto& title = label(world, panel, "WinText", "", {820, 200}, 64);
   title.gameObject().transform().setLocalPosition({0, 130, 0});
-  title.color = {0.25f, 0.18f, 0.1f, 1};
+  title.color = kInkOnCream;
   root.addComponent<SnakeLadderWinPanel>().label = engine::Ref<engine::Text>(title);
   auto& again = button(world, panel, "NewGame", "ui/button_primary", {-220, -150}, {400, 140},
                        callOn(manager, "OnClickNewGame"));
-  label(world, again, "Label", "NEW GAME", {360, 120}, 48);
+  localised(label(world, again, "Label", "NEW GAME", {360, 120}, 48), "sl.newgame");
   auto& exit =
       button(world, panel, "Exit", "ui/button_danger", {220, -150}, {400, 140}, callOn(manager, "OnAppExit"));
-  label(world, exit, "Label", "EXIT", {360, 120}, 48);
+  localised(label(world, exit, "Label", "EXIT", {360, 120}, 48), "sl.exit");
   root.setActive(false);
   objects.winPanel = engine::Ref<GameObject>(root);
+}
+
+// A way out in the middle of a game: the leave button and the back key open the question.
+void buildLeavePanel(World& world, GameObject& canvas, SnakeLadderBoard& objects, SnakeLadderTurns& manager) {
+  auto& root = modalShade(world, canvas, "LeavePanel");
+  auto& panel = uiObject(world, "Panel", root, {0, 0}, {900, 620});
+  image(panel, "ui/panel_small");
+  auto& title = localised(label(world, panel, "Title", "Leave the game?", {820, 200}, 64), "sl.leave.title");
+  title.gameObject().transform().setLocalPosition({0, 130, 0});
+  title.color = kInkOnCream;
+  auto& yes =
+      button(world, panel, "Yes", "ui/button_danger", {-220, -150}, {400, 140}, callOn(manager, "OnAppExit"));
+  localised(label(world, yes, "Label", "LEAVE", {360, 120}, 48), "sl.leave.yes");
+  engine::Ref<GameObject> self(root);
+  auto& no = button(world, panel, "No", "ui/button_secondary", {220, -150}, {400, 140}, [self] {
+    if (GameObject* o = self.get()) o->setActive(false);
+  });
+  localised(label(world, no, "Label", "STAY", {360, 120}, 48), "sl.leave.no");
+  root.setActive(false);
+  objects.leavePanel = self;
+  auto& leave = button(world, canvas, "LeaveButton", "ui/back", {-300, -120}, {150, 150}, [self] {
+    if (GameObject* o = self.get()) o->setActive(true);
+  });
+  leave.transform().setAnchor({1, 1});
+  leave.setSiblingIndex(0);  // under every panel
 }
 
 void buildSoundButton(World& world, GameObject& canvas, SnakeLadderSound& sound) {
@@ -309,13 +344,14 @@ void buildSnakeLadderScene(World& world) {
 
   auto& canvas = world.createObject("Canvas");
   canvas.addComponent<engine::Canvas>();
-  auto& title = label(world, canvas, "Text3D", "SNAKE AND LADDER", {700, 120}, 60);
+  auto& title = localised(label(world, canvas, "Text3D", "SNAKE AND LADDER", {700, 120}, 60), "sl.title");
   title.gameObject().transform().setAnchor({0.5f, 1});
   title.gameObject().transform().setLocalPosition({0, -260, 0});
   buildLives(world, canvas, objects, manager);
   buildSoundButton(world, canvas, sound);
   buildLifeUsedNotice(world, canvas, objects);
   buildWinPanel(world, canvas, objects, manager);
+  buildLeavePanel(world, canvas, objects, manager);
 }
 
 }  // namespace game

@@ -21,6 +21,7 @@ class SnakeLadderBoard : public engine::Behaviour {
   std::vector<std::string> faceSprites;                  // element i shows i+1 pips
   std::vector<engine::Ref<SnakeLadderDice>> dice;        // 0: player 1 (Blue), 1: player 2 (Yellow)
   engine::Ref<engine::GameObject> winPanel;
+  engine::Ref<engine::GameObject> leavePanel;  // "Leave the game?", from the leave button or the back key
   engine::Ref<engine::GameObject> addLifeButton;
   engine::Ref<engine::GameObject> lifeUsedNotice;  // child 0 carries the notice's text
   engine::Ref<engine::Text> livesText;             // its parent's parent is the lives widget

@@ -42,6 +42,20 @@ void SnakeLadderTurns::start() {
 void SnakeLadderTurns::newGame() { world().loadScene(kMenuScene); }
 void SnakeLadderTurns::exitToMenu() { world().loadScene(kMenuScene); }
 
+void SnakeLadderTurns::update() {
+  if (!world().backKeyDown()) return;
+  SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
+  if (!objects) return;
+  auto open = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeSelf(); };
+  if (open(objects->winPanel)) {
+    exitToMenu();
+  } else if (open(objects->addLifeButton)) {
+    objects->addLifeButton->setActive(false);
+  } else if (objects->leavePanel) {
+    objects->leavePanel->setActive(!objects->leavePanel->activeSelf());
+  }
+}
+
 void SnakeLadderTurns::addLife() {
   SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
   if (objects && objects->addLifeButton) objects->addLifeButton->setActive(true);

@@ -30,6 +30,9 @@ class SnakeLadderTurns : public engine::Behaviour {
 
   void awake() override { instance = this; }
   void start() override;
+  // The back key: closes the panel on top (the extra-life offer, the leave question), goes to
+  // the menu from the win panel, and otherwise asks whether to leave.
+  void update() override;
 
   // Buttons.
   void newGame();

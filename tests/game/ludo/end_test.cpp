@@ -192,6 +192,30 @@ TEST_F(LudoEnd, QuittingMidMatchCostsTheStake) {
   EXPECT_EQ(store.getInt(game::keys::coins), 200);
 }
 
+TEST_F(LudoEnd, TheBackKeyOpensAndClosesTheLeaveQuestionAndGoesHomeFromTheResult) {
+  auto back = [&] {
+    world->backKey();
+    world->step(kFrame);
+  };
+  start({});
+  back();
+  EXPECT_TRUE(setup().ratePanel->activeSelf()) << "not rated yet: the rating invitation first";
+  back();
+  EXPECT_FALSE(setup().ratePanel->activeSelf()) << "the back key closes it again";
+  store.setInt(game::keys::rating, 1);
+  back();
+  EXPECT_TRUE(setup().backPanel->activeSelf());
+  back();
+  EXPECT_FALSE(setup().backPanel->activeSelf());
+  EXPECT_EQ(world->activeSceneIndex(), game::kMatchScene);
+  // over the result panel the back key goes home, as the panel's button does
+  for (int i = 0; i < 4; ++i) gm().tokenFinished(token("Blue", i));
+  ASSERT_TRUE(world->findByPath("WinPanel")->activeSelf());
+  back();
+  world->step(kFrame);
+  EXPECT_EQ(world->activeSceneIndex(), game::kMenuScene);
+}
+
 TEST_F(LudoEnd, RatingOpensTheStorePageAndThenAsksAboutLeaving) {
   start({});
   click("Canvas/BackButton");

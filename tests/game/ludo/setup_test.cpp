@@ -76,12 +76,45 @@ struct SetupCase {
   std::string botColour;  // "" when unset
 };
 
+// Three seats never seat Yellow: a Yellow main colour takes Blue, the first seated colour,
+// and the match plays on rather than freezing on a hidden group's turn.
+TEST_F(LudoSetup, AThreeSeatMatchWithYellowAsTheMainColourSeatsThePlayerAndPlays) {
+  for (const char* mode : {"Local", "Bot"}) {
+    SCOPED_TRACE(mode);
+    SetUp();
+    start({mode, 3, "Yellow"});
+    EXPECT_EQ(game::MatchConfig::mainColour, game::Colour::Blue);
+    EXPECT_FALSE(group("Yellow").activeSelf());
+    EXPECT_EQ(player(), 1);
+    noForcedSix();
+    roll(3);  // nothing out: the turn passes at once
+    settle();
+    EXPECT_EQ(player(), 3) << "the next seated colour, Green";
+    EXPECT_TRUE(runUntil([&] { return diceWaiting(3) || gm().isInvoking("TapBot"); }, 3))
+        << "Green's dice is armed";
+  }
+}
+
+// A turn held by a seat that is not in play moves on to the next seated one.
+TEST_F(LudoSetup, APassFromASeatNotInPlayGoesToTheNextSeatedOne) {
+  start({"Local", 3, "Blue"});
+  game::MatchProgress::seat = 2;  // Yellow, hidden in three seats
+  gm().passTurn();
+  EXPECT_EQ(player(), 3);
+  game::MatchConfig::seatCount = 2;
+  game::MatchProgress::seat = 4;  // Red, not seated beside Blue and Green
+  gm().passTurn();
+  EXPECT_EQ(player(), 1);
+}
+
 TEST_F(LudoSetup, GroupsDiceBacksViewAndFirstTurnFollowTheMenusChoice) {
   const SetupCase cases[] = {
       {{"Bot", 2, "Red"}, {"Yellow", "Red"}, {1, 3}, 180, 4, "Yellow"},
       {{"Bot", 2, "Blue"}, {"Blue", "Green"}, {1, 3}, 90, 1, "Green"},
       {{"Bot", 4, "Blue"}, {"Blue", "Yellow", "Green", "Red"}, {0, 1, 2, 3}, 90, 1, "Red"},
-      {{"Local", 3, "Green"}, {"Blue", "Green", "Red"}, {0, 1, 2}, 270, 3, ""},
+      // plates only where a seat plays: seat s's plate is screen position (s - m + 1) mod 4
+      {{"Local", 3, "Green"}, {"Blue", "Green", "Red"}, {1, 2, 3}, 270, 3, ""},
+      {{"Bot", 3, "Blue"}, {"Blue", "Green", "Red"}, {0, 1, 3}, 90, 1, "Red"},
       {{"Local", 4, "Yellow"}, {"Blue", "Yellow", "Green", "Red"}, {0, 1, 2, 3}, 0, 2, ""},
       {{"challange", 2, "Green"}, {"Blue", "Green"}, {1, 3}, 270, 3, "Blue"},
   };

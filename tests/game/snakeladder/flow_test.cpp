@@ -7,6 +7,27 @@
 namespace sltest {
 namespace {
 
+TEST_F(snakeLadder, AGameCanBeLeftMidwayByItsButtonOrTheBackKey) {
+  load(false);
+  engine::GameObject* leave = world.findByPath("Canvas/LeavePanel");
+  ASSERT_NE(leave, nullptr);
+  EXPECT_FALSE(leave->activeSelf());
+  world.backKey();
+  frame();
+  EXPECT_TRUE(leave->activeSelf()) << "the back key asks";
+  world.backKey();
+  frame();
+  EXPECT_FALSE(leave->activeSelf()) << "and a second press takes the question back";
+  world.findByPath("Canvas/LeaveButton")->getComponent<engine::Button>()->click();
+  EXPECT_TRUE(leave->activeSelf());
+  world.findByPath("Canvas/LeavePanel/Panel/No")->getComponent<engine::Button>()->click();
+  EXPECT_FALSE(leave->activeSelf());
+  world.findByPath("Canvas/LeaveButton")->getComponent<engine::Button>()->click();
+  world.findByPath("Canvas/LeavePanel/Panel/Yes")->getComponent<engine::Button>()->click();
+  frame();
+  EXPECT_EQ(world.activeSceneIndex(), game::kMenuScene);
+}
+
 TEST_F(snakeLadder, GameBeginsWithBlueToRoll) {
   game::SnakeLadderTurns::currentPlayer = 2;  // left over from a game Yellow won
   load(false);
