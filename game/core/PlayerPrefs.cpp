@@ -47,10 +47,13 @@ std::string_view noticeFor(WriteResult result) {
   return "Could not save your progress";
 }
 
+int g_refusedWrites = 0;  // writes told to the player as refused, for transaction()
+
 template <class Write>
 WriteResult save(Write write) {
   WriteResult result = write();
   for (int i = 0; i < kBusyRetries && result == WriteResult::Busy; ++i) result = write();
+  if (result != WriteResult::Saved && result != WriteResult::KeptForThisRun) ++g_refusedWrites;
   if (result != WriteResult::Saved) notice(noticeFor(result));
   return result;
 }
@@ -98,6 +101,22 @@ WriteResult PlayerPrefs::deleteKey(std::string_view key) {
   return save([&] { return store().deleteKey(key); });
 }
 
-bool PlayerPrefs::transaction(const std::function<void()>& writes) { return store().transaction(writes); }
+bool PlayerPrefs::transaction(const std::function<void()>& writes) {
+  bool ran = false;
+  auto run = [&] {
+    ran = true;
+    writes();
+  };
+  int refusedBefore = g_refusedWrites;
+  bool kept = store().transaction(run);
+  // Not begun: another program held the file past the store's wait. The writes never ran, so
+  // running them once more is safe, as for a single write.
+  for (int i = 0; i < kBusyRetries && !kept && !ran; ++i) kept = store().transaction(run);
+  // A refused write inside has told the player already; a refused beginning or commit has not.
+  if (!kept && g_refusedWrites == refusedBefore) {
+    notice(noticeFor(ran ? WriteResult::Failed : WriteResult::Busy));
+  }
+  return kept;
+}
 
 }  // namespace game

@@ -21,6 +21,14 @@ class ScriptedStore : public engine::prefs::MemoryPrefStore {
  public:
   std::deque<WriteResult> answers;
   int attempts = 0;
+  int refusedBeginnings = 0;  // transactions refused before their writes run
+  bool transaction(const std::function<void()>& writes) override {
+    if (refusedBeginnings > 0) {
+      --refusedBeginnings;
+      return false;
+    }
+    return MemoryPrefStore::transaction(writes);
+  }
   WriteResult setInt(std::string_view key, int32_t v) override {
     ++attempts;
     if (answers.empty()) return MemoryPrefStore::setInt(key, v);
@@ -64,6 +72,21 @@ TEST_F(PlayerPrefsTest, ARefusedWriteIsToldOnceForAsLongAsItLasts) {
   EXPECT_EQ(PlayerPrefs::getInt("coin"), 0);  // the refused value is not pretended
   EXPECT_EQ(m_notices, (std::vector<std::string>{"Could not save: another program is using the save file",
                                                  "Could not save: the disk is full"}));
+}
+
+TEST_F(PlayerPrefsTest, ATransactionThatCouldNotBeginIsTriedOnceMoreThenTold) {
+  ScriptedStore store;
+  PlayerPrefs::install(&store);
+  store.setInt("coin", 1000);
+  auto stake = [] { PlayerPrefs::setInt("coin", PlayerPrefs::getInt("coin") - 100); };
+  store.refusedBeginnings = 1;
+  EXPECT_TRUE(PlayerPrefs::transaction(stake));
+  EXPECT_EQ(PlayerPrefs::getInt("coin"), 900);  // once, not twice
+  EXPECT_TRUE(m_notices.empty());
+  store.refusedBeginnings = 2;
+  EXPECT_FALSE(PlayerPrefs::transaction(stake));
+  EXPECT_EQ(PlayerPrefs::getInt("coin"), 900);
+  EXPECT_EQ(m_notices, (std::vector<std::string>{"Could not save: another program is using the save file"}));
 }
 
 // The real store, opened where no folder can be made: the player is told at start, once, and
