@@ -348,6 +348,9 @@ void OnlineSession::onJoinedRoom() {
     return;
   }
   claimSeat();
+  // a friend's room entered by its code is offered again next time
+  if (!m_rooms->isMasterClient() && isFourDigitCode(roomName()))
+    PlayerPrefs::setInt(keys::lastRoomCode, std::stoi(roomName()));
   m_chatChannel = roomName();
   m_chatSubscribed = false;
   if (m_chat->canChat()) m_chat->subscribe({m_chatChannel}, 0);

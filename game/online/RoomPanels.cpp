@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
 #include "game/online/OnlineSession.h"
 
@@ -26,6 +28,10 @@ void RoomPanels::onEnable() {
   for (const auto& b : {joinButton, createButton})
     if (engine::Button* button = b.get()) setPressable(*button, online);
   if (engine::GameObject* note = offlineNote.get()) note->setActive(!online);
+  // the last friend's room is ready to join again
+  int last = PlayerPrefs::getInt(keys::lastRoomCode);
+  if (engine::InputField* field = codeField.get(); field && field->text().empty() && last > 0)
+    field->setText(std::to_string(last));
   refresh();
 }
 

@@ -126,7 +126,8 @@ TEST_F(OnlineGames, ASecondMatchInTheSameGamesStartsClean) {
   joiner->ok("type \"" + std::string(kOnlinePanel) + "/Panel/room_code\" " + code);
   joiner->ok("tap \"" + std::string(kOnlinePanel) + "/Panel/Join\"");
   creator->ok("room await players=2 otherUserId=bob");
-  EXPECT_EQ(joiner->status("seat"), 3);
+  joiner->ok("room await phase=Waiting seat=3 room=" + code);
+  EXPECT_EQ(joiner->prefInt("LastPlayedCode"), std::stoi(code)) << "the friend's code is kept for next time";
   startMatch(*creator, *joiner, 2);
   for (GameProcess* g : {creator, joiner}) EXPECT_EQ(g->status("outcome"), "Undecided") << g->name();
   EXPECT_EQ(creator->prefInt("coin"), 1100);
