@@ -29,6 +29,13 @@ TEST_F(OnlineGames, TwoGamesMeetByCodeAndBothLoadTheMatch) {
 
   creator->ok("tap \"" + kCreated + "/Start\"");
   for (GameProcess* g : {creator, joiner}) g->ok("room await phase=Match scene=1 match=1");
+
+  // a match under way takes nobody else in
+  GameProcess& late = game("dan", 44);
+  openOnlinePanel(late);
+  late.ok("type \"" + std::string(kOnlinePanel) + "/Panel/room_code\" " + code);
+  late.ok("tap \"" + std::string(kOnlinePanel) + "/Panel/Join\"");
+  late.ok("room await \"notice=Room " + code + " is closed: its match has started\" phase=Lobby");
 }
 
 TEST_F(OnlineGames, BadCodesAndAFullRoomGetClearMessagesAndNoSeat) {

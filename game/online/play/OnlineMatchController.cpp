@@ -30,7 +30,8 @@ void OnlineMatchController::start() { setUp(); }
 
 void OnlineMatchController::setUp() {
   for (int i = 0; i < 3; ++i)
-    if (engine::GameObject* b = boards[i].get()) b->setActive(i + 1 == (boardSkin >= 1 && boardSkin <= 3 ? boardSkin : 1));
+    if (engine::GameObject* b = boards[i].get())
+      b->setActive(i + 1 == (boardSkin >= 1 && boardSkin <= 3 ? boardSkin : 1));
   m_session = OnlineSession::of(world());
   const int seat = m_session ? seatNumber(m_session->seat()) : 0;
   if (!m_session || !m_session->inRoom() || !isOnlineSeat(seat)) {
@@ -167,7 +168,8 @@ void OnlineMatchController::autoMove() {
 // ------------------------------------------------------------------ moves
 
 void OnlineMatchController::tokenTapped(int seat, int index) {
-  if (seat != m_ownSeat || !m_myTurn || m_moveUnderWay || m_decided || index < 0 || index >= kTokensPerSeat) return;
+  if (seat != m_ownSeat || !m_myTurn || m_moveUnderWay || m_decided || index < 0 || index >= kTokensPerSeat)
+    return;
   engine::GameObject* token = tokenObject(seat, index);
   auto* anim = token ? token->getComponent<engine::Animator>() : nullptr;
   if (!anim || anim->getInteger("k") != 1) return;  // only a candidate of this roll
@@ -321,11 +323,14 @@ void OnlineMatchController::layOut() {
                              (m_otherWalk && m_otherWalk->seat == s && m_otherWalk->token == i);
         const bool queued = std::any_of(m_replays.begin(), m_replays.end(),
                                         [&](const Walk& w) { return w.seat == s && w.token == i; });
-        if (p.outOfYard && p.square == square && !walking && !queued) here.push_back({s, i, m_arrival[seatIndex(s)][i]});
+        if (p.outOfYard && p.square == square && !walking && !queued)
+          here.push_back({s, i, m_arrival[seatIndex(s)][i]});
       }
     if (here.empty()) continue;
-    std::sort(here.begin(), here.end(), [](const Resting& a, const Resting& b) { return a.arrival < b.arrival; });
-    const engine::Vec3 spread = square < static_cast<int>(safeSpread.size()) ? safeSpread[square] : engine::Vec3{};
+    std::sort(here.begin(), here.end(),
+              [](const Resting& a, const Resting& b) { return a.arrival < b.arrival; });
+    const engine::Vec3 spread =
+        square < static_cast<int>(safeSpread.size()) ? safeSpread[square] : engine::Vec3{};
     const bool fan = here.size() >= 2 && spread.sqrMagnitude() > 0;
     for (size_t n = 0; n < here.size(); ++n) {
       engine::GameObject* t = tokenObject(here[n].seat, here[n].token);
@@ -334,7 +339,8 @@ void OnlineMatchController::layOut() {
       at.z = here[n].seat == m_ownSeat ? kOwnInFront : 0.0f;
       t->transform().setPosition(at);
       if (auto* sr = t->getComponent<engine::SpriteRenderer>())
-        sr->sortingOrder = fan ? (n == 0 ? 11 : 10 / static_cast<int>(n)) : kRestingOrder + static_cast<int>(n);
+        sr->sortingOrder =
+            fan ? (n == 0 ? 11 : 10 / static_cast<int>(n)) : kRestingOrder + static_cast<int>(n);
     }
   }
 }
@@ -431,13 +437,16 @@ void OnlineMatchController::onTokenCall(int seat, int token, const TokenMessage&
   }
 }
 
-void OnlineMatchController::onDiceStream(int, const std::string&) {}  // this device places the other's dice itself
+void OnlineMatchController::onDiceStream(int, const std::string&) {
+}  // this device places the other's dice itself
 
 void OnlineMatchController::onTurnChanged(int) {}  // read at the next frame tick, like every turn change
 
 void OnlineMatchController::onPlayerCountChanged(int) {}
 
-void OnlineMatchController::onRefused(const std::string& why) { std::fprintf(stderr, "online match: dropped %s\n", why.c_str()); }
+void OnlineMatchController::onRefused(const std::string& why) {
+  std::fprintf(stderr, "online match: dropped %s\n", why.c_str());
+}
 
 // ------------------------------------------------------------------ showing
 
@@ -473,7 +482,8 @@ engine::GameObject* OnlineMatchController::tokenObject(int seat, int index) cons
 }
 
 engine::Vec3 OnlineMatchController::squarePosition(int square) const {
-  return square >= 0 && square < static_cast<int>(squarePositions.size()) ? squarePositions[square] : engine::Vec3{};
+  return square >= 0 && square < static_cast<int>(squarePositions.size()) ? squarePositions[square]
+                                                                          : engine::Vec3{};
 }
 
 const TokenPlace& OnlineMatchController::place(int seat, int index) const {
@@ -499,8 +509,8 @@ void OnlineMatchController::exposeFields(engine::FieldSink& s) const {
   for (int seat : {m_ownSeat, m_otherSeat})
     for (int i = 0; i < kTokensPerSeat; ++i) {
       const TokenPlace& p = place(seat, i);
-      squares.push_back(std::string(colourOfSeat(seat)) + ":" + (p.outOfYard ? std::to_string(p.square) : "yard") +
-                        (p.atCentre() ? "*" : ""));
+      squares.push_back(std::string(colourOfSeat(seat)) + ":" +
+                        (p.outOfYard ? std::to_string(p.square) : "yard") + (p.atCentre() ? "*" : ""));
     }
   s.field("tokens", engine::FieldValue(squares));
 }

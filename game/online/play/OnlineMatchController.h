@@ -49,18 +49,19 @@ struct SeatView {
 class OnlineMatchController : public engine::Behaviour, public MatchEvents, public SessionListener {
   ENGINE_COMPONENT(OnlineMatchController)
   ENGINE_METHODS(OnlineMatchController, {"evaluateRoll", &OnlineMatchController::evaluateRoll},
-                 {"autoMove", &OnlineMatchController::autoMove}, {"passTurn", &OnlineMatchController::passTurn},
-                 {"stepOwn", &OnlineMatchController::stepOwn}, {"stepOther", &OnlineMatchController::stepOther},
+                 {"autoMove", &OnlineMatchController::autoMove},
+                 {"passTurn", &OnlineMatchController::passTurn}, {"stepOwn", &OnlineMatchController::stepOwn},
+                 {"stepOther", &OnlineMatchController::stepOther},
                  {"leaveToMenu", &OnlineMatchController::leaveToMenu})
  public:
   // ----- scene content
-  std::array<SeatView, 4> seats;                 // by seat - 1; seats 1 and 3 are played
-  std::vector<engine::Vec3> squarePositions;     // by square 0..76 (0 unused)
-  std::vector<engine::Vec3> safeSpread;          // by square: the spreading offset, zero off the safe squares
-  std::array<std::string, 6> diceFaces;          // face pictures 1..6
+  std::array<SeatView, 4> seats;              // by seat - 1; seats 1 and 3 are played
+  std::vector<engine::Vec3> squarePositions;  // by square 0..76 (0 unused)
+  std::vector<engine::Vec3> safeSpread;       // by square: the spreading offset, zero off the safe squares
+  std::array<std::string, 6> diceFaces;       // face pictures 1..6
   engine::Ref<engine::GameObject> camera;
   std::array<engine::Vec3, 4> dicePlaces{};  // local to the camera, by screen place 0..3 (own at 1)
-  engine::Ref<engine::GameObject> top;           // "Top": layering measures from it
+  engine::Ref<engine::GameObject> top;       // "Top": layering measures from it
   engine::Ref<engine::Text> ownUserId, otherUserId;
   engine::Ref<engine::GameObject> resultPanel;
   engine::Ref<engine::Text> winnerText;
@@ -73,8 +74,8 @@ class OnlineMatchController : public engine::Behaviour, public MatchEvents, publ
   std::function<void(const std::string&)> notice;
 
   static constexpr double kStepPeriod = 0.025;
-  static constexpr double kRollToMove = 0.7;    // the roll shows, then the tokens are told
-  static constexpr double kLoneMove = 0.4;      // a lone candidate moves by itself
+  static constexpr double kRollToMove = 0.7;     // the roll shows, then the tokens are told
+  static constexpr double kLoneMove = 0.4;       // a lone candidate moves by itself
   static constexpr double kPassAfterMove = 1.0;  // a move that earns nothing ends the turn
   static constexpr double kPassAfterVoid = 1.0;  // the third six in a row ends the turn
   static constexpr int kMenuScene = 0;
