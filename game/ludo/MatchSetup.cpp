@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Renderers.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlatformServices.h"
@@ -150,7 +151,10 @@ void MatchSetup::turnView(float degrees) {
 
 void MatchSetup::fillTokensInPlay(bool writeBotColour) {
   TurnController* gm = TurnController::instance.get();
-  if (!gm) return;
+  if (!gm) {
+    engine::warnOnce("MatchSetup: the scene has no turn controller; no tokens are in play");
+    return;
+  }
   const std::string main(colourName(MatchConfig::mainColour));
   for (int s = 1; s <= 4; ++s) {
     const std::string colour = colourOfSeat(s);

@@ -1,6 +1,7 @@
 #include "game/ludo/Token.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Physics.h"
 #include "engine/core/Renderers.h"
 #include "engine/core/World.h"
@@ -47,7 +48,10 @@ void Token::setYardSpot() { yardSpot = transform().localPosition(); }
 void Token::tap() {
   if (markOf(gameObject()) != 1) return;  // only a candidate of the current roll
   TurnController* gm = TurnController::instance.get();
-  if (!gm) return;
+  if (!gm) {
+    engine::warnOnce("Token: the scene has no turn controller; tokens cannot move");
+    return;
+  }
   gm->createTrail(gameObject());
   for (Token* other : world().findObjectsOfType<Token>())
     if (!other->onSafeSquare)
@@ -86,7 +90,10 @@ void Token::tap() {
 
 void Token::leaveYardStep() {
   TurnController* gm = TurnController::instance.get();
-  if (!gm) return;
+  if (!gm) {
+    engine::warnOnce("Token: the scene has no turn controller; tokens cannot move");
+    return;
+  }
   target = gm->squarePosition(square);
   transform().setPosition(engine::moveTowards(transform().position(), target, kYardStep));
   if ((transform().position() - target).sqrMagnitude() < kArrived) {
@@ -115,7 +122,10 @@ void Token::goBack() {
     return;
   }
   TurnController* gm = TurnController::instance.get();
-  if (!gm) return;
+  if (!gm) {
+    engine::warnOnce("Token: the scene has no turn controller; tokens cannot move");
+    return;
+  }
   // the ring has no square 0: from square 1 the walk back goes on from 52
   square = square <= 1 ? 52 : square - 1;
   invokeRepeating("GobackAnim", 0, gm->speed * 0.3);

@@ -3,6 +3,7 @@
 #include "game/ludo/TurnController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/core/SharedState.h"
@@ -176,7 +177,10 @@ void TurnController::autoMove() {
 
 void TurnController::computerTap() {
   engine::GameObject* dice = world().find("Dice");
-  if (!dice) return;
+  if (!dice) {
+    engine::warnOnce("TurnController: no active object named \"Dice\"; the computer cannot roll");
+    return;
+  }
   if (auto* d = dice->getComponent<Dice>()) d->rollAnimation();
 }
 

@@ -1,5 +1,6 @@
 // Finishing: places, badges, the result panel, and settling the stake on leaving.
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Renderers.h"
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
@@ -38,7 +39,10 @@ void showBadge(int seat, int place) {
   if (!setup || seat < 1 || seat > 4 || place < 1 || place > static_cast<int>(setup->placeSprites.size()))
     return;
   engine::SpriteRenderer* badge = setup->placeBadges[seat - 1].get();
-  if (!badge) return;
+  if (!badge) {
+    engine::warnOnce("MatchSetup: a place badge is not set; the place is not shown");
+    return;
+  }
   badge->sprite = setup->placeSprites[place - 1];
   badge->enabled = true;
   badge->gameObject().setActive(true);

@@ -1,5 +1,6 @@
 // Walking a token square by square, its trail marks, and the walking speed.
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/core/SharedState.h"
@@ -97,7 +98,10 @@ void TurnController::createTrail(engine::GameObject& token) {
                               : colour == "Red"    ? redTrail.get()
                               : colour == "Green"  ? greenTrail.get()
                                                    : nullptr;
-  if (!templ) return;
+  if (!templ) {
+    engine::warnOnce("TurnController: a trail template is not set; the walk leaves no marks");
+    return;
+  }
   engine::GameObject& mark = world().instantiate(*templ, templ->parent());
   mark.setActive(true);
   mark.transform().setPosition(token.transform().position() + engine::Vec3{0, 0, 0.05f});

@@ -1,6 +1,7 @@
 #include "game/profile/MenuController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlatformServices.h"
@@ -48,7 +49,10 @@ void MenuController::onApplicationFocus(bool focused) { hasFocus = focused; }
 
 void MenuController::showMessage(const std::string& text) {
   engine::Text* line = message.get();
-  if (!line) return;
+  if (!line) {
+    engine::warnOnce("MenuController: the message line is not set; messages are not shown");
+    return;
+  }
   if (engine::GameObject* box = line->gameObject().parent()) box->setActive(true);
   line->text = text;
   // every message stays 2 s after the last one shown
@@ -80,7 +84,11 @@ engine::Routine MenuController::shareRoutine() {
 
 void MenuController::registerOverlay(engine::GameObject& panel) {
   MenuController* p = instance.get();
-  if (!p) return;
+  if (!p) {
+    engine::warnOnce(
+        "MenuController: there is no menu controller; a panel cannot be registered for the back key");
+    return;
+  }
   std::erase_if(p->m_overlays, [&](const Object& o) { return o.get() == &panel; });
   p->m_overlays.emplace_back(panel);
   p->openOverlayPanel = Object(panel);

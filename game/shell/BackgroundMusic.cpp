@@ -2,6 +2,7 @@
 
 #include "engine/core/Audio.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ui.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
@@ -21,7 +22,10 @@ void BackgroundMusic::start() {
 
 void BackgroundMusic::update() {
   engine::AudioSource* src = source();
-  if (!src) return;
+  if (!src) {
+    engine::warnOnce("BackgroundMusic: its object has no audio source; there is no music");
+    return;
+  }
   SoundPlayer* player = SoundPlayer::find(world());
   bool muted = player && player->mute;
   if (!musicOn() || muted) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ui.h"
 
 namespace game {
@@ -22,7 +23,10 @@ void BoardNotice::start() {
 void BoardNotice::show(const std::string& Message) {
   if (engine::Text* label = labelOf(gameObject())) label->text = Message;
   engine::GameObject* box = gameObject().child(0);
-  if (!box) return;
+  if (!box) {
+    engine::warnOnce("BoardNotice: its box is missing; notices are not shown");
+    return;
+  }
   box->setActive(false);
   box->setActive(true);
   // activation restarts the box's animation from its first state

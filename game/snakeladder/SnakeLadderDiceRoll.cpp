@@ -1,6 +1,7 @@
 #include "game/snakeladder/SnakeLadderDiceRoll.h"
 
 #include "engine/core/Animator.h"
+#include "engine/core/Log.h"
 #include "game/snakeladder/SnakeLadderTurns.h"
 
 namespace game {
@@ -15,7 +16,10 @@ void SnakeLadderDiceRoll::onEnable() {
 void SnakeLadderDiceRoll::rollFinished() {
   gameObject().setActive(false);
   SnakeLadderDice* d = dice.get();
-  if (!d) return;
+  if (!d) {
+    engine::warnOnce("SnakeLadderDiceRoll: its dice is not set; a roll goes nowhere");
+    return;
+  }
   if (d->stillFace) d->stillFace->setActive(true);
   SnakeLadderTurns* manager = SnakeLadderTurns::instance.get();
   if (manager && d->token) manager->move(*d->token, d->roll);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
@@ -90,7 +91,10 @@ void SnakeLadderToken::useLife() {
   if (SnakeLadderTurns* manager = SnakeLadderTurns::instance.get()) manager->advertCompleted();
   SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
   engine::GameObject* popup = objects ? objects->lifeUsedNotice.get() : nullptr;
-  if (!popup) return;
+  if (!popup) {
+    engine::warnOnce("SnakeLadderToken: the life-used notice is not set; it is not shown");
+    return;
+  }
   popup->setActive(true);
   if (engine::GameObject* label = popup->child(0))
     if (auto* text = label->getComponent<engine::Text>())

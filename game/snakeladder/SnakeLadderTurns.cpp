@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
@@ -29,7 +30,10 @@ int playerNumberOf(const engine::GameObject& token) {
 void SnakeLadderTurns::start() {
   currentPlayer = 1;  // every game begins with Blue, whoever won the last one
   SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
-  if (!objects) return;
+  if (!objects) {
+    engine::warnOnce("SnakeLadderTurns: the scene has no Snake-and-Ladder board");
+    return;
+  }
   if (!MatchConfig::snakeLadderComputer && objects->livesText) {
     engine::GameObject* holder = objects->livesText->gameObject().parent();
     if (engine::GameObject* widget = holder ? holder->parent() : nullptr) widget->setActive(false);
@@ -104,7 +108,10 @@ void SnakeLadderTurns::samePlayerAgain() {
 
 void SnakeLadderTurns::showTurnDice() {
   SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
-  if (!objects) return;
+  if (!objects) {
+    engine::warnOnce("SnakeLadderTurns: the scene has no Snake-and-Ladder board");
+    return;
+  }
   for (auto& d : objects->dice)
     if (d) d->gameObject().setActive(false);
   SnakeLadderDice* current = objects->diceOf(currentPlayer);

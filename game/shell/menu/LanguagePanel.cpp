@@ -1,5 +1,6 @@
 #include "game/shell/menu/LanguagePanel.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Ui.h"
 #include "game/shell/menu/LocalizationManager.h"
 
@@ -7,7 +8,10 @@ namespace game {
 
 void LanguagePanel::onEnable() {
   engine::GameObject* tic = tick.get();
-  if (!tic) return;
+  if (!tic) {
+    engine::warnOnce("LanguagePanel: its tick is not set; the chosen language is not marked");
+    return;
+  }
   const std::string& current = LocalizationManager::currentLanguage();
   // the last match wins; with none the tick stays where it was
   for (auto& ref : languageButtons) {

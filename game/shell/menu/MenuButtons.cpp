@@ -1,6 +1,7 @@
 #include "game/shell/menu/MenuButtons.h"
 
 #include "engine/core/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlatformServices.h"
@@ -58,7 +59,10 @@ void MenuButtons::update() {
     return;
   }
   engine::GameObject* back = backPanel.get();
-  if (!back) return;
+  if (!back) {
+    engine::warnOnce("MenuButtons: the back panel is not set; the back key does nothing");
+    return;
+  }
   // online the panel must come over the match's own canvases
   const bool wasActive = back->activeSelf();
   if (engine::Canvas* c = canvas.get()) c->sortingOrder = wasActive ? 100 : 1000;

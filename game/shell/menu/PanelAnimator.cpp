@@ -1,5 +1,7 @@
 #include "game/shell/menu/PanelAnimator.h"
 
+#include "engine/core/Log.h"
+
 namespace game {
 
 namespace {
@@ -11,7 +13,10 @@ void PanelAnimator::toggle(engine::GameObject& panel) {
   engine::Animator* anim = holder ? holder->getComponent<engine::Animator>() : nullptr;
   animator = engine::Ref<engine::Animator>(anim);
   image = engine::Ref<engine::GameObject>(panel);
-  if (!anim) return;  // a panel without its animator cannot be animated
+  if (!anim) {  // a panel without its animator cannot be animated
+    engine::warnOnce("PanelAnimator: a panel has no animator; it is not animated");
+    return;
+  }
   if (anim->speed != 1) {
     anim->speed = 1;
     anim->play(kPanelState);

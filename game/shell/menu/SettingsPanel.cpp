@@ -1,5 +1,6 @@
 #include "game/shell/menu/SettingsPanel.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
@@ -11,7 +12,10 @@ namespace game {
 namespace {
 void showFace(const engine::World& world, std::string_view objectName, bool on, const SettingsPanel& panel) {
   engine::GameObject* obj = world.find(objectName);
-  if (!obj) return;
+  if (!obj) {
+    engine::warnOnce("SettingsPanel: a switch face is missing from the scene; it does not show its state");
+    return;
+  }
   if (auto* image = obj->getComponent<engine::Image>()) image->sprite = on ? panel.onFace : panel.offFace;
 }
 }  // namespace

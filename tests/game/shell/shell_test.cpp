@@ -234,6 +234,21 @@ engine::GameObject& makeNotice(engine::World& world) {
   return notice;
 }
 
+// A notice whose box the scene forgot says so once, not on every show.
+TEST_F(Shell, BoardNoticeWithoutItsBoxSaysSoOnce) {
+  auto& notice = world.createObject("PopUp");
+  auto& popup = notice.addComponent<game::BoardNotice>();
+  world.flushCreated();
+  std::vector<std::string> warnings;
+  auto previous = engine::setLogSink([&](engine::LogLevel level, std::string_view text) {
+    if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
+  });
+  popup.show("Six!");
+  popup.show("Your turn");
+  engine::setLogSink(std::move(previous));
+  EXPECT_EQ(warnings, std::vector<std::string>{"BoardNotice: its box is missing; notices are not shown"});
+}
+
 TEST_F(Shell, BoardNoticeSaysReadyThenTheLatestTextWithItsAnimationRestarted) {
   auto& notice = makeNotice(world);
   run(kFrame);
