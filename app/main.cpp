@@ -33,6 +33,13 @@
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/backends/sdl/SdlApp.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "app/WebConsole.h"
+#include "engine/backends/browser/WebPlatform.h"
+#include "engine/prefs/WriteThroughPrefStore.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -120,8 +127,16 @@ int main(int argc, char** argv) {
 
   // The store and the platform each create the folder and say so when they cannot.
   fs::path dataFolder = profile.empty() ? engine::prefs::defaultDataFolder() : fs::path(profile);
-  auto store = engine::prefs::SqlitePrefStore::open(dataFolder / "prefs.sqlite");  // logs what it met
-  game::PlayerPrefs::install(store.get(), {!store->isPersistent(), store->wasReset()});
+  auto sqliteStore = engine::prefs::SqlitePrefStore::open(dataFolder / "prefs.sqlite");  // logs what it met
+#ifdef __EMSCRIPTEN__
+  // in a page the files live in memory until copied to IndexedDB: after every change
+  auto webStore =
+      std::make_unique<engine::prefs::WriteThroughPrefStore>(*sqliteStore, engine::browser::persistFiles);
+  engine::prefs::PrefStore* store = webStore.get();
+#else
+  engine::prefs::PrefStore* store = sqliteStore.get();
+#endif
+  game::PlayerPrefs::install(store, {!sqliteStore->isPersistent(), sqliteStore->wasReset()});
 
 #ifdef LUDO_HAVE_SDL
   // declared before the world: the world's sound sources must go first
@@ -165,8 +180,12 @@ int main(int argc, char** argv) {
     return code;
   }
 
-#ifdef LUDO_HAVE_SDL
+#ifdef __EMSCRIPTEN__
+  engine::browser::WebPlatform platform(dataFolder);
+#elif defined(LUDO_HAVE_SDL)
   engine::platform::DesktopPlatform platform(dataFolder, {}, engine::sdl::clipboardSetter());
+#endif
+#ifdef LUDO_HAVE_SDL
   world.setService<engine::platform::PlatformServices>(&platform);
   NoticesAsToasts notices(platform);
   audio = std::make_unique<engine::audio::OpenAlBackend>(fs::path(assets));
@@ -193,6 +212,19 @@ int main(int argc, char** argv) {
     options.screenshot = fs::path(screenshot);
     options.screenshotAfterFrames = screenshotFrames;
   }
+#ifdef __EMSCRIPTEN__
+  // the page's commands step the same world the browser's frames do
+  engine::headless::Console pageConsole(world, *store, fps);
+  app::addGameCommands(pageConsole);
+  app::addOnlineCommands(pageConsole, online);
+  app::setWebConsole(&pageConsole);
+  platform.notifyFocus(true);
+  world.notifyFocus(true);
+  app::announceWebConsole();
+  options.afterFrame = [](uint64_t frame) {
+    if (frame == 1) EM_ASM({ Module.ludoFirstFrame(); });
+  };
+#endif
   return engine::sdl::runWindow(world, platform, options);  // it tells the game about the quit
 #else
   std::cerr << "ludo: this build has no window backend; run with --headless\n";

@@ -1,5 +1,9 @@
 # Every third-party package the project uses, found in one place. The set-up
 # script installs them all from Debian's registry.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(Threads REQUIRED)
 
 if(LUDO_BUILD_FUZZ)

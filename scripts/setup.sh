@@ -16,6 +16,10 @@ PACKAGES=(
   libclang-rt-14-dev
   xvfb xauth
   python3
+  # the browser build (scripts/web.sh) and its tests: the compiler, what fetches and builds
+  # the libraries' source packages, and the browser the tests drive
+  emscripten dpkg-dev tcl xz-utils
+  chromium node-ws
 )
 
 missing=()

@@ -22,4 +22,14 @@ if [ -f fuzz/CMakeLists.txt ]; then
   cmake --build --preset fuzz -j "$JOBS"
   ctest --preset fuzz || status=$?
 fi
+# The browser build: its libraries are cached outside the build folder (the
+# first run builds them, a few minutes), then the page is tested in Chromium.
+web_start=$SECONDS
+if bash scripts/web.sh --build; then
+  echo "web: built in $((SECONDS - web_start)) s"
+  node tests/web/browser_test.mjs build/web build/asan || status=$?
+else
+  echo "web: the browser build failed after $((SECONDS - web_start)) s"
+  status=1
+fi
 exit $status

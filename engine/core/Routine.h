@@ -4,9 +4,9 @@
 //   co_await WaitForSeconds{0.1};   // game time, so a time scale of 0 holds it
 //   co_await NextFrame{};           // until the next frame tick
 //   co_await WaitUntil{[&]{ return ready; }};  // checked once per frame
-#include <coroutine>
 #include <functional>
 #include <utility>
+#include "engine/core/CoroutineSupport.h"
 
 namespace engine {
 

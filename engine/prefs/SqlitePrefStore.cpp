@@ -4,8 +4,9 @@
 
 #include <spdlog/spdlog.h>
 
-#include <bit>
 #include <set>
+
+#include "engine/core/BitCast.h"
 
 namespace engine::prefs {
 
@@ -50,8 +51,8 @@ std::optional<PrefType> parseType(std::string_view name) {
   return std::nullopt;  // the table's CHECK makes this unreachable
 }
 
-int64_t floatBits(float v) { return std::bit_cast<uint32_t>(v); }
-float floatFromBits(int64_t bits) { return std::bit_cast<float>(static_cast<uint32_t>(bits)); }
+int64_t floatBits(float v) { return engine::bitCast<uint32_t>(v); }
+float floatFromBits(int64_t bits) { return engine::bitCast<float>(static_cast<uint32_t>(bits)); }
 
 // Whether a row read by `get` still matches its checksum. The file was checked whole at open;
 // this catches damage done while the game runs (another program writing into the file).

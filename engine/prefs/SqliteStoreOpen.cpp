@@ -197,7 +197,12 @@ std::optional<Attempt> createFresh(const fs::path& file) {
   }
   syncPath(temp, O_RDONLY);
   // Never over a file another process made meanwhile: that one is used instead.
+#ifdef __EMSCRIPTEN__
+  // a page's files belong to the page alone: nothing can come between the look and the move
+  int rc = fs::exists(file, ec) ? (errno = EEXIST, -1) : ::rename(temp.c_str(), file.c_str());
+#else
   int rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE);
+#endif
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {  // a file system without it
     rc = ::link(temp.c_str(), file.c_str());
   }

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "engine/core/Animator.h"
+#include "engine/core/ParseNumber.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefStore.h"
@@ -56,7 +57,7 @@ int parseInt(const std::string& word, const char* what) {
 
 double parseNumber(const std::string& word, const char* what) {
   double v = 0;
-  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  auto [p, ec] = engine::fromChars(word.data(), word.data() + word.size(), v);
   if (ec != std::errc() || p != word.data() + word.size() || !std::isfinite(v))
     throw CommandError(std::string(what) + " must be a number, not \"" + word + "\"");
   return v;
@@ -371,7 +372,7 @@ json prefSet(prefs::PrefStore& store, const std::string& key, const std::string&
     return json{{"key", key}, {"type", "int"}, {"value", iv}};
   }
   float fv;
-  auto [q, ec2] = std::from_chars(v.data(), v.data() + v.size(), fv);
+  auto [q, ec2] = engine::fromChars(v.data(), v.data() + v.size(), fv);
   if (ec2 == std::errc() && q == v.data() + v.size() && v.find('.') != std::string::npos) {
     requireSaved(store.setFloat(key, fv), "pref set", key);
     return json{{"key", key}, {"type", "float"}, {"value", fv}};

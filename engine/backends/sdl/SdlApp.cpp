@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 #include "engine/backends/headless/DrawList.h"
 #include "engine/backends/sdl/FrameRenderer.h"
 #include "engine/backends/sdl/InputRouter.h"
 #include "engine/backends/sdl/SdlHandles.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 namespace engine::sdl {
 namespace {
@@ -19,6 +24,12 @@ using Clock = std::chrono::steady_clock;
 constexpr double kLongestFrame = 0.25;
 // Unchanged for this long, the loop slows to the idle frame rate.
 constexpr std::chrono::milliseconds kIdleAfter{500};
+#ifdef __EMSCRIPTEN__
+// A browser clears the canvas after showing it, so a paint covers it all.
+constexpr bool kPaintsKeepTheScreen = false;
+#else
+constexpr bool kPaintsKeepTheScreen = true;
+#endif
 
 bool writeScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file) {
   SurfacePtr pixels = readPixels(renderer);
@@ -65,6 +76,33 @@ class FrameLoop {
     }
     if (m_options.stats) *m_options.stats = m_stats;
     return code;
+  }
+
+  // The browser's frame: it calls this once per display refresh and must get
+  // control back, so nothing here waits. An idle screen is stepped at idleFps
+  // by letting refreshes pass. False once the loop is over.
+  bool browserFrame() {
+    if (!m_started) {
+      syncScreenSize();
+      m_start = m_last = m_deadline = m_lastChange = Clock::now();
+      m_started = true;
+    }
+    SDL_Event e;
+    bool anyEvent = false;
+    while (SDL_PollEvent(&e)) {
+      m_input.handle(e);
+      anyEvent = true;
+    }
+    if (m_input.quitRequested()) return false;
+    auto now = Clock::now();
+    if (anyEvent)
+      m_lastChange = now;
+    else if (idle(now) && now < m_deadline)
+      return true;
+    frame();
+    if (m_options.stats) *m_options.stats = m_stats;
+    if (m_options.afterFrame) m_options.afterFrame(m_stats.frames);
+    return !m_world.quitRequested();
   }
 
  private:
@@ -129,7 +167,7 @@ class FrameLoop {
     bool capture = m_options.screenshot && m_stats.frames >= static_cast<uint64_t>(after);
     if (m_mustPaint || capture || !m_shown || !(list == *m_shown) || m_painter.needsRedraw()) {
       // after an uncovering the window's old picture is gone: paint it all
-      const draw::DrawList* onScreen = m_mustPaint || !m_shown ? nullptr : &*m_shown;
+      const draw::DrawList* onScreen = m_mustPaint || !m_shown || !kPaintsKeepTheScreen ? nullptr : &*m_shown;
       m_painter.draw(list, std::chrono::duration<double>(now - m_start).count(), onScreen);
       if (capture) m_screenshotOk = writeScreenshot(m_renderer, *m_options.screenshot);
       SDL_RenderPresent(m_renderer);
@@ -160,13 +198,54 @@ class FrameLoop {
   std::optional<draw::DrawList> m_shown;
   bool m_mustPaint = true;
   bool m_screenshotOk = false;
+  bool m_started = false;
   LoopStats m_stats;
 };
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// What the browser's frame callback needs; it lives as long as the page.
+struct BrowserRun {
+  std::unique_ptr<SdlSession> session;
+  Window window;
+  WindowOptions options;
+  std::unique_ptr<FrameLoop> loop;
+  World* world;
+  platform::PlatformServices* platform;
+};
+
+void browserFrame(void* arg) {
+  auto* run = static_cast<BrowserRun*>(arg);
+  if (run->loop->browserFrame()) return;
+  emscripten_cancel_main_loop();
+  SDL_StopTextInput();
+  run->platform->notifyQuit();
+  if (!run->world->quitRequested()) run->world->notifyQuit();
+  spdlog::info("the game has ended; reload the page to play again");
+}
+
+// Hands the frame loop to the browser and does not return: main's locals
+// stay where they are, and the page goes on calling browserFrame.
+int runInBrowser(World& world, platform::PlatformServices& platform, const WindowOptions& options,
+                 std::unique_ptr<SdlSession> session, Window window) {
+  auto* run = new BrowserRun{std::move(session), std::move(window), options, nullptr, &world, &platform};
+  run->loop = std::make_unique<FrameLoop>(world, platform, run->options, run->window);
+  emscripten_set_main_loop_arg(browserFrame, run, 0, 1);
+  return 0;  // not reached
+}
+}  // namespace
+#endif
+
 int runWindow(World& world, platform::PlatformServices& platform, const WindowOptions& options) {
+#ifdef __EMSCRIPTEN__
+  // kept beyond this call: the browser's frames run after it has unwound
+  auto sessionHolder = std::make_unique<SdlSession>();
+  SdlSession& session = *sessionHolder;
+#else
   SdlSession session;
+#endif
   if (!session.ok()) {
     spdlog::error("{}", session.error());
     return 1;
@@ -186,6 +265,9 @@ int runWindow(World& world, platform::PlatformServices& platform, const WindowOp
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   SDL_StartTextInput();
+#ifdef __EMSCRIPTEN__
+  return runInBrowser(world, platform, options, std::move(sessionHolder), std::move(window));
+#endif
   int code = FrameLoop(world, platform, options, window).run();
   SDL_StopTextInput();
   platform.notifyQuit();

@@ -1,8 +1,13 @@
 #pragma once
 // A WebSocket client connection that does its network work only inside
-// poll(), on the caller's thread: no threads of its own, no locks.
+// poll(), on the caller's thread: no threads of its own, no locks. Beast
+// serves it on the desktop (WsTransport.cpp); in the browser build the
+// page's WebSocket does (WsTransportBrowser.cpp) and poll() hands on what
+// the page delivered between frames.
 
+#ifndef __EMSCRIPTEN__
 #include <boost/asio/io_context.hpp>
+#endif
 
 #include <deque>
 #include <memory>
@@ -39,12 +44,25 @@ class WsTransport {
   // Runs whatever network work is ready, without blocking, and appends what happened.
   void poll(std::vector<Event>& events);
 
+#ifdef __EMSCRIPTEN__
+  // The page's socket callbacks report here; they are not for callers.
+  struct Connection;
+  void connectionOpened(Connection* connection);
+  void connectionMessage(Connection* connection, wire::Bytes bytes);
+  void connectionFinished(Connection* connection, DisconnectCause cause, std::string reason);
+
+ private:
+  static void dropSocket(Connection& connection);
+#else
  private:
   struct Connection;
   void connectionFinished(Connection* connection, DisconnectCause cause, std::string reason);
+#endif
 
+#ifndef __EMSCRIPTEN__
   // Declared first so that it goes last: its pending handlers hold the connection.
   boost::asio::io_context m_io{1};
+#endif
   std::shared_ptr<Connection> m_connection;
   std::vector<Event> m_events;
 };

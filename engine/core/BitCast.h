@@ -1,0 +1,23 @@
+#pragma once
+// std::bit_cast where the standard library has it; the compiler's builtin
+// (which std::bit_cast itself wraps) where it does not, as in the browser build.
+#include <type_traits>
+#if __has_include(<bit>)
+#include <bit>
+#endif
+
+namespace engine {
+
+/// The bits of `from` read as a To of the same size.
+template <class To, class From>
+constexpr To bitCast(const From& from) noexcept {
+  static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+                std::is_trivially_copyable_v<From>);
+#if defined(__cpp_lib_bit_cast)
+  return std::bit_cast<To>(from);
+#else
+  return __builtin_bit_cast(To, from);
+#endif
+}
+
+}  // namespace engine

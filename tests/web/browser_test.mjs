@@ -1,0 +1,192 @@
+// The browser build in Debian's headless Chromium, on a phone-sized page:
+//   node tests/web/browser_test.mjs WEB_BUILD [DESKTOP_BUILD]
+// WEB_BUILD is the web preset's build folder (the game's page in app/, the
+// meeting page in tests/web/); DESKTOP_BUILD a desktop build folder: its
+// `ludo --headless` answers the same script as the page, and its ludo-server
+// and web_desktop_peer meet the browser online.
+// Prints one line per case and "web: N passed, N failed" at the end; the exit
+// code is the number of failures.
+import { spawn, spawnSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { serveFolder, launchBrowser, sleep } from "./cdp.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [webBuild, desktopBuild] = process.argv.slice(2);
+if (!webBuild) {
+  console.error("usage: node browser_test.mjs WEB_BUILD [DESKTOP_BUILD]");
+  process.exit(2);
+}
+const ludoExe = desktopBuild && join(desktopBuild, "app/ludo");
+
+const results = [];
+async function check(name, body) {
+  const t0 = Date.now();
+  try {
+    await body();
+    results.push(true);
+    console.log(`ok   ${name} (${Date.now() - t0} ms)`);
+  } catch (e) {
+    results.push(false);
+    console.log(`FAIL ${name}: ${e.message}`);
+  }
+}
+function expect(cond, message) { if (!cond) throw new Error(message); }
+
+// Lines of a console script: blank lines and # comments are skipped, as the console does.
+function scriptLines(file) {
+  return readFileSync(join(here, file), "utf8").split("\n").map((l) => l.trim()).filter((l) => l && !l.startsWith("#"));
+}
+
+// The share of pixels in each colour family of the menu's first screen.
+function colourShares(shot) {
+  const families = {
+    night: ([r, g, b]) => b > r + 15 && b > g + 15 && b < 160 && r < 110,  // the sky behind the menu
+    cream: ([r, g, b]) => r > 225 && g > 215 && b > 185,                    // the language panel
+    blue: ([r, g, b]) => b > 190 && r < 130 && g > 70,                      // its buttons
+    green: ([r, g, b]) => g > 140 && r < 120 && b < 120,                    // OK
+  };
+  const counts = Object.fromEntries(Object.keys(families).map((k) => [k, 0]));
+  let total = 0;
+  for (let y = 0; y < shot.height; y += 2)
+    for (let x = 0; x < shot.width; x += 2) {
+      const p = shot.pixel(x, y);
+      total++;
+      for (const [k, f] of Object.entries(families)) if (f(p)) counts[k]++;
+    }
+  return Object.fromEntries(Object.entries(counts).map(([k, v]) => [k, v / total]));
+}
+
+const site = await serveFolder(webBuild);
+const gameUrl = site.url + "app/";
+const browser = await launchBrowser({ width: 390, height: 844 });
+let page = browser.session;
+const started = () => page.waitFor("window.ludo && window.ludo.ready && window.ludo.firstFrameMs", 60000,
+                                   "the game's first frame");
+
+await check("the page loads and draws the menu in its colours", async () => {
+  await page.navigate(gameUrl);
+  await started();
+  await sleep(1000);  // the panel's opening animation
+  const shot = await page.screenshot();
+  expect(shot.width === 390 && shot.height === 844, `screenshot is ${shot.width}x${shot.height}`);
+  const shares = colourShares(shot);
+  const shown = JSON.stringify(shares, (k, v) => (typeof v === "number" ? +v.toFixed(3) : v));
+  if (process.env.LUDO_WEB_VERBOSE) console.log("     colour shares", shown);
+  expect(shares.night > 0.08, `too little of the night sky: ${shown}`);
+  expect(shares.cream > 0.15, `too little of the language panel: ${shown}`);
+  expect(shares.blue > 0.03, `too little of the blue buttons: ${shown}`);
+  expect(shares.green > 0.005, `too little of the green OK button: ${shown}`);
+  const fit = await page.evaluate(`(() => { const c = document.getElementById("canvas").getBoundingClientRect();
+    return { w: c.width, h: c.height, scrollW: document.documentElement.scrollWidth,
+             scrollH: document.documentElement.scrollHeight }; })()`);
+  expect(fit.w === 390 && fit.h === 844 && fit.scrollW <= 390 && fit.scrollH <= 844,
+         `the game does not fill the phone's screen without scrolling: ${JSON.stringify(fit)}`);
+});
+
+await check("console commands reach the game through window.ludo.command as on standard input", async () => {
+  const lines = scriptLines("to-computer-match.txt");
+  const answers = [];
+  for (const line of lines) answers.push(await page.command(line));
+  answers.forEach((a, i) => expect(a.ok, `"${lines[i]}" answered ${JSON.stringify(a)}`));
+  expect(answers.at(-1).result.scene === 1, `not in the match: ${JSON.stringify(answers.at(-1))}`);
+  const bad = await page.command("tap Canvas/Nope");
+  expect(!bad.ok && /Nope/.test(bad.error), `a bad path answered ${JSON.stringify(bad)}`);
+  if (ludoExe) {
+    // the desktop's headless console, fed the same lines, takes the same path
+    const run = spawnSync(ludoExe, ["--headless", "--profile", join(browser.profile, "desktop"), "--width", "390",
+                                    "--height", "844"],
+                          { input: lines.join("\n") + "\n", encoding: "utf8", timeout: 60000,
+                            env: { ...process.env, ALSOFT_DRIVERS: "null" } });
+    const desktop = run.stdout.trim().split("\n").map((l) => JSON.parse(l));
+    expect(desktop.length === answers.length, `the desktop answered ${desktop.length} lines, the page ${answers.length}`);
+    desktop.forEach((d, i) => {
+      expect(d.ok === answers[i].ok, `"${lines[i]}": desktop ${JSON.stringify(d)}, page ${JSON.stringify(answers[i])}`);
+      if (d.result && d.result.hit)
+        expect(d.result.hit === answers[i].result.hit, `"${lines[i]}" hit ${answers[i].result.hit}, desktop ${d.result.hit}`);
+    });
+  }
+});
+
+await check("a stored value survives a reload and a closed tab", async () => {
+  const value = `kept-${Date.now()}`;
+  const before = await page.evaluate("window.ludo.stored");
+  const set = await page.command(`pref set webCheck ${value}`);
+  expect(set.ok, JSON.stringify(set));
+  await page.waitFor(`window.ludo.stored > ${before}`, 10000, "the copy to IndexedDB");
+  await page.navigate(gameUrl);
+  await started();
+  const got = await page.command("pref get webCheck");
+  expect(got.ok && got.result.value === value, `after a reload: ${JSON.stringify(got)}`);
+
+  // a new tab on the same browser profile, after the first is gone
+  page = await browser.reopen(gameUrl);
+  await started();
+  const again = await page.command("pref get webCheck");
+  expect(again.ok && again.result.value === value, `in a new tab: ${JSON.stringify(again)}`);
+});
+
+// A process whose first line on standard output matches `ready`; resolves to [process, match].
+function startProcess(exe, args, ready, timeoutMs = 20000) {
+  const proc = spawn(exe, args, { stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, ALSOFT_DRIVERS: "null" } });
+  proc.output = "";
+  proc.stderr.on("data", (d) => { proc.output += d; });
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${exe} did not start: ${proc.output}`)), timeoutMs);
+    proc.stdout.on("data", (d) => {
+      proc.output += d;
+      const m = proc.output.match(ready);
+      if (m) { clearTimeout(timer); resolve([proc, m]); }
+    });
+    proc.on("exit", (code) => { clearTimeout(timer); reject(new Error(`${exe} ended (${code}): ${proc.output}`)); });
+  });
+}
+const ended = (proc, timeoutMs) => new Promise((resolve) => {
+  if (proc.exitCode !== null) return resolve(proc.exitCode);
+  const timer = setTimeout(() => { proc.kill("SIGKILL"); resolve("killed"); }, timeoutMs);
+  proc.on("exit", (code) => { clearTimeout(timer); resolve(code); });
+});
+
+if (desktopBuild) {
+  await check("a browser player and a desktop player meet through ludo-server: room, properties, chat", async () => {
+    const [server, ports] = await startProcess(join(desktopBuild, "server/ludo-server"),
+                                               ["--rooms-port", "0", "--chat-port", "0", "--log-level", "warn"],
+                                               /rooms 127\.0\.0\.1:(\d+) chat 127\.0\.0\.1:(\d+)/);
+    let peer;
+    try {
+      const [roomsPort, chatPort] = [Number(ports[1]), Number(ports[2])];
+      await page.navigate(site.url + "tests/web/meeting.html");
+      await page.waitFor("typeof Module !== 'undefined' && Module.calledRun", 30000, "the meeting page");
+      await page.evaluate(`Module.ccall("web_meeting_start", null, ["string", "number", "number", "string"],
+                                        ["127.0.0.1", ${roomsPort}, ${chatPort}, "4321"])`);
+      peer = spawn(join(desktopBuild, "tests/web/web_desktop_peer"), ["127.0.0.1", String(roomsPort), String(chatPort), "4321"],
+                   { stdio: ["ignore", "pipe", "pipe"] });
+      peer.output = "";
+      peer.stdout.on("data", (d) => { peer.output += d; });
+      peer.stderr.on("data", (d) => { peer.output += d; });
+      const status = () => page.evaluate(`JSON.parse(Module.ccall("web_meeting_status", "string", [], []))`);
+      const until = Date.now() + 45000;
+      let seen;
+      while (Date.now() < until) {
+        seen = await status();
+        if (seen.done || seen.failed) break;
+        await sleep(100);
+      }
+      const peerCode = await ended(peer, 15000);
+      const story = `\n  page: ${(seen.lines || []).join(" | ")}\n  desktop: ${peer.output.trim().split("\n").join(" | ")}`;
+      expect(seen.done && !seen.failed, `the page did not meet the desktop player:${story}`);
+      expect(peerCode === 0 && /^met$/m.test(peer.output), `the desktop player did not meet the page:${story}`);
+    } finally {
+      if (peer) peer.kill("SIGKILL");
+      server.kill("SIGTERM");
+      await ended(server, 5000);
+    }
+  });
+}
+
+await browser.close();
+await site.close();
+const passed = results.filter(Boolean).length;
+console.log(`web: ${passed} passed, ${results.length - passed} failed`);
+process.exit(results.length - passed);
