@@ -90,7 +90,12 @@ export async function launchBrowser({ width = 390, height = 844, lifetimeMs = 24
       proc.kill("SIGTERM");
       clearTimeout(killer);
       await new Promise((r) => { if (proc.exitCode !== null) r(); else proc.on("exit", r); setTimeout(r, 5000); });
-      rmSync(profile, { recursive: true, force: true });
+      // the browser's helpers may still be writing for a moment after it ends
+      try {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      } catch (e) {
+        console.warn(`the browser's profile ${profile} could not be removed: ${e.message}`);
+      }
     },
   };
   return browser;
