@@ -52,7 +52,7 @@ void Identity::resetForTests() {
   avatarSprite.clear();
 }
 
-void Session::resetForTests() { startScreensPassed = onlineRequested = rewardClaimed = false; }
+void Session::resetForTests() { startScreensPassed = onlineRequested = rewardClaimed = advertDue = false; }
 
 void OnlineMatch::resetForTests() {
   seat = Colour::None;

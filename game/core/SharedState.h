@@ -122,6 +122,9 @@ struct Session {
   static inline bool onlineRequested = false;
   // A reward has been claimed. Written: menu's reward button. Read: tests only.
   static inline bool rewardClaimed = false;
+  // An offline match has started since the advert last showed. Written: match set-up (true),
+  // the advert (false when it shows). Read: menu start, which shows the advert once.
+  static inline bool advertDue = false;
 
   static void resetForTests();
 };

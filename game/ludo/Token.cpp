@@ -45,6 +45,12 @@ void Token::start() {
 
 void Token::setYardSpot() { yardSpot = transform().localPosition(); }
 
+void Token::playerTap() {
+  TurnController* gm = TurnController::instance.get();
+  if (gm && gm->isComputerSeat(seatOfColour(groupOf(gameObject())))) return;
+  tap();
+}
+
 void Token::tap() {
   if (markOf(gameObject()) != 1) return;  // only a candidate of the current roll
   TurnController* gm = TurnController::instance.get();

@@ -34,12 +34,15 @@ class Token : public engine::Behaviour {
 
   void awake() override;
   void start() override;
-  void onMouseUpAsButton() override { tap(); }
+  void onMouseUpAsButton() override { playerTap(); }
   void onTriggerEnter(engine::TriggerArea& other) override { stackWith(other); }
   void onTriggerStay(engine::TriggerArea& other) override { stackWith(other); }
 
-  // What a tap does; also what "AutoMave" and a tap on the centre area do.
+  // What a tap does; also what "AutoMave" does.
   void tap();
+  // A person's tap (on the token or its centre area): a computer seat's tokens are the
+  // computer's to move, so a person cannot steer them during its pause.
+  void playerTap();
   // Whether this token is captured by `other`, the collider of another token.
   void checkCapture(engine::TriggerArea& other);
   void goBack();

@@ -19,7 +19,7 @@ void TokenCentre::test(engine::TriggerArea& other) {
 
 void TokenCentre::onMouseUpAsButton() {
   if (engine::GameObject* token = gameObject().parent())
-    if (auto* c = token->getComponent<Token>()) c->tap();
+    if (auto* c = token->getComponent<Token>()) c->playerTap();
 }
 
 }  // namespace game

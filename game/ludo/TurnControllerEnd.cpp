@@ -105,7 +105,9 @@ void TurnController::checkWin() {
     }
   }
   placesGiven += 1;
-  showBadge(MatchProgress::seat, placesGiven);
+  // the badge goes to the colour just ranked, not to whoever has the turn now
+  if (engine::GameObject* ranked = placeTokens[placesGiven - 1].get())
+    showBadge(seatOfColour(groupOf(*ranked)), placesGiven);
   if (engine::GameObject* panel = resultPanel.get()) panel->setActive(true);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
+#include "game/core/SharedState.h"
 #include "game/economy/MenuStartup.h"
 #include "game/economy/PlayTime.h"
 #include "game/profile/MenuController.h"
@@ -68,24 +69,9 @@ void ensurePlayTimeCounter(engine::World& world) {
   world.createObject("TotalTime").addComponent<PlayTime>();
 }
 
-// The advert follows each offline match once: unless the match already
-// showed it, the menu shows it on the way back.
-struct AdvertCue {
-  int playedSeen = -1;  // the stored match count at the last menu load of this run
-  uint64_t showingsSeen = 0;
-};
-bool advertDue(AdvertCue& cue) {
-  const int played = PlayerPrefs::getInt(keys::played);
-  const bool matchSince = cue.playedSeen >= 0 && played > cue.playedSeen;
-  const bool shownSince = GameAdvert::showings != cue.showingsSeen;
-  cue.playedSeen = played;
-  return matchSince && !shownSince;
-}
-
 }  // namespace
 
 void buildMenuScene(engine::World& world) {
-  static AdvertCue advertCue;
   for (const std::string& problem : LocalizationManager::problems()) world.log("string tables: " + problem);
 
   auto& cam = world.createObject("Main Camera");
@@ -145,7 +131,8 @@ void buildMenuScene(engine::World& world) {
   keeper.homeTab = refs->homeTab;
 
   GameObject& advert = menu::buildGameAdvert(kit, canvas);
-  if (advertDue(advertCue)) advert.setActive(true);
+  // the advert follows each offline match once, unless it showed since
+  if (Session::advertDue) advert.setActive(true);
 }
 
 }  // namespace game

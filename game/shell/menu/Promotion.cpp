@@ -3,6 +3,7 @@
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlatformServices.h"
+#include "game/core/SharedState.h"
 #include "game/shell/menu/PromoLinks.h"
 
 namespace game {
@@ -40,6 +41,7 @@ void MoreGamesPage::solitaire() { openGame(world(), 8); }
 
 void GameAdvert::onEnable() {
   ++showings;
+  Session::advertDue = false;
   // everything driven by game time waits while the advert covers the screen
   world().setTimeScale(0);
   // every showing appends the table again; the lists grow by five each time

@@ -111,6 +111,19 @@ TEST_F(EconomyInMenu, StakeButtonsClampToTheBalance) {
   EXPECT_EQ(game::MatchConfig::stake, 0);
 }
 
+TEST_F(EconomyInMenu, EveryOpeningOfTheChallengePlaysAStakeOfOneHundredUntilRaised) {
+  returningPlayer(1000);
+  openMainMenu();
+  tap(kMenu + "/Modes/ChallengeMode");
+  tap(kChallenge + "/Plus");
+  tap(kChallenge + "/Plus");
+  ASSERT_EQ(game::MatchConfig::stake, 300);
+  tap(kChallenge + "/BackButton");
+  tap(kMenu + "/Modes/ChallengeMode");
+  EXPECT_EQ(text(kChallenge + "/StakeBox/Price"), "100");
+  EXPECT_EQ(game::MatchConfig::stake, 100) << "the stake shown is the stake played";
+}
+
 TEST_F(EconomyInMenu, ChallengeFindsItsOpponentBetweenTwoAndAHalfAndSevenSeconds) {
   returningPlayer(500);
   openMainMenu();

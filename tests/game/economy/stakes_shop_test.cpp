@@ -249,6 +249,21 @@ TEST_F(Shop, BuyingNeedsTheCoinsAndStaysBoughtAfterTheSceneLoadsAgain) {
   EXPECT_TRUE(lockOf("LUDO3").activeSelf());
 }
 
+TEST_F(Shop, ExactlyThePriceBuysAndLeavesNothing) {
+  firstRunDefaults();
+  makeShop();
+  store.setInt(keys::coins, 300);
+  tap(lockOf("DICE2"));
+  EXPECT_EQ(coins(), 0);
+  EXPECT_FALSE(lockOf("DICE2").activeSelf());
+  EXPECT_TRUE(store.hasKey("DICE2"));
+  EXPECT_FALSE(messageShown());
+  store.setInt(keys::coins, 399);
+  tap(lockOf("TOKEN3"));  // one coin short
+  EXPECT_EQ(coins(), 399);
+  EXPECT_TRUE(lockOf("TOKEN3").activeSelf());
+}
+
 TEST_F(Shop, TwoQuickTapsKeepTheMessageTwoSecondsFromTheSecond) {
   makeShop();
   tap(lockOf("LUDO3"));

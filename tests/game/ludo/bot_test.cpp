@@ -97,6 +97,32 @@ TEST_F(LudoBot, ChallengeWaitsAtRandomBeforeMovingAChoiceAndNotForALoneCandidate
   }
 }
 
+TEST_F(LudoBot, AChosenMoveStartsFourTenthsOfASecondAfterTheRollInABotMatch) {
+  start({"Bot", 2, "Blue", true});
+  noForcedSix();
+  greensTurn({20, 30, 0, 0}, {0, 0, 0, 0});
+  ASSERT_TRUE(runUntil([&] { return gm().isInvoking("TapBot"); }, 2));
+  fixRoll(2);
+  ASSERT_TRUE(runUntil([&] { return MatchProgress::stepsLeft == 2; }, 3));  // handed on
+  const double handedOn = world->time();
+  ASSERT_TRUE(runUntil([&] { return gm().isInvoking("movef"); }, 3));
+  EXPECT_NEAR(world->time() - handedOn, 0.4, 2 * kFrame);
+}
+
+TEST_F(LudoBot, APersonsTapOnTheComputersTokensIsIgnored) {
+  start({"Bot", 2, "Blue", true});
+  noForcedSix();
+  greensTurn({20, 30, 0, 0}, {0, 0, 0, 0});  // a roll of 2 serves both; the rules pick token 0
+  ASSERT_TRUE(runUntil([&] { return gm().isInvoking("TapBot"); }, 2));
+  fixRoll(2);
+  ASSERT_TRUE(runUntil([&] { return MatchProgress::stepsLeft == 2; }, 3));
+  ASSERT_EQ(game::ludo::markOf(token("Green", 1)), 1) << "token 1 blinks as a candidate";
+  tap(token("Green", 1));  // during the computer's pause
+  settle();
+  EXPECT_EQ(coin("Green", 1).square, 30) << "the tapped token stays";
+  EXPECT_EQ(coin("Green", 0).square, 22) << "the computer's own choice moves";
+}
+
 TEST_F(LudoBot, AWholeMatchAgainstTheComputerPlaysToItsResult) {
   start({"Bot", 2, "Blue", true});
   gm().allSeatsByComputer = true;  // the person's seat too, as in a soak run

@@ -74,6 +74,18 @@ TEST_F(LudoMoves, ReachingTheCentreSaysHomeAndRollsAgain) {
   EXPECT_EQ(game::ludo::markOf(token("Yellow", 0)), 0);
 }
 
+TEST_F(LudoMoves, ANonSixThatReachesTheCentreRollsAgain) {
+  start({"Local", 2, "Blue"});
+  noForcedSix();
+  place("Blue", 0, 73);  // three steps from the centre, 76
+  roll(3);               // the lone candidate walks in by itself
+  ASSERT_TRUE(runUntil([&] { return coin("Blue", 0).homeStepsLeft == -1; }, 5));
+  run(1.0);
+  EXPECT_EQ(player(), 1) << "the centre keeps the turn";
+  EXPECT_TRUE(body(1).acceptsTap);
+  EXPECT_FALSE(gm().isInvoking("PlayerChange"));
+}
+
 TEST_F(LudoMoves, TrailMarksOnTheStartAndEveryPassedSquareButNotTheLast) {
   start({"Local", 2, "Blue"});
   noForcedSix();

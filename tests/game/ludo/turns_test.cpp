@@ -44,6 +44,16 @@ TEST_F(LudoTurns, OrderOfPlayForEachSeatCountSkipsFinishedSeats) {
   }
 }
 
+TEST_F(LudoTurns, ASeatThatFinishesWhileItHoldsTheTurnLosesItAtTheNextFrame) {
+  start({"Local", 2, "Blue"});
+  noForcedSix();
+  gm().passTurn();
+  ASSERT_EQ(player(), 3);
+  gm().seat3Finished = true;  // Green is done, its dice still waiting
+  world->step(kFrame);
+  EXPECT_EQ(player(), 1);
+}
+
 struct CandidateCase {
   const char* name;
   std::vector<int> squares;  // Blue's tokens: 0 yard, -1 finished, else the square
