@@ -1,4 +1,5 @@
 #include "game/economy/ChallengeMatch.h"
+#include "game/core/CallNames.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ui.h"
@@ -22,8 +23,8 @@ void ChallengeMatch::onEnable() {
   show(opponentImage, false);
   show(searchAnimation, false);
   show(searchCaption, false);
-  invoke("OnAnimation", 0.5);
-  invoke("Match", world().random().range(2.5f, 7.0f));
+  invoke(calls::showSearch, 0.5);
+  invoke(calls::findOpponent, world().random().range(2.5f, 7.0f));
   if (engine::Button* play = playButton.get()) play->interactable = false;
   MatchConfig::mode = GameMode::Challenge;
   show(stakeText, false);
@@ -58,12 +59,12 @@ void ChallengeMatch::findOpponent() {
   show(searchAnimation, false);
   show(searchCaption, false);
   if (engine::Button* play = playButton.get()) play->interactable = true;
-  invoke("coinCollection", 0.5);
+  invoke(calls::showStake, 0.5);
 }
 
 void ChallengeMatch::showStake() {
   show(stakeText, true);
-  invoke("Show20", 1.0);
+  invoke(calls::showStakeToWin, 1.0);
 }
 
 void ChallengeMatch::showStakeToWin() {

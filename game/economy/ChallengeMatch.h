@@ -4,6 +4,7 @@
 // opponent appears 2.5 to 7 s later and only then can the match start.
 #include <string>
 #include <vector>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -18,9 +19,10 @@ namespace game {
 
 class ChallengeMatch : public engine::Behaviour {
   ENGINE_COMPONENT(ChallengeMatch)
-  ENGINE_METHODS(ChallengeMatch, {"OnAnimation", &ChallengeMatch::showSearch},
-                 {"Match", &ChallengeMatch::findOpponent}, {"coinCollection", &ChallengeMatch::showStake},
-                 {"Show20", &ChallengeMatch::showStakeToWin})
+  ENGINE_METHODS(ChallengeMatch, {calls::showSearch, &ChallengeMatch::showSearch},
+                 {calls::findOpponent, &ChallengeMatch::findOpponent},
+                 {calls::showStake, &ChallengeMatch::showStake},
+                 {calls::showStakeToWin, &ChallengeMatch::showStakeToWin})
  public:
   engine::Ref<engine::GameObject> searchAnimation;  // the searching animation
   engine::Ref<engine::GameObject> opponentImage;    // the opponent's picture (an image)

@@ -2,6 +2,7 @@
 // Holding one control for 4 s reveals hidden controls, once per scene load.
 // Put it on the control itself: its press and release drive press() and release().
 #include <vector>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -14,8 +15,9 @@ namespace game {
 
 class LongPressReveal : public engine::Behaviour {
   ENGINE_COMPONENT(LongPressReveal)
-  ENGINE_METHODS(LongPressReveal, {"Press", &LongPressReveal::press}, {"notPress", &LongPressReveal::release},
-                 {"OnPress", &LongPressReveal::countHeldSecond})
+  ENGINE_METHODS(LongPressReveal, {calls::press, &LongPressReveal::press},
+                 {calls::release, &LongPressReveal::release},
+                 {calls::countHeldSecond, &LongPressReveal::countHeldSecond})
  public:
   std::vector<engine::Ref<engine::GameObject>> hiddenControls;
 

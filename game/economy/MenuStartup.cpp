@@ -1,4 +1,5 @@
 #include "game/economy/MenuStartup.h"
+#include "game/core/CallNames.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -53,7 +54,7 @@ void MenuStartup::playAsGuest() {
     wallet::add(1000);
     PlayerPrefs::setInt(keys::firstStart, 1);
   });
-  invoke("coinPopUp", 1.0);
+  invoke(calls::announceGuestBonus, 1.0);
 }
 
 void MenuStartup::announceGuestBonus() {

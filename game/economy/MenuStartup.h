@@ -4,6 +4,7 @@
 // count and colour, and a fresh room code. Also the guest bonus itself.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/core/CallNames.h"
 
 namespace engine {
 class GameObject;
@@ -13,8 +14,9 @@ namespace game {
 
 class MenuStartup : public engine::Behaviour {
   ENGINE_COMPONENT(MenuStartup)
-  ENGINE_METHODS(MenuStartup, {"PlayAsGuestcoin", &MenuStartup::playAsGuest},
-                 {"coinPopUp", &MenuStartup::announceGuestBonus}, {"Get100COin", &MenuStartup::claimReward})
+  ENGINE_METHODS(MenuStartup, {calls::playAsGuest, &MenuStartup::playAsGuest},
+                 {calls::announceGuestBonus, &MenuStartup::announceGuestBonus},
+                 {calls::claimReward, &MenuStartup::claimReward})
  public:
   engine::Ref<engine::GameObject> handHint;  // shown on first run
 

@@ -1,4 +1,5 @@
 #include "game/economy/PlayTime.h"
+#include "game/core/CallNames.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -36,7 +37,7 @@ void PlayTime::start() {
   if (m_duplicate) return;
   world().dontDestroyOnLoad(gameObject());
   m_seconds = PlayerPrefs::getInt(keys::playSeconds);
-  invokeRepeating("IncreaseTime", 0, 1);
+  invokeRepeating(calls::countSecond, 0, 1);
 }
 
 void PlayTime::countSecond() {

@@ -3,12 +3,13 @@
 // play-time badges at fixed minutes. One per process: it survives scene
 // loads, and a second one made by a later load of the menu removes itself.
 #include "engine/core/Component.h"
+#include "game/core/CallNames.h"
 
 namespace game {
 
 class PlayTime : public engine::Behaviour {
   ENGINE_COMPONENT(PlayTime)
-  ENGINE_METHODS(PlayTime, {"IncreaseTime", &PlayTime::countSecond})
+  ENGINE_METHODS(PlayTime, {calls::countSecond, &PlayTime::countSecond})
  public:
   void awake() override;
   void start() override;

@@ -1,4 +1,5 @@
 #include "game/economy/SpinCountdown.h"
+#include "game/core/CallNames.h"
 
 #include <algorithm>
 #include <chrono>
@@ -54,19 +55,19 @@ bool SpinCountdown::measure() {
 void SpinCountdown::checkSpinDay() {
   if (spinUsedToday(world())) {
     // one countdown a second, however often the day is checked
-    cancelInvoke("Timer");
-    invokeRepeating("Timer", 0, 1);
+    cancelInvoke(calls::tick);
+    invokeRepeating(calls::tick, 0, 1);
     gameObject().setActive(true);
     return;
   }
-  cancelInvoke("Timer");
+  cancelInvoke(calls::tick);
   gameObject().setActive(false);
 }
 
 void SpinCountdown::tick() {
   // measured from the clock at every tick, so it never drifts, runs below zero or shows a 60
   if (!measure() || !spinUsedToday(world())) {
-    cancelInvoke("Timer");
+    cancelInvoke(calls::tick);
     checkSpinDay();  // a new day: the wheel is free again
   }
   engine::GameObject* label = gameObject().child(1);

@@ -3,6 +3,7 @@
 // day of the last spin is not before today, counting down to the next local
 // midnight. Child 1 carries the countdown text.
 #include "engine/core/Component.h"
+#include "game/core/CallNames.h"
 
 namespace engine {
 class World;
@@ -16,8 +17,8 @@ bool spinUsedToday(const engine::World& world);
 
 class SpinCountdown : public engine::Behaviour {
   ENGINE_COMPONENT(SpinCountdown)
-  ENGINE_METHODS(SpinCountdown, {"CheckSpinDay", &SpinCountdown::checkSpinDay},
-                 {"Timer", &SpinCountdown::tick})
+  ENGINE_METHODS(SpinCountdown, {calls::checkSpinDay, &SpinCountdown::checkSpinDay},
+                 {calls::tick, &SpinCountdown::tick})
  public:
   double hoursLeft = 0;
   double minutesLeft = 0;

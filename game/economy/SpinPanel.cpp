@@ -1,4 +1,5 @@
 #include "game/economy/SpinPanel.h"
+#include "game/core/CallNames.h"
 
 #include <algorithm>
 #include <charconv>
@@ -43,7 +44,7 @@ void SpinPanel::onDisable() {
 }
 
 void SpinPanel::startSpin() {
-  if (isInvoking("spin")) return;
+  if (isInvoking(calls::spin)) return;
   // the wheel itself refuses a second spin on the same day, whatever reaches this call
   if (spinUsedToday(world())) return;
   // the day is stored only with the payout, when the wheel stops: a spin cut short by a kill
@@ -54,8 +55,8 @@ void SpinPanel::startSpin() {
   if (auto* closer = gameObject().getComponent<BackClosesPanel>()) closer->busy = true;
   stopped = false;
   m_turnRate = kStartSpeed;
-  invokeRepeating("spin", 0, kTick);
-  invoke("stop", world().random().range(5, 13));  // 5 to 12 whole seconds
+  invokeRepeating(calls::spin, 0, kTick);
+  invoke(calls::stop, world().random().range(5, 13));  // 5 to 12 whole seconds
   if (engine::AudioSource* sound = spinSound(world())) {
     sound->setPitch(1);
     sound->play();
@@ -74,7 +75,7 @@ void SpinPanel::spin() {
       // a looping wheel sound must not outlast the wheel
       if (engine::AudioSource* sound = spinSound(world())) sound->stop();
       if (engine::AudioSource* crowd = crowdSound(world())) crowd->play();
-      cancelInvoke("spin");
+      cancelInvoke(calls::spin);
       if (engine::GameObject* reward = rewardPanel.get()) reward->setActive(true);
       payout();
       if (SpinCountdown* timer = countdown.get()) timer->checkSpinDay();

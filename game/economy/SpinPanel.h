@@ -4,6 +4,7 @@
 // the coins in its name, or nothing for a "BETTER LUCK" sector. Child 4 of
 // the panel holds the reward text as its child 3.
 #include <ctime>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -18,8 +19,8 @@ class SpinCountdown;
 
 class SpinPanel : public engine::Behaviour {
   ENGINE_COMPONENT(SpinPanel)
-  ENGINE_METHODS(SpinPanel, {"OnstartSpin", &SpinPanel::startSpin}, {"spin", &SpinPanel::spin},
-                 {"stop", &SpinPanel::stop})
+  ENGINE_METHODS(SpinPanel, {calls::startSpin, &SpinPanel::startSpin}, {calls::spin, &SpinPanel::spin},
+                 {calls::stop, &SpinPanel::stop})
  public:
   engine::Ref<SpinCountdown> countdown;
   engine::Ref<engine::GameObject> wheel;        // the wheel, turned about its z axis

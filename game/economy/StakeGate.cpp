@@ -1,4 +1,5 @@
 #include "game/economy/StakeGate.h"
+#include "game/core/CallNames.h"
 
 #include "engine/core/GameObject.h"
 #include "game/economy/Wallet.h"
@@ -8,7 +9,7 @@ namespace game {
 void StakeGate::checkCoins() {
   if (wallet::balance() < 100) {
     if (engine::GameObject* e = errorText.get()) e->setActive(true);
-    invoke("setfalse", 2.0);
+    invoke(calls::hideError, 2.0);
     return;
   }
   if (engine::GameObject* menu = hiddenOnPass.get()) menu->setActive(false);

@@ -3,6 +3,7 @@
 // fewer show the error for 2 s.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/core/CallNames.h"
 
 namespace engine {
 class GameObject;
@@ -12,7 +13,8 @@ namespace game {
 
 class StakeGate : public engine::Behaviour {
   ENGINE_COMPONENT(StakeGate)
-  ENGINE_METHODS(StakeGate, {"CheckCoin", &StakeGate::checkCoins}, {"setfalse", &StakeGate::hideError})
+  ENGINE_METHODS(StakeGate, {calls::checkCoins, &StakeGate::checkCoins},
+                 {calls::hideError, &StakeGate::hideError})
  public:
   // Set in the scene.
   engine::Ref<engine::GameObject> hiddenOnPass;   // the part of the menu hidden when the check passes

@@ -1,4 +1,5 @@
 #include "game/ludo/Dice.h"
+#include "game/core/CallNames.h"
 
 #include "engine/core/Animator.h"
 #include "engine/core/GameObject.h"
@@ -117,13 +118,13 @@ void Dice::rollAnimation() {
   if (DiceBody* d = b ? b->getComponent<DiceBody>() : nullptr) d->acceptsTap = false;
   if (sixesInRow == 2) showNotice("NICE!");
   if (sixesInRow < 3) {
-    invoke("callDice", 0.8);
+    invoke(calls::roll, 0.8);
   } else {
     // a third six in a row is void and the turn passes
     showNotice("INVALID!");
     sixesInRow = 0;
     lastWasSix = false;
-    invoke("Cancel", 1.0);
+    invoke(calls::cancelRoll, 1.0);
   }
 }
 

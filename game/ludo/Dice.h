@@ -4,6 +4,7 @@
 // passes the turn), and the last value shown in grey while it rests.
 #include <string>
 #include <vector>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -17,8 +18,8 @@ namespace game {
 
 class Dice : public engine::Behaviour {
   ENGINE_COMPONENT(Dice)
-  ENGINE_METHODS(Dice, {"DiceAnimation", &Dice::rollAnimation}, {"callDice", &Dice::roll},
-                 {"Cancel", &Dice::cancelRoll})
+  ENGINE_METHODS(Dice, {calls::rollAnimation, &Dice::rollAnimation}, {calls::roll, &Dice::roll},
+                 {calls::cancelRoll, &Dice::cancelRoll})
  public:
   int lowestRoll = 1;
   int rollLimit = 7;  // one more than the highest roll

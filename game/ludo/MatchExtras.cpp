@@ -1,4 +1,5 @@
 #include "game/ludo/MatchExtras.h"
+#include "game/core/CallNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,7 +79,7 @@ void WinParticles::onEnable() {
     for (auto& child : gameObject().children()) child->setActive(true);
     return;
   }
-  invokeRepeating("moveEffect", 1.0, 1.0);
+  invokeRepeating(calls::moveEffect, 1.0, 1.0);
 }
 
 void WinParticles::moveEffect() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <vector>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -59,7 +60,7 @@ class ResultPanel : public engine::Behaviour {
 // A celebration effect of the result panel.
 class WinParticles : public engine::Behaviour {
   ENGINE_COMPONENT(WinParticles)
-  ENGINE_METHODS(WinParticles, {"moveEffect", &WinParticles::moveEffect})
+  ENGINE_METHODS(WinParticles, {calls::moveEffect, &WinParticles::moveEffect})
  public:
   void onEnable() override;
   void moveEffect();

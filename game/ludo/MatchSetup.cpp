@@ -1,4 +1,6 @@
 #include "game/ludo/MatchSetup.h"
+#include "game/core/CallNames.h"
+#include "game/core/DataNames.h"
 
 #include <cstdlib>
 
@@ -132,7 +134,7 @@ engine::Routine MatchSetup::setup() {
     show(boards[board - 1], true);
     fillTokensInPlay(isComputerMatch());
   } else {
-    invoke("OnlineStart", 60.0);
+    invoke(calls::onlineStart, 60.0);
   }
   m_done = true;
   // the banner may have started before the computer's colour was chosen
@@ -173,7 +175,7 @@ void MatchSetup::fixRoll(engine::GameObject& button) {
   char* end = nullptr;
   long n = std::strtol(name.c_str(), &end, 10);
   if (end == name.c_str() || *end != '\0') return;  // not a number: no fixed roll
-  engine::GameObject* dice = world().find("Dice");
+  engine::GameObject* dice = world().find(objects::activeDice);
   if (auto* d = dice ? dice->getComponent<Dice>() : nullptr) {
     d->lowestRoll = static_cast<int>(n);
     d->rollLimit = static_cast<int>(n);

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <vector>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -19,8 +20,8 @@ namespace game {
 
 class MatchSetup : public engine::Behaviour {
   ENGINE_COMPONENT(MatchSetup)
-  ENGINE_METHODS(MatchSetup, {"OnlineStart", &MatchSetup::onlineStart},
-                 {"OpenUrl", &MatchSetup::openStorePage})
+  ENGINE_METHODS(MatchSetup, {calls::onlineStart, &MatchSetup::onlineStart},
+                 {calls::openStorePage, &MatchSetup::openStorePage})
  public:
   using Obj = engine::Ref<engine::GameObject>;
 

@@ -1,4 +1,5 @@
 #include "game/ludo/SafeSquare.h"
+#include "game/core/DataNames.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,9 +21,9 @@ void SafeSquare::readOffset() {
   char* end = nullptr;
   float n = std::strtof(name.c_str(), &end);
   if (end == name.c_str()) n = 0;  // a name that is no number spreads nothing
-  if (gameObject().tag() == "x")
+  if (gameObject().tag() == tags::spreadAlongX)
     spreadStep = {n, 0, -0.02f};
-  else if (gameObject().tag() == "y")
+  else if (gameObject().tag() == tags::spreadAlongY)
     spreadStep = {0, n, -0.02f};
   else
     spreadStep = {0, 0, 0};
@@ -32,7 +33,7 @@ void SafeSquare::start() { readOffset(); }
 
 namespace {
 Token* tokenOfArea(engine::TriggerArea& area) {
-  if (area.tag() != "centerCollision") return nullptr;
+  if (area.tag() != tags::tokenCentre) return nullptr;
   engine::GameObject* token = area.gameObject().parent();
   return token ? token->getComponent<Token>() : nullptr;
 }

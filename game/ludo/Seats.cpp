@@ -1,4 +1,5 @@
 #include "game/ludo/Seats.h"
+#include "game/core/DataNames.h"
 
 #include "engine/core/Animator.h"
 #include "engine/core/GameObject.h"
@@ -80,11 +81,11 @@ std::string groupOf(const engine::GameObject& token) {
 
 int markOf(const engine::GameObject& token) {
   auto* anim = token.getComponent<engine::Animator>();
-  return anim ? anim->getInteger("k") : 0;
+  return anim ? anim->getInteger(animation::mark) : 0;
 }
 
 void setMark(engine::GameObject& token, int k) {
-  if (auto* anim = token.getComponent<engine::Animator>()) anim->setInteger("k", k);
+  if (auto* anim = token.getComponent<engine::Animator>()) anim->setInteger(animation::mark, k);
 }
 
 }  // namespace game::ludo

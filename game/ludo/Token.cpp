@@ -1,4 +1,6 @@
 #include "game/ludo/Token.h"
+#include "game/core/CallNames.h"
+#include "game/core/DataNames.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -28,7 +30,7 @@ constexpr double kYardPeriod = 0.01;
 
 void Token::awake() {
   if (auto* trail = gameObject().getComponent<engine::TrailRenderer>()) trail->clear();
-  world().instantiatePrefab("centerCollision", &gameObject());
+  world().instantiatePrefab(prefabs::tokenCentre, &gameObject());
   homeStepsLeft = 6;
   capturable = true;
   transform().setLocalScale({kTokenScale, kTokenScale, kTokenScale});
@@ -40,7 +42,7 @@ void Token::start() {
   if (auto* sr = gameObject().getComponent<engine::SpriteRenderer>();
       sr && skin >= 1 && skin <= static_cast<int>(skinSprites.size()))
     sr->sprite = skinSprites[skin - 1];
-  invoke("SetInitialPosition", 0.4);
+  invoke(calls::setYardSpot, 0.4);
 }
 
 void Token::setYardSpot() { yardSpot = transform().localPosition(); }
@@ -66,7 +68,7 @@ void Token::tap() {
 
   // safe from capture while this move plays out
   capturable = !capturable;
-  invoke("DestroyThisTrue", MatchProgress::stepsLeft * 0.25 + 1.0);
+  invoke(calls::toggleCapturable, MatchProgress::stepsLeft * 0.25 + 1.0);
 
   const std::string colour = groupOf(gameObject());
   if (engine::GameObject* group = gameObject().parent())
@@ -83,12 +85,12 @@ void Token::tap() {
     if (current) {
       entrySquare = startSquare(colour);
       square = entrySquare;
-      invokeRepeating("movef", 0, kYardPeriod);
+      invokeRepeating(calls::leaveYardStep, 0, kYardPeriod);
       MatchProgress::stepsLeft = 0;  // the six is used up by coming out
     }
     if (gm->rollAgain) {
       gm->rollAgain = false;
-      engine::GameObject* body = world().find("PlayerDice");
+      engine::GameObject* body = world().find(objects::activeDiceBody);
       if (DiceBody* d = body ? body->getComponent<DiceBody>() : nullptr) d->acceptsTap = true;
     }
   }
@@ -103,14 +105,14 @@ void Token::leaveYardStep() {
   target = gm->squarePosition(square);
   transform().setPosition(engine::moveTowards(transform().position(), target, kYardStep));
   if ((transform().position() - target).sqrMagnitude() < kArrived) {
-    cancelInvoke("movef");
+    cancelInvoke(calls::leaveYardStep);
     outOfYard = true;
     SafeSquare::tokenStopped(world(), gameObject());  // its start square may hold others
   }
 }
 
 void Token::checkCapture(engine::TriggerArea& other) {
-  if (other.tag() != "coin") return;
+  if (other.tag() != tags::token) return;
   if (MatchProgress::stepsLeft != 0 || onSafeSquare || !outOfYard) return;
   const int seat = MatchProgress::seat;
   if (!seatInPlay(seat)) return;
@@ -134,7 +136,7 @@ void Token::goBack() {
   }
   // the ring has no square 0: from square 1 the walk back goes on from 52
   square = square <= 1 ? 52 : square - 1;
-  invokeRepeating("GobackAnim", 0, gm->speed * 0.3);
+  invokeRepeating(calls::goBackStep, 0, gm->speed * 0.3);
   gm->keepTurnAfterCapture();
   capturable = true;
   outOfYard = false;
@@ -145,7 +147,7 @@ void Token::goBack() {
 void Token::goBackStep() {
   TurnController* gm = TurnController::instance.get();
   if (!gm) {
-    cancelInvoke("GobackAnim");
+    cancelInvoke(calls::goBackStep);
     return;
   }
   target = gm->squarePosition(square);
@@ -153,17 +155,17 @@ void Token::goBackStep() {
   if ((transform().position() - target).sqrMagnitude() >= kArrived) return;
   if (square == entrySquare) {
     transform().setLocalPosition(yardSpot);  // back on its yard spot
-    cancelInvoke("GobackAnim");
+    cancelInvoke(calls::goBackStep);
   }
   square = square == 1 ? 52 : square - 1;
 }
 
 void Token::stackWith(engine::TriggerArea& other) {
-  if (other.tag() != "coin") return;
+  if (other.tag() != tags::token) return;
   // a safe square orders its own tokens
   auto* theirScript = other.gameObject().getComponent<Token>();
   if (onSafeSquare || (theirScript && theirScript->onSafeSquare)) return;
-  engine::GameObject* top = world().find("Top");
+  engine::GameObject* top = world().find(objects::screenTop);
   auto* mine = gameObject().getComponent<engine::SpriteRenderer>();
   auto* theirs = other.gameObject().getComponent<engine::SpriteRenderer>();
   if (!top || !mine || !theirs) return;

@@ -3,6 +3,7 @@
 // back, and drawing order where tokens share a square.
 #include <string>
 #include <vector>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -17,9 +18,9 @@ namespace game {
 
 class Token : public engine::Behaviour {
   ENGINE_COMPONENT(Token)
-  ENGINE_METHODS(Token, {"movef", &Token::leaveYardStep}, {"GobackAnim", &Token::goBackStep},
-                 {"SetInitialPosition", &Token::setYardSpot}, {"DestroyThisTrue", &Token::toggleCapturable},
-                 {"Tap", &Token::tap})
+  ENGINE_METHODS(Token, {calls::leaveYardStep, &Token::leaveYardStep},
+                 {calls::goBackStep, &Token::goBackStep}, {calls::setYardSpot, &Token::setYardSpot},
+                 {calls::toggleCapturable, &Token::toggleCapturable}, {calls::tap, &Token::tap})
  public:
   engine::Vec3 target{};
   bool outOfYard = false;  // out of the yard

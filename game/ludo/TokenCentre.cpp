@@ -1,4 +1,5 @@
 #include "game/ludo/TokenCentre.h"
+#include "game/core/DataNames.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Physics.h"
@@ -8,7 +9,7 @@
 namespace game {
 
 void TokenCentre::test(engine::TriggerArea& other) {
-  if (other.tag() != "centerCollision" || MatchProgress::stepsLeft != 0) return;
+  if (other.tag() != tags::tokenCentre || MatchProgress::stepsLeft != 0) return;
   engine::GameObject* mine = gameObject().parent();
   engine::GameObject* theirs = other.gameObject().parent();
   if (!mine || !theirs) return;

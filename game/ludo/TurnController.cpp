@@ -1,6 +1,8 @@
 // The turn controller: taking a roll, marking candidates, passing the turn,
 // rolling for the computer and showing the current seat's dice.
 #include "game/ludo/TurnController.h"
+#include "game/core/CallNames.h"
+#include "game/core/DataNames.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -68,7 +70,7 @@ engine::Vec3 TurnController::squarePosition(int square) const {
 
 namespace {
 DiceBody* activeDiceBody(const engine::World& world) {
-  engine::GameObject* dice = world.find("Dice");
+  engine::GameObject* dice = world.find(objects::activeDice);
   engine::GameObject* body = dice ? dice->child(0) : nullptr;
   return body ? body->getComponent<DiceBody>() : nullptr;
 }
@@ -81,7 +83,7 @@ void TurnController::update() {
     if (DiceBody* body = activeDiceBody(world()); body && body->acceptsTap) {
       body->acceptsTap = false;
       double delay = MatchConfig::mode == GameMode::Challenge ? world().random().range(0.5f, 1.0f) : 0.5;
-      invoke("TapBot", delay);
+      invoke(calls::computerTap, delay);
     }
   }
   // 2. a finished seat loses its turn
@@ -91,8 +93,8 @@ void TurnController::update() {
   const int now = MatchProgress::seat;
   if (now >= 1 && now <= 4) {
     engine::GameObject* dice = playerDice[now - 1].get();
-    if (dice && !dice->activeSelf() && MatchProgress::stepsLeft == 0 && !isInvoking("change"))
-      invoke("change", 0.5);
+    if (dice && !dice->activeSelf() && MatchProgress::stepsLeft == 0 && !isInvoking(calls::showTurnDice))
+      invoke(calls::showTurnDice, 0.5);
   }
 }
 
@@ -130,7 +132,7 @@ void TurnController::diceValueSet() {
     }
     if (candidates.size() == 1) {
       autoMoveToken = Obj(candidates.front());
-      invoke("AutoMave", 0.4);
+      invoke(calls::autoMove, 0.4);
     } else if (candidates.empty()) {
       rollAgain = false;
       MatchProgress::stepsLeft = 0;
@@ -140,7 +142,7 @@ void TurnController::diceValueSet() {
     // every token in the yard and a six: the first one comes out by itself
     setMark(*tokens.front(), 1);
     autoMoveToken = Obj(tokens.front());
-    invoke("AutoMave", 0.4);
+    invoke(calls::autoMove, 0.4);
   }
   if (isComputerSeat(MatchProgress::seat)) autoMoveComputer();
 }
@@ -176,7 +178,7 @@ void TurnController::autoMove() {
 }
 
 void TurnController::computerTap() {
-  engine::GameObject* dice = world().find("Dice");
+  engine::GameObject* dice = world().find(objects::activeDice);
   if (!dice) {
     engine::warnOnce("TurnController: no active object named \"Dice\"; the computer cannot roll");
     return;

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <vector>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -22,14 +23,15 @@ class DiceBody;
 
 class TurnController : public engine::Behaviour {
   ENGINE_COMPONENT(TurnController)
-  ENGINE_METHODS(TurnController, {"DicsvalueSet", &TurnController::diceValueSet},
-                 {"PlayerChange", &TurnController::passTurn}, {"AutoMave", &TurnController::autoMove},
-                 {"TapBot", &TurnController::computerTap}, {"change", &TurnController::showTurnDice},
-                 {"startMove", &TurnController::startMove}, {"movef", &TurnController::walkStep},
-                 {"changeSpeed", &TurnController::changeSpeed},
-                 {"coinCut", &TurnController::keepTurnAfterCapture},
-                 {"checkWinOnline", &TurnController::showResultPanel},
-                 {"LeaveGame", &TurnController::leaveMatch})
+  ENGINE_METHODS(TurnController, {calls::diceValueSet, &TurnController::diceValueSet},
+                 {calls::passTurn, &TurnController::passTurn}, {calls::autoMove, &TurnController::autoMove},
+                 {calls::computerTap, &TurnController::computerTap},
+                 {calls::showTurnDice, &TurnController::showTurnDice},
+                 {calls::startMove, &TurnController::startMove}, {calls::walkStep, &TurnController::walkStep},
+                 {calls::changeSpeed, &TurnController::changeSpeed},
+                 {calls::keepTurnAfterCapture, &TurnController::keepTurnAfterCapture},
+                 {calls::showResultPanel, &TurnController::showResultPanel},
+                 {calls::leaveMatch, &TurnController::leaveMatch})
  public:
   using Obj = engine::Ref<engine::GameObject>;
 

@@ -1,6 +1,8 @@
 // The computer's choice among several tokens that may use its roll.
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "game/core/CallNames.h"
+#include "game/core/DataNames.h"
 #include "game/core/SharedState.h"
 #include "game/ludo/Dice.h"
 #include "game/ludo/Seats.h"
@@ -12,7 +14,7 @@ namespace game {
 using namespace ludo;
 
 void TurnController::autoMoveComputer() {
-  engine::GameObject* dice = world().find("Dice");
+  engine::GameObject* dice = world().find(objects::activeDice);
   engine::GameObject* body = dice ? dice->child(0) : nullptr;
   DiceBody* d = body ? body->getComponent<DiceBody>() : nullptr;
   if (d && d->acceptsTap) return;  // the dice is waiting: no roll is being played
@@ -63,7 +65,7 @@ void TurnController::autoMoveComputer() {
     autoMoveToken = chosen ? chosen : computerCandidates.back();
   }
   double delay = MatchConfig::mode == GameMode::Challenge ? world().random().range(0.5f, 1.0f) : 0.4;
-  invoke("AutoMave", delay);
+  invoke(calls::autoMove, delay);
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
+#include "game/core/CallNames.h"
+#include "game/core/DataNames.h"
 #include "game/core/SharedState.h"
 #include "game/ludo/Dice.h"
 #include "game/ludo/SafeSquare.h"
@@ -21,7 +23,7 @@ namespace {
 constexpr float kArrived = 9.9999994e-11f;
 
 void bonusRoll(const engine::World& world) {
-  engine::GameObject* body = world.find("PlayerDice");
+  engine::GameObject* body = world.find(objects::activeDiceBody);
   if (DiceBody* d = body ? body->getComponent<DiceBody>() : nullptr) d->acceptsTap = true;
 }
 }  // namespace
@@ -49,14 +51,14 @@ void TurnController::startMove() {
     next = 59;
   if (next == 53 && colour != "Yellow") next = 1;  // the common track is a ring
   c->square = next;
-  invokeRepeating("movef", 0, speed);
+  invokeRepeating(calls::walkStep, 0, speed);
 }
 
 void TurnController::walkStep() {
   engine::GameObject* token = MatchProgress::walkingToken.get();
   auto* c = token ? token->getComponent<Token>() : nullptr;
   if (!c) {
-    cancelInvoke("movef");
+    cancelInvoke(calls::walkStep);
     return;
   }
   target = squarePosition(c->square);
@@ -65,7 +67,7 @@ void TurnController::walkStep() {
   if ((t.position() - target).sqrMagnitude() >= kArrived) return;
 
   if (inOwnHomeColumn(groupOf(*token), c->square)) c->homeStepsLeft -= 1;
-  cancelInvoke("movef");
+  cancelInvoke(calls::walkStep);
   MatchProgress::stepsLeft -= 1;
   if (MatchProgress::stepsLeft > 0) {
     createTrail(*token);
@@ -78,7 +80,7 @@ void TurnController::walkStep() {
       rollAgain = false;
       bonusRoll(world());  // a six: the same seat rolls again
     } else if (c->homeStepsLeft != 0) {
-      invoke("PlayerChange", 0.5);  // a capture in the meantime cancels it
+      invoke(calls::passTurn, 0.5);  // a capture in the meantime cancels it
     } else {
       bonusRoll(world());  // reaching the centre earns another roll
     }
@@ -112,6 +114,6 @@ void TurnController::changeSpeed() {
   stepDistance = v < 0.2f ? 0.03f : v * 0.15f;
 }
 
-void TurnController::keepTurnAfterCapture() { cancelInvoke("PlayerChange"); }
+void TurnController::keepTurnAfterCapture() { cancelInvoke(calls::passTurn); }
 
 }  // namespace game

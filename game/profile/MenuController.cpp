@@ -1,4 +1,5 @@
 #include "game/profile/MenuController.h"
+#include "game/core/CallNames.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -56,8 +57,8 @@ void MenuController::showMessage(const std::string& text) {
   if (engine::GameObject* box = line->gameObject().parent()) box->setActive(true);
   line->text = text;
   // every message stays 2 s after the last one shown
-  if (isInvoking("blankMessage")) cancelInvoke("blankMessage");
-  invoke("blankMessage", 2.0);
+  if (isInvoking(calls::clearMessage)) cancelInvoke(calls::clearMessage);
+  invoke(calls::clearMessage, 2.0);
 }
 
 void MenuController::clearMessage() {

@@ -6,6 +6,7 @@
 // references are kept for the scene; nothing is sent or verified from them.
 #include <string>
 #include <vector>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -35,8 +36,8 @@ class BackClosesPanel : public engine::Behaviour {
 
 class MenuController : public engine::Behaviour {
   ENGINE_COMPONENT(MenuController)
-  ENGINE_METHODS(MenuController, {"blankMessage", &MenuController::clearMessage},
-                 {"ShareText", &MenuController::shareRoomCode})
+  ENGINE_METHODS(MenuController, {calls::clearMessage, &MenuController::clearMessage},
+                 {calls::shareRoomCode, &MenuController::shareRoomCode})
  public:
   using Object = engine::Ref<engine::GameObject>;
 

@@ -4,6 +4,7 @@
 // sends a small form there. Requests never block the frame; their results are
 // applied on the main thread when they complete.
 #include <string>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
@@ -12,7 +13,7 @@ namespace game {
 
 class TestRequests : public engine::Behaviour {
   ENGINE_COMPONENT(TestRequests)
-  ENGINE_METHODS(TestRequests, {"Get", &TestRequests::get}, {"Post", &TestRequests::post})
+  ENGINE_METHODS(TestRequests, {calls::get, &TestRequests::get}, {calls::post, &TestRequests::post})
  public:
   // The test server's address, without a trailing slash. Defaults to the
   // environment's LUDO_TEST_SERVER, or http://127.0.0.1:8080.

@@ -11,6 +11,7 @@
 #include "engine/core/Renderers.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
+#include "game/core/DataNames.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
@@ -118,7 +119,7 @@ std::vector<Ref<GameObject>> buildSquares(engine::World& world) {
   for (int sq : board::kSafeSquares) {
     GameObject& square = *points[sq];
     auto& safe = world.createObject(fmtSpread(board::kSpread), &square);
-    safe.setTag(board::spreadsAlongX(sq) ? "x" : "y");
+    safe.setTag(board::spreadsAlongX(sq) ? tags::spreadAlongX : tags::spreadAlongY);
     engine::TriggerArea::box(safe, {board::kCell, board::kCell});
     safe.addComponent<SafeSquare>();
   }
@@ -128,7 +129,7 @@ std::vector<Ref<GameObject>> buildSquares(engine::World& world) {
 // The template of a token's centre area, copied under each token when it wakes.
 GameObject& buildCenterCollision(engine::World& world, GameObject* parent) {
   auto& area = world.createObject("centerCollision", parent);
-  area.setTag("centerCollision");
+  area.setTag(tags::tokenCentre);
   engine::TriggerArea::circle(area, 0.25f);
   area.addComponent<TokenCentre>();
   return area;
@@ -151,9 +152,9 @@ engine::Animator& tokenAnimator(GameObject& token) {
                           {}});
   anim.addState("Idle", idle);
   anim.addState("Blink", blink);
-  anim.addTransition({"Idle", "Blink", {{engine::AnimatorCondition::Op::Equals, "k", 1}}, false});
-  anim.addTransition({"Blink", "Idle", {{engine::AnimatorCondition::Op::Equals, "k", 0}}, false});
-  anim.setInteger("k", 0);
+  anim.addTransition({"Idle", "Blink", {{engine::AnimatorCondition::Op::Equals, animation::mark, 1}}, false});
+  anim.addTransition({"Blink", "Idle", {{engine::AnimatorCondition::Op::Equals, animation::mark, 0}}, false});
+  anim.setInteger(animation::mark, 0);
   return anim;
 }
 
@@ -163,7 +164,7 @@ GameObject& buildGroup(engine::World& world, const std::string& colour,
   const auto spots = board::yardSpots(colour);
   for (const auto& spot : spots) {
     auto& token = world.createObject(ludo::tokenName(colour), &group);
-    token.setTag("coin");
+    token.setTag(tags::token);
     token.transform().setLocalPosition(board::toWorld(spot));
     // drawn 1.2 cells wide once the token takes its scale
     sprite(token, art::tokenSprite(1, colour), {kTokenSize, kTokenSize}, 2);
@@ -229,7 +230,7 @@ GameObject& buildDice(engine::World& world, GameObject& camera, int position,
   d.lowestRoll = 1;
   d.rollLimit = 7;
   d.lastValueFace = Ref<engine::SpriteRenderer>(upDice);
-  auto& body = world.createObject("PlayerDice", &dice);
+  auto& body = world.createObject(objects::activeDiceBody, &dice);
   body.addComponent<DiceBody>();
   body.addComponent<DiceLayout>();
   engine::TriggerArea::box(body, {kDicePlate, kDicePlate});
@@ -306,11 +307,11 @@ struct MatchParts {
 // The camera, and what stays in place on screen whatever the turn of the view.
 GameObject& buildCamera(engine::World& world) {
   auto& cam = world.createObject("Main Camera");
-  cam.setTag("MainCamera");
+  cam.setTag(tags::mainCamera);
   cam.transform().setLocalPosition({0, 0, kCameraDepth});
   cam.addComponent<engine::Camera>();
   cam.addComponent<CameraFit>();
-  auto& top = world.createObject("Top", &cam);
+  auto& top = world.createObject(objects::screenTop, &cam);
   top.transform().setLocalPosition({0, kTopMarkHeight, 0});
   return cam;
 }
@@ -489,7 +490,7 @@ void connectPanels(const MatchPanels& panels, TurnController& gm, MatchSetup& se
 }  // namespace
 
 void buildMatchScene(engine::World& world) {
-  world.registerPrefab("centerCollision", buildCenterCollision);
+  world.registerPrefab(prefabs::tokenCentre, buildCenterCollision);
   // The order of the sections is the objects' creation order, which the
   // lookups by name and the update order depend on.
   MatchParts parts;

@@ -6,6 +6,7 @@
 #include "engine/core/Renderers.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
+#include "game/core/DataNames.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
@@ -75,7 +76,7 @@ void buildMenuScene(engine::World& world) {
   for (const std::string& problem : LocalizationManager::problems()) world.log("string tables: " + problem);
 
   auto& cam = world.createObject("Main Camera");
-  cam.setTag("MainCamera");
+  cam.setTag(tags::mainCamera);
   cam.addComponent<engine::Camera>();
   ensurePlayTimeCounter(world);
   buildSoundPlayer(world);

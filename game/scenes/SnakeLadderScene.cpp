@@ -10,6 +10,7 @@
 #include "engine/core/Renderers.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
+#include "game/core/DataNames.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/menu/LocalizedText.h"
 #include "game/snakeladder/BoardGrid.h"
@@ -73,7 +74,7 @@ engine::SpriteRenderer& sprite(GameObject& obj, std::string name, Vec2 size, int
 
 void buildCamera(World& world) {
   auto& cam = world.createObject("Main Camera");
-  cam.setTag("MainCamera");
+  cam.setTag(tags::mainCamera);
   cam.transform().setLocalPosition({0, 0, -10});
   auto& camera = cam.addComponent<engine::Camera>();
   Vec2 screen = world.screenSize();

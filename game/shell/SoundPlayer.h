@@ -5,6 +5,7 @@
 #include "engine/core/Audio.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/core/CallNames.h"
 
 namespace engine {
 class World;
@@ -15,14 +16,14 @@ namespace game {
 class SoundPlayer : public engine::Behaviour {
   ENGINE_COMPONENT(SoundPlayer)
   // buttons and animation events reach these by name
-  ENGINE_METHODS(SoundPlayer, {"soundMove", &SoundPlayer::playStep},
-                 {"movebleTrue", &SoundPlayer::playTokenOut}, {"DiceSound", &SoundPlayer::playDice},
-                 {"Message", &SoundPlayer::playMessage}, {"trn", &SoundPlayer::signalTurn},
-                 {"soundHome", &SoundPlayer::playHome}, {"soundCut", &SoundPlayer::playCapture},
-                 {"soundSweap", &SoundPlayer::playSweep}, {"clicksound", &SoundPlayer::playClick},
-                 {"coinCollsound", &SoundPlayer::playCoins}, {"WinSound", &SoundPlayer::playWin},
-                 {"crowdsound", &SoundPlayer::playCrowd}, {"Spinning", &SoundPlayer::playSpin},
-                 {"MuteManage", &SoundPlayer::toggleMute})
+  ENGINE_METHODS(SoundPlayer, {calls::playStep, &SoundPlayer::playStep},
+                 {calls::playTokenOut, &SoundPlayer::playTokenOut}, {calls::playDice, &SoundPlayer::playDice},
+                 {calls::playMessage, &SoundPlayer::playMessage},
+                 {calls::signalTurn, &SoundPlayer::signalTurn}, {calls::playHome, &SoundPlayer::playHome},
+                 {calls::playCapture, &SoundPlayer::playCapture}, {calls::playSweep, &SoundPlayer::playSweep},
+                 {calls::playClick, &SoundPlayer::playClick}, {calls::playCoins, &SoundPlayer::playCoins},
+                 {calls::playWin, &SoundPlayer::playWin}, {calls::playCrowd, &SoundPlayer::playCrowd},
+                 {calls::playSpin, &SoundPlayer::playSpin}, {calls::toggleMute, &SoundPlayer::toggleMute})
  public:
   using Source = engine::Ref<engine::AudioSource>;
   Source stepSound;

@@ -5,12 +5,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "game/core/CallNames.h"
 
 namespace game {
 
 class SnakeLadderDice : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderDice)
-  ENGINE_METHODS(SnakeLadderDice, {"OnMouseDown", &SnakeLadderDice::rollOnTap})
+  ENGINE_METHODS(SnakeLadderDice, {calls::rollOnTap, &SnakeLadderDice::rollOnTap})
  public:
   bool tappable = false;
   int roll = 0;                                   // the last roll, 1..6

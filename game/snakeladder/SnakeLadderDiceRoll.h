@@ -2,6 +2,7 @@
 // The rolling animation of a dice. Its clip's last frame calls
 // rollFinished, which shows the face again and applies the roll.
 #include <string>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -11,7 +12,7 @@ namespace game {
 
 class SnakeLadderDiceRoll : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderDiceRoll)
-  ENGINE_METHODS(SnakeLadderDiceRoll, {"OnAnimFinished", &SnakeLadderDiceRoll::rollFinished})
+  ENGINE_METHODS(SnakeLadderDiceRoll, {calls::rollFinished, &SnakeLadderDiceRoll::rollFinished})
  public:
   static inline const std::string kRollState = "DiceRoll";  // the animator state of the roll
 

@@ -6,12 +6,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "game/core/CallNames.h"
 
 namespace game {
 
 class SnakeLadderSound : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderSound)
-  ENGINE_METHODS(SnakeLadderSound, {"OnclickSoundMute", &SnakeLadderSound::toggleSound})
+  ENGINE_METHODS(SnakeLadderSound, {calls::toggleSound, &SnakeLadderSound::toggleSound})
  public:
   using Source = engine::Ref<engine::AudioSource>;
   static inline engine::Ref<SnakeLadderSound> instance;

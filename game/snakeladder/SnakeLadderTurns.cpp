@@ -1,4 +1,5 @@
 #include "game/snakeladder/SnakeLadderTurns.h"
+#include "game/core/CallNames.h"
 
 #include <charconv>
 #include <string>
@@ -77,11 +78,11 @@ void SnakeLadderTurns::move(engine::GameObject& token, int value) {
   if (!t) return;
   if (value == 1 && t->square == 1 && !t->onBoard) {
     t->onBoard = true;  // it walks onto square 1 by itself
-    invoke("NoChangePlayer", kExtraRollDelay);
+    invoke(calls::samePlayerAgain, kExtraRollDelay);
     return;
   }
   if (!t->onBoard || t->square + value > kLastSquare) {
-    invoke("ChangePlayer", kExtraRollDelay);  // the roll is lost
+    invoke(calls::changePlayer, kExtraRollDelay);  // the roll is lost
     return;
   }
   t->nextSquare = t->square;
@@ -90,9 +91,9 @@ void SnakeLadderTurns::move(engine::GameObject& token, int value) {
   if (t->square == kLastSquare)
     win(playerNumberOf(token));
   else if (value == 6)
-    invoke("NoChangePlayer", kExtraRollDelay);
+    invoke(calls::samePlayerAgain, kExtraRollDelay);
   else
-    invoke("ChangePlayer", kTurnChangeDelay);
+    invoke(calls::changePlayer, kTurnChangeDelay);
 }
 
 void SnakeLadderTurns::changePlayer() {
@@ -118,12 +119,12 @@ void SnakeLadderTurns::showTurnDice() {
   if (!current) return;
   current->gameObject().setActive(true);
   if (MatchConfig::snakeLadderComputer && currentPlayer == 2)
-    current->invoke("OnMouseDown", kComputerTapDelay);
+    current->invoke(calls::rollOnTap, kComputerTapDelay);
 }
 
 void SnakeLadderTurns::win(int Index) {
   SnakeLadderWinPanel::winner = Index;
-  invoke("WinPanel", kWinPanelDelay);
+  invoke(calls::showWinPanel, kWinPanelDelay);
 }
 
 void SnakeLadderTurns::showWinPanel() {

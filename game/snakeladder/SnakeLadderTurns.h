@@ -6,19 +6,20 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "game/core/CallNames.h"
 
 namespace game {
 
 class SnakeLadderTurns : public engine::Behaviour {
   ENGINE_COMPONENT(SnakeLadderTurns)
-  ENGINE_METHODS(SnakeLadderTurns, {"OnClickNewGame", &SnakeLadderTurns::newGame},
-                 {"OnAppExit", &SnakeLadderTurns::exitToMenu},
-                 {"OnclickPlusIcon", &SnakeLadderTurns::addLife},
-                 {"OnclickWatchAdd", &SnakeLadderTurns::watchAdvert},
-                 {"OncompleteAd", &SnakeLadderTurns::advertCompleted},
-                 {"ChangePlayer", &SnakeLadderTurns::changePlayer},
-                 {"NoChangePlayer", &SnakeLadderTurns::samePlayerAgain},
-                 {"WinPanel", &SnakeLadderTurns::showWinPanel})
+  ENGINE_METHODS(SnakeLadderTurns, {calls::newGame, &SnakeLadderTurns::newGame},
+                 {calls::exitToMenu, &SnakeLadderTurns::exitToMenu},
+                 {calls::addLife, &SnakeLadderTurns::addLife},
+                 {calls::watchAdvert, &SnakeLadderTurns::watchAdvert},
+                 {calls::advertCompleted, &SnakeLadderTurns::advertCompleted},
+                 {calls::changePlayer, &SnakeLadderTurns::changePlayer},
+                 {calls::samePlayerAgain, &SnakeLadderTurns::samePlayerAgain},
+                 {calls::showWinPanel, &SnakeLadderTurns::showWinPanel})
  public:
   static inline int currentPlayer = 1;  // whose turn it is: 1 (Blue) or 2 (Yellow)
   static inline engine::Ref<SnakeLadderTurns> instance;

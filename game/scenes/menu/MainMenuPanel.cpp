@@ -2,6 +2,7 @@
 // the row of side buttons and the bottom tabs.
 #include "engine/core/Animator.h"
 #include "engine/core/World.h"
+#include "game/core/DataNames.h"
 #include "game/economy/CoinBalanceText.h"
 #include "game/economy/LongPressReveal.h"
 #include "game/economy/StakeGate.h"
@@ -24,8 +25,10 @@ void buildTopBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& top = kit.node(menuRoot, "Top", {0, -130}, {1080, 220}, kTop);
   auto& anim = top.addComponent<engine::Animator>();
   // entering first: the bar slides in whenever the menu appears
-  anim.addState("TopEnter", tween("TopEnter", Property::Position, {0, 200, 0}, {0, -130, 0}, 0.3f));
-  anim.addState("TopExit", tween("TopExit", Property::Position, {0, -130, 0}, {0, 200, 0}, 0.3f));
+  anim.addState(animation::topEnter,
+                tween(animation::topEnter, Property::Position, {0, 200, 0}, {0, -130, 0}, 0.3f));
+  anim.addState(animation::topExit,
+                tween(animation::topExit, Property::Position, {0, -130, 0}, {0, 200, 0}, 0.3f));
   refs->top = Ref<engine::Animator>(anim);
 
   kit.picture(top, "Bar", "ui/toast", {0, 0}, {1050, 190}, kCentre, false)
@@ -61,8 +64,10 @@ engine::Button& modeCard(const Kit& kit, GameObject& strip, std::string name, st
 void buildModeStrip(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& strip = kit.node(menuRoot, "Modes", {0, 0}, {1080, 1050});
   auto& anim = strip.addComponent<engine::Animator>();
-  anim.addState("ModeEnter", tween("ModeEnter", Property::Scale, {0.85f, 0.85f, 1}, {1, 1, 1}, 0.25f));
-  anim.addState("ModeExit", tween("ModeExit", Property::Scale, {1, 1, 1}, {0.85f, 0.85f, 1}, 0.25f));
+  anim.addState(animation::modeEnter,
+                tween(animation::modeEnter, Property::Scale, {0.85f, 0.85f, 1}, {1, 1, 1}, 0.25f));
+  anim.addState(animation::modeExit,
+                tween(animation::modeExit, Property::Scale, {1, 1, 1}, {0.85f, 0.85f, 1}, 0.25f));
   refs->modes = Ref<engine::Animator>(anim);
 
   modeCard(kit, strip, "LocalMode", "menu/local", {-230, 290}, "mode.local",
@@ -134,8 +139,8 @@ GameObject& tab(const Kit& kit, const Refs& refs, GameObject& bar, std::string n
   auto& anim = obj.addComponent<engine::Animator>();
   anim.addState("Plain", tween("Plain", Property::Scale, {1.1f, 1.1f, 1}, {1, 1, 1}, 0.15f));
   anim.addState("Lit", tween("Lit", Property::Scale, {1, 1, 1}, {1.1f, 1.1f, 1}, 0.15f));
-  anim.addTransition({"Plain", "Lit", {{engine::AnimatorCondition::Op::Equals, "k", 1}}});
-  anim.addTransition({"Lit", "Plain", {{engine::AnimatorCondition::Op::Equals, "k", 0}}});
+  anim.addTransition({"Plain", "Lit", {{engine::AnimatorCondition::Op::Equals, animation::mark, 1}}});
+  anim.addTransition({"Lit", "Plain", {{engine::AnimatorCondition::Op::Equals, animation::mark, 0}}});
   Ref<GameObject> self(obj);
   b.addListener([refs, self, action] {
     if (BottomBar* h = refs->bottomBar.get(); h && self) h->select(*self);
@@ -155,7 +160,7 @@ void buildBottomBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
     MenuController* login = r->login.get();
     if (GameObject* open = login ? login->openOverlayPanel.get() : nullptr) open->setActive(false);
   });
-  homeTab.getComponent<engine::Animator>()->setInteger("k", 1);
+  homeTab.getComponent<engine::Animator>()->setInteger(animation::mark, 1);
   refs->homeTab = Ref<GameObject>(homeTab);
   tab(kit, refs, bar, "Button", "ui/tab_shop", -130, "tab.shop",
       [](const Refs& r) { openPanel(r, r->shopPanel); });

@@ -1,4 +1,5 @@
 #include "game/scenes/menu/MenuGlue.h"
+#include "game/core/DataNames.h"
 
 #include <algorithm>
 #include <string>
@@ -62,11 +63,11 @@ void SelectionMark::update() {
 
 void MenuBarsKeeper::update() {
   engine::Animator* top = topBar.get();
-  if (!top || top->currentStateName() != "TopExit") return;
+  if (!top || top->currentStateName() != animation::topExit) return;
   for (auto& p : panels)
     if (engine::GameObject* panel = p.get(); panel && panel->activeSelf()) return;
-  top->play("TopEnter");
-  if (engine::Animator* modes = modeStrip.get()) modes->play("ModeEnter");
+  top->play(animation::topEnter);
+  if (engine::Animator* modes = modeStrip.get()) modes->play(animation::modeEnter);
   if (BottomBar* bar = bottomBar.get(); bar && homeTab) bar->select(*homeTab);
 }
 

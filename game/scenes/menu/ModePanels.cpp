@@ -5,6 +5,7 @@
 
 #include "engine/core/Animator.h"
 #include "engine/core/World.h"
+#include "game/core/DataNames.h"
 #include "game/core/SharedState.h"
 #include "game/economy/ChallengeMatch.h"
 #include "game/economy/StakeGate.h"
@@ -316,7 +317,8 @@ void buildSnakePopup(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   refs->snakePanel = Ref<GameObject>(root);
   auto& window = kit.node(root, "Window", {0, 0}, {1080, 1920});
   auto& anim = window.addComponent<engine::Animator>();
-  anim.addState("computerPanel", tween("computerPanel", Property::Scale, {0, 0, 1}, {1, 1, 1}, 0.25f));
+  anim.addState(animation::popupOpen,
+                tween(animation::popupOpen, Property::Scale, {0, 0, 1}, {1, 1, 1}, 0.25f));
   anim.speed = 0;  // still until the first press opens it
   auto& veil = kit.picture(window, "Dim", "", {0, 0}, {4000, 4000});
   veil.getComponent<engine::Image>()->color = colours::kDim;

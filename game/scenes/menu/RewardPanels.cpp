@@ -4,6 +4,7 @@
 
 #include "engine/core/Physics.h"
 #include "engine/core/World.h"
+#include "game/core/DataNames.h"
 #include "game/economy/CoinBalanceText.h"
 #include "game/economy/ShopPanel.h"
 #include "game/economy/SpinCountdown.h"
@@ -53,7 +54,7 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
     float angle = engine::degToRad(45.0f * k);
     auto& sector = kit.node(spinner, kSectors[k],
                             {kSectorRadius * std::sin(angle), kSectorRadius * std::cos(angle)}, {10, 10});
-    sector.setTag("Rewarded");
+    sector.setTag(tags::wheelSector);
     engine::TriggerArea::circle(sector, kSectorArea);
   }
   kit.picture(wheel, "Rim", "spin/rim", {0, 0}, {860, 860}, kCentre, false);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "game/core/DataNames.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/profile/MenuController.h"
@@ -41,7 +42,7 @@ void buildLanguagePanel(const Kit& kit, const Refs& refs) {
     auto& b = kit.button(list, kLanguages[i].name, "ui/button_secondary", {-60, 270.0f - 180 * float(i)},
                          {620, 150}, "", nullptr);
     GameObject& obj = b.gameObject();
-    obj.setTag("Language");
+    obj.setTag(tags::languageButton);
     auto& caption = kit.text(obj, "Caption", kLanguages[i].caption, {0, 4}, {560, 100}, 54, colours::kLight);
     if (std::string_view(kLanguages[i].name) == "Hindi")
       caption.gameObject().addComponent<HindiButtonLabel>().text = Ref<engine::Text>(caption);

@@ -1,4 +1,5 @@
 #include "game/shell/menu/BottomBar.h"
+#include "game/core/DataNames.h"
 
 #include "engine/core/Animator.h"
 #include "engine/core/World.h"
@@ -7,12 +8,12 @@ namespace game {
 
 namespace {
 void setHighlight(engine::GameObject& tab, int k) {
-  if (auto* anim = tab.getComponent<engine::Animator>()) anim->setInteger("k", k);
+  if (auto* anim = tab.getComponent<engine::Animator>()) anim->setInteger(animation::mark, k);
 }
 }  // namespace
 
 void BottomBar::select(engine::GameObject& button) {
-  if (engine::GameObject* current = world().find("Home")) {
+  if (engine::GameObject* current = world().find(objects::homeTab)) {
     setHighlight(*current, 0);
     current->setName("Button");
   }

@@ -1,4 +1,5 @@
 #include "game/shell/menu/Decorations.h"
+#include "game/core/DataNames.h"
 
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
@@ -41,7 +42,7 @@ void OnlineNameLabel::update() {
 }
 
 void TestRenamer::start() {
-  if (engine::GameObject* obj = world().find("dfdsfsdfsd")) obj->setName("sdf");
+  if (engine::GameObject* obj = world().find(objects::renameFrom)) obj->setName(objects::renameTo);
 }
 
 }  // namespace game

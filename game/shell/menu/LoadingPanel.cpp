@@ -19,7 +19,7 @@ void LoadingPanel::start() {
     toMainMenu();
     return;
   }
-  invoke(PlayerPrefs::getInt(keys::loggedIn) != 0 ? "FalseThisMenuOpen" : "FalseThis", 0.0);
+  invoke(PlayerPrefs::getInt(keys::loggedIn) != 0 ? calls::toMainMenu : calls::toLogin, 0.0);
 }
 
 void LoadingPanel::toLogin() {

@@ -4,14 +4,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "game/core/CallNames.h"
 
 namespace game {
 
 class LoadingPanel : public engine::Behaviour {
   ENGINE_COMPONENT(LoadingPanel)
-  ENGINE_METHODS(LoadingPanel, {"FalseThis", &LoadingPanel::toLogin},
-                 {"FalseThisMenuOpen", &LoadingPanel::toMainMenu},
-                 {"trueLanguage", &LoadingPanel::showLanguage})
+  ENGINE_METHODS(LoadingPanel, {calls::toLogin, &LoadingPanel::toLogin},
+                 {calls::toMainMenu, &LoadingPanel::toMainMenu},
+                 {calls::showLanguage, &LoadingPanel::showLanguage})
  public:
   engine::Ref<engine::GameObject> loginPanel;
   engine::Ref<engine::GameObject> mainMenu;

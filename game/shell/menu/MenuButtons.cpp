@@ -1,4 +1,6 @@
 #include "game/shell/menu/MenuButtons.h"
+#include "game/core/CallNames.h"
+#include "game/core/DataNames.h"
 
 #include "engine/core/Animator.h"
 #include "engine/core/Log.h"
@@ -71,15 +73,15 @@ void MenuButtons::update() {
 
 void MenuButtons::showPanel(engine::GameObject& Panel) {
   playClick(world());
-  playState(topBar, "TopExit");
-  playState(modeStrip, "ModeExit");
+  playState(topBar, animation::topExit);
+  playState(modeStrip, animation::modeExit);
   Panel.setActive(true);
 }
 
 void MenuButtons::hidePanel(engine::GameObject& Panel) {
   playClick(world());
-  playState(topBar, "TopEnter");
-  playState(modeStrip, "ModeEnter");
+  playState(topBar, animation::topEnter);
+  playState(modeStrip, animation::modeEnter);
   Panel.setActive(false);
 }
 
@@ -98,7 +100,7 @@ void MenuButtons::moveTick(engine::GameObject& button) {
       PlayerPrefs::setString(keys::chosenIcon, image->sprite);
     return;
   }
-  if (button.compareTag("Language")) {
+  if (button.compareTag(tags::languageButton)) {
     if (tic) {
       engine::Vec3 t = tic->transform().localPosition();
       tic->transform().setLocalPosition({t.x, at.y, t.z});
@@ -162,13 +164,13 @@ void MenuButtons::startSnakeLadder(bool Bot) {
 }
 
 void MenuButtons::confirmLanguage() {
-  if (LoadingPanel* loading = LoadingPanel::instance.get()) loading->invoke("FalseThis", 0.0);
+  if (LoadingPanel* loading = LoadingPanel::instance.get()) loading->invoke(calls::toLogin, 0.0);
   PlayerPrefs::setInt(keys::languageChosen, 1);
 }
 
 void MenuButtons::skipLanguage() {
   LocalizationManager::setCurrentLanguage(LocalizationManager::kDefaultLanguage);
-  if (LoadingPanel* loading = LoadingPanel::instance.get()) loading->invoke("FalseThis", 0.0);
+  if (LoadingPanel* loading = LoadingPanel::instance.get()) loading->invoke(calls::toLogin, 0.0);
   PlayerPrefs::setInt(keys::languageChosen, 1);
 }
 

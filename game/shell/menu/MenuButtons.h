@@ -5,6 +5,7 @@
 // music and vibration switches, the language panel's OK and skip, the log-in
 // button, the rating link, and a back key of its own.
 #include <string>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -20,9 +21,9 @@ namespace game {
 
 class MenuButtons : public engine::Behaviour {
   ENGINE_COMPONENT(MenuButtons)
-  ENGINE_METHODS(MenuButtons, {"OnLangugeSelectOK", &MenuButtons::confirmLanguage},
-                 {"OnLangugeSkip", &MenuButtons::skipLanguage}, {"ONLogin", &MenuButtons::logIn},
-                 {"OpenUrl", &MenuButtons::openStorePage})
+  ENGINE_METHODS(MenuButtons, {calls::confirmLanguage, &MenuButtons::confirmLanguage},
+                 {calls::skipLanguage, &MenuButtons::skipLanguage}, {calls::logIn, &MenuButtons::logIn},
+                 {calls::openStorePage, &MenuButtons::openStorePage})
  public:
   engine::Ref<engine::GameObject> menuPanel;
   engine::Ref<engine::GameObject> loginPanel;

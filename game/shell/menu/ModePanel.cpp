@@ -1,4 +1,5 @@
 #include "game/shell/menu/ModePanel.h"
+#include "game/core/CallNames.h"
 
 #include <charconv>
 
@@ -59,7 +60,7 @@ void ModePanel::lowerStake(engine::Text& Price) { decreaseStake(Price); }
 
 void ModePanel::setSmartComputer(bool botAdvanced) {
   MatchConfig::smartComputer = botAdvanced;
-  invoke("TruePanel", 0.5);
+  invoke(calls::showContent, 0.5);
 }
 
 void computerPanel::onEnable() { MatchConfig::mode = GameMode::Bot; }

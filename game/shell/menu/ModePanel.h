@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -21,7 +22,7 @@ namespace game {
 
 class ModePanel : public engine::Behaviour {
   ENGINE_COMPONENT(ModePanel)
-  ENGINE_METHODS(ModePanel, {"TruePanel", &ModePanel::showContent})
+  ENGINE_METHODS(ModePanel, {calls::showContent, &ModePanel::showContent})
  public:
   engine::Ref<engine::GameObject> content;  // the panel's content
   engine::Ref<engine::GameObject> chooser;  // the chooser it replaces

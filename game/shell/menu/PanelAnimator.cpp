@@ -1,11 +1,12 @@
 #include "game/shell/menu/PanelAnimator.h"
+#include "game/core/DataNames.h"
 
 #include "engine/core/Log.h"
 
 namespace game {
 
 namespace {
-const std::string kPanelState = "computerPanel";
+const std::string kPanelState = animation::popupOpen;
 }
 
 void PanelAnimator::toggle(engine::GameObject& panel) {

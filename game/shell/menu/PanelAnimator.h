@@ -6,12 +6,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "game/core/CallNames.h"
 
 namespace game {
 
 class PanelAnimator : public engine::Behaviour {
   ENGINE_COMPONENT(PanelAnimator)
-  ENGINE_METHODS(PanelAnimator, {"speedfsddChanger", &PanelAnimator::ignoreAnimationEvent})
+  ENGINE_METHODS(PanelAnimator, {calls::ignoreAnimationEvent, &PanelAnimator::ignoreAnimationEvent})
  public:
   engine::Ref<engine::Animator> animator;
   engine::Ref<engine::GameObject> image;

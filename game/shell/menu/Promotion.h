@@ -4,6 +4,7 @@
 // after each offline match (game time stands still while it shows).
 #include <string>
 #include <vector>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -18,8 +19,9 @@ namespace game {
 // The rating and social buttons.
 class SocialLinks : public engine::Behaviour {
   ENGINE_COMPONENT(SocialLinks)
-  ENGINE_METHODS(SocialLinks, {"Rate_Us", &SocialLinks::rateGame}, {"Insta", &SocialLinks::instagram},
-                 {"YT", &SocialLinks::youTube}, {"FB", &SocialLinks::facebook})
+  ENGINE_METHODS(SocialLinks, {calls::rateGame, &SocialLinks::rateGame},
+                 {calls::instagram, &SocialLinks::instagram}, {calls::youTube, &SocialLinks::youTube},
+                 {calls::facebook, &SocialLinks::facebook})
  public:
   void rateGame();
   void instagram();
@@ -30,8 +32,9 @@ class SocialLinks : public engine::Behaviour {
 // The four buttons of the small more-games panel.
 class MoreGames : public engine::Behaviour {
   ENGINE_COMPONENT(MoreGames)
-  ENGINE_METHODS(MoreGames, {"TavlixLudo", &MoreGames::tavlixLudo}, {"SnakeLadder", &MoreGames::snakeLadder},
-                 {"DiceDuel", &MoreGames::diceDuel}, {"LuckyWheel", &MoreGames::luckyWheel})
+  ENGINE_METHODS(MoreGames, {calls::tavlixLudo, &MoreGames::tavlixLudo},
+                 {calls::snakeLadder, &MoreGames::snakeLadder}, {calls::diceDuel, &MoreGames::diceDuel},
+                 {calls::luckyWheel, &MoreGames::luckyWheel})
  public:
   void tavlixLudo();
   void snakeLadder();
@@ -42,11 +45,12 @@ class MoreGames : public engine::Behaviour {
 // The nine buttons of the large more-games panel.
 class MoreGamesPage : public engine::Behaviour {
   ENGINE_COMPONENT(MoreGamesPage)
-  ENGINE_METHODS(MoreGamesPage, {"TavlixLudo", &MoreGamesPage::tavlixLudo},
-                 {"SnakeLadder", &MoreGamesPage::snakeLadder}, {"DiceDuel", &MoreGamesPage::diceDuel},
-                 {"LuckyWheel", &MoreGamesPage::luckyWheel}, {"Carrom", &MoreGamesPage::carrom},
-                 {"Chess", &MoreGamesPage::chess}, {"Checkers", &MoreGamesPage::checkers},
-                 {"Dominoes", &MoreGamesPage::dominoes}, {"Solitaire", &MoreGamesPage::solitaire})
+  ENGINE_METHODS(MoreGamesPage, {calls::tavlixLudo, &MoreGamesPage::tavlixLudo},
+                 {calls::snakeLadder, &MoreGamesPage::snakeLadder},
+                 {calls::diceDuel, &MoreGamesPage::diceDuel}, {calls::luckyWheel, &MoreGamesPage::luckyWheel},
+                 {calls::carrom, &MoreGamesPage::carrom}, {calls::chess, &MoreGamesPage::chess},
+                 {calls::checkers, &MoreGamesPage::checkers}, {calls::dominoes, &MoreGamesPage::dominoes},
+                 {calls::solitaire, &MoreGamesPage::solitaire})
  public:
   void tavlixLudo();
   void snakeLadder();
@@ -62,7 +66,7 @@ class MoreGamesPage : public engine::Behaviour {
 // The full-screen advert: one promoted game drawn at random on each showing.
 class GameAdvert : public engine::Behaviour {
   ENGINE_COMPONENT(GameAdvert)
-  ENGINE_METHODS(GameAdvert, {"OnClickAd", &GameAdvert::openAdvertLink})
+  ENGINE_METHODS(GameAdvert, {calls::openAdvertLink, &GameAdvert::openAdvertLink})
  public:
   engine::Ref<engine::Image> icon;
   engine::Ref<engine::Text> title;
@@ -84,7 +88,8 @@ class GameAdvert : public engine::Behaviour {
 // A single promotion card.
 class PromotionCard : public engine::Behaviour {
   ENGINE_COMPONENT(PromotionCard)
-  ENGINE_METHODS(PromotionCard, {"OpenUrl", &PromotionCard::openStorePage}, {"False", &PromotionCard::hide})
+  ENGINE_METHODS(PromotionCard, {calls::openStorePage, &PromotionCard::openStorePage},
+                 {calls::hidePromotionCard, &PromotionCard::hide})
  public:
   static inline engine::Ref<PromotionCard> instance;
 

@@ -1,6 +1,7 @@
 #pragma once
 // Scene changes and quitting, bound to buttons.
 #include <functional>
+#include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
 
@@ -8,8 +9,9 @@ namespace game {
 
 class SceneSwitcher : public engine::Behaviour {
   ENGINE_COMPONENT(SceneSwitcher)
-  ENGINE_METHODS(SceneSwitcher, {"Quit", &SceneSwitcher::quit}, {"Menu", &SceneSwitcher::toMenu},
-                 {"GamePlay", &SceneSwitcher::toMatch}, {"GamePlayd", &SceneSwitcher::toMatchAgain})
+  ENGINE_METHODS(SceneSwitcher, {calls::quit, &SceneSwitcher::quit}, {calls::toMenu, &SceneSwitcher::toMenu},
+                 {calls::toMatch, &SceneSwitcher::toMatch},
+                 {calls::toMatchAgain, &SceneSwitcher::toMatchAgain})
  public:
   // Ends the application. Tests may replace it; the default tells every
   // behaviour and asks the world to stop after this frame.
