@@ -3,11 +3,15 @@
 // 1. Idle: one remote call at a time between the two members of a room, on
 //    an idle server, beside a bare Beast WebSocket echo on the same core;
 //    p50 and p99 of each, in microseconds.
-// 2. Load: N rooms of 2 clients, each room replaying one Ludo turn a second
-//    (ten remote calls and one property write from the turn holder, turns
-//    alternating), with N raised step by step. The server process is pinned
-//    to one core; a step passes when the p99 delivery delay (send to
-//    receipt at the other member) stays under 50 ms.
+// 2. Load: N rooms of 2 clients, each player sending ten remote calls a
+//    second and each room one property write a second (the shape of a Ludo
+//    turn), with N raised step by step. The server process is pinned to one
+//    core; a step passes when the p99 delivery delay (send to receipt at the
+//    other member) stays under 50 ms with nothing lost. Each step reports
+//    rooms, p50, p99, the server's CPU, the messages sent in the window that
+//    did not arrive within a second of it, and the rooms the server turned
+//    away (ServerBusy). After the first step that fails, one more step past
+//    it shows what the server does beyond capacity.
 //
 // Bounded: at most --max-rooms rooms and --step-seconds of measuring per step.
 
@@ -226,8 +230,11 @@ struct BenchRoom {
   ActorNumber actor[2] = {0, 0};
   int ready = 0;
   int holder = 0;
+  Clock::time_point nextCall[2];
   Clock::time_point nextTurn;
+  int callIndex[2] = {0, 0};
   std::uint32_t diceId = 0;
+  bool refused = false;
 };
 
 struct Worker {
@@ -237,7 +244,13 @@ struct Worker {
   std::vector<std::int64_t> samples;  // delivery delays, ns, while recording
   std::thread thread;
   std::atomic<int> readyRooms{0};
+  std::atomic<int> refusedRooms{0};
   std::atomic<bool>* recording = nullptr;
+  // The window being measured: messages sent in it, and those of them that arrived.
+  std::atomic<std::int64_t>* windowStart = nullptr;
+  std::atomic<std::int64_t>* windowEnd = nullptr;
+  std::atomic<std::uint64_t> sentInWindow{0};
+  std::atomic<std::uint64_t> arrivedFromWindow{0};
   std::uint16_t port = 0;
   int id = 0;
   std::mutex samplesLock;
@@ -252,10 +265,24 @@ struct Worker {
     });
   }
 
+  bool inWindow(std::int64_t ns) const {
+    return ns >= windowStart->load(std::memory_order_relaxed) && ns < windowEnd->load(std::memory_order_relaxed);
+  }
+
   void record(std::int64_t sentNs) {
+    const std::int64_t now = nowNs();
+    // Arrivals up to a second after the window count as delivered.
+    const std::int64_t end = windowEnd->load(std::memory_order_relaxed);
+    if (inWindow(sentNs) && (end == INT64_MAX || now < end + 1'000'000'000)) ++arrivedFromWindow;
     if (!recording->load(std::memory_order_relaxed)) return;
     std::lock_guard lock(samplesLock);
-    samples.push_back(nowNs() - sentNs);
+    samples.push_back(now - sentNs);
+  }
+
+  std::int64_t stamp() {
+    const std::int64_t now = nowNs();
+    if (inWindow(now)) ++sentInWindow;
+    return now;
   }
 
   void addRooms(int count) {
@@ -281,7 +308,10 @@ struct Worker {
             room->member[1]->send(rooms::Hello{1, "ludo", "0.1", name + "-b", ""});
           }
           if (++room->ready == 2) {
-            room->nextTurn = Clock::now() + std::chrono::milliseconds(std::rand() % 1000);
+            auto now = Clock::now();
+            room->nextTurn = now + std::chrono::milliseconds(std::rand() % 1000);
+            room->nextCall[0] = now + std::chrono::milliseconds(std::rand() % 100);
+            room->nextCall[1] = now + std::chrono::milliseconds(std::rand() % 100);
             ++readyRooms;
           }
         } else if (auto* call = std::get_if<rooms::RemoteCallReceived>(&m)) {
@@ -291,7 +321,12 @@ struct Worker {
           if (change->senderActor != room->actor[side] && sent != change->changed.end())
             record(sent->second.asInt());
         } else if (auto* error = std::get_if<Error>(&m)) {
-          std::fprintf(stderr, "service error: %s\n", error->message.c_str());
+          if (error->code == ErrorCode::ServerBusy) {
+            if (!room->refused) ++refusedRooms;
+            room->refused = true;
+          } else {
+            std::fprintf(stderr, "service error: %s\n", error->message.c_str());
+          }
         }
       };
       room->member[side] = std::make_shared<Client>(io, onMessage);
@@ -308,21 +343,33 @@ struct Worker {
       if (ec) return;
       auto now = Clock::now();
       for (auto& room : rooms) {
-        if (room->ready < 2 || now < room->nextTurn) continue;
-        playTurn(*room);
+        if (room->ready < 2) continue;
+        for (int side = 0; side < 2; ++side) {
+          if (now < room->nextCall[side]) continue;
+          call(*room, side);
+          room->nextCall[side] += 100ms;
+          if (room->nextCall[side] < now) room->nextCall[side] = now + 100ms;  // never catch up in bursts
+        }
+        if (now < room->nextTurn) continue;
+        endTurn(*room);
         room->nextTurn += 1s;
-        if (room->nextTurn < now) room->nextTurn = now + 1s;  // never catch up in bursts
+        if (room->nextTurn < now) room->nextTurn = now + 1s;
       }
       scheduleTick();
     });
   }
 
-  void playTurn(BenchRoom& room) {
+  // One of a player's ten remote calls a second, the methods of a Ludo turn in turn.
+  void call(BenchRoom& room, int side) {
+    const char* method = kTurnCalls[room.callIndex[side]++ % std::size(kTurnCalls)];
+    room.member[side]->send(rooms::RemoteCall{0, room.diceId, method, RpcTarget::All, {stamp(), 6}});
+  }
+
+  // The room's property write a second: the turn passes.
+  void endTurn(BenchRoom& room) {
     Client& holder = *room.member[room.holder];
-    for (const char* method : kTurnCalls)
-      holder.send(rooms::RemoteCall{0, room.diceId, method, RpcTarget::All, {nowNs(), 6}});
     int next = room.holder == 0 ? 3 : 1;
-    holder.send(rooms::SetRoomProperties{0, {{"Player", next}, {"sentAt", nowNs()}}, {}});
+    holder.send(rooms::SetRoomProperties{0, {{"Player", next}, {"sentAt", stamp()}}, {}});
     room.holder = 1 - room.holder;
   }
 
@@ -454,7 +501,8 @@ Percentiles echoRoundTrips(std::uint16_t port, int samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int maxRooms = 6000;
+  int maxRooms = 20000;
+  int workerCount = 0;
   double stepSeconds = 3.0;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
@@ -462,8 +510,10 @@ int main(int argc, char** argv) {
       maxRooms = std::stoi(argv[i + 1]);
     else if (flag == "--step-seconds")
       stepSeconds = std::stod(argv[i + 1]);
+    else if (flag == "--load-threads")
+      workerCount = std::stoi(argv[i + 1]);
     else {
-      std::fprintf(stderr, "usage: ludo-netbench [--max-rooms N] [--step-seconds S]\n");
+      std::fprintf(stderr, "usage: ludo-netbench [--max-rooms N] [--step-seconds S] [--load-threads N]\n");
       return 2;
     }
   }
@@ -476,6 +526,7 @@ int main(int argc, char** argv) {
 
   const int cpus = static_cast<int>(std::thread::hardware_concurrency());
   const int serverCpu = cpus - 1;
+  if (workerCount <= 0) workerCount = std::max(1, std::min(8, cpus - 2));
   ServerChild server;
   if (!server.start(serverCpu)) {
     std::fprintf(stderr, "cannot start %s\n", LUDO_SERVER_BINARY);
@@ -495,21 +546,24 @@ int main(int argc, char** argv) {
   std::printf("bare Beast WebSocket echo round trip:     p50 %.1f us, p99 %.1f us (%zu messages)\n", echo.p50,
               echo.p99, echo.count);
 
-  // 2. Rooms replaying a Ludo turn a second, raised step by step.
+  // 2. Rooms with Ludo's traffic, raised step by step.
   std::atomic<bool> recording{false};
-  const int workerCount = std::max(1, std::min(6, cpus - 2));
+  std::atomic<std::int64_t> windowStart{INT64_MAX}, windowEnd{INT64_MAX};
   std::vector<std::unique_ptr<Worker>> workers;
   for (int w = 0; w < workerCount; ++w) {
     workers.push_back(std::make_unique<Worker>());
     workers.back()->recording = &recording;
+    workers.back()->windowStart = &windowStart;
+    workers.back()->windowEnd = &windowEnd;
     workers.back()->port = server.roomsPort;
     workers.back()->id = w;
     workers.back()->run();
   }
-  const int steps[] = {100, 250, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 6000};
+  const int steps[] = {500, 1000, 2000, 3000, 4000, 5000, 6500, 8000, 9000, 10000, 12000, 14000, 16000, 20000};
   int rooms = 0;
   int sustained = 0;
-  std::printf("%8s %12s %12s %10s %10s\n", "rooms", "p50 (ms)", "p99 (ms)", "server cpu", "deliveries");
+  bool pastCapacity = false;
+  std::printf("\n| rooms | p50 (ms) | p99 (ms) | server CPU | lost | rooms refused |\n|---|---|---|---|---|---|\n");
   for (int target : steps) {
     if (target > maxRooms) break;
     int add = target - rooms;
@@ -518,44 +572,58 @@ int main(int argc, char** argv) {
       workers[static_cast<std::size_t>(w)]->addRooms(share);
     }
     rooms = target;
-    auto deadline = Clock::now() + 30s;
-    auto readyRooms = [&] {
+    auto count = [&](auto field) {
       int n = 0;
-      for (auto& w : workers) n += w->readyRooms.load();
+      for (auto& w : workers) n += ((*w).*field).load();
       return n;
     };
-    while (readyRooms() < rooms && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-    if (readyRooms() < rooms) {
-      std::printf("%8d rooms could not all be opened within 30 s (%d ready): the server is saturated\n",
-                  rooms, readyRooms());
-      break;
-    }
-    std::this_thread::sleep_for(1s);  // every room has played a turn
+    auto deadline = Clock::now() + 30s;
+    while (count(&Worker::readyRooms) + count(&Worker::refusedRooms) < rooms && Clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    const int ready = count(&Worker::readyRooms);
+    const int refused = count(&Worker::refusedRooms);
+    std::this_thread::sleep_for(1s);  // every room is under way
     for (auto& w : workers) {
       std::lock_guard lock(w->samplesLock);
       w->samples.clear();
+      w->sentInWindow = 0;
+      w->arrivedFromWindow = 0;
     }
     double cpuBefore = server.cpuSeconds();
     auto start = Clock::now();
+    windowEnd = INT64_MAX;
+    windowStart = nowNs();
     recording = true;
     std::this_thread::sleep_for(std::chrono::duration<double>(stepSeconds));
+    windowEnd = nowNs();
     recording = false;
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     double cpu = (server.cpuSeconds() - cpuBefore) / wall;
+    std::this_thread::sleep_for(1s);  // late arrivals still count
     std::vector<std::int64_t> all;
+    std::uint64_t sent = 0, arrived = 0;
     for (auto& w : workers) {
       std::lock_guard lock(w->samplesLock);
       all.insert(all.end(), w->samples.begin(), w->samples.end());
+      sent += w->sentInWindow;
+      arrived += w->arrivedFromWindow;
     }
+    const std::uint64_t lost = sent > arrived ? sent - arrived : 0;
+    const int unopened = rooms - ready - refused;
     Percentiles p = percentiles(std::move(all));
-    std::printf("%8d %12.2f %12.2f %9.0f%% %10zu\n", rooms, p.p50 / 1000.0, p.p99 / 1000.0, cpu * 100.0,
-                p.count);
+    std::printf("| %d%s | %.2f | %.2f | %.0f%% | %llu | %d%s |\n", ready, pastCapacity ? " (past capacity)" : "",
+                p.p50 / 1000.0, p.p99 / 1000.0, cpu * 100.0, static_cast<unsigned long long>(lost), refused,
+                unopened > 0 ? (" + " + std::to_string(unopened) + " not opened in 30 s").c_str() : "");
     std::fflush(stdout);
-    if (p.p99 >= 50000.0) break;
+    if (pastCapacity) break;
+    if (p.p99 >= 50000.0 || lost > 0 || refused > 0 || unopened > 0) {
+      pastCapacity = true;  // one more step beyond shows how the rooms held fare
+      continue;
+    }
     sustained = rooms;
   }
-  std::printf("rooms sustained by one server core with p99 delivery under 50 ms: %d%s\n", sustained,
-              sustained == rooms && rooms == std::min(maxRooms, 6000) ? " (the most tried)" : "");
+  std::printf("\nrooms sustained by one server core at p99 under 50 ms, nothing lost: %d%s\n", sustained,
+              !pastCapacity ? " (the most tried)" : "");
   for (auto& w : workers) w->stop();
   server.stop();
   return 0;

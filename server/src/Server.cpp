@@ -36,7 +36,7 @@ Server::Server(ServerSettings settings)
     : m_settings(std::move(settings)),
       m_sendBudget(m_settings.connection.maxTotalQueuedBytes),
       m_rooms(m_roomsIo, m_settings, std::make_unique<MemoryRoomStore>()),
-      m_chat(m_settings, std::make_unique<MemoryChatStore>(m_settings.chat.historyLength)) {}
+      m_chat(m_chatIo, m_settings, std::make_unique<MemoryChatStore>(m_settings.chat.historyLength)) {}
 
 Server::~Server() = default;
 

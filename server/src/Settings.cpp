@@ -69,6 +69,8 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
   app.add_option("--max-connections", c.maxConnections, "connections per service")
       ->envname("LUDO_SERVER_MAX_CONNECTIONS")
       ->check(CLI::PositiveNumber);
+  addMillis(app, "--busy-lag-ms", c.busyLag, "LUDO_SERVER_BUSY_LAG_MS",
+            "how late the event loop may run before new connections and rooms are turned away");
   app.add_option("--max-name-bytes", c.maxNameBytes,
                  "longest user id, nick name, room, lobby or channel name")
       ->envname("LUDO_SERVER_MAX_NAME_BYTES")

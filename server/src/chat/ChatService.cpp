@@ -18,8 +18,8 @@ namespace {
 constexpr std::uint8_t opByte(Op op) { return static_cast<std::uint8_t>(op); }
 }  // namespace
 
-ChatService::ChatService(const ServerSettings& settings, std::unique_ptr<ChatStore> store)
-    : ServiceBase(settings, "chat"), m_store(std::move(store)) {}
+ChatService::ChatService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<ChatStore> store)
+    : ServiceBase(io, settings, "chat"), m_store(std::move(store)) {}
 
 void ChatService::closing(Connection& c, CloseCause) {
   for (const std::string& channel : std::set<std::string>(c.channels)) unsubscribe(c, channel);
@@ -60,6 +60,8 @@ void ChatService::handle(Connection& c, const Subscribe& m) {
   std::size_t newChannels = std::count_if(fresh.begin(), fresh.end(), [&](const std::string& channel) {
     return !m_subscribers.count(ChannelKey{c.realm, channel});
   });
+  if (newChannels > 0 && atCapacity())
+    return fail(ErrorCode::ServerBusy, "the chat service is at capacity; try again later");
   if (m_subscribers.size() + newChannels > limits.maxChannels)
     return fail(ErrorCode::ServerBusy, "too many chat channels open; try again later");
 

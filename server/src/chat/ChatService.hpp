@@ -28,7 +28,7 @@ class ChatService final : public ServiceBase<ChatService, ChatConnection, wire::
  public:
   using Connection = ChatConnection;
 
-  ChatService(const ServerSettings& settings, std::unique_ptr<ChatStore> store);
+  ChatService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<ChatStore> store);
 
   void closing(Connection& c, CloseCause cause);
 

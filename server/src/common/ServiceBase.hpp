@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include "Settings.hpp"
+#include "common/LoadGauge.hpp"
 #include "common/Peer.hpp"
 #include "net/WsSession.hpp"
 
@@ -34,7 +35,7 @@ template <class Service, class Connection, class ClientMessage, auto Decode, cla
 class ServiceBase : public SessionHandler {
  public:
   void onOpen(const std::shared_ptr<WsSession>& session) override {
-    if (m_shuttingDown || m_connections.size() >= m_settings.connection.maxConnections) {
+    if (m_shuttingDown || m_connections.size() >= m_settings.connection.maxConnections || atCapacity()) {
       session->send(share(
           wire::rooms::encode(wire::Error{0, 0, wire::ErrorCode::ServerBusy,
                                           fmt::format("the {} service is full; try again later", m_name)})));
@@ -87,6 +88,7 @@ class ServiceBase : public SessionHandler {
   // Closes every connection; `done` runs once the last one has gone.
   void shutdown(std::function<void()> done) {
     m_shuttingDown = true;
+    m_gauge.stop();
     if (m_connections.empty()) {
       done();
       return;
@@ -97,8 +99,10 @@ class ServiceBase : public SessionHandler {
   }
 
  protected:
-  ServiceBase(const ServerSettings& settings, std::string name)
-      : m_settings(settings), m_name(std::move(name)) {}
+  ServiceBase(asio::io_context& io, const ServerSettings& settings, std::string name)
+      : m_settings(settings), m_gauge(io, settings.connection.busyLag), m_name(std::move(name)) {
+    m_gauge.start();
+  }
 
   // Checks the application id and version of a Hello; the Error to send, if any.
   std::optional<std::pair<wire::ErrorCode, std::string>> checkApplication(
@@ -121,8 +125,12 @@ class ServiceBase : public SessionHandler {
     c.peer.session().cancelDeadline();
   }
 
+  // The loop runs too late to take on more: new connections and rooms wait.
+  bool atCapacity() const { return m_gauge.busy(); }
+
   const ServerSettings& m_settings;
   std::unordered_map<SessionId, Connection> m_connections;
+  LoadGauge m_gauge;
 
  private:
   std::string m_name;

@@ -39,7 +39,7 @@ const char* describe(CloseCause cause) {
 
 RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
                            std::unique_ptr<RoomStore> store)
-    : ServiceBase(settings, "rooms"),
+    : ServiceBase(io, settings, "rooms"),
       m_store(std::move(store)),
       m_lobbies(io, *m_store, settings.rooms,
                 [this](SessionId id, const SharedBytes& bytes) {
@@ -214,6 +214,8 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
                         fmt::format("a room holds at most {} players", limits.maxPlayersPerRoom)};
     } else if (m_store->roomCount() >= limits.maxRooms) {
       problem = Refusal{ErrorCode::ServerBusy, "too many rooms open; try again later"};
+    } else if (atCapacity()) {
+      problem = Refusal{ErrorCode::ServerBusy, "the server is at capacity; try again later"};
     } else {
       for (const auto& [propertyKey, value] : options.properties)
         if (badName(c, reqId, op, checkName("property key", propertyKey, maxName))) return;

@@ -1,0 +1,38 @@
+#include "common/LoadGauge.hpp"
+
+#include <spdlog/spdlog.h>
+
+namespace ludo::server {
+
+namespace {
+constexpr Millis kCheckEvery{20};
+}  // namespace
+
+LoadGauge::LoadGauge(boost::asio::io_context& io, Millis limit) : m_timer(io), m_limit(limit) {}
+
+void LoadGauge::start() { arm(); }
+
+void LoadGauge::stop() {
+  m_stopped = true;
+  m_timer.cancel();
+}
+
+void LoadGauge::arm() {
+  if (m_stopped) return;
+  m_due = std::chrono::steady_clock::now() + kCheckEvery;
+  m_timer.expires_at(m_due);
+  m_timer.async_wait([this](boost::system::error_code ec) {
+    if (ec || m_stopped) return;
+    const double lag = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_due).count();
+    m_lagMs = 0.9 * m_lagMs + 0.1 * lag;  // about the last 200 ms: one stall of the machine is not overload
+    const double limit = static_cast<double>(m_limit.count());
+    const bool busy = m_busy ? m_lagMs > limit / 2 : m_lagMs > limit;
+    if (busy && !m_busy)
+      spdlog::warn("at capacity: the loop runs {:.1f} ms late; new connections and rooms are turned away", m_lagMs);
+    if (!busy && m_busy) spdlog::warn("below capacity again ({:.1f} ms late)", m_lagMs);
+    m_busy = busy;
+    arm();
+  });
+}
+
+}  // namespace ludo::server

@@ -1,0 +1,36 @@
+#pragma once
+// How far behind a service's event loop runs: a timer that should fire every
+// few milliseconds, and how late it does. Past the limit the service is at
+// capacity and turns away new connections and rooms (ServerBusy), so the
+// rooms it has keep their pace instead of every room slowing down together.
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <chrono>
+
+#include "Settings.hpp"
+
+namespace ludo::server {
+
+class LoadGauge {
+ public:
+  LoadGauge(boost::asio::io_context& io, Millis limit);
+
+  void start();
+  void stop();
+  /// True while the loop runs later than the limit (and until it is back under half of it).
+  bool busy() const { return m_busy; }
+
+ private:
+  void arm();
+
+  boost::asio::steady_timer m_timer;
+  Millis m_limit;
+  std::chrono::steady_clock::time_point m_due;
+  double m_lagMs = 0;  // smoothed over the last few checks
+  bool m_busy = false;
+  bool m_stopped = false;
+};
+
+}  // namespace ludo::server
