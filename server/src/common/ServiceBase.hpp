@@ -42,14 +42,15 @@ class ServiceBase : public SessionHandler {
       session->close(websocket::close_code::try_again_later, "service full");
       return;
     }
-    m_connections.emplace(session->id(), Connection(Peer(session, m_settings.connection)));
+    auto [it, added] = m_connections.emplace(session->id(), Connection(Peer(session, m_settings.connection)));
+    // Map nodes do not move, so the session can point straight at its connection.
+    session->context = &it->second;
     session->startDeadline(m_settings.connection.helloTimeout, "no Hello in time");
   }
 
   void onMessage(WsSession& session, wire::ByteView bytes) override {
-    auto it = m_connections.find(session.id());
-    if (it == m_connections.end()) return;
-    Connection& c = it->second;
+    if (!session.context) return;
+    Connection& c = *static_cast<Connection*>(session.context);
     if (!c.peer.admit()) return;
     auto decoded = Decode(bytes);
     if (!decoded) {
@@ -81,6 +82,7 @@ class ServiceBase : public SessionHandler {
     auto it = m_connections.find(session.id());
     if (it == m_connections.end()) return;
     static_cast<Service&>(*this).closing(it->second, cause);
+    session.context = nullptr;
     m_connections.erase(it);
     if (m_shuttingDown && m_connections.empty() && m_onEmpty) std::exchange(m_onEmpty, nullptr)();
   }

@@ -131,6 +131,8 @@ void WsSession::onRequest(beast::error_code ec, std::size_t) {
                     [self = shared_from_this(), text, accepted](beast::error_code wec, std::size_t) {
                       if (wec || !accepted) return self->finish(CloseCause::ConnectionLost);
                       if (self->m_finished) return;
+                      beast::error_code ignored;
+                      self->m_socket.non_blocking(true, ignored);
                       self->m_open = true;
                       self->m_deadline.cancel();
                       self->m_handler.onOpen(self);
@@ -152,8 +154,27 @@ void WsSession::readNext() {
     m_inStart = 0;
   }
   if (m_in.size() - m_inEnd < kReadBuffer / 4) m_in.resize(m_inEnd + kReadBuffer);
-  m_socket.async_read_some(asio::buffer(m_in.data() + m_inEnd, m_in.size() - m_inEnd),
-                           beast::bind_front_handler(&WsSession::onRead, shared_from_this()));
+  if (!m_drained) {
+    m_socket.async_read_some(asio::buffer(m_in.data() + m_inEnd, m_in.size() - m_inEnd),
+                             beast::bind_front_handler(&WsSession::onRead, shared_from_this()));
+    return;
+  }
+  // The socket was emptied: wait until it is readable instead of trying a
+  // read that would find nothing (one system call less per message).
+  m_socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+    if (ec) return self->onRead(ec, 0);
+    self->readNow();
+  });
+}
+
+void WsSession::readNow() {
+  beast::error_code ec;
+  const std::size_t bytes = m_socket.read_some(asio::buffer(m_in.data() + m_inEnd, m_in.size() - m_inEnd), ec);
+  if (ec == asio::error::would_block) {
+    m_drained = true;
+    return readNext();
+  }
+  onRead(ec, bytes);
 }
 
 void WsSession::onRead(beast::error_code ec, std::size_t bytes) {
@@ -167,6 +188,7 @@ void WsSession::onRead(beast::error_code ec, std::size_t bytes) {
   }
   if (!m_reading) return;  // an eject: nothing more is read
   m_lastHeard = Clock::now();
+  m_drained = bytes < m_in.size() - m_inEnd;
   m_inEnd += bytes;
   if (parseFrames()) readNext();
 }

@@ -68,12 +68,16 @@ void RoomsService::sendTo(Connection& c, const ServerMessage& message) {
 
 void RoomsService::broadcast(const RoomKey& room, const ServerMessage& message, ActorNumber except) {
   auto members = m_members.find(room);
-  if (members == m_members.end()) return;
-  SharedBytes bytes = share(encode(message));
-  for (const auto& [actor, session] : members->second) {
+  if (members != m_members.end()) broadcast(members->second, message, except);
+}
+
+// Encoded and framed once, whatever the number of receivers.
+void RoomsService::broadcast(const RoomMembers& members, const ServerMessage& message, ActorNumber except) {
+  SharedBytes bytes;
+  for (const auto& [actor, member] : members) {
     if (actor == except) continue;
-    auto it = m_connections.find(session);
-    if (it != m_connections.end()) it->second.peer.send(bytes);
+    if (!bytes) bytes = share(encode(message));
+    member->peer.send(bytes);
   }
 }
 
@@ -238,7 +242,9 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
   m_lobbies.leave(c.peer.id());
   c.room = key;
   c.actor = actor;
-  m_members[key][actor] = c.peer.id();
+  RoomMembers& members = m_members[key];
+  members[actor] = &c;
+  c.members = &members;
   if (created) spdlog::info("rooms: {} created room \"{}\"", c.userId, name);
 
   // The newcomer learns the room, then its objects and their last state,
@@ -265,6 +271,7 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   });
   c.room.reset();
   c.actor = 0;
+  c.members = nullptr;
   auto members = m_members.find(key);
   if (members != m_members.end()) {
     members->second.erase(actor);
@@ -297,7 +304,7 @@ void RoomsService::handle(Connection& c, const SetRoomProperties& m) {
       }))
     return;
   // Every member, the sender too, applies changes in the order the service made them.
-  if (!m.changed.empty()) broadcast(*c.room, PropertiesChanged{c.actor, m.changed});
+  if (!m.changed.empty()) broadcast(*c.members, PropertiesChanged{c.actor, m.changed});
   c.peer.sendAck(m.reqId, Op::SetRoomProperties);
 }
 
@@ -368,7 +375,7 @@ void RoomsService::handle(Connection& c, const RemoteCall& m) {
   // has already run on the sender, so both targets go to the others.
   if (!changeRoom(c, m.reqId, Op::RemoteCall, [&](RoomState& room) { return room.checkObject(m.objectId); }))
     return;
-  broadcast(*c.room, RemoteCallReceived{c.actor, m.objectId, m.method, m.args}, c.actor);
+  broadcast(*c.members, RemoteCallReceived{c.actor, m.objectId, m.method, m.args}, c.actor);
 }
 
 void RoomsService::handle(Connection& c, const StreamState& m) {
@@ -376,7 +383,7 @@ void RoomsService::handle(Connection& c, const StreamState& m) {
         return room.setStream(c.actor, m.objectId, m.values, m_settings.rooms);
       }))
     return;
-  broadcast(*c.room, StreamStateReceived{c.actor, m.objectId, m.values}, c.actor);
+  broadcast(*c.members, StreamStateReceived{c.actor, m.objectId, m.values}, c.actor);
 }
 
 }  // namespace ludo::server

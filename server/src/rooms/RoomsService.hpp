@@ -22,11 +22,16 @@
 
 namespace ludo::server {
 
+struct RoomsConnection;
+// The members of a room connected here, by actor number.
+using RoomMembers = std::map<ActorNumber, RoomsConnection*>;
+
 struct RoomsConnection : ClientConnection {
   using ClientConnection::ClientConnection;
   std::string nickName;
   std::optional<RoomKey> room;
   ActorNumber actor = 0;
+  RoomMembers* members = nullptr;  // of its room, reached without a lookup per message
 };
 
 class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wire::rooms::ClientMessage,
@@ -72,12 +77,13 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
 
   void sendTo(Connection& c, const wire::rooms::ServerMessage& message);
   void broadcast(const RoomKey& room, const wire::rooms::ServerMessage& message, ActorNumber except = 0);
+  void broadcast(const RoomMembers& members, const wire::rooms::ServerMessage& message, ActorNumber except = 0);
   std::string madeUpName(const char* prefix);
 
   std::unique_ptr<RoomStore> m_store;
   LobbyBoard m_lobbies;
-  // The members of each room connected here, by actor number.
-  std::unordered_map<RoomKey, std::map<ActorNumber, SessionId>, RoomKeyHash> m_members;
+  // Map nodes do not move: connections keep a pointer to their room's members.
+  std::unordered_map<RoomKey, RoomMembers, RoomKeyHash> m_members;
   std::mt19937_64 m_random;
 };
 
