@@ -72,7 +72,7 @@ struct ServerChild {
   pid_t pid = -1;
   std::uint16_t roomsPort = 0;
 
-  bool start(int cpu) {
+  bool start(const std::string& binary, int cpu) {
     int out[2];
     if (pipe(out) != 0) return false;
     pid = fork();
@@ -81,8 +81,8 @@ struct ServerChild {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      execl(LUDO_SERVER_BINARY, LUDO_SERVER_BINARY, "--rooms-port", "0", "--chat-port", "0", "--log-level",
-            "error", "--max-connections", "100000", "--max-rooms", "100000",
+      execl(binary.c_str(), binary.c_str(), "--rooms-port", "0", "--chat-port", "0", "--log-level", "error",
+            "--max-connections", "100000", "--max-rooms", "100000",
             // The idle figure sends calls back to back, faster than a player's limit.
             "--rate", "100000", "--burst", "100000", static_cast<char*>(nullptr));
       _exit(127);
@@ -266,7 +266,8 @@ struct Worker {
   }
 
   bool inWindow(std::int64_t ns) const {
-    return ns >= windowStart->load(std::memory_order_relaxed) && ns < windowEnd->load(std::memory_order_relaxed);
+    return ns >= windowStart->load(std::memory_order_relaxed) &&
+           ns < windowEnd->load(std::memory_order_relaxed);
   }
 
   void record(std::int64_t sentNs) {
@@ -500,39 +501,21 @@ Percentiles echoRoundTrips(std::uint16_t port, int samples) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  int maxRooms = 20000;
-  int workerCount = 0;
-  double stepSeconds = 3.0;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string flag = argv[i];
-    if (flag == "--max-rooms")
-      maxRooms = std::stoi(argv[i + 1]);
-    else if (flag == "--step-seconds")
-      stepSeconds = std::stod(argv[i + 1]);
-    else if (flag == "--load-threads")
-      workerCount = std::stoi(argv[i + 1]);
-    else {
-      std::fprintf(stderr, "usage: ludo-netbench [--max-rooms N] [--step-seconds S] [--load-threads N]\n");
-      return 2;
-    }
-  }
-  // Two sockets per room here and two in the server.
-  rlimit files{};
-  getrlimit(RLIMIT_NOFILE, &files);
-  files.rlim_cur = files.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &files);
-  maxRooms = std::min<int>(maxRooms, static_cast<int>(files.rlim_cur / 2) - 100);
+// One server binary through both measurements.
+struct Figures {
+  int sustained = 0;
+  double rpcP50 = 0, echoP50 = 0;
+};
 
-  const int cpus = static_cast<int>(std::thread::hardware_concurrency());
-  const int serverCpu = cpus - 1;
-  if (workerCount <= 0) workerCount = std::max(1, std::min(8, cpus - 2));
+Figures measure(const std::string& binary, int maxRooms, double stepSeconds, int workerCount, int cpus,
+                int serverCpu) {
+  Figures out;
   ServerChild server;
-  if (!server.start(serverCpu)) {
-    std::fprintf(stderr, "cannot start %s\n", LUDO_SERVER_BINARY);
-    return 1;
+  if (!server.start(binary, serverCpu)) {
+    std::fprintf(stderr, "cannot start %s\n", binary.c_str());
+    return out;
   }
-  std::printf("ludo-server pinned to cpu %d of %d; loopback only\n", serverCpu, cpus);
+  std::printf("\n## %s\n\npinned to cpu %d of %d; loopback only\n", binary.c_str(), serverCpu, cpus);
 
   // 1. Idle latency beside a bare echo on the same core.
   Percentiles rpc = idleRemoteCalls(server.roomsPort, 2000);
@@ -559,11 +542,13 @@ int main(int argc, char** argv) {
     workers.back()->id = w;
     workers.back()->run();
   }
-  const int steps[] = {500, 1000, 2000, 3000, 4000, 5000, 6500, 8000, 9000, 10000, 12000, 14000, 16000, 20000};
+  const int steps[] = {500,  1000, 2000,  3000,  4000,  5000,  6500,
+                       8000, 9000, 10000, 12000, 14000, 16000, 20000};
   int rooms = 0;
   int sustained = 0;
   bool pastCapacity = false;
-  std::printf("\n| rooms | p50 (ms) | p99 (ms) | server CPU | lost | rooms refused |\n|---|---|---|---|---|---|\n");
+  std::printf(
+      "\n| rooms | p50 (ms) | p99 (ms) | server CPU | lost | rooms refused |\n|---|---|---|---|---|---|\n");
   for (int target : steps) {
     if (target > maxRooms) break;
     int add = target - rooms;
@@ -611,8 +596,9 @@ int main(int argc, char** argv) {
     const std::uint64_t lost = sent > arrived ? sent - arrived : 0;
     const int unopened = rooms - ready - refused;
     Percentiles p = percentiles(std::move(all));
-    std::printf("| %d%s | %.2f | %.2f | %.0f%% | %llu | %d%s |\n", ready, pastCapacity ? " (past capacity)" : "",
-                p.p50 / 1000.0, p.p99 / 1000.0, cpu * 100.0, static_cast<unsigned long long>(lost), refused,
+    std::printf("| %d%s | %.2f | %.2f | %.0f%% | %llu | %d%s |\n", ready,
+                pastCapacity ? " (past capacity)" : "", p.p50 / 1000.0, p.p99 / 1000.0, cpu * 100.0,
+                static_cast<unsigned long long>(lost), refused,
                 unopened > 0 ? (" + " + std::to_string(unopened) + " not opened in 30 s").c_str() : "");
     std::fflush(stdout);
     if (pastCapacity) break;
@@ -624,7 +610,75 @@ int main(int argc, char** argv) {
   }
   std::printf("\nrooms sustained by one server core at p99 under 50 ms, nothing lost: %d%s\n", sustained,
               !pastCapacity ? " (the most tried)" : "");
+  out.sustained = sustained;
+  out.rpcP50 = rpc.p50;
+  out.echoP50 = echo.p50;
   for (auto& w : workers) w->stop();
   server.stop();
+  return out;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+int main(int argc, char** argv) {
+  int maxRooms = 20000;
+  int workerCount = 0;
+  int runs = 1;
+  std::vector<std::string> servers;
+  double stepSeconds = 3.0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i];
+    if (flag == "--max-rooms")
+      maxRooms = std::stoi(argv[i + 1]);
+    else if (flag == "--step-seconds")
+      stepSeconds = std::stod(argv[i + 1]);
+    else if (flag == "--load-threads")
+      workerCount = std::stoi(argv[i + 1]);
+    else if (flag == "--server")
+      servers.push_back(argv[i + 1]);
+    else if (flag == "--runs")
+      runs = std::max(1, std::stoi(argv[i + 1]));
+    else {
+      std::fprintf(stderr,
+                   "usage: ludo-netbench [--max-rooms N] [--step-seconds S] [--load-threads N]\n"
+                   "                     [--server BINARY]... [--runs N]\n");
+      return 2;
+    }
+  }
+  // Two sockets per room here and two in the server.
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+  maxRooms = std::min<int>(maxRooms, static_cast<int>(files.rlim_cur / 2) - 100);
+
+  const int cpus = static_cast<int>(std::thread::hardware_concurrency());
+  const int serverCpu = cpus - 1;
+  if (workerCount <= 0) workerCount = std::max(1, std::min(8, cpus - 2));
+  if (servers.empty()) servers.push_back(LUDO_SERVER_BINARY);
+  // Several binaries (an older build beside this one) take turns, run after run.
+  std::vector<std::vector<Figures>> figures(servers.size());
+  for (int run = 0; run < runs; ++run)
+    for (std::size_t i = 0; i < servers.size(); ++i)
+      figures[i].push_back(measure(servers[i], maxRooms, stepSeconds, workerCount, cpus, serverCpu));
+  std::printf(
+      "\n## Medians over %d run(s)\n\n| server | rooms at p99 < 50 ms | idle call p50 (us) | echo p50 (us) "
+      "|\n"
+      "|---|---|---|---|\n",
+      runs);
+  for (std::size_t i = 0; i < servers.size(); ++i) {
+    std::vector<double> rooms, rpc, echo;
+    for (const Figures& f : figures[i]) {
+      rooms.push_back(f.sustained);
+      rpc.push_back(f.rpcP50);
+      echo.push_back(f.echoP50);
+    }
+    std::printf("| %s | %.0f | %.1f | %.1f |\n", servers[i].c_str(), median(rooms), median(rpc),
+                median(echo));
+  }
   return 0;
 }

@@ -27,7 +27,7 @@ struct ConnectionLimits {
   double strikesForgivenPerSecond = 0.2;
   std::size_t maxConnections = 10000;
   std::size_t maxNameBytes = 64;  // user ids, nick names, room, lobby, channel, method names
-  Millis busyLag{10};  // a loop this late turns new connections and rooms away
+  Millis busyLag{10};             // a loop this late turns new connections and rooms away
 };
 
 struct RoomsLimits {

@@ -18,7 +18,8 @@ namespace {
 constexpr std::uint8_t opByte(Op op) { return static_cast<std::uint8_t>(op); }
 }  // namespace
 
-ChatService::ChatService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<ChatStore> store)
+ChatService::ChatService(asio::io_context& io, const ServerSettings& settings,
+                         std::unique_ptr<ChatStore> store)
     : ServiceBase(io, settings, "chat"), m_store(std::move(store)) {}
 
 void ChatService::closing(Connection& c, CloseCause) {

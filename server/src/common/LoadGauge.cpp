@@ -23,12 +23,14 @@ void LoadGauge::arm() {
   m_timer.expires_at(m_due);
   m_timer.async_wait([this](boost::system::error_code ec) {
     if (ec || m_stopped) return;
-    const double lag = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_due).count();
+    const double lag =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_due).count();
     m_lagMs = 0.9 * m_lagMs + 0.1 * lag;  // about the last 200 ms: one stall of the machine is not overload
     const double limit = static_cast<double>(m_limit.count());
     const bool busy = m_busy ? m_lagMs > limit / 2 : m_lagMs > limit;
     if (busy && !m_busy)
-      spdlog::warn("at capacity: the loop runs {:.1f} ms late; new connections and rooms are turned away", m_lagMs);
+      spdlog::warn("at capacity: the loop runs {:.1f} ms late; new connections and rooms are turned away",
+                   m_lagMs);
     if (!busy && m_busy) spdlog::warn("below capacity again ({:.1f} ms late)", m_lagMs);
     m_busy = busy;
     arm();

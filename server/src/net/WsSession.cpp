@@ -169,7 +169,8 @@ void WsSession::readNext() {
 
 void WsSession::readNow() {
   beast::error_code ec;
-  const std::size_t bytes = m_socket.read_some(asio::buffer(m_in.data() + m_inEnd, m_in.size() - m_inEnd), ec);
+  const std::size_t bytes =
+      m_socket.read_some(asio::buffer(m_in.data() + m_inEnd, m_in.size() - m_inEnd), ec);
   if (ec == asio::error::would_block) {
     m_drained = true;
     return readNext();

@@ -77,7 +77,8 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
 
   void sendTo(Connection& c, const wire::rooms::ServerMessage& message);
   void broadcast(const RoomKey& room, const wire::rooms::ServerMessage& message, ActorNumber except = 0);
-  void broadcast(const RoomMembers& members, const wire::rooms::ServerMessage& message, ActorNumber except = 0);
+  void broadcast(const RoomMembers& members, const wire::rooms::ServerMessage& message,
+                 ActorNumber except = 0);
   std::string madeUpName(const char* prefix);
 
   std::unique_ptr<RoomStore> m_store;
