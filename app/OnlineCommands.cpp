@@ -71,6 +71,12 @@ void addOnlineCommands(engine::headless::Console& console, OnlineSession& sessio
     };
     // Frames at the console's step, with the network given real time between them.
     auto runFor = [&](double realSeconds, const std::function<bool()>& done) {
+#ifdef __EMSCRIPTEN__
+      // a page's network moves only between its frames: waiting here would freeze it
+      if (!done())
+        throw CommandError("a page cannot wait inside a command: ask \"room status\" between its frames");
+      return true;
+#endif
       auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
       while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;

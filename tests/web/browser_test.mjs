@@ -185,6 +185,148 @@ if (desktopBuild) {
   });
 }
 
+// A desktop `ludo --headless`: send(line) resolves to the answer object of that line.
+class DesktopConsole {
+  constructor(args) {
+    this.proc = spawn(ludoExe, ["--headless", ...args], { stdio: ["pipe", "pipe", "pipe"],
+                                                          env: { ...process.env, ALSOFT_DRIVERS: "null" } });
+    this.buffer = ""; this.waiting = []; this.log = "";
+    this.proc.stderr.on("data", (d) => { this.log += d; });
+    this.proc.stdout.on("data", (d) => {
+      this.buffer += d;
+      let nl;
+      while ((nl = this.buffer.indexOf("\n")) >= 0) {
+        const line = this.buffer.slice(0, nl);
+        this.buffer = this.buffer.slice(nl + 1);
+        const w = this.waiting.shift();
+        if (w) w(JSON.parse(line));
+      }
+    });
+  }
+  send(line) {
+    return new Promise((resolve) => { this.waiting.push(resolve); this.proc.stdin.write(line + "\n"); });
+  }
+  async close() { this.proc.stdin.end("quit\n"); await ended(this.proc, 10000); }
+}
+
+// A console (the page's or a desktop's) as the tests use it: ok() insists on ok:true.
+function player(name, send) {
+  const p = {
+    name, send,
+    async ok(line) {
+      const a = await send(line);
+      expect(a.ok, `${name} < ${line}\n  > ${JSON.stringify(a)}`);
+      return a.result;
+    },
+    async snapshot(path) { const a = await send(`snapshot "${path}"`); return a.ok ? a.result : null; },
+    async active(path) { const o = await p.snapshot(path); return !!o && (o.activeInHierarchy ?? o.active); },
+    async text(path) {
+      const o = await p.snapshot(path);
+      const t = o && (o.components || []).find((c) => c.type === "Text");
+      return t ? t.text : "";
+    },
+    // a returning player at the main menu: language chosen, bonuses given, a user id stored
+    async openMainMenu(userId, coins) {
+      for (const line of ["pref set LanguageSelection 1", "pref set FirstTime 1", "pref set Is_Update 1",
+                          `pref set userID ${userId} string`, `pref set coin ${coins}`, "load 0", "frames 2"])
+        await p.ok(line);
+      if (await p.active("Canvas/Language Panel")) await p.ok('tap "Canvas/Language Panel/Panel/StartButtons/OK"');
+      if (await p.active("Canvas/LogIn Panel")) await p.ok('tap "Canvas/LogIn Panel/PlayAsGuest"');
+      await p.ok("frames 2");
+      expect(await p.active("Canvas/MainMenu/Modes"), `${name} is not at the main menu`);
+    },
+  };
+  return p;
+}
+
+// Polls the page's "room status" between its frames until every KEY=VALUE holds.
+async function pageAwait(conditions, timeoutMs = 20000) {
+  const until = Date.now() + timeoutMs;
+  let st;
+  for (;;) {
+    const a = await page.command("room status");
+    expect(a.ok, JSON.stringify(a));
+    st = a.result;
+    const holds = conditions.every((c) => {
+      const eq = c.indexOf("="), key = c.slice(0, eq), want = c.slice(eq + 1), have = st[key];
+      return (typeof have === "string" ? have : JSON.stringify(have)) === want;
+    });
+    if (holds) return st;
+    if (Date.now() > until) throw new Error(`the page's room never reached ${conditions.join(" ")}: ${JSON.stringify(st)}`);
+    await sleep(100);
+  }
+}
+
+// ludo-server on two neighbouring ports (the game finds chat on the rooms port + 1)
+async function startServerOnPortPair() {
+  for (let attempt = 0; attempt < 5; attempt++) {
+    const port = 20000 + Math.floor(Math.random() * 20000) * 2;
+    try {
+      const [server] = await startProcess(join(desktopBuild, "server/ludo-server"),
+                                          ["--rooms-port", String(port), "--chat-port", String(port + 1), "--log-level", "warn"],
+                                          /ludo-server ready/);
+      return [server, port];
+    } catch (e) { /* taken: another pair */ }
+  }
+  throw new Error("no free pair of ports for ludo-server");
+}
+
+if (desktopBuild) {
+  await check("the game in a browser and on the desktop meet in a room by code, start the match, and the one left wins", async () => {
+    const kPanel = "Canvas/MainMenu/Online Game Panel";
+    const [server, port] = await startServerOnPortPair();
+    const desktopProfile = join(browser.profile, "online-desktop");
+    const desktop = new DesktopConsole(["--server", `127.0.0.1:${port}`, "--online-grace", "1", "--seed", "11",
+                                        "--profile", desktopProfile]);
+    try {
+      await page.navigate(`${gameUrl}?server=127.0.0.1:${port}`);
+      await started();
+      const ann = player("desktop", (l) => desktop.send(l)), bob = player("browser", (l) => page.command(l));
+      await ann.openMainMenu("ann", 1000);
+      await bob.openMainMenu("bob", 1000);
+      // ONLINE connects; once in the lobby the next press opens the panel
+      await ann.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+      await ann.ok("room await phase=Lobby");
+      await ann.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+      await bob.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+      await pageAwait(["phase=Lobby"]);
+      // the page's frames run on meanwhile, so the panel may be open already
+      if (!(await bob.active(kPanel))) await bob.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+      expect(await bob.active(kPanel), "the browser's online panel did not open");
+
+      const code = await ann.text(`${kPanel}/Panel/Code`);
+      expect(/^\d{4}$/.test(code), `the creator's offered code: "${code}"`);
+      await ann.ok(`tap "${kPanel}/Panel/Create"`);
+      await ann.ok(`room await phase=Waiting room=${code}`);
+      await bob.ok(`type "${kPanel}/Panel/room_code" ${code}`);
+      await bob.ok(`tap "${kPanel}/Panel/Join"`);
+      const joined = await pageAwait(["phase=Waiting", "otherUserId=ann"]);
+      expect(joined.seat === 3 && joined.room === code, `the browser's seat: ${JSON.stringify(joined)}`);
+      await ann.ok("room await players=2 otherUserId=bob");
+
+      await ann.ok(`tap "${kPanel}/CreatedSuccessPanel/Start"`);
+      await ann.ok("room await phase=Match scene=1 match=1");
+      await pageAwait(["phase=Match", "scene=1", "match=1"]);
+
+      // the browser's player leaves by the match's own buttons; the desktop's wins after the grace
+      await bob.ok("pref set rate 1");
+      await bob.ok("tap Canvas/BackButton");
+      await bob.ok("tap Canvas/BackPanel/Yes");
+      await pageAwait(["scene=0", "phase=Lobby", "outcome=Quit"]);
+      await ann.ok('room await outcome=Won "notice=Opponent left: you win"');
+      await ann.ok("wait 3");
+      await bob.ok("wait 3");
+      const coins = async (p) => (await p.ok("pref get coin")).value;
+      expect(await coins(ann) === 1100, `the desktop's coins after the win: ${await coins(ann)}`);
+      expect(await coins(bob) === 900, `the browser's coins after leaving: ${await coins(bob)}`);
+    } finally {
+      await desktop.close();
+      server.kill("SIGTERM");
+      await ended(server, 5000);
+    }
+  });
+}
+
 await browser.close();
 await site.close();
 const passed = results.filter(Boolean).length;

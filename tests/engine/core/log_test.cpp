@@ -13,8 +13,9 @@ struct Collected {
   std::vector<std::pair<engine::LogLevel, std::string>> lines;
   engine::LogSink previous;
   Collected() {
-    previous = engine::setLogSink(
-        [this](engine::LogLevel level, std::string_view text) { lines.emplace_back(level, std::string(text)); });
+    previous = engine::setLogSink([this](engine::LogLevel level, std::string_view text) {
+      lines.emplace_back(level, std::string(text));
+    });
   }
   ~Collected() { engine::setLogSink(std::move(previous)); }
 };
