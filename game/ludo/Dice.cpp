@@ -9,6 +9,7 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
 #include "game/ludo/MatchSetup.h"
+#include "game/ludo/MatchTiming.h"
 #include "game/ludo/TurnController.h"
 #include "game/shell/BoardNotice.h"
 #include "game/shell/SoundPlayer.h"
@@ -118,13 +119,13 @@ void Dice::rollAnimation() {
   if (DiceBody* d = b ? b->getComponent<DiceBody>() : nullptr) d->acceptsTap = false;
   if (sixesInRow == 2) showNotice("NICE!");
   if (sixesInRow < 3) {
-    invoke(calls::roll, 0.8);
+    invoke(calls::roll, ludo::timing::kRollHandOver);
   } else {
     // a third six in a row is void and the turn passes
     showNotice("INVALID!");
     sixesInRow = 0;
     lastWasSix = false;
-    invoke(calls::cancelRoll, 1.0);
+    invoke(calls::cancelRoll, ludo::timing::kVoidSixPass);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "game/core/SharedState.h"
 #include "game/ludo/Dice.h"
+#include "game/ludo/MatchTiming.h"
 #include "game/ludo/SafeSquare.h"
 #include "game/ludo/Seats.h"
 #include "game/ludo/Token.h"
@@ -82,7 +83,9 @@ void TurnController::update() {
   if (isComputerSeat(seat)) {
     if (DiceBody* body = activeDiceBody(world()); body && body->acceptsTap) {
       body->acceptsTap = false;
-      double delay = MatchConfig::mode == GameMode::Challenge ? world().random().range(0.5f, 1.0f) : 0.5;
+      double delay = MatchConfig::mode == GameMode::Challenge
+                         ? world().random().range(timing::kStakeThinkMin, timing::kStakeThinkMax)
+                         : timing::kComputerRoll;
       invoke(calls::computerTap, delay);
     }
   }
@@ -94,7 +97,7 @@ void TurnController::update() {
   if (now >= 1 && now <= 4) {
     engine::GameObject* dice = playerDice[now - 1].get();
     if (dice && !dice->activeSelf() && MatchProgress::stepsLeft == 0 && !isInvoking(calls::showTurnDice))
-      invoke(calls::showTurnDice, 0.5);
+      invoke(calls::showTurnDice, timing::kShowDice);
   }
 }
 
@@ -132,7 +135,7 @@ void TurnController::diceValueSet() {
     }
     if (candidates.size() == 1) {
       autoMoveToken = Obj(candidates.front());
-      invoke(calls::autoMove, 0.4);
+      invoke(calls::autoMove, timing::kLoneTokenMove);
     } else if (candidates.empty()) {
       rollAgain = false;
       MatchProgress::stepsLeft = 0;
@@ -142,7 +145,7 @@ void TurnController::diceValueSet() {
     // every token in the yard and a six: the first one comes out by itself
     setMark(*tokens.front(), 1);
     autoMoveToken = Obj(tokens.front());
-    invoke(calls::autoMove, 0.4);
+    invoke(calls::autoMove, timing::kLoneTokenMove);
   }
   if (isComputerSeat(MatchProgress::seat)) autoMoveComputer();
 }

@@ -5,6 +5,7 @@
 #include "game/core/DataNames.h"
 #include "game/core/SharedState.h"
 #include "game/ludo/Dice.h"
+#include "game/ludo/MatchTiming.h"
 #include "game/ludo/Seats.h"
 #include "game/ludo/Token.h"
 #include "game/ludo/TurnController.h"
@@ -64,7 +65,9 @@ void TurnController::autoMoveComputer() {
     // 4. otherwise the last candidate
     autoMoveToken = chosen ? chosen : computerCandidates.back();
   }
-  double delay = MatchConfig::mode == GameMode::Challenge ? world().random().range(0.5f, 1.0f) : 0.4;
+  double delay = MatchConfig::mode == GameMode::Challenge
+                     ? world().random().range(timing::kStakeThinkMin, timing::kStakeThinkMax)
+                     : timing::kComputerChoice;
   invoke(calls::autoMove, delay);
 }
 

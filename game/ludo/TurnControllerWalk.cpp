@@ -7,6 +7,7 @@
 #include "game/core/DataNames.h"
 #include "game/core/SharedState.h"
 #include "game/ludo/Dice.h"
+#include "game/ludo/MatchTiming.h"
 #include "game/ludo/SafeSquare.h"
 #include "game/ludo/Seats.h"
 #include "game/ludo/Token.h"
@@ -80,7 +81,7 @@ void TurnController::walkStep() {
       rollAgain = false;
       bonusRoll(world());  // a six: the same seat rolls again
     } else if (c->homeStepsLeft != 0) {
-      invoke(calls::passTurn, 0.5);  // a capture in the meantime cancels it
+      invoke(calls::passTurn, timing::kPassAfterMove);  // a capture in the meantime cancels it
     } else {
       bonusRoll(world());  // reaching the centre earns another roll
     }
