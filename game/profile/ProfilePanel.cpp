@@ -14,8 +14,9 @@ namespace game {
 
 void ProfilePanel::start() {
   if (PlayerPrefs::hasKey(keys::userName)) {
-    // a known player: take the name and get out of the way
+    // a known player: take the name and get out of the way; the field shows it when opened
     if (engine::Text* label = nameText.get()) label->text = PlayerPrefs::getString(keys::userName);
+    fillNameField();
     logInComplete();
     gameObject().setActive(false);
     return;
@@ -23,7 +24,7 @@ void ProfilePanel::start() {
   // a guest name for the very first start (1111..9999 inclusive)
   int number = world().random().range(1111, 10000);
   PlayerPrefs::setString(keys::userName, "Guest" + std::to_string(number));
-  if (engine::InputField* field = inputField.get()) field->setText(PlayerPrefs::getString(keys::userName));
+  fillNameField();
   if (PlayerIcon* holder = userIcon.get()) {
     for (size_t i = 0; i < iconButtons.size() && i < holder->iconSprites.size(); ++i)
       if (engine::Image* image = iconButtons[i].get()) image->sprite = holder->iconSprites[i];
@@ -35,7 +36,16 @@ void ProfilePanel::start() {
 
 void ProfilePanel::onDisable() { playSweep(*this); }
 
+void ProfilePanel::fillNameField() {
+  engine::InputField* field = inputField.get();
+  if (!field) return;
+  m_filling = true;  // the stored name going into its field is no edit
+  field->setText(PlayerPrefs::getString(keys::userName));
+  m_filling = false;
+}
+
 void ProfilePanel::onNameChanged(const std::string& value) {
+  if (m_filling) return;
   PlayerPrefs::setString(keys::userName, value);
   if (engine::Text* label = nameText.get()) label->text = PlayerPrefs::getString(keys::userName);
   logInComplete();

@@ -39,6 +39,9 @@ class ProfilePanel : public engine::Behaviour {
 
  private:
   void logInComplete();
+  // Puts the stored name into the field without taking it for an edit.
+  void fillNameField();
+  bool m_filling = false;
 };
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/Animator.h"
 #include "engine/core/World.h"
 #include "game/core/DataNames.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
 #include "game/economy/CoinBalanceText.h"
 #include "game/economy/LongPressReveal.h"
 #include "game/economy/StakeGate.h"
@@ -40,7 +42,9 @@ void buildTopBar(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& name = kit.text(top, "UserName", "", {-150, 28}, {380, 70}, 46, colours::kLight);
   name.align = engine::Text::Align::Left;
   name.gameObject().addComponent<PlayerNameLabel>();
-  kit.label(top, "Greeting", "menu.welcome", {-150, -36}, {380, 50}, 32, colours::kGold).align =
+  // "Welcome back!" only to a player who has been here before
+  const char* greeting = PlayerPrefs::getInt(keys::firstStart) == 0 ? "menu.welcome.first" : "menu.welcome";
+  kit.label(top, "Greeting", greeting, {-150, -36}, {380, 50}, 32, colours::kGold).align =
       engine::Text::Align::Left;
 
   auto& box = kit.picture(top, "CoinBox", "ui/button_secondary", {270, 0}, {400, 130}, kCentre, false);

@@ -62,7 +62,9 @@ void buildProfilePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   }
   const int chosen = PlayerPrefs::getInt(keys::userIcon);
   engine::Vec3 under = buttons[chosen >= 0 && chosen < kIcons ? chosen : 0]->transform().localPosition();
-  auto& tick = kit.picture(grid, "IconTick", "ui/tick", {under.x, under.y - 226}, {60, 60}, kCentre, false);
+  const engine::Vec2 onIcon = MenuButtons::kIconTickOffset;
+  auto& tick = kit.picture(grid, "IconTick", "ui/tick", {under.x + onIcon.x, under.y + onIcon.y}, {60, 60},
+                           kCentre, false);
   Ref<GameObject> tickRef(tick);
   Ref<PlayerIcon> holder(icons);
   for (auto& ref : buttons) {

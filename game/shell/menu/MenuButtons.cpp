@@ -95,7 +95,8 @@ void MenuButtons::moveTick(engine::GameObject& button) {
   engine::GameObject* tic = tick.get();
   const engine::Vec3 at = button.transform().localPosition();
   if (button.name() == "PlayerIcon") {
-    if (tic) tic->transform().setLocalPosition({at.x, at.y - kTickDrop, at.z});
+    // on the chosen icon's corner: a drop of its own left the tick between two rows
+    if (tic) tic->transform().setLocalPosition({at.x + kIconTickOffset.x, at.y + kIconTickOffset.y, at.z});
     if (auto* image = button.getComponent<engine::Image>())
       PlayerPrefs::setString(keys::chosenIcon, image->sprite);
     return;
@@ -184,16 +185,12 @@ void MenuButtons::logIn() {
 void MenuButtons::openStorePage() { promo::openLink(world(), kStorePageLink); }
 
 void MenuButtons::flip(bool& flag, std::string_view key, engine::Image& image) {
-  // the flag alone decides; the stored value is not read
-  if (flag) {
-    PlayerPrefs::setInt(key, 1);
-    image.sprite = onFace;
-    flag = false;
-  } else {
-    PlayerPrefs::setInt(key, 0);
-    image.sprite = offFace;
-    flag = true;
-  }
+  // every press turns the stored value over and the face shows what is stored; a flag of
+  // its own made the first press after a scene load look like it did nothing
+  const bool on = PlayerPrefs::getInt(key) != 1;
+  PlayerPrefs::setInt(key, on ? 1 : 0);
+  image.sprite = on ? onFace : offFace;
+  flag = !on;
 }
 
 void MenuButtons::toggleSound(engine::Image& image) { flip(soundNextOn, keys::sound, image); }

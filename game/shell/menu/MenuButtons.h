@@ -29,6 +29,8 @@ class MenuButtons : public engine::Behaviour {
   engine::Ref<engine::GameObject> loginPanel;
   float scaleDown = 0.06f;  // how much a pressed button shrinks on each axis
   // Each switch flag means that the next press turns the switch on.
+  // Where the tick sits on a chosen player icon, from the icon's centre.
+  static constexpr engine::Vec2 kIconTickOffset{48, -48};
   bool musicNextOn = false;
   bool soundNextOn = false;
   bool vibrationNextOn = false;

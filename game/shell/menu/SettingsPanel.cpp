@@ -24,6 +24,7 @@ void SettingsPanel::onEnable() {
   openOverlay(*this);
   showFace(world(), "sound_", PlayerPrefs::getInt(keys::sound) == 1, *this);
   showFace(world(), "music_", PlayerPrefs::getInt(keys::music) == 1, *this);
+  showFace(world(), "vibration_", PlayerPrefs::getInt(keys::vibration) == 1, *this);
 }
 
 void SettingsPanel::onDisable() { closeOverlay(*this); }

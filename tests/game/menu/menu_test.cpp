@@ -188,16 +188,37 @@ TEST_F(mainMenu, SettingsSwitchesShowAndFlipTheStoredValues) {
   EXPECT_EQ(PlayerPrefs::getInt(keys::vibration), 0);
 }
 
-TEST_F(mainMenu, ASwitchPressObeysItsFlagNotTheStore) {
-  auto& image = *at("Canvas/MainMenu/Settings Panel/Panel/sound_").getComponent<engine::Image>();
-  buttons().soundNextOn = false;  // as a scene with the flag clear
-  PlayerPrefs::setInt(keys::sound, 0);
-  buttons().toggleSound(image);
-  EXPECT_EQ(PlayerPrefs::getInt(keys::sound), 0) << "stored 0 again";
-  EXPECT_EQ(image.sprite, "ui/switch_off");
-  buttons().toggleSound(image);
-  EXPECT_EQ(PlayerPrefs::getInt(keys::sound), 1);
-  EXPECT_EQ(image.sprite, "ui/switch_on");
+TEST_F(mainMenu, EverySwitchShowsTheStoredValueAndEveryPressTurnsItOver) {
+  auto face = [&](const std::string& name) {
+    return at("Canvas/MainMenu/Settings Panel/Panel/" + name).getComponent<engine::Image>()->sprite;
+  };
+  auto openSettings = [&] {
+    tap("Canvas/MainMenu/BottomBar/Button[2]");
+    ASSERT_TRUE(active("Canvas/MainMenu/Settings Panel"));
+  };
+  for (int load = 0; load < 2; ++load) {  // the same after the scene loads again
+    SCOPED_TRACE(load == 0 ? "first load" : "after a reload");
+    // stored after the scene was built, as a first start's defaults are
+    for (auto key : {keys::sound, keys::music, keys::vibration}) PlayerPrefs::setInt(key, 0);
+    openMainMenu();
+    for (auto key : {keys::sound, keys::music, keys::vibration}) PlayerPrefs::setInt(key, 1);
+    openSettings();
+    for (const std::string name : {"sound_", "music_", "vibration_"}) {
+      const std::string key = name.substr(0, name.size() - 1);
+      EXPECT_EQ(face(name), "ui/switch_on") << name << " stored on";
+      tap("Canvas/MainMenu/Settings Panel/Panel/" + name);
+      EXPECT_EQ(PlayerPrefs::getInt(key), 0) << "the first press turns " << key << " off";
+      EXPECT_EQ(face(name), "ui/switch_off");
+      tap("Canvas/MainMenu/Settings Panel/Panel/" + name);
+      EXPECT_EQ(PlayerPrefs::getInt(key), 1);
+      EXPECT_EQ(face(name), "ui/switch_on");
+    }
+  }
+  // a switch turned elsewhere (the Snake-and-Ladder sound button) shows at the next opening
+  tap("Canvas/MainMenu/Settings Panel/Panel/BackButton");
+  PlayerPrefs::setInt(keys::vibration, 0);
+  at("Canvas/MainMenu/Settings Panel").setActive(true);  // opened again (the tab is "Home" now)
+  EXPECT_EQ(face("vibration_"), "ui/switch_off");
 }
 
 TEST_F(mainMenu, TheShareTextCarriesTheRoomCodeAndTwoTapsShareOnce) {

@@ -86,7 +86,7 @@ TEST_F(ShellBehaviours, OfflineTheBackKeyTogglesBackPanelOrTheRatingPanel) {
   EXPECT_TRUE(ratePanel.activeSelf());
 }
 
-TEST_F(ShellBehaviours, TheTickGoesUnderTheButtonAndRemembersAPlayerIcon) {
+TEST_F(ShellBehaviours, TheTickSitsOnAChosenIconGoesUnderOtherButtonsAndRemembersTheIcon) {
   auto& manager = make<game::MenuButtons>("Buttons");
   GameObject& row = world.createObject("Row");
   GameObject& tick = world.createObject("Tick", &row);
@@ -99,7 +99,7 @@ TEST_F(ShellBehaviours, TheTickGoesUnderTheButtonAndRemembersAPlayerIcon) {
   manager.setTick(tick);
 
   manager.moveTick(icon);
-  EXPECT_EQ(tick.transform().localPosition(), engine::Vec3(100, 174, 0));
+  EXPECT_EQ(tick.transform().localPosition(), engine::Vec3(148, 352, 0)) << "on the icon's corner";
   EXPECT_EQ(PlayerPrefs::getString(keys::chosenIcon), "icons/4");
   PlayerPrefs::deleteKey(keys::chosenIcon);
   manager.moveTick(other);

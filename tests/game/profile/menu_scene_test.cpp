@@ -56,6 +56,41 @@ TEST_F(ProfileInMenu, ReturningPlayerIsLoggedInAndTheProfilePanelClosesAtOnce) {
   EXPECT_FALSE(active(kMenu + "/Profile Panel"));
 }
 
+TEST_F(ProfileInMenu, OnALaterStartTheNameFieldShowsTheStoredName) {
+  returningPlayer(0);
+  openMainMenu();
+  tap(kMenu + "/Top/ProfileIcon");
+  EXPECT_EQ(at(kProfile + "/NameField").getComponent<engine::InputField>()->text(), "Guest1234");
+  EXPECT_EQ(PlayerPrefs::getString(keys::userName), "Guest1234");
+}
+
+TEST_F(ProfileInMenu, TheChosenIconsTickSitsOnThatIconInEveryRow) {
+  returningPlayer(0);
+  openMainMenu();
+  tap(kMenu + "/Top/ProfileIcon");
+  GameObject& grid = at(kProfile + "/Icons");
+  GameObject& tick = *grid.findChild("IconTick");
+  for (int i : {0, 3, 7, 11}) {  // both rows, both ends
+    GameObject& icon = *grid.child(i);
+    tap(icon);
+    const engine::Vec3 d = tick.transform().localPosition() - icon.transform().localPosition();
+    const engine::Vec2 half = icon.transform().size() * 0.5f;
+    EXPECT_LE(std::abs(d.x), half.x) << "icon " << i;
+    EXPECT_LE(std::abs(d.y), half.y) << "icon " << i;
+  }
+}
+
+TEST_F(ProfileInMenu, TheGreetingWelcomesANewPlayer) {
+  openMainMenu();  // a first start
+  EXPECT_EQ(text(kMenu + "/Top/Greeting"), "Welcome!");
+}
+
+TEST_F(ProfileInMenu, TheGreetingWelcomesBackAReturningPlayer) {
+  returningPlayer(0);
+  openMainMenu();
+  EXPECT_EQ(text(kMenu + "/Top/Greeting"), "Welcome back!");
+}
+
 TEST_F(ProfileInMenu, IconButtonsChooseTheIconEverywhereOnThePanel) {
   returningPlayer(0);
   openMainMenu();
