@@ -81,20 +81,14 @@ void Behaviour::stopRoutine(int id) { world().stopRoutine(*this, id); }
 void Behaviour::stopAllRoutines() { world().stopRoutines(*this); }
 
 bool Behaviour::hasMethod(std::string_view name) const {
-  if (const MethodTable* table = methods(); table && table->has(name)) return true;
-  return m_methods.count(std::string(name)) != 0;
+  const MethodTable* table = methods();
+  return table && table->has(name);
 }
 
 bool Behaviour::callMethod(std::string_view name) {
   if (const MethodTable* table = methods(); table && table->call(*this, name)) return true;
-  auto it = m_methods.find(std::string(name));
-  if (it == m_methods.end()) {
-    reportUnknownMethod(*this, name, "cannot be called");
-    return false;
-  }
-  auto fn = it->second;  // the method may redefine methods
-  fn(*this);
-  return true;
+  reportUnknownMethod(*this, name, "cannot be called");
+  return false;
 }
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -79,8 +78,7 @@ class Component : public Object {
 class Behaviour : public Component {
  public:
   Behaviour() = default;
-  Behaviour(const Behaviour& other)
-      : Component(other), m_enabled(other.m_enabled), m_methods(other.m_methods) {}
+  Behaviour(const Behaviour& other) : Component(other), m_enabled(other.m_enabled) {}
 
   bool enabled() const { return m_enabled; }
   void setEnabled(bool on);
@@ -138,16 +136,8 @@ class Behaviour : public Component {
   /// Runs the method of that name; an unknown name is reported as an error and returns false.
   bool callMethod(std::string_view name);
 
-  // Per-instance registration, the old way: only the in-match chat (game/online/chat)
-  // still uses it, until it lists its methods with ENGINE_METHODS.
-  template <class T>
-  void defineMethod(std::string name, void (T::*method)()) {
-    m_methods[std::move(name)] = [method](Behaviour& self) { (static_cast<T&>(self).*method)(); };
-  }
-
  private:
   bool m_enabled = true;
-  std::unordered_map<std::string, std::function<void(Behaviour&)>> m_methods;
 };
 
 }  // namespace engine
