@@ -57,16 +57,29 @@ try {
     if (!a.ok) throw new Error(`"${line}": ${JSON.stringify(a)}`);
   }
   await sleep(2000);  // the match's opening
-  // the frame callback, timed by emscripten's own hooks around each main-loop call
+  // the frame callback, timed by emscripten's own hooks around each main-loop call; a call
+  // that stepped the world is told apart (an idle screen lets most calls pass untouched)
   await page.evaluate(`(() => {
-    window.frameTimes = []; let t0 = 0;
-    Module.preMainLoop = () => { t0 = performance.now(); };
-    Module.postMainLoop = () => { window.frameTimes.push(performance.now() - t0); };
+    window.frameTimes = []; window.callTimes = []; let t0 = 0, stepped = false;
+    Module.preMainLoop = () => { t0 = performance.now(); stepped = false; };
+    Module.ludoFrameStepped = () => { stepped = true; };
+    Module.postMainLoop = () => {
+      const t = performance.now() - t0;
+      window.callTimes.push(t);
+      if (stepped) window.frameTimes.push(t);
+    };
   })()`);
-  await page.waitFor(`window.frameTimes.length >= ${frames}`, frames * 100, "the match's frames");
-  const times = await page.evaluate("window.frameTimes");
+  // the player rolls whenever the dice is there: the board keeps moving
+  const until = Date.now() + frames * 100;
+  while ((await page.evaluate("window.frameTimes.length")) < frames && Date.now() < until) {
+    const dice = await page.command("find PlayerDice");
+    if (dice.ok) await page.command(`tap "${dice.result.path || dice.result}"`);
+    await sleep(300);
+  }
+  const times = await page.evaluate("window.frameTimes"), calls = await page.evaluate("window.callTimes");
   console.log(`frame CPU on a computer match: median ${median(times).toFixed(2)} ms, ` +
-              `90th percentile ${quantile(times, 0.9).toFixed(2)} ms over ${times.length} frames`);
+              `90th percentile ${quantile(times, 0.9).toFixed(2)} ms over ${times.length} stepped frames ` +
+              `(${calls.length} calls from the browser in all, median ${median(calls).toFixed(2)} ms)`);
 } finally {
   await browser.close();
   await site.close();

@@ -92,7 +92,7 @@ export async function launchBrowser({ width = 390, height = 844, lifetimeMs = 24
       await new Promise((r) => { if (proc.exitCode !== null) r(); else proc.on("exit", r); setTimeout(r, 5000); });
       // the browser's helpers may still be writing for a moment after it ends
       try {
-        rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+        rmSync(profile, { recursive: true, force: true, maxRetries: 25, retryDelay: 200 });
       } catch (e) {
         console.warn(`the browser's profile ${profile} could not be removed: ${e.message}`);
       }
