@@ -1,5 +1,7 @@
 #include "app/OnlineCommands.h"
 
+#include "app/MatchCommands.h"
+
 #include <chrono>
 #include <thread>
 
@@ -61,6 +63,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 void addOnlineCommands(engine::headless::Console& console, OnlineSession& session) {
+  addMatchCommands(console);
   console.addCommand("room", kUsage, [&console, &session](const engine::headless::Console::Args& a) -> json {
     if (a.empty()) throw CommandError(std::string("usage: ") + kUsage);
     engine::World& world = console.world();

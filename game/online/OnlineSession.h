@@ -76,7 +76,7 @@ class SessionListener {
   virtual void onConnectionLost(const std::string& notice) {}
 };
 
-class OnlineSession final : public ludo::net::RoomsListener, public RoomsGateway {
+class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGateway {
  public:
   struct Settings {
     ServerAddress server;
@@ -163,17 +163,17 @@ class OnlineSession final : public ludo::net::RoomsListener, public RoomsGateway
   /// Whole seconds the other player has left to come back; 0 when not away.
   int opponentSecondsLeft() const;
 
-  ludo::net::RoomsClient& rooms() { return *m_rooms; }
-  ludo::net::ChatClient& chat() { return *m_chat; }
+  ::ludo::net::RoomsClient& rooms() { return *m_rooms; }
+  ::ludo::net::ChatClient& chat() { return *m_chat; }
   /// Publishes on the room's chat channel; false when not subscribed to it.
   bool sendChat(const std::string& text);
 
   /// Room callbacks for the match side, after the session's own.
-  void addRoomsListener(ludo::net::RoomsListener* listener);
-  void removeRoomsListener(ludo::net::RoomsListener* listener);
+  void addRoomsListener(::ludo::net::RoomsListener* listener);
+  void removeRoomsListener(::ludo::net::RoomsListener* listener);
   /// Chat deliveries, forwarded from the one chat client.
-  void addChatListener(ludo::net::ChatListener* listener);
-  void removeChatListener(ludo::net::ChatListener* listener);
+  void addChatListener(::ludo::net::ChatListener* listener);
+  void removeChatListener(::ludo::net::ChatListener* listener);
   void addSessionListener(SessionListener* listener);
   void removeSessionListener(SessionListener* listener);
 
@@ -194,25 +194,25 @@ class OnlineSession final : public ludo::net::RoomsListener, public RoomsGateway
   void onApplicationQuit();
 
  private:
-  // ludo::net::RoomsListener
+  // ::ludo::net::RoomsListener
   void onConnectedToMaster() override;
   void onJoinedLobby() override;
   void onJoinedRoom() override;
-  void onJoinRoomFailed(ludo::net::ErrorCode code, const std::string& message) override;
-  void onCreateRoomFailed(ludo::net::ErrorCode code, const std::string& message) override;
+  void onJoinRoomFailed(::ludo::net::ErrorCode code, const std::string& message) override;
+  void onCreateRoomFailed(::ludo::net::ErrorCode code, const std::string& message) override;
   void onLeftRoom() override;
-  void onDisconnected(ludo::net::DisconnectCause cause) override;
-  void onPlayerEnteredRoom(const ludo::net::Player& player) override;
-  void onPlayerLeftRoom(const ludo::net::Player& player) override;
+  void onDisconnected(::ludo::net::DisconnectCause cause) override;
+  void onPlayerEnteredRoom(const ::ludo::net::Player& player) override;
+  void onPlayerLeftRoom(const ::ludo::net::Player& player) override;
   void onLevelLoad(int level) override;
   // The chat client's callbacks (its listener shares names with the rooms listener's).
   class ChatRelay;
   friend class ChatRelay;
   void chatConnected();
-  void chatMessages(const std::string& channel, const ludo::net::StringList& senders,
-                    const ludo::net::StringList& messages);
-  void chatSubscribed(const ludo::net::StringList& channels);
-  void chatDisconnected(ludo::net::DisconnectCause cause);
+  void chatMessages(const std::string& channel, const ::ludo::net::StringList& senders,
+                    const ::ludo::net::StringList& messages);
+  void chatSubscribed(const ::ludo::net::StringList& channels);
+  void chatDisconnected(::ludo::net::DisconnectCause cause);
 
   void setPhase(SessionPhase phase);
   void menuMessage(const std::string& text);
@@ -227,9 +227,9 @@ class OnlineSession final : public ludo::net::RoomsListener, public RoomsGateway
   void forEachSessionListener(Fn&& fn);
 
   Settings m_settings;
-  std::unique_ptr<ludo::net::RoomsClient> m_rooms;
+  std::unique_ptr<::ludo::net::RoomsClient> m_rooms;
   std::unique_ptr<ChatRelay> m_chatRelay;
-  std::unique_ptr<ludo::net::ChatClient> m_chat;
+  std::unique_ptr<::ludo::net::ChatClient> m_chat;
   engine::World* m_world = nullptr;
   SessionPhase m_phase = SessionPhase::Offline;
   std::string m_userId;
@@ -244,8 +244,8 @@ class OnlineSession final : public ludo::net::RoomsListener, public RoomsGateway
   bool m_holdChat = false;             // keepAlive: chat deliveries wait for the next frame
   struct HeldChat {
     std::string channel;
-    ludo::net::StringList senders;
-    ludo::net::StringList messages;
+    ::ludo::net::StringList senders;
+    ::ludo::net::StringList messages;
   };
   std::vector<HeldChat> m_heldChat;
   CoinLedger m_ledger;
@@ -256,7 +256,7 @@ class OnlineSession final : public ludo::net::RoomsListener, public RoomsGateway
   std::string m_pendingMenuMessage;
   std::function<void(const std::string&)> m_showMenuMessage;
   std::function<void(const std::string&)> m_showBoardNotice;
-  std::vector<ludo::net::ChatListener*> m_chatListeners;
+  std::vector<::ludo::net::ChatListener*> m_chatListeners;
   std::vector<SessionListener*> m_sessionListeners;
 };
 

@@ -23,6 +23,9 @@
 #include "game/ludo/Token.h"
 #include "game/ludo/TokenCentre.h"
 #include "game/ludo/TurnController.h"
+#include "game/online/OnlineSession.h"
+#include "game/online/chat/ChatPanel.h"
+#include "game/online/match/OnlineSeats.h"
 #include "game/profile/OpponentIcon.h"
 #include "game/profile/PlayerIcon.h"
 #include "game/scenes/BoardGeometry.h"
@@ -38,6 +41,14 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vec3;
 
+engine::SpriteRenderer& addSprite(GameObject& obj, std::string name, engine::Vec2 size, int order) {
+  auto& sr = obj.addComponent<engine::SpriteRenderer>();
+  sr.sprite = std::move(name);
+  sr.size = size;
+  sr.sortingOrder = order;
+  return sr;
+}
+
 namespace {
 
 // ------------------------------------------------------------------ tuning
@@ -46,7 +57,7 @@ namespace {
 // its 5.6-unit board, scaled to ours.
 constexpr float kArtScale = board::kBoardWidth / 5.6f;
 constexpr float kTokenSize =
-    1.2f * board::kCell / 0.2035577f;            // 1.2 cells, in the token's own (scaled) units
+    1.2f * board::kCell / kTokenScale;           // 1.2 cells, in the token's own (scaled) units
 constexpr float kDiceFace = 0.75f * kArtScale;   // catalogue: dice faces 0.75 u
 constexpr float kDicePlate = 1.05f * kArtScale;  // catalogue: dice plates 1.05 u
 constexpr engine::Vec2 kBadgeSize = {0.9f * kArtScale, 1.05f * kArtScale};  // catalogue: badges 0.9 x 1.05 u
@@ -89,6 +100,9 @@ constexpr float kBadgeDepth = -0.5f;
 // whatever the turn of the view.
 constexpr float kTopMarkHeight = 20;
 
+// Where the pretended opponent's emoji answers show, in canvas units: over its dice, top right.
+constexpr engine::Vec2 kOpponentEmojiAt = {260, 660};
+
 // Sorting orders: a place badge over every token; the banner over the board's pictures.
 constexpr int kBadgeOrder = 20;
 constexpr int kBannerOrder = 5;
@@ -96,14 +110,6 @@ constexpr int kBannerOrder = 5;
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-engine::SpriteRenderer& sprite(GameObject& obj, std::string name, engine::Vec2 size, int order = 0) {
-  auto& sr = obj.addComponent<engine::SpriteRenderer>();
-  sr.sprite = std::move(name);
-  sr.size = size;
-  sr.sortingOrder = order;
-  return sr;
 }
 
 // ------------------------------------------------------------------ the board
@@ -158,8 +164,9 @@ engine::Animator& tokenAnimator(GameObject& token) {
   return anim;
 }
 
-GameObject& buildGroup(engine::World& world, const std::string& colour,
-                       std::vector<Ref<GameObject>>& tokens) {
+// An online group's tokens carry no offline token behaviour: the online match moves them.
+GameObject& buildGroup(engine::World& world, const std::string& colour, std::vector<Ref<GameObject>>& tokens,
+                       bool online) {
   auto& group = world.createObject(colour);
   const auto spots = board::yardSpots(colour);
   for (const auto& spot : spots) {
@@ -167,18 +174,22 @@ GameObject& buildGroup(engine::World& world, const std::string& colour,
     token.setTag(tags::token);
     token.transform().setLocalPosition(board::toWorld(spot));
     // drawn 1.2 cells wide once the token takes its scale
-    sprite(token, art::tokenSprite(1, colour), {kTokenSize, kTokenSize}, 2);
+    addSprite(token, art::tokenSprite(1, colour), {kTokenSize, kTokenSize}, 2);
     engine::TriggerArea::circle(token, 0.85f);
     tokenAnimator(token);
     auto& trail = token.addComponent<engine::TrailRenderer>();
     trail.time = 0;  // switched off: walks leave trail marks instead
-    auto& c = token.addComponent<Token>();
-    for (int skin = 1; skin <= art::kTokenSkins; ++skin)
-      c.skinSprites.push_back(art::tokenSprite(skin, colour));
+    if (online) {
+      token.transform().setLocalScale({kTokenScale, kTokenScale, kTokenScale});
+    } else {
+      auto& c = token.addComponent<Token>();
+      for (int skin = 1; skin <= art::kTokenSkins; ++skin)
+        c.skinSprites.push_back(art::tokenSprite(skin, colour));
+    }
     auto& shadow = world.createObject("Shadow", &token);
     shadow.transform().setLocalPosition({0, -0.6f, 0.01f});
     auto& mark = world.createObject("Mark", &token);  // hidden by the set-up
-    sprite(mark, "effects/star", {kDiceFace, kDiceFace}, 3);
+    addSprite(mark, "effects/star", {kDiceFace, kDiceFace}, 3);
     tokens.emplace_back(token);
   }
   return group;
@@ -217,11 +228,11 @@ GameObject& buildDice(engine::World& world, GameObject& camera, int position,
   const engine::Vec2 at = kDiceSpots[position];
   auto& back = world.createObject("DiceBack", &camera);
   back.transform().setLocalPosition({at.x, at.y, 0.5f});
-  sprite(back, "dice/back/plain", {kDicePlate, kDicePlate}, 0);
+  addSprite(back, "dice/back/plain", {kDicePlate, kDicePlate}, 0);
 
   auto& up = world.createObject("UpDice", &camera);
   up.transform().setLocalPosition({at.x + (at.x > 0 ? -kLastRollOffset : kLastRollOffset), at.y, 0.2f});
-  upDice = &sprite(up, "", {kLastRollSize, kLastRollSize}, 1);
+  upDice = &addSprite(up, "", {kLastRollSize, kLastRollSize}, 1);
   upDice->enabled = false;
 
   auto& dice = world.createObject("Dice", &camera);
@@ -236,22 +247,22 @@ GameObject& buildDice(engine::World& world, GameObject& camera, int position,
   engine::TriggerArea::box(body, {kDicePlate, kDicePlate});
   world.createObject("Shadow", &body);
   auto& ready = world.createObject("Ready", &body);
-  sprite(ready, "dice/ready", {kDicePlate, kDicePlate}, 2);
+  addSprite(ready, "dice/ready", {kDicePlate, kDicePlate}, 2);
   ready.setActive(false);
   auto& roll = world.createObject("Roll", &body);
-  sprite(roll, art::diceSkin(1) + "/roll1", {kDiceFace, kDiceFace}, 3);
+  addSprite(roll, art::diceSkin(1) + "/roll1", {kDiceFace, kDiceFace}, 3);
   roll.addComponent<engine::Animator>().addState("Roll", rollClip());
   for (int f = 1; f <= 6; ++f) {
     auto& face = world.createObject(std::to_string(f), &roll);
-    sprite(face, "", {kDiceFace, kDiceFace}, 4);
+    addSprite(face, "", {kDiceFace, kDiceFace}, 4);
     face.setActive(false);
   }
   roll.setActive(false);
   auto& idle = world.createObject("Idle", &body);
-  sprite(idle, "", {kDiceFace, kDiceFace}, 3);
+  addSprite(idle, "", {kDiceFace, kDiceFace}, 3);
   for (int i = 1; i <= 5; ++i) {
     auto& deco = world.createObject("Spark " + std::to_string(i), &body);
-    sprite(deco, "effects/spark", {0.3f, 0.3f}, 5);
+    addSprite(deco, "effects/spark", {0.3f, 0.3f}, 5);
     deco.setActive(false);
   }
   dice.setActive(false);  // the turn controller shows the current seat's dice
@@ -322,12 +333,12 @@ void buildBoardPictures(engine::World& world, MatchParts& parts) {
   boardRoot.transform().setLocalPosition({0, 0, kBoardDepth});
   for (int skin = 1; skin <= 3; ++skin) {
     auto& pic = world.createObject("Board " + std::to_string(skin), &boardRoot);
-    sprite(pic, art::boardSprite(skin), {board::kBoardWidth, board::kBoardWidth}, 0);
+    addSprite(pic, art::boardSprite(skin), {board::kBoardWidth, board::kBoardWidth}, 0);
     pic.setActive(false);
     parts.boards[skin - 1] = Ref<GameObject>(pic);
   }
   auto& center = world.createObject("Center", &boardRoot);
-  sprite(center, "effects/star", {kCentreStarSize, kCentreStarSize}, 1);
+  addSprite(center, "effects/star", {kCentreStarSize, kCentreStarSize}, 1);
   parts.center = Ref<GameObject>(center);
 }
 
@@ -356,25 +367,38 @@ void buildYards(engine::World& world, MatchParts& parts) {
     const Vec3 middle = board::toWorld(board::yardCentre(colour));
     auto& hl = world.createObject(colour + "Blink", &decor);
     hl.transform().setLocalPosition(middle + Vec3{0, 0, kHighlightDepth});
-    sprite(hl, "highlights/" + lower(colour), {kHighlightSize, kHighlightSize}, 1);
+    addSprite(hl, "highlights/" + lower(colour), {kHighlightSize, kHighlightSize}, 1);
     hl.setActive(false);
     parts.highlights[s - 1] = Ref<GameObject>(hl);
     auto& pic = world.createObject("Avatar " + colour, &decor);
     pic.transform().setLocalPosition(middle + Vec3{0, 0, kAvatarDepth});
-    sprite(pic, "avatars/" + std::to_string(s), {kAvatarSize, kAvatarSize}, 1);
+    addSprite(pic, "avatars/" + std::to_string(s), {kAvatarSize, kAvatarSize}, 1);
     parts.avatars[s - 1] = Ref<GameObject>(pic);
     auto& badge = world.createObject("Badge " + colour, &decor);
     badge.transform().setLocalPosition(middle + Vec3{0, 0, kBadgeDepth});
-    auto& br = sprite(badge, "", kBadgeSize, kBadgeOrder);
+    auto& br = addSprite(badge, "", kBadgeSize, kBadgeOrder);
     br.enabled = false;
     parts.badges[s - 1] = Ref<engine::SpriteRenderer>(br);
   }
   buildSeatIcons(world, decor, parts);
 }
 
-void buildTokens(engine::World& world, MatchParts& parts) {
+// An online match has only the two seats of its room.
+void buildTokens(engine::World& world, MatchParts& parts, bool online) {
   for (int s = 1; s <= 4; ++s)
-    parts.groups[s - 1] = Ref<GameObject>(buildGroup(world, ludo::colourOfSeat(s), parts.tokens));
+    if (!online || online::isOnlineSeat(s))
+      parts.groups[s - 1] = Ref<GameObject>(buildGroup(world, ludo::colourOfSeat(s), parts.tokens, online));
+}
+
+// A challenge match's pretended opponent answers emoji; local and computer games have none.
+void buildOfflineEmoji(engine::World& world) {
+  GameObject* canvas = world.findByPath("Canvas");
+  if (!canvas) return;
+  auto& answerPlace = world.createObject("OpponentEmoji", canvas);
+  answerPlace.transform().setLocalPosition({kOpponentEmojiAt.x, kOpponentEmojiAt.y, 0});
+  const auto mode = MatchConfig::mode == GameMode::Challenge ? online::EmojiMode::PretendedOpponent
+                                                             : online::EmojiMode::Removed;
+  buildEmojiButtons(world, *canvas, mode, nullptr, &answerPlace);
 }
 
 // One trail mark per colour, a template: only its copies appear.
@@ -383,7 +407,7 @@ void buildTrails(engine::World& world, MatchParts& parts) {
   for (int s = 1; s <= 4; ++s) {
     const std::string colour = ludo::colourOfSeat(s);
     auto& t = world.createObject("Trail" + colour, &trails);
-    sprite(t, "trails/" + lower(colour), {kTrailMarkSize, kTrailMarkSize}, 1);
+    addSprite(t, "trails/" + lower(colour), {kTrailMarkSize, kTrailMarkSize}, 1);
     t.addComponent<TrailMark>();
     t.setActive(false);
     parts.trailTemplates[s - 1] = Ref<GameObject>(t);
@@ -410,13 +434,13 @@ void buildOpponentBanner(engine::World& world, GameObject& cam) {
   auto& you = world.createObject("Player", &banner);
   you.transform().setLocalPosition({-kBannerSideOffset, 0, 0});
   bannerBehaviour.playerToken =
-      Ref<engine::SpriteRenderer>(sprite(you, "", {kBannerPictureSize, kBannerPictureSize}, kBannerOrder));
+      Ref<engine::SpriteRenderer>(addSprite(you, "", {kBannerPictureSize, kBannerPictureSize}, kBannerOrder));
   auto& vs = world.createObject("Robot", &banner);
-  sprite(vs, "ui/icon_robot", {kBannerRobotSize, kBannerRobotSize}, kBannerOrder);
+  addSprite(vs, "ui/icon_robot", {kBannerRobotSize, kBannerRobotSize}, kBannerOrder);
   auto& bot = world.createObject("Bot", &banner);
   bot.transform().setLocalPosition({kBannerSideOffset, 0, 0});
   bannerBehaviour.computerToken =
-      Ref<engine::SpriteRenderer>(sprite(bot, "", {kBannerPictureSize, kBannerPictureSize}, kBannerOrder));
+      Ref<engine::SpriteRenderer>(addSprite(bot, "", {kBannerPictureSize, kBannerPictureSize}, kBannerOrder));
 }
 
 TurnController& buildTurnController(engine::World& world, const MatchParts& parts) {
@@ -499,8 +523,18 @@ void buildMatchScene(engine::World& world) {
   buildBoardPictures(world, parts);
   parts.squares = buildSquares(world);
   buildYards(world, parts);
-  buildTokens(world, parts);
+  const online::OnlineSession* session = online::OnlineSession::of(world);
+  const bool online = session && session->inRoom();
+  buildTokens(world, parts, online);
   buildTrails(world, parts);
+  if (online) {
+    buildSound(world);
+    BoardParts board{parts.camera,         parts.boards, parts.squares, parts.highlights, parts.groups,
+                     parts.trailTemplates, {},           kDiceFace,     kDicePlate};
+    for (int p = 0; p < 4; ++p) board.diceSpots[p] = {kDiceSpots[p].x, kDiceSpots[p].y, 0};
+    buildOnlineMatch(world, board);
+    return;
+  }
   buildDiceSet(world, cam, parts);
   buildOpponentBanner(world, cam);
   TurnController& controller = buildTurnController(world, parts);
@@ -508,6 +542,7 @@ void buildMatchScene(engine::World& world) {
   buildEffects(world);
   buildSound(world);
   connectPanels(buildMatchPanels(world, controller, setup), controller, setup, parts);
+  buildOfflineEmoji(world);
 }
 
 }  // namespace game

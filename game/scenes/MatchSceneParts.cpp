@@ -43,6 +43,8 @@ std::string fmtSpread(float spread) {
 
 namespace {
 
+using namespace ui;
+
 // ------------------------------------------------------------------ layout
 // In the canvas's reference units (1080x1920, portrait; see docs/architecture.md),
 // centre at the origin, y up, laid out by eye on the 540x960 window.
@@ -100,40 +102,6 @@ constexpr float kAdvertFontSize = 44;
 // short enough that the next turn's notice never waits for it.
 constexpr float kNoticeLength = 1.4f;
 
-GameObject& uiObject(engine::World& world, const std::string& name, GameObject& parent, engine::Vec2 at,
-                     engine::Vec2 size) {
-  auto& obj = world.createObject(name, &parent);
-  obj.transform().setLocalPosition({at.x, at.y, 0});
-  obj.transform().setSize(size);
-  return obj;
-}
-
-engine::Image& image(GameObject& obj, std::string sprite, bool catches = true) {
-  auto& img = obj.addComponent<engine::Image>();
-  img.sprite = std::move(sprite);
-  img.raycastTarget = catches;
-  return img;
-}
-
-engine::Text& text(engine::World& world, GameObject& parent, const std::string& name, std::string words,
-                   float size, engine::Vec2 at = {}, engine::Vec2 box = {800, 120}) {
-  auto& obj = uiObject(world, name, parent, at, box);
-  auto& t = obj.addComponent<engine::Text>();
-  t.text = std::move(words);
-  t.fontSize = size;
-  return t;
-}
-
-engine::Button& button(engine::World& world, GameObject& parent, const std::string& name,
-                       const std::string& sprite, engine::Vec2 at, engine::Vec2 size,
-                       const std::string& label = {}) {
-  auto& obj = uiObject(world, name, parent, at, size);
-  image(obj, sprite);
-  auto& b = obj.addComponent<engine::Button>();
-  if (!label.empty()) text(world, obj, "Label", label, kButtonFontSize, {}, size);
-  return b;
-}
-
 // The notice box pops in, holds, fades and hides itself.
 engine::AnimationClip noticeClip() {
   engine::AnimationClip clip;
@@ -184,8 +152,8 @@ Ref<engine::Scrollbar> buildSpeedSlider(engine::World& world, GameObject& canvas
 }
 
 // Leaving: the rating invitation first until the player has rated, then the leave panel.
-void buildLeavePanels(engine::World& world, GameObject& canvas, Ref<TurnController> manager,
-                      Ref<MatchSetup> setupRef, MatchPanels& out) {
+void buildLeavePanels(engine::World& world, GameObject& canvas, const BoardCanvasActions& actions,
+                      MatchPanels& out) {
   auto& backPanel = panel(world, canvas, "BackPanel", "Leave the match?");
   auto& ratePanel = panel(world, canvas, "RatePanel", "Enjoying the game? Rate us!");
   Ref<GameObject> backRef(backPanel), rateRef(ratePanel);
@@ -195,17 +163,13 @@ void buildLeavePanels(engine::World& world, GameObject& canvas, Ref<TurnControll
         if (target) target->setActive(true);
       });
   button(world, backPanel, "Yes", "ui/button_danger", kPanelLeftButtonAt, kPanelButtonSize, "Leave")
-      .addListener([manager] {
-        if (TurnController* g = manager.get()) g->leaveMatch();
-      });
+      .addListener(actions.leave);
   button(world, backPanel, "No", "ui/button_secondary", kPanelRightButtonAt, kPanelButtonSize, "Stay")
       .addListener([backRef] {
         if (GameObject* p = backRef.get()) p->setActive(false);
       });
   button(world, ratePanel, "Rate", "ui/button_gold", kPanelLeftButtonAt, kPanelButtonSize, "Rate")
-      .addListener([setupRef] {
-        if (MatchSetup* s = setupRef.get()) s->openStorePage();
-      });
+      .addListener(actions.rate);
   button(world, ratePanel, "Later", "ui/button_secondary", kPanelRightButtonAt, kPanelButtonSize, "Later")
       .addListener([backRef, rateRef] {
         if (GameObject* p = rateRef.get()) p->setActive(false);
@@ -216,16 +180,15 @@ void buildLeavePanels(engine::World& world, GameObject& canvas, Ref<TurnControll
 }
 
 // Hidden fixed-roll buttons 1..6 in a row, revealed by the long press.
-void buildFixedRollButtons(engine::World& world, GameObject& canvas, Ref<MatchSetup> setupRef) {
+void buildFixedRollButtons(engine::World& world, GameObject& canvas, const BoardCanvasActions& actions) {
   auto& fixed = uiObject(world, "FixedRoll", canvas, kFixedRollRowAt, kFixedRollRowSize);
   for (int n = 1; n <= 6; ++n) {
     engine::Vec2 at = {kFixedRollFirstX + kFixedRollSpacing * static_cast<float>(n - 1), 0};
     auto& b =
         button(world, fixed, std::to_string(n), "ui/button_round", at, kRoundButtonSize, std::to_string(n));
     Ref<GameObject> self(b.gameObject());
-    b.addListener([setupRef, self] {
-      if (MatchSetup* s = setupRef.get())
-        if (GameObject* o = self.get()) s->fixRoll(*o);
+    b.addListener([fix = actions.fixRoll, self] {
+      if (GameObject* o = self.get()) fix(*o);
     });
   }
   fixed.setActive(false);
@@ -274,18 +237,70 @@ Ref<GameObject> buildResultPanel(engine::World& world, Ref<TurnController> manag
 
 }  // namespace
 
+namespace ui {
+
+GameObject& uiObject(engine::World& world, const std::string& name, GameObject& parent, engine::Vec2 at,
+                     engine::Vec2 size) {
+  auto& obj = world.createObject(name, &parent);
+  obj.transform().setLocalPosition({at.x, at.y, 0});
+  obj.transform().setSize(size);
+  return obj;
+}
+
+engine::Image& image(GameObject& obj, std::string sprite, bool catches) {
+  auto& img = obj.addComponent<engine::Image>();
+  img.sprite = std::move(sprite);
+  img.raycastTarget = catches;
+  return img;
+}
+
+engine::Text& text(engine::World& world, GameObject& parent, const std::string& name, std::string words,
+                   float size, engine::Vec2 at, engine::Vec2 box) {
+  auto& obj = uiObject(world, name, parent, at, box);
+  auto& t = obj.addComponent<engine::Text>();
+  t.text = std::move(words);
+  t.fontSize = size;
+  return t;
+}
+
+engine::Button& button(engine::World& world, GameObject& parent, const std::string& name,
+                       const std::string& sprite, engine::Vec2 at, engine::Vec2 size,
+                       const std::string& label) {
+  auto& obj = uiObject(world, name, parent, at, size);
+  image(obj, sprite);
+  auto& b = obj.addComponent<engine::Button>();
+  if (!label.empty()) text(world, obj, "Label", label, kButtonFontSize, {}, size);
+  return b;
+}
+
+}  // namespace ui
+
+GameObject& buildBoardCanvas(engine::World& world, const BoardCanvasActions& actions, MatchPanels& out) {
+  auto& canvasObj = world.createObject("Canvas");
+  canvasObj.addComponent<engine::Canvas>().sortingOrder = kBoardCanvasOrder;
+  buildNotice(world, canvasObj);
+  buildLeavePanels(world, canvasObj, actions, out);
+  buildFixedRollButtons(world, canvasObj, actions);
+  return canvasObj;
+}
+
 MatchPanels buildMatchPanels(engine::World& world, TurnController& gm, MatchSetup& setup) {
   MatchPanels out;
   Ref<TurnController> manager(gm);
   Ref<MatchSetup> setupRef(setup);
 
-  auto& canvasObj = world.createObject("Canvas");
-  canvasObj.addComponent<engine::Canvas>().sortingOrder = kBoardCanvasOrder;
-
-  buildNotice(world, canvasObj);
+  BoardCanvasActions actions;
+  actions.leave = [manager] {
+    if (TurnController* g = manager.get()) g->leaveMatch();
+  };
+  actions.rate = [setupRef] {
+    if (MatchSetup* s = setupRef.get()) s->openStorePage();
+  };
+  actions.fixRoll = [setupRef](GameObject& button) {
+    if (MatchSetup* s = setupRef.get()) s->fixRoll(button);
+  };
+  GameObject& canvasObj = buildBoardCanvas(world, actions, out);
   out.speed = buildSpeedSlider(world, canvasObj, manager);
-  buildLeavePanels(world, canvasObj, manager, setupRef, out);
-  buildFixedRollButtons(world, canvasObj, setupRef);
   out.resultPanel = buildResultPanel(world, manager);
 
   auto& enabler = world.createObject("WinPanelEnable");

@@ -1,18 +1,31 @@
 #pragma once
 // Pieces of the match scene kept apart from the board: the art's names and
 // the panels drawn over the board.
+#include <array>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class World;
 class GameObject;
 class Scrollbar;
+class SpriteRenderer;
+class Image;
+class Text;
+class Button;
 }  // namespace engine
 
 namespace game {
+
+namespace online {
+enum class EmojiMode;
+class ChatPanel;
+}  // namespace online
 
 class TurnController;
 class MatchSetup;
@@ -36,6 +49,54 @@ struct MatchPanels {
   engine::Ref<engine::GameObject> backPanel;
   engine::Ref<engine::GameObject> ratePanel;
 };
+
+// What the leave panel, the rating panel and the fixed-roll buttons do.
+struct BoardCanvasActions {
+  std::function<void()> leave;
+  std::function<void()> rate;
+  std::function<void(engine::GameObject& button)> fixRoll;  // the button's name is the face
+};
+
+/// The canvas over the board ("Canvas"): the board notice, the back button with its leave and
+/// rating panels, and the hidden fixed-roll buttons.
+engine::GameObject& buildBoardCanvas(engine::World& world, const BoardCanvasActions& actions,
+                                     MatchPanels& out);
+
+// The board's parts that the offline and the online match share, built first by the match scene.
+struct BoardParts {
+  engine::Ref<engine::GameObject> camera;
+  std::array<engine::Ref<engine::GameObject>, 3> boards;      // skins 1..3
+  std::vector<engine::Ref<engine::GameObject>> squares;       // by square 0..76
+  std::array<engine::Ref<engine::GameObject>, 4> highlights;  // each seat's turn marker, by seat
+  std::array<engine::Ref<engine::GameObject>, 4> groups;      // token groups by seat (empty when not built)
+  std::array<engine::Ref<engine::GameObject>, 4> trails;      // trail mark templates by seat
+  std::array<engine::Vec3, 4> diceSpots;  // dice places by screen position, in the camera's frame
+  float diceFace = 0;
+  float dicePlate = 0;
+};
+inline constexpr float kTokenScale = 0.2035577f;  // a token's own scale; its picture is sized in those units
+
+/// The online match over the shared board: the match controller, two dice, the chat panel, the result.
+void buildOnlineMatch(engine::World& world, const BoardParts& board);
+/// The emoji buttons of a match: sent online, answered by the pretended opponent in a challenge match,
+/// removed in local and computer games. `answerPlace` is where the pretended answers show.
+void buildEmojiButtons(engine::World& world, engine::GameObject& parent, online::EmojiMode mode,
+                       online::ChatPanel* chat, engine::GameObject* answerPlace);
+/// A sprite on `obj`, drawn `size` big at sorting order `order`.
+engine::SpriteRenderer& addSprite(engine::GameObject& obj, std::string name, engine::Vec2 size,
+                                  int order = 0);
+
+// Building blocks of the canvases' widgets, in the canvas's reference units.
+namespace ui {
+engine::GameObject& uiObject(engine::World& world, const std::string& name, engine::GameObject& parent,
+                             engine::Vec2 at, engine::Vec2 size);
+engine::Image& image(engine::GameObject& obj, std::string sprite, bool catches = true);
+engine::Text& text(engine::World& world, engine::GameObject& parent, const std::string& name,
+                   std::string words, float size, engine::Vec2 at = {}, engine::Vec2 box = {800, 120});
+engine::Button& button(engine::World& world, engine::GameObject& parent, const std::string& name,
+                       const std::string& sprite, engine::Vec2 at, engine::Vec2 size,
+                       const std::string& label = {});
+}  // namespace ui
 
 // The board notice, speed slider, leave and rating panels, the hidden
 // fixed-roll buttons and the result panel.

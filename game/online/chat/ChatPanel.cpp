@@ -19,6 +19,12 @@ engine::GameObject* showBubble(engine::World& world, const engine::GameObject& b
 // ------------------------------------------------------------------ ChatPanel
 
 void ChatPanel::start() {
+  if (!m_log) open(ownUserId, channel);
+}
+
+void ChatPanel::open(std::string ownId, std::string roomChannel) {
+  ownUserId = std::move(ownId);
+  channel = std::move(roomChannel);
   std::vector<std::string> names;
   for (const auto& b : incomingBubbles)
     if (const engine::GameObject* t = b.get()) names.push_back(t->name());
@@ -47,10 +53,16 @@ void ChatPanel::onGetMessages(const std::string& from, const ludo::net::StringLi
 }
 
 void ChatPanel::showIncoming(const std::string& emoji) {
+  m_lastEmoji = emoji;
   engine::GameObject* place = incomingPlace.get();
   if (!place) return;
   for (const auto& b : incomingBubbles)
     if (const engine::GameObject* t = b.get(); t && t->name() == emoji) showBubble(world(), *t, *place);
+}
+
+const Conversation& ChatPanel::conversationLog() const {
+  static const Conversation none({}, {});
+  return m_log ? *m_log : none;
 }
 
 void ChatPanel::exposeFields(engine::FieldSink& s) const {

@@ -32,7 +32,7 @@ enum class EmojiMode {
   Removed,            // local and computer games have none
 };
 
-class ChatPanel : public engine::Behaviour, public ludo::net::ChatListener {
+class ChatPanel : public engine::Behaviour, public ::ludo::net::ChatListener {
   ENGINE_COMPONENT(ChatPanel)
   ENGINE_METHODS(ChatPanel, {"sendTyped", &ChatPanel::sendTyped})
  public:
@@ -49,21 +49,26 @@ class ChatPanel : public engine::Behaviour, public ludo::net::ChatListener {
   std::function<void()> messageSound;
 
   void start() override;
+  /// Starts the conversation of a room: this player's id at the chat service and the room's channel.
+  void open(std::string ownId, std::string roomChannel);
 
   /// Bound to the send button: sends the typed text and empties the field.
   void sendTyped();
   /// Sends an emoji by its bubble's name.
   bool sendEmoji(const std::string& name);
   /// A delivery of the chat service (ChatListener); other channels are not this match's.
-  void onGetMessages(const std::string& channel, const ludo::net::StringList& senders,
-                     const ludo::net::StringList& messages) override;
+  void onGetMessages(const std::string& channel, const ::ludo::net::StringList& senders,
+                     const ::ludo::net::StringList& messages) override;
 
-  const Conversation& conversationLog() const { return *m_log; }
+  const Conversation& conversationLog() const;
+  /// The other player's last emoji shown here; empty before the first.
+  const std::string& lastIncomingEmoji() const { return m_lastEmoji; }
   void exposeFields(engine::FieldSink& s) const override;
 
  private:
   void showIncoming(const std::string& emoji);
   std::optional<Conversation> m_log;
+  std::string m_lastEmoji;
 };
 
 /// One emoji button; its bubble template's name is the emoji's name.

@@ -47,20 +47,20 @@ class MatchEvents {
   virtual void onRefused(const std::string& why) {}
 };
 
-class MatchLink : public ludo::net::RoomsListener {
+class MatchLink : public ::ludo::net::RoomsListener {
  public:
-  using NetObject = ludo::net::NetObject;
+  using NetObject = ::ludo::net::NetObject;
 
   /// Listens to `rooms` (which must outlive this link) as the device playing `ownSeat`, and takes
   /// in the other seat's pieces already in the room.
-  MatchLink(ludo::net::RoomsClient& rooms, int ownSeat, MatchEvents& events);
+  MatchLink(::ludo::net::RoomsClient& rooms, int ownSeat, MatchEvents& events);
   ~MatchLink() override;
   MatchLink(const MatchLink&) = delete;
   MatchLink& operator=(const MatchLink&) = delete;
 
   /// Creates this device's dice and four tokens at `poses` (dice first); false when not in a room
   /// or already created. Each piece is made once per match.
-  bool createOwnPieces(const std::array<ludo::net::Pose, 1 + kTokensPerSeat>& poses);
+  bool createOwnPieces(const std::array<::ludo::net::Pose, 1 + kTokensPerSeat>& poses);
   /// Removes this device's pieces from the room (the other device's copies go with them).
   void destroyOwnPieces();
 
@@ -98,10 +98,10 @@ class MatchLink : public ludo::net::RoomsListener {
   void adopt(const NetObject& object);
   void listenToDice(const NetObject& dice, int seat);
   void listenToToken(const NetObject& token, int seat, int index);
-  bool senderOwns(const NetObject& object, const ludo::net::RemoteCall& call) const;
+  bool senderOwns(const NetObject& object, const ::ludo::net::RemoteCall& call) const;
   void tryCountMeIn();
 
-  ludo::net::RoomsClient& m_rooms;
+  ::ludo::net::RoomsClient& m_rooms;
   int m_ownSeat;
   MatchEvents& m_events;
   SeatPieces m_own;

@@ -13,10 +13,10 @@
 
 namespace game::online {
 
-using ludo::wire::PropertyMap;
-using ludo::wire::RpcTarget;
-using ludo::wire::Value;
-using ludo::wire::ValueList;
+using ::ludo::wire::PropertyMap;
+using ::ludo::wire::RpcTarget;
+using ::ludo::wire::Value;
+using ::ludo::wire::ValueList;
 
 // ----- room properties
 namespace property {

@@ -43,7 +43,7 @@ struct ShownUserIds {
   std::string own;
   std::string other;
 };
-ShownUserIds shownUserIds(int ownSeat, const ludo::wire::Value* firstUserId,
-                          const ludo::wire::Value* secondUserId);
+ShownUserIds shownUserIds(int ownSeat, const ::ludo::wire::Value* firstUserId,
+                          const ::ludo::wire::Value* secondUserId);
 
 }  // namespace game::online

@@ -68,6 +68,11 @@ void OnlineMatchController::setUp() {
   m_link->createOwnPieces(poses);
   m_link->countMeIn();
   m_session->addSessionListener(this);
+  if (ChatPanel* c = chat.get()) {
+    c->open(m_session->ownUserId(), m_session->roomName());
+    c->publish = [session = m_session](const std::string& text) { return session->sendChat(text); };
+  }
+  m_session->addChatListener(this);
 }
 
 void OnlineMatchController::onDestroy() {
@@ -75,6 +80,7 @@ void OnlineMatchController::onDestroy() {
   if (m_link) m_link->destroyOwnPieces();
   m_link.reset();
   if (m_session) m_session->removeSessionListener(this);
+  if (m_session) m_session->removeChatListener(this);
 }
 
 void OnlineMatchController::onApplicationQuit() {
@@ -90,6 +96,15 @@ void OnlineMatchController::leaveToMenu() {
 
 void OnlineMatchController::update() {
   if (!m_link || m_decided) return;
+  // every change of "Player" in the order the room made them: a turn that went to the other seat
+  // and came back between two frames still ends here and starts afresh
+  std::vector<int> changes;
+  changes.swap(m_turnChanges);
+  for (int seat : changes) {
+    if (seat != m_ownSeat && m_myTurn) endTurnHere();
+    if (seat == m_ownSeat && m_myTurn) endTurnHere();
+    if (seat == m_ownSeat && m_link->hasAllPieces(m_otherSeat)) beginTurn();
+  }
   const bool mine = m_link->turnSeat() == m_ownSeat;
   if (mine && !m_myTurn && m_link->hasAllPieces(m_otherSeat))
     beginTurn();
@@ -376,6 +391,11 @@ void OnlineMatchController::openResult(bool ownWin, const std::string& winnerNam
 
 void OnlineMatchController::onOpponentForfeited() { openResult(true, tokenNameOfSeat(m_ownSeat)); }
 
+void OnlineMatchController::onGetMessages(const std::string& channel, const ::ludo::net::StringList& senders,
+                                          const ::ludo::net::StringList& messages) {
+  if (ChatPanel* c = chat.get()) c->onGetMessages(channel, senders, messages);
+}
+
 void OnlineMatchController::onConnectionLost(const std::string&) {
   // the session shows the notice and loads the menu; nothing more may be sent
   m_myTurn = false;
@@ -440,7 +460,9 @@ void OnlineMatchController::onTokenCall(int seat, int token, const TokenMessage&
 void OnlineMatchController::onDiceStream(int, const std::string&) {
 }  // this device places the other's dice itself
 
-void OnlineMatchController::onTurnChanged(int) {}  // read at the next frame tick, like every turn change
+void OnlineMatchController::onTurnChanged(int seat) {
+  m_turnChanges.push_back(seat);
+}  // taken at the next frame tick
 
 void OnlineMatchController::onPlayerCountChanged(int) {}
 

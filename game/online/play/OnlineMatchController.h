@@ -19,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Methods.h"
 #include "game/online/OnlineSession.h"
+#include "game/online/chat/ChatPanel.h"
 #include "game/online/match/MatchLink.h"
 #include "game/online/match/MatchResult.h"
 #include "game/online/match/SixRules.h"
@@ -46,7 +47,10 @@ struct SeatView {
   engine::Ref<engine::GameObject> trail;       // the trail mark template
 };
 
-class OnlineMatchController : public engine::Behaviour, public MatchEvents, public SessionListener {
+class OnlineMatchController : public engine::Behaviour,
+                              public MatchEvents,
+                              public SessionListener,
+                              public ::ludo::net::ChatListener {
   ENGINE_COMPONENT(OnlineMatchController)
   ENGINE_METHODS(OnlineMatchController, {"evaluateRoll", &OnlineMatchController::evaluateRoll},
                  {"autoMove", &OnlineMatchController::autoMove},
@@ -69,7 +73,8 @@ class OnlineMatchController : public engine::Behaviour, public MatchEvents, publ
   std::string winBadge, lossBadge;
   std::array<engine::Ref<engine::GameObject>, 3> boards;  // skins 1..3
   int boardSkin = 1;
-  float stepLength = 0.075f;  // world units per walking step
+  float stepLength = 0.075f;    // world units per walking step
+  engine::Ref<ChatPanel> chat;  // the room's conversation, when the scene has one
   std::function<void(MatchSound)> sound;
   std::function<void(const std::string&)> notice;
 
@@ -102,6 +107,7 @@ class OnlineMatchController : public engine::Behaviour, public MatchEvents, publ
   int ownSeat() const { return m_ownSeat; }
   bool myTurn() const { return m_myTurn; }
   bool mayRoll() const { return m_mayRoll; }
+  bool moveUnderWay() const { return m_moveUnderWay; }
   bool decided() const { return m_decided; }
   bool won() const { return m_won; }
   int lastRoll() const { return m_roll; }
@@ -120,6 +126,9 @@ class OnlineMatchController : public engine::Behaviour, public MatchEvents, publ
   // SessionListener
   void onOpponentForfeited() override;
   void onConnectionLost(const std::string& notice) override;
+  // ChatListener: the room's deliveries, handed to the chat panel while it is there
+  void onGetMessages(const std::string& channel, const ::ludo::net::StringList& senders,
+                     const ::ludo::net::StringList& messages) override;
 
  private:
   struct Walk {
@@ -180,7 +189,9 @@ class OnlineMatchController : public engine::Behaviour, public MatchEvents, publ
   std::array<std::array<int, kTokensPerSeat>, 2> m_arrival{};
   std::optional<Walk> m_ownWalk;
   std::optional<Walk> m_otherWalk;
-  std::vector<Walk> m_replays;  // the other device's moves not yet shown, oldest first
+  std::vector<Walk> m_replays;
+  std::vector<int> m_turnChanges;  // "Player" as the room changed it since the last frame tick  // the other
+                                   // device's moves not yet shown, oldest first
 };
 
 /// A dice's tap target: passes the tap to the match.

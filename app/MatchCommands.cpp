@@ -1,0 +1,134 @@
+#include "app/MatchCommands.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/backends/headless/Console.h"
+#include "engine/core/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ui.h"
+#include "engine/core/World.h"
+#include "game/online/chat/ChatPanel.h"
+#include "game/online/match/OnlineSeats.h"
+#include "game/online/play/OnlineMatchController.h"
+
+namespace app {
+
+using engine::headless::CommandError;
+using game::online::OnlineMatchController;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kUsage = "match status | roll FACE | await KEY=VALUE... [SECONDS]";
+constexpr const char* kControllerObject = "OnlineMatch";
+
+OnlineMatchController* controllerOf(const engine::World& world) {
+  engine::GameObject* obj = world.find(kControllerObject);
+  return obj ? obj->getComponent<OnlineMatchController>() : nullptr;
+}
+
+json tokensOf(const OnlineMatchController& m, int seat) {
+  json list = json::array();
+  for (int i = 0; i < game::online::kTokensPerSeat; ++i) {
+    const game::online::TokenPlace& p = m.place(seat, i);
+    engine::GameObject* t = m.seats[seat - 1].tokens[i].get();
+    auto* anim = t ? t->getComponent<engine::Animator>() : nullptr;
+    list.push_back(json{{"square", p.outOfYard ? p.square : 0},
+                        {"out", p.outOfYard},
+                        {"toCentre", p.squaresToCentre},
+                        {"home", p.atCentre()},
+                        {"highlighted", anim && anim->getInteger("k") == 1}});
+  }
+  return list;
+}
+
+json status(const engine::World& world) {
+  OnlineMatchController* m = controllerOf(world);
+  if (!m) return json{{"online", false}};
+  const int own = m->ownSeat();
+  const int other = game::online::seatAfter(own);
+  json st{{"online", true},
+          {"seat", own},
+          {"turn", m->link() ? m->link()->turnSeat() : 0},
+          {"myTurn", m->myTurn()},
+          {"mayRoll", m->mayRoll()},
+          {"moving", m->moveUnderWay()},
+          {"roll", m->lastRoll()},
+          {"decided", m->decided()},
+          {"won", m->won()},
+          {"captures", m->captures()},
+          {"pieces", m->link() ? m->link()->hasAllPieces(other) : false},
+          {"camera", m->camera ? m->camera->transform().localRotation() : 0.0f},
+          {"ownUserId", m->ownUserId ? m->ownUserId->text : std::string()},
+          {"otherUserId", m->otherUserId ? m->otherUserId->text : std::string()},
+          {"winner", m->winnerText ? m->winnerText->text : std::string()}};
+  if (own) st["own"] = tokensOf(*m, own);
+  if (other) st["other"] = tokensOf(*m, other);
+  if (const game::online::ChatPanel* c = m->chat.get()) {
+    st["chatReceived"] = c->conversationLog().received();
+    st["chat"] = c->conversationLog().text();
+    st["lastEmoji"] = c->lastIncomingEmoji();
+  }
+  return st;
+}
+
+bool holds(const json& st, const std::string& condition) {
+  auto eq = condition.find('=');
+  if (eq == std::string::npos || eq == 0) throw CommandError("a condition is KEY=VALUE, not \"" + condition + "\"");
+  const std::string key = condition.substr(0, eq);
+  const std::string want = condition.substr(eq + 1);
+  if (!st.contains(key)) throw CommandError("no match field \"" + key + "\"; try match status");
+  const json& have = st[key];
+  return (have.is_string() ? have.get<std::string>() : have.dump()) == want;
+}
+
+}  // namespace
+
+void addMatchCommands(engine::headless::Console& console) {
+  console.addCommand("match", kUsage, [&console](const engine::headless::Console::Args& a) -> json {
+    if (a.empty()) throw CommandError(std::string("usage: ") + kUsage);
+    engine::World& world = console.world();
+    const std::string& what = a[0];
+    if (what == "status") return status(world);
+    if (what == "roll") {
+      if (a.size() < 2) throw CommandError("usage: match roll FACE");
+      const int face = engine::headless::parseInt(a[1], "FACE");
+      if (face < 1 || face > 6) throw CommandError("FACE must be 1..6");
+      // the fixed-roll buttons of the board's canvas, as the long press reveals them
+      engine::GameObject* button = world.findByPath("Canvas/FixedRoll/" + std::to_string(face));
+      auto* b = button ? button->getComponent<engine::Button>() : nullptr;
+      if (!b || !controllerOf(world)) throw CommandError("no online match is loaded");
+      b->click();
+      return status(world);
+    }
+    if (what == "await") {
+      if (a.size() < 2) throw CommandError("usage: match await KEY=VALUE... [SECONDS]");
+      std::vector<std::string> conditions(a.begin() + 1, a.end());
+      double timeout = 10;
+      if (conditions.back().find('=') == std::string::npos) {
+        timeout = engine::headless::parseNumber(conditions.back(), "SECONDS");
+        if (timeout < 0 || timeout > 600) throw CommandError("SECONDS must lie within 0..600");
+        conditions.pop_back();
+      }
+      auto allHold = [&] {
+        const json st = status(world);
+        for (const auto& c : conditions)
+          if (!holds(st, c)) return false;
+        return true;
+      };
+      allHold();  // a malformed condition fails before any frame runs
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+      while (!allHold()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+          throw CommandError("timed out waiting for the match; status: " + status(world).dump());
+        console.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return status(world);
+    }
+    throw CommandError(std::string("usage: ") + kUsage);
+  });
+}
+
+}  // namespace app

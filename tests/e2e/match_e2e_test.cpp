@@ -1,0 +1,140 @@
+// A whole online match between two real games through the real server,
+// played by taps on the dice and tokens (rolls fixed through the match's own
+// fixed-roll control): the turned boards and both user ids, a capture
+// replayed on the other board, a chat message and an emoji crossing, the
+// result panel on both and the coins on both profiles.
+#include <thread>
+
+#include "GameProcess.hpp"
+#include "game/online/match/TokenPath.h"
+
+namespace ludo::e2e {
+namespace {
+
+using game::online::TokenPlace;
+using game::online::walkFrom;
+
+const std::string kCreated = std::string(kOnlinePanel) + "/CreatedSuccessPanel";
+constexpr std::array<int, 8> kSafe = {1, 9, 14, 22, 27, 35, 40, 48};
+
+TokenPlace placeOf(const json& token) {
+  return TokenPlace{token["square"].get<int>(), token["toCentre"].get<int>(), token["out"].get<bool>()};
+}
+
+int toCentre(int seat, TokenPlace p) {
+  int n = 0;
+  while (!p.atCentre()) {
+    p = walkFrom(seat, p, 1)->end;
+    ++n;
+  }
+  return n;
+}
+
+// Blue brings its tokens home one after another and lands on Green's token once it can; Green rolls ones.
+struct Plan {
+  int face = 1;
+  int token = -1;  // the token to tap when the roll offers a choice
+};
+Plan planFor(int seat, const json& st) {
+  Plan plan;
+  if (seat != 1) return plan;
+  const json& own = st["own"];
+  for (int i = 0; i < 4 && plan.token < 0; ++i)
+    if (own[i]["out"].get<bool>() && !own[i]["home"].get<bool>()) plan.token = i;
+  if (plan.token < 0) {
+    plan.face = 6;
+    for (int i = 0; i < 4 && plan.token < 0; ++i)
+      if (!own[i]["out"].get<bool>()) plan.token = i;
+    return plan;
+  }
+  const TokenPlace mine = placeOf(own[plan.token]);
+  plan.face = std::min(5, toCentre(1, mine));
+  if (st["captures"].get<int>() > 0) return plan;
+  for (const json& theirs : st["other"]) {
+    const TokenPlace g = placeOf(theirs);
+    if (!g.outOfYard || std::find(kSafe.begin(), kSafe.end(), g.square) != kSafe.end()) continue;
+    for (int f = 1; f <= 5; ++f)
+      if (const auto w = walkFrom(1, mine, f); w && w->end.square == g.square) plan.face = f;
+  }
+  return plan;
+}
+
+TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
+  auto [blue, green] = meetInRoom();
+  blue->ok("tap \"" + kCreated + "/Start\"");
+  for (GameProcess* g : {blue, green}) g->ok("room await phase=Match scene=1 match=1");
+  for (GameProcess* g : {blue, green}) g->ok("match await pieces=true 20");
+
+  json b = blue->ok("match status");
+  json g = green->ok("match status");
+  EXPECT_EQ(b["seat"], 1);
+  EXPECT_EQ(g["seat"], 3);
+  EXPECT_EQ(b["camera"], 90.0) << "Blue at the bottom of Blue's board";
+  EXPECT_EQ(g["camera"], 270.0) << "Green at the bottom of Green's board";
+  EXPECT_EQ(b["ownUserId"], "ann");
+  EXPECT_EQ(b["otherUserId"], "bob");
+  EXPECT_EQ(g["ownUserId"], "bob");
+  EXPECT_EQ(g["otherUserId"], "ann");
+
+  // a message and an emoji cross over the chat service, by taps
+  blue->ok("tap ChatCanvas/ChatButton");
+  blue->ok("type ChatCanvas/ChatPanel/Input good luck");
+  blue->ok("tap ChatCanvas/ChatPanel/Send");
+  blue->ok("tap ChatCanvas/ChatPanel/Emoji/happy");
+  blue->ok("tap ChatCanvas/ChatButton");
+  green->ok("match await chatReceived=2 lastEmoji=happy 20");
+  EXPECT_EQ(green->ok("match status")["chat"], "\n\nann : good luck\n\nann : happy");
+  EXPECT_EQ(green->text("ChatCanvas/ChatButton/Counter"), "2");
+  blue->ok("match await chatReceived=2 20");
+  EXPECT_EQ(blue->ok("match status")["chat"], "\n\nYou : good luck\n\nYou : happy");
+
+  // the match, by taps on the dice and the tokens
+  bool greenSawCapture = false;
+  const auto deadline = std::chrono::steady_clock::now() + 100s;
+  while (!(b["decided"].get<bool>() && g["decided"].get<bool>())) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "blue: " << b.dump() << "\ngreen: " << g.dump();
+    for (GameProcess* p : {blue, green}) {
+      p->ok("frames 6");
+      json st = p->ok("match status");
+      const int seat = st["seat"].get<int>();
+      const std::string colour = seat == 1 ? "Blue" : "Green";
+      if (st["myTurn"].get<bool>() && st["mayRoll"].get<bool>() && !st["moving"].get<bool>() &&
+          !st["decided"].get<bool>()) {
+        const Plan plan = planFor(seat, st);
+        p->ok("match roll " + std::to_string(plan.face));
+        p->ok("tap \"Main Camera/" + colour + "Dice\"");
+        p->ok("wait 0.75");  // the roll shows, then the candidates light up
+        st = p->ok("match status");
+        int tap = -1;
+        for (int i = 0; i < 4; ++i)
+          if (st["own"][i]["highlighted"].get<bool>() && (tap < 0 || i == plan.token)) tap = i;
+        if (tap >= 0 && !st["moving"].get<bool>())
+          p->ok("tap \"" + colour + "/" + colour + "_1[" + std::to_string(tap) + "]\"");
+      }
+      (p == blue ? b : g) = p->ok("match status");
+    }
+    greenSawCapture = greenSawCapture || g["captures"].get<int>() > 0;
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_TRUE(greenSawCapture) << "Blue's capture replayed on Green's board";
+  EXPECT_EQ(b["own"], g["other"]) << "both boards agree on Blue's tokens";
+  EXPECT_EQ(b["other"], g["own"]) << "both boards agree on Green's tokens";
+  EXPECT_TRUE(b["won"].get<bool>());
+  EXPECT_FALSE(g["won"].get<bool>());
+  for (GameProcess* p : {blue, green}) {
+    EXPECT_TRUE(p->active("OnlineResult")) << p->name();
+    EXPECT_EQ(p->text("OnlineResult/Winner"), "PLAYER BLUE_1 WINS") << p->name();
+  }
+  EXPECT_EQ(blue->prefInt("coin"), 1100);
+  EXPECT_EQ(green->prefInt("coin"), 900);
+  // home from the result panel: nothing more is paid
+  for (GameProcess* p : {blue, green}) {
+    p->ok("tap OnlineResult/Home");
+    p->ok("room await scene=0 phase=Lobby objects=0 20");
+  }
+  EXPECT_EQ(blue->prefInt("coin"), 1100);
+  EXPECT_EQ(green->prefInt("coin"), 900);
+}
+
+}  // namespace
+}  // namespace ludo::e2e
