@@ -75,7 +75,8 @@ json status(const engine::World& world) {
 
 bool holds(const json& st, const std::string& condition) {
   auto eq = condition.find('=');
-  if (eq == std::string::npos || eq == 0) throw CommandError("a condition is KEY=VALUE, not \"" + condition + "\"");
+  if (eq == std::string::npos || eq == 0)
+    throw CommandError("a condition is KEY=VALUE, not \"" + condition + "\"");
   const std::string key = condition.substr(0, eq);
   const std::string want = condition.substr(eq + 1);
   if (!st.contains(key)) throw CommandError("no match field \"" + key + "\"; try match status");

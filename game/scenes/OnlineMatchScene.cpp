@@ -31,8 +31,8 @@ using namespace ui;
 namespace {
 
 // In the canvas's reference units (1080x1920, portrait), centre at the origin, y up.
-constexpr engine::Vec2 kOwnIdAt = {-260, -820};    // under this device's dice, bottom left
-constexpr engine::Vec2 kOtherIdAt = {260, 820};    // over the other's dice, top right
+constexpr engine::Vec2 kOwnIdAt = {-260, -820};  // under this device's dice, bottom left
+constexpr engine::Vec2 kOtherIdAt = {260, 820};  // over the other's dice, top right
 constexpr engine::Vec2 kIdBox = {520, 70};
 constexpr float kIdFontSize = 40;
 constexpr engine::Vec2 kChatButtonAt = {450, 860};  // top right, opposite the back button
@@ -46,8 +46,8 @@ constexpr engine::Vec2 kInputAt = {-110, -330};
 constexpr engine::Vec2 kInputSize = {680, 110};
 constexpr engine::Vec2 kSendAt = {340, -330};
 constexpr engine::Vec2 kSendSize = {200, 110};
-constexpr engine::Vec2 kEmojiRowAt = {0, -470};       // in the chat panel, under the typing line
-constexpr engine::Vec2 kBoardEmojiRowAt = {0, 600};   // on the board's canvas, over the board's top edge
+constexpr engine::Vec2 kEmojiRowAt = {0, -470};      // in the chat panel, under the typing line
+constexpr engine::Vec2 kBoardEmojiRowAt = {0, 600};  // on the board's canvas, over the board's top edge
 constexpr float kEmojiSpacing = 115;
 constexpr engine::Vec2 kEmojiSize = {100, 100};
 constexpr engine::Vec2 kBubbleSize = {180, 169};
@@ -93,7 +93,8 @@ online::SeatView& buildOnlineDice(engine::World& world, const BoardParts& board,
   tap.match = Ref<OnlineMatchController>(match);
   tap.seat = seat;
   auto& face = world.createObject("Face", &dice);
-  view.diceFace = Ref<engine::SpriteRenderer>(addSprite(face, match.diceFaces[5], {board.diceFace, board.diceFace}, 3));
+  view.diceFace =
+      Ref<engine::SpriteRenderer>(addSprite(face, match.diceFaces[5], {board.diceFace, board.diceFace}, 3));
   auto& ready = world.createObject("Ready", &dice);
   addSprite(ready, "dice/ready", {board.dicePlate, board.dicePlate}, 2);
   ready.setActive(false);
@@ -118,7 +119,8 @@ online::ChatPanel& buildChat(engine::World& world, GameObject& canvas) {
   auto& panelObj = uiObject(world, "ChatPanel", canvas, {}, kChatPanelSize);
   image(panelObj, "ui/panel");
   auto& chat = panelObj.addComponent<online::ChatPanel>();
-  auto& conversation = text(world, panelObj, "Conversation", "", kChatFontSize, kConversationAt, kConversationBox);
+  auto& conversation =
+      text(world, panelObj, "Conversation", "", kChatFontSize, kConversationAt, kConversationBox);
   conversation.align = engine::Text::Align::Left;
   auto& inputObj = uiObject(world, "Input", panelObj, kInputAt, kInputSize);
   image(inputObj, "ui/input");
@@ -129,9 +131,10 @@ online::ChatPanel& buildChat(engine::World& world, GameObject& canvas) {
   button(world, panelObj, "Send", "ui/button_primary", kSendAt, kSendSize, "Send").addListener([chatRef] {
     if (online::ChatPanel* c = chatRef.get()) c->sendTyped();
   });
-  button(world, panelObj, "Close", "ui/close", {420, 500}, {90, 90}).addListener([p = Ref<GameObject>(panelObj)] {
-    if (GameObject* o = p.get()) o->setActive(false);
-  });
+  button(world, panelObj, "Close", "ui/close", {420, 500}, {90, 90})
+      .addListener([p = Ref<GameObject>(panelObj)] {
+        if (GameObject* o = p.get()) o->setActive(false);
+      });
   toggle.addListener([p = Ref<GameObject>(panelObj)] {
     if (GameObject* o = p.get()) o->setActive(!o->activeSelf());
   });
@@ -145,14 +148,15 @@ online::ChatPanel& buildChat(engine::World& world, GameObject& canvas) {
   auto& otherPlace = uiObject(world, "OtherEmoji", canvas, kOtherBubbleAt, {1, 1});
   chat.incomingPlace = Ref<GameObject>(otherPlace);
   auto& templates = uiObject(world, "EmojiBubbles", canvas, {}, {1, 1});
-  for (const char* name : kEmojiNames) chat.incomingBubbles.emplace_back(bubbleTemplate(world, templates, name));
+  for (const char* name : kEmojiNames)
+    chat.incomingBubbles.emplace_back(bubbleTemplate(world, templates, name));
   return chat;
 }
 
 }  // namespace
 
-void buildEmojiButtons(engine::World& world, GameObject& parent, online::EmojiMode mode, online::ChatPanel* chat,
-                       GameObject* answerPlace) {
+void buildEmojiButtons(engine::World& world, GameObject& parent, online::EmojiMode mode,
+                       online::ChatPanel* chat, GameObject* answerPlace) {
   // in a chat panel the row shows with the panel; on the board a button opens it, so it hides no token
   const bool onBoard = chat == nullptr;
   auto& row = uiObject(world, "Emoji", parent, onBoard ? kBoardEmojiRowAt : kEmojiRowAt,
@@ -192,10 +196,12 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
     if (GameObject* top = cam->findChild("Top")) match.top = Ref<GameObject>(*top);
   match.boards = board.boards;
   match.boardSkin = PlayerPrefs::getInt(keys::boardSkin);
-  for (const auto& square : board.squares) match.squarePositions.push_back(square ? square->transform().position() : Vec3{});
+  for (const auto& square : board.squares)
+    match.squarePositions.push_back(square ? square->transform().position() : Vec3{});
   match.safeSpread.assign(match.squarePositions.size(), Vec3{});
   for (int sq : board::kSafeSquares)
-    match.safeSpread[sq] = board::spreadsAlongX(sq) ? Vec3{board::kSpread, 0, -0.02f} : Vec3{0, board::kSpread, -0.02f};
+    match.safeSpread[sq] =
+        board::spreadsAlongX(sq) ? Vec3{board::kSpread, 0, -0.02f} : Vec3{0, board::kSpread, -0.02f};
   const int diceSkin = PlayerPrefs::getInt(keys::diceSkin) == 1 ? 1 : 2;
   for (int f = 1; f <= 6; ++f) match.diceFaces[f - 1] = art::diceSkin(diceSkin) + "/" + std::to_string(f);
   for (int p = 0; p < 4; ++p) match.dicePlaces[p] = board.diceSpots[p];
@@ -238,7 +244,8 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
   };
   GameObject& canvas = buildBoardCanvas(world, actions, panels);
   match.ownUserId = Ref<engine::Text>(text(world, canvas, "UserId", "", kIdFontSize, kOwnIdAt, kIdBox));
-  match.otherUserId = Ref<engine::Text>(text(world, canvas, "UserIdOther", "", kIdFontSize, kOtherIdAt, kIdBox));
+  match.otherUserId =
+      Ref<engine::Text>(text(world, canvas, "UserIdOther", "", kIdFontSize, kOtherIdAt, kIdBox));
 
   // chat and emoji on their own canvas over the board
   auto& chatCanvas = world.createObject("ChatCanvas");
@@ -252,14 +259,15 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
   auto& result = world.createObject("OnlineResult");
   result.addComponent<engine::Canvas>().sortingOrder = kResultCanvasOrder;
   image(uiObject(world, "Background", result, {}, kReferenceScreen), "ui/background_match");
-  match.winnerText = Ref<engine::Text>(text(world, result, "Winner", "", kWinnerFontSize, {0, kWinnerY}, {1000, 140}));
+  match.winnerText =
+      Ref<engine::Text>(text(world, result, "Winner", "", kWinnerFontSize, {0, kWinnerY}, {1000, 140}));
   auto& own = uiObject(world, "You", result, kOwnBadgeAt, kBadgeSize);
   match.ownBadge = Ref<engine::Image>(image(own, ""));
   text(world, own, "Label", "YOU", kIdFontSize, {0, kBadgeLabelY}, kIdBox);
   auto& other = uiObject(world, "Other", result, kOtherBadgeAt, kBadgeSize);
   match.otherBadge = Ref<engine::Image>(image(other, ""));
-  text(world, other, "Label", session ? session->otherUserId() : std::string(), kIdFontSize, {0, kBadgeLabelY},
-       kIdBox);
+  text(world, other, "Label", session ? session->otherUserId() : std::string(), kIdFontSize,
+       {0, kBadgeLabelY}, kIdBox);
   match.winBadge = "badges/1";
   match.lossBadge = "badges/2";
   button(world, result, "Home", "ui/button_primary", kHomeAt, kHomeSize, "Home").addListener(actions.leave);

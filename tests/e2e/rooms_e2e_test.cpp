@@ -73,6 +73,10 @@ void startMatch(GameProcess& creator, GameProcess& joiner, int matchNumber) {
 
 // The match's own way out: the back button, then "Leave" on the question.
 void leaveByTaps(GameProcess& g) {
+  if (g.active("OnlineResult")) {  // a decided match shows its result, whose button leads home
+    g.ok("tap OnlineResult/Home");
+    return;
+  }
   g.ok("pref set rate 1");  // the rating invitation would come first otherwise
   g.ok("tap Canvas/BackButton");
   g.ok("tap Canvas/BackPanel/Yes");

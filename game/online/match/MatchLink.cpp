@@ -123,14 +123,17 @@ void MatchLink::tryCountMeIn() {
   }
   const PlayerCountRaise raise = raisePlayerCount(room->property(property::kPlayerCount));
   // a refused swap means the other device counted itself first: read again and retry
-  const bool sent = m_rooms.setRoomProperties(raise.changed, raise.expected, [this](bool applied) {
-    if (applied) {
-      m_counted = true;
-      m_counting = false;
-    } else {
-      tryCountMeIn();
-    }
-  });
+  // the answer may come after this link is gone (the connection closing answers every request)
+  const bool sent = m_rooms.setRoomProperties(raise.changed, raise.expected,
+                                              [this, alive = std::weak_ptr<bool>(m_alive)](bool applied) {
+                                                if (alive.expired()) return;
+                                                if (applied) {
+                                                  m_counted = true;
+                                                  m_counting = false;
+                                                } else {
+                                                  tryCountMeIn();
+                                                }
+                                              });
   if (!sent) m_counting = false;
 }
 

@@ -8,6 +8,7 @@
 // them when it ends, so a second match starts with one dice and four tokens
 // per player again.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,6 +110,7 @@ class MatchLink : public ::ludo::net::RoomsListener {
   bool m_created = false;
   bool m_counted = false;
   bool m_counting = false;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // expires with the link
 };
 
 }  // namespace game::online
