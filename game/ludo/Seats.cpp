@@ -1,5 +1,7 @@
 #include "game/ludo/Seats.h"
+
 #include "game/core/DataNames.h"
+#include "game/ludo/BoardPath.h"
 
 #include "engine/core/Animator.h"
 #include "engine/core/GameObject.h"
@@ -13,20 +15,10 @@ int seatOfColour(std::string_view colour) {
   return 0;
 }
 
-int startSquare(std::string_view colour) {
-  if (colour == "Yellow") return 1;
-  if (colour == "Green") return 14;
-  if (colour == "Red") return 27;
-  if (colour == "Blue") return 40;
-  return 0;
-}
+int startSquare(std::string_view colour) { return startSquareOfSeat(seatOfColour(colour)); }
 
 bool inOwnHomeColumn(std::string_view colour, int square) {
-  if (colour == "Yellow") return square >= 53 && square <= 58;
-  if (colour == "Green") return square >= 59 && square <= 64;
-  if (colour == "Red") return square >= 65 && square <= 70;
-  if (colour == "Blue") return square >= 71 && square <= 76;
-  return false;
+  return inHomeColumnOfSeat(seatOfColour(colour), square);
 }
 
 int mainSeat() { return seatOf(MatchConfig::mainColour); }

@@ -9,6 +9,7 @@
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/core/SharedState.h"
+#include "game/ludo/BoardPath.h"
 #include "game/ludo/Dice.h"
 #include "game/ludo/MatchTiming.h"
 #include "game/ludo/SafeSquare.h"
@@ -129,7 +130,7 @@ void TurnController::diceValueSet() {
       const Token& c = *t->getComponent<Token>();
       // a six serves only tokens in the yard or on the track; a smaller roll
       // any token out with enough steps left
-      bool can = roll == 6 ? c.homeStepsLeft == 6 : (c.outOfYard && c.homeStepsLeft >= roll);
+      bool can = tokenMayUseRoll(c.outOfYard, c.homeStepsLeft, roll);
       setMark(*t, can ? 1 : 0);
       if (can) candidates.push_back(t);
     }

@@ -6,6 +6,7 @@
 #include "game/core/CallNames.h"
 #include "game/core/DataNames.h"
 #include "game/core/SharedState.h"
+#include "game/ludo/BoardPath.h"
 #include "game/ludo/Dice.h"
 #include "game/ludo/MatchTiming.h"
 #include "game/ludo/SafeSquare.h"
@@ -39,19 +40,7 @@ void TurnController::startMove() {
   if (!token) return;
   auto* c = token->getComponent<Token>();
   if (!c) return;
-  const std::string colour = groupOf(*token);
-  int next = c->square + 1;
-  // each colour turns into its home column after its last common square
-  if (next == 52 && colour == "Yellow")
-    next = 53;
-  else if (next == 39 && colour == "Blue")
-    next = 71;
-  else if (next == 26 && colour == "Red")
-    next = 65;
-  else if (next == 13 && colour == "Green")
-    next = 59;
-  if (next == 53 && colour != "Yellow") next = 1;  // the common track is a ring
-  c->square = next;
+  c->square = nextSquareOfSeat(seatOfColour(groupOf(*token)), c->square);
   invokeRepeating(calls::walkStep, 0, speed);
 }
 

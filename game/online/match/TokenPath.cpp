@@ -1,40 +1,17 @@
 #include "game/online/match/TokenPath.h"
 
+#include "game/ludo/BoardPath.h"
+
 namespace game::online {
 
-namespace {
-struct ColourPath {
-  int start;        // the first square out of the yard
-  int lastTrack;    // the last track square it walks
-  int columnFirst;  // the first square of its home column
-};
-// seats 1..4: Blue, Yellow, Green, Red
-constexpr std::array<ColourPath, 4> kPaths = {{{40, 38, 71}, {1, 51, 53}, {14, 12, 59}, {27, 25, 65}}};
+int startSquareOfSeat(int seat) { return ludo::startSquareOfSeat(seat); }
 
-const ColourPath* pathOf(int seat) { return seat >= 1 && seat <= 4 ? &kPaths[seat - 1] : nullptr; }
-}  // namespace
+int nextSquare(int seat, int square) { return ludo::nextSquareOfSeat(seat, square); }
 
-int startSquareOfSeat(int seat) {
-  const ColourPath* path = pathOf(seat);
-  return path ? path->start : 0;
-}
-
-int nextSquare(int seat, int square) {
-  const ColourPath* path = pathOf(seat);
-  if (!path) return 0;
-  if (square == path->lastTrack) return path->columnFirst;
-  if (square == kTrackSquares) return 1;
-  return square + 1;
-}
-
-bool inOwnHomeColumn(int seat, int square) {
-  const ColourPath* path = pathOf(seat);
-  return path && square >= path->columnFirst && square < path->columnFirst + kColumnLength;
-}
+bool inOwnHomeColumn(int seat, int square) { return ludo::inHomeColumnOfSeat(seat, square); }
 
 bool mayUseRoll(const TokenPlace& token, int roll) {
-  if (roll >= 6) return token.squaresToCentre == kOutsideColumn;
-  return token.outOfYard && token.squaresToCentre >= roll;
+  return ludo::tokenMayUseRoll(token.outOfYard, token.squaresToCentre, roll);
 }
 
 RollPlan planRoll(const std::array<TokenPlace, 4>& tokens, int roll) {
@@ -62,7 +39,8 @@ RollPlan planRoll(const std::array<TokenPlace, 4>& tokens, int roll) {
 }
 
 std::optional<Walk> walkFrom(int seat, const TokenPlace& from, int steps) {
-  if (!pathOf(seat) || !from.outOfYard || from.atCentre() || steps < 1 || steps > from.squaresToCentre)
+  if (startSquareOfSeat(seat) == 0 || !from.outOfYard || from.atCentre() || steps < 1 ||
+      steps > from.squaresToCentre)
     return std::nullopt;
   Walk walk;
   walk.end = from;
@@ -79,7 +57,7 @@ std::optional<Walk> walkFrom(int seat, const TokenPlace& from, int steps) {
 }
 
 std::optional<TokenPlace> leaveYard(int seat, const TokenPlace& from) {
-  if (!pathOf(seat) || from.outOfYard) return std::nullopt;
+  if (startSquareOfSeat(seat) == 0 || from.outOfYard) return std::nullopt;
   return TokenPlace{startSquareOfSeat(seat), kOutsideColumn, true};
 }
 
