@@ -8,7 +8,7 @@
 namespace game::ludo {
 
 inline constexpr int kTrackSquares = 52;
-inline constexpr int kHomeColumnLength = 6;  // the last square of a column is the centre
+inline constexpr int kHomeColumnLength = 6;    // the last square of a column is the centre
 inline constexpr int kStepsOutsideColumn = 6;  // a token's steps-to-centre count in the yard or on the track
 
 struct SeatPath {
@@ -17,7 +17,8 @@ struct SeatPath {
   int columnFirst;  // the first square of its home column
 };
 // by seat 1..4: Blue 40 / 38 -> 71, Yellow 1 / 51 -> 53, Green 14 / 12 -> 59, Red 27 / 25 -> 65
-inline constexpr std::array<SeatPath, 4> kSeatPaths = {{{40, 38, 71}, {1, 51, 53}, {14, 12, 59}, {27, 25, 65}}};
+inline constexpr std::array<SeatPath, 4> kSeatPaths = {
+    {{40, 38, 71}, {1, 51, 53}, {14, 12, 59}, {27, 25, 65}}};
 
 /// The square a token of `seat` stands on when it leaves its yard; 0 for no seat.
 constexpr int startSquareOfSeat(int seat) { return seat >= 1 && seat <= 4 ? kSeatPaths[seat - 1].start : 0; }

@@ -217,6 +217,7 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
       GameObject& token = *group->child(i);
       if (auto* sr = token.getComponent<engine::SpriteRenderer>())
         sr->sprite = art::tokenSprite(tokenSkin, online::colourOfSeat(seat));
+      if (GameObject* mark = token.findChild("Mark")) mark->setActive(false);  // the offline set-up's mark
       auto& tap = token.addComponent<online::OnlineTokenTap>();
       tap.match = Ref<OnlineMatchController>(match);
       tap.seat = seat;
@@ -224,6 +225,11 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
       view.tokens[i] = Ref<GameObject>(token);
     }
   }
+
+  // the yards of the two seats an online room never gives out stay empty
+  for (int seat : {2, 4})
+    if (GameObject* avatar = world.findByPath("Yards/Avatar " + std::string(online::colourOfSeat(seat))))
+      avatar->setActive(false);
 
   // the board's canvas: notice, leaving, fixed rolls; the user ids under and over the dice
   BoardCanvasActions actions;

@@ -66,6 +66,9 @@ void OnlineMatchController::setUp() {
     poses[1 + i] = {at.x, at.y, at.z, 0};
   }
   m_link->createOwnPieces(poses);
+  // the other device names its copies of our tokens by what we tell it
+  for (int i = 0; i < kTokensPerSeat; ++i)
+    m_link->send(m_ownSeat, i, TokenMessage{TokenCall::Name, 0, tokenNameOfSeat(m_ownSeat)});
   m_link->countMeIn();
   m_session->addSessionListener(this);
   if (ChatPanel* c = chat.get()) {
@@ -426,7 +429,10 @@ void OnlineMatchController::onDiceCall(int seat, const DiceMessage& message, boo
 
 void OnlineMatchController::onTokenCall(int seat, int token, const TokenMessage& message, bool local) {
   switch (message.call) {
-    case TokenCall::Name: break;  // the scene names every token already
+    case TokenCall::Name:
+      if (engine::GameObject* t = tokenObject(seat, token))
+        t->setName(message.name);  // checked: its seat's name
+      break;
     case TokenCall::Highlight: setHighlight(seat, token, true); break;
     case TokenCall::Unhighlight: setHighlight(seat, token, false); break;
     case TokenCall::LeaveYard:
