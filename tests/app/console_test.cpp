@@ -195,3 +195,32 @@ TEST(Console, BadFlagsAreRefusedWithAMessage) {
     EXPECT_NE(s.status(), 0) << flags;
   }
 }
+
+// A challenge match's emoji: the bubble at the button, and the pretended opponent's answer within
+// 1 to 4 s; a local game has no emoji button at all.
+TEST(Console, ChallengeEmojiGetAPretendedAnswerAndLocalGamesHaveNone) {
+  Session s;
+  auto a = s.run(
+      "game set mode challange\n"
+      "game set seatCount 2\n"
+      "game set mainColour Blue\n"
+      "load 1\n"
+      "frames 3\n"
+      "tap Canvas/EmojiButton\n"
+      "tap Canvas/Emoji/happy\n"
+      "snapshot Canvas/OpponentEmoji\n"
+      "wait 4.2\n"
+      "snapshot Canvas/OpponentEmoji\n"
+      "game set mode Local\n"
+      "load 1\n"
+      "frames 3\n"
+      "find EmojiButton\n"
+      "find happy\n");
+  ASSERT_EQ(a.size(), 15u);
+  for (int i = 0; i < 7; ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << a[i].dump();
+  EXPECT_FALSE(a[7]["result"].contains("children")) << "no answer at once";
+  ASSERT_TRUE(a[9]["result"].contains("children"));
+  EXPECT_EQ(a[9]["result"]["children"].size(), 1u) << "one answer";
+  EXPECT_FALSE(a[13]["ok"].get<bool>()) << a[13].dump();
+  EXPECT_FALSE(a[14]["ok"].get<bool>()) << a[14].dump();
+}

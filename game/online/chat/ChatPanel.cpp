@@ -10,7 +10,6 @@ engine::GameObject* showBubble(engine::World& world, const engine::GameObject& b
                                engine::GameObject& parent) {
   engine::GameObject& copy = world.instantiate(bubbleTemplate, &parent);
   copy.setName(bubbleTemplate.name());
-  copy.transform().setLocalPosition({0, 0, 0});
   if (!copy.getComponent<EmojiBubble>()) copy.addComponent<EmojiBubble>();
   copy.setActive(true);
   return &copy;
