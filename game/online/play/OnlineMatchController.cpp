@@ -8,6 +8,7 @@
 #include "engine/core/Renderers.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
+#include "game/core/SharedState.h"
 #include "game/online/match/MatchMessages.h"
 #include "game/online/match/OnlineSeats.h"
 
@@ -40,6 +41,8 @@ void OnlineMatchController::setUp() {
   }
   m_ownSeat = seat;
   m_otherSeat = seatAfter(seat);
+  game::OnlineMatch::tokenName =
+      tokenNameOfSeat(m_ownSeat);  // the shared state mirrors this match for the console
 
   // the view turns so this device's colour sits at the bottom; tokens turn back to stay upright
   const float angle = viewAngleOfSeat(m_ownSeat);
@@ -149,6 +152,7 @@ void OnlineMatchController::diceTapped(int seat) {
   const int drawn = world().random().range(m_bounds.low, m_bounds.high);
   const SixRules::Roll roll = m_sixes.apply(drawn);
   m_roll = roll.face;
+  game::OnlineMatch::roll = roll.face;
   m_mayRoll = false;
   m_link->send(DiceMessage{DiceCall::ShowRoll, roll.face});
   if (roll.forfeitsTurn) {
@@ -228,6 +232,10 @@ void OnlineMatchController::startWalk(Walk walk) {
       if (engine::GameObject* t = tokenObject(s, i))
         if (auto* sr = t->getComponent<engine::SpriteRenderer>()) sr->sortingOrder = kRestingOrder;
   if (auto* sr = token->getComponent<engine::SpriteRenderer>()) sr->sortingOrder = kMovingOrder;
+  (walk.own ? game::OnlineMatch::walkingToken : game::OnlineMatch::otherWalkingToken) =
+      engine::Ref<engine::GameObject>(*token);
+  (walk.own ? game::OnlineMatch::stepsLeft : game::OnlineMatch::otherStepsLeft) =
+      static_cast<int>(walk.squares.size());
   if (walk.own) {
     m_ownWalk = std::move(walk);
     invokeRepeating("stepOwn", 0, kStepPeriod);
@@ -260,6 +268,8 @@ void OnlineMatchController::step(std::optional<Walk>& walk, const char* callName
   t.setPosition(engine::moveTowards(t.position(), target, stepLength));
   if ((t.position() - target).sqrMagnitude() >= kArrived) return;
   walk->squares.erase(walk->squares.begin());
+  (walk->own ? game::OnlineMatch::stepsLeft : game::OnlineMatch::otherStepsLeft) =
+      static_cast<int>(walk->squares.size());
   if (!walk->squares.empty()) {
     if (engine::GameObject* templ = seats[walk->seat - 1].trail.get()) {
       engine::GameObject& mark = world().instantiate(*templ, templ->parent());
@@ -416,6 +426,7 @@ void OnlineMatchController::onDiceCall(int seat, const DiceMessage& message, boo
       break;
     case DiceCall::AnnouncePlayerCount:
       m_playerCount = message.number;
+      game::OnlineMatch::playerCount = message.number;
       m_announced = true;
       break;
     case DiceCall::Uncover: showCover(seat, false); break;
