@@ -223,7 +223,9 @@ int main(int argc, char** argv) {
   app::announceWebConsole();
   options.afterFrame = [](uint64_t frame) {
     if (frame == 1) EM_ASM({ Module.ludoFirstFrame(); });
-    EM_ASM({ if (Module.ludoFrameStepped) Module.ludoFrameStepped(); });  // for measurements
+    EM_ASM({
+      if (Module.ludoFrameStepped) Module.ludoFrameStepped();
+    });  // for measurements
   };
 #endif
   return engine::sdl::runWindow(world, platform, options);  // it tells the game about the quit

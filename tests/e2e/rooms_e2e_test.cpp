@@ -140,7 +140,12 @@ TEST_F(OnlineGames, ASecondMatchInTheSameGamesStartsClean) {
   joiner->ok("room await phase=Waiting seat=3 room=" + code);
   EXPECT_EQ(joiner->prefInt("LastPlayedCode"), std::stoi(code)) << "the friend's code is kept for next time";
   startMatch(*creator, *joiner, 2);
-  for (GameProcess* g : {creator, joiner}) EXPECT_EQ(g->status("outcome"), "Undecided") << g->name();
+  for (GameProcess* g : {creator, joiner}) {
+    EXPECT_EQ(g->status("outcome"), "Undecided") << g->name();
+    g->ok("match await pieces=true 20");
+    // one dice and four tokens per player, none left over from the first match
+    EXPECT_EQ(g->status("objects"), 10) << g->name();
+  }
   EXPECT_EQ(creator->prefInt("coin"), 1100);
   EXPECT_EQ(joiner->prefInt("coin"), 900);
 }
