@@ -3,6 +3,7 @@
 // fixed-roll control): the turned boards and both user ids, a capture
 // replayed on the other board, a chat message and an emoji crossing, the
 // result panel on both and the coins on both profiles.
+#include <cstdlib>
 #include <thread>
 
 #include "GameProcess.hpp"
@@ -10,6 +11,12 @@
 
 namespace ludo::e2e {
 namespace {
+
+// The games run game time faster than real time here, and so do the messages of a turn: the
+// server this fixture starts allows more of them than a real pair of players ever sends.
+const bool kFastServer = [] {
+  return setenv("LUDO_SERVER_RATE", "5000", 1) == 0 && setenv("LUDO_SERVER_BURST", "10000", 1) == 0;
+}();
 
 using game::online::TokenPlace;
 using game::online::walkFrom;

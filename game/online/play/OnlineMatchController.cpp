@@ -323,9 +323,18 @@ void OnlineMatchController::capture(int seat, int token) {
   if (!place.outOfYard) return;  // already home in its yard
   place = capturedPlace(place);
   ++m_capturesSeen;
+  // a walk of it still being shown ends here: the token is already home in its yard
   if (m_otherWalk && m_otherWalk->seat == seat && m_otherWalk->token == token) {
     cancelInvoke("stepOther");
     m_otherWalk.reset();
+  }
+  m_replays.erase(std::remove_if(m_replays.begin(), m_replays.end(),
+                                 [&](const Walk& w) { return w.seat == seat && w.token == token; }),
+                  m_replays.end());
+  if (!m_otherWalk && !m_replays.empty()) {
+    Walk next = std::move(m_replays.front());
+    m_replays.erase(m_replays.begin());
+    startWalk(std::move(next));
   }
   if (engine::GameObject* t = tokenObject(seat, token)) {
     engine::Vec3 yard = m_yard[seatIndex(seat)][token];

@@ -26,6 +26,7 @@ using engine::GameObject;
 using engine::Ref;
 
 constexpr std::array<int, 8> kSafe = {1, 9, 14, 22, 27, 35, 40, 48};
+constexpr double kGrace = 0.5;  // how long a player who left may take to come back
 
 // The match scene as far as the online match needs it: two token groups, two dice, the squares.
 void buildBoard(engine::World& world) {
@@ -66,8 +67,8 @@ void buildBoard(engine::World& world) {
 }
 
 struct Device {
-  Device(ServerAddress server, const std::string& userId)
-      : session(OnlineSession::Settings{server, 20, 0, 1}) {
+  Device(ServerAddress server, const std::string& userId, double grace)
+      : session(OnlineSession::Settings{server, grace, 0, 1}) {
     world.registerScene(0, "Menu", [](engine::World&) {});
     world.registerScene(1, "Multiplayer 1", buildBoard);
     world.loadScene(0);
@@ -82,6 +83,7 @@ struct Device {
   }
   int highlighted() {
     OnlineMatchController* m = match();
+    if (!m) return -1;
     for (int i = 0; i < kTokensPerSeat; ++i)
       if (m->seats[m->ownSeat() - 1].tokens[i]->getComponent<engine::Animator>()->getInteger("k") == 1)
         return i;
@@ -99,8 +101,8 @@ class OnlineMatchTest : public ::testing::Test {
     ServerAddress a;
     a.roomsPort = server.roomsPort();
     a.chatPort = server.chatPort();
-    blue = std::make_unique<Device>(a, "ann");
-    green = std::make_unique<Device>(a, "bob");
+    blue = std::make_unique<Device>(a, "ann", kGrace);
+    green = std::make_unique<Device>(a, "bob", kGrace);
     ASSERT_TRUE(runUntil([&] {
       return blue->session.phase() == SessionPhase::Lobby && green->session.phase() == SessionPhase::Lobby;
     }));
@@ -183,7 +185,8 @@ class OnlineMatchTest : public ::testing::Test {
   }
   bool bothDecided() { return blue->match()->decided() && green->match()->decided(); }
 
-  ludo::testing::ServerProcess server;
+  // game time runs far faster than real time here, and so do the messages of a turn
+  ludo::testing::ServerProcess server{{"--rate", "5000", "--burst", "10000"}};
   std::unique_ptr<Device> blue, green;
 };
 
@@ -231,6 +234,20 @@ TEST_F(OnlineMatchTest, AWholeMatchPlaysToTheResultOnBothBoards) {
   ASSERT_TRUE(runUntil([&] { return !blue->match() && !green->match(); }));
   EXPECT_EQ(blue->payments.size(), 1u);
   EXPECT_EQ(green->payments.size(), 1u);
+}
+
+TEST_F(OnlineMatchTest, TheOneLeftAloneWinsOnTheResultPanelAndTheLeaverPaysOnce) {
+  startMatch();
+  playOneRoll();  // Blue's first roll: the match is under way
+  green->match()->leaveToMenu();
+  ASSERT_TRUE(runUntil([&] { return blue->match()->decided(); }));
+  EXPECT_TRUE(blue->match()->won());
+  EXPECT_TRUE(blue->world.find("ResultPanel") != nullptr) << "the result panel opens for the one left";
+  EXPECT_EQ(blue->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text,
+            "PLAYER BLUE_1 WINS");
+  runUntil([] { return false; }, 300ms);
+  EXPECT_EQ(blue->payments, std::vector<int>{100});
+  EXPECT_EQ(green->payments, std::vector<int>{-100});
 }
 
 }  // namespace game::online
