@@ -245,6 +245,7 @@ struct Worker {
   std::thread thread;
   std::atomic<int> readyRooms{0};
   std::atomic<int> refusedRooms{0};
+  int errorsShown = 0;
   std::atomic<bool>* recording = nullptr;
   // The window being measured: messages sent in it, and those of them that arrived.
   std::atomic<std::int64_t>* windowStart = nullptr;
@@ -325,7 +326,8 @@ struct Worker {
           if (error->code == ErrorCode::ServerBusy) {
             if (!room->refused) ++refusedRooms;
             room->refused = true;
-          } else {
+          } else if (errorsShown++ < 3) {
+            // A room whose member was dropped answers its partner's calls with errors: a few say which.
             std::fprintf(stderr, "service error: %s\n", error->message.c_str());
           }
         }

@@ -221,3 +221,38 @@ TEST(GuardLimits, FragmentsAfterStrikingOutDoNotTakeTheServiceDown) {
   bystander.expectRooms<wire::rooms::PropertiesChanged>();
   EXPECT_EQ(bystander.expectRooms<wire::Ack>().reqId, 4u);
 }
+
+TEST(GuardFraming, AMessageInFragmentsIsPutTogether) {
+  ServerProcess server;
+  WireClient client;
+  ASSERT_TRUE(client.connect(server.roomsPort()));
+  client.helloRooms("Guest42");
+  client.sendFragments(wire::rooms::encode(wire::rooms::JoinLobby{8, "kkkk", wire::LobbyType::Default}), 7);
+  EXPECT_EQ(client.expectRooms<wire::rooms::JoinedLobby>().reqId, 8u);
+}
+
+TEST(GuardFraming, BrokenFramesCloseTheConnectionAsAProtocolError) {
+  ServerProcess server;
+  struct Case {
+    const char* what;
+    wire::Bytes bytes;
+  };
+  // Masked frames carry a zero mask here, so the payload reads as it is.
+  const Case cases[] = {
+      {"unmasked frame", {0x82, 0x01, 0x90}},
+      {"reserved opcode", {0x83, 0x81, 0, 0, 0, 0, 0x90}},
+      {"reserved bit", {0xc2, 0x81, 0, 0, 0, 0, 0x90}},
+      {"continuation without a message", {0x80, 0x81, 0, 0, 0, 0, 0x90}},
+      {"fragmented ping", {0x09, 0x80, 0, 0, 0, 0}},
+      {"a new message inside a fragmented one", {0x02, 0x81, 0, 0, 0, 0, 0x91, 0x82, 0x81, 0, 0, 0, 0, 0x90}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WireClient client;
+    ASSERT_TRUE(client.connect(server.roomsPort()));
+    client.helloRooms("Guest42");
+    client.sendRaw(c.bytes);
+    EXPECT_TRUE(client.waitClosed());
+    EXPECT_EQ(client.closeCode(), 1002);
+  }
+}

@@ -1,6 +1,7 @@
 #include "WireClient.hpp"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/websocket/error.hpp>
 
 namespace ludo::testing {
@@ -81,6 +82,12 @@ bool WireClient::sendWithoutReading(const wire::rooms::ClientMessage& m) {
   beast::error_code ec;
   m_ws->write(asio::buffer(wire::rooms::encode(m)), ec);
   return !ec;
+}
+
+void WireClient::sendRaw(const wire::Bytes& bytes) {
+  if (!m_ws || m_closed) return;
+  beast::error_code ignored;
+  asio::write(beast::get_lowest_layer(*m_ws).socket(), asio::buffer(bytes), ignored);
 }
 
 void WireClient::sendFragments(const wire::Bytes& bytes, std::size_t pieces) {

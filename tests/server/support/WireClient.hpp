@@ -37,6 +37,8 @@ class WireClient {
   // Sends without reading anything meanwhile, like a client whose reading
   // froze while its sending goes on; false once the connection is gone.
   bool sendWithoutReading(const wire::rooms::ClientMessage& m);
+  // Writes bytes to the TCP connection as they are, past the WebSocket framing.
+  void sendRaw(const wire::Bytes& bytes);
   // Sends one binary message split into `pieces` WebSocket frames.
   void sendFragments(const wire::Bytes& bytes, std::size_t pieces);
 
