@@ -1,5 +1,7 @@
 #include "game/ludo/Dice.h"
+
 #include "game/core/CallNames.h"
+#include "game/ludo/SixRule.h"
 
 #include "engine/core/Animator.h"
 #include "engine/core/GameObject.h"
@@ -91,18 +93,13 @@ void Dice::onDisable() {
 void Dice::rollAnimation() {
   rollsMade += 1;
   if (auto* up = lastValueFace.get()) up->enabled = false;
-  int r = world().random().range(lowestRoll, rollLimit);
-  if (rollsMade == 3 && !firstSixSeen)
-    r = 6;  // no six in the first two rolls: the third is one
-  else if (r == 6 && rollsMade <= 2)
-    firstSixSeen = true;
-  if (r == 6) {
-    sixesInRow += 1;
-    lastWasSix = true;
-  } else if (lastWasSix) {
-    sixesInRow = 0;
-    lastWasSix = false;
-  }
+  ludo::SixCount count{rollsMade - 1, firstSixSeen, sixesInRow};
+  const ludo::SixRoll six = ludo::applySixRules(count, world().random().range(lowestRoll, rollLimit));
+  const int r = six.face;
+  firstSixSeen = count.earlySix;
+  // a void third six is still shown: the count of the row is cleared once it has been announced
+  sixesInRow = six.forfeitsTurn ? ludo::kSixesThatForfeit : count.inRow;
+  lastWasSix = r == 6;
   MatchProgress::roll = r;
   previousRoll = r;
 

@@ -39,8 +39,8 @@ void ChatPanel::sendTyped() {
 
 bool ChatPanel::sendEmoji(const std::string& name) { return publish && publish(name); }
 
-void ChatPanel::onGetMessages(const std::string& from, const ludo::net::StringList& senders,
-                              const ludo::net::StringList& messages) {
+void ChatPanel::onGetMessages(const std::string& from, const ::ludo::net::StringList& senders,
+                              const ::ludo::net::StringList& messages) {
   if (!m_log || from != channel) return;
   const std::vector<Conversation::Line> lines = m_log->receive(senders, messages);
   if (lines.empty()) return;

@@ -17,9 +17,9 @@ constexpr const char* kTokenResourceWord = "Token";
 
 // Handlers stay on the pieces after the link is gone (the pieces may outlive it for a moment):
 // they must then do nothing.
-void silence(const ludo::net::NetObject& piece, bool dice) {
+void silence(const ::ludo::net::NetObject& piece, bool dice) {
   if (!piece.valid()) return;
-  const auto nothing = [](const ludo::net::RemoteCall&) {};
+  const auto nothing = [](const ::ludo::net::RemoteCall&) {};
   if (dice) {
     for (const char* m : kDiceMethods) piece.onRemoteCall(m, nothing);
     piece.setStreamReader(nullptr);
@@ -42,7 +42,7 @@ std::optional<PieceKind> pieceOfResource(std::string_view resource) {
   return std::nullopt;
 }
 
-MatchLink::MatchLink(ludo::net::RoomsClient& rooms, int ownSeat, MatchEvents& events)
+MatchLink::MatchLink(::ludo::net::RoomsClient& rooms, int ownSeat, MatchEvents& events)
     : m_rooms(rooms), m_ownSeat(ownSeat), m_events(events) {
   m_rooms.addListener(this);
   for (const NetObject& object : m_rooms.objects()) adopt(object);
@@ -68,7 +68,7 @@ const MatchLink::SeatPieces* MatchLink::piecesOf(int seat) const {
   return const_cast<MatchLink*>(this)->piecesOf(seat);
 }
 
-bool MatchLink::createOwnPieces(const std::array<ludo::net::Pose, 1 + kTokensPerSeat>& poses) {
+bool MatchLink::createOwnPieces(const std::array<::ludo::net::Pose, 1 + kTokensPerSeat>& poses) {
   if (m_created || !m_rooms.inRoom() || !isOnlineSeat(m_ownSeat)) return false;
   m_created = true;
   m_own.dice = m_rooms.instantiate(kDiceResource, poses[0]);
@@ -116,7 +116,7 @@ void MatchLink::countMeIn() {
 }
 
 void MatchLink::tryCountMeIn() {
-  const ludo::net::Room* room = m_rooms.currentRoom();
+  const ::ludo::net::Room* room = m_rooms.currentRoom();
   if (!room) {
     m_counting = false;
     return;
@@ -138,12 +138,12 @@ void MatchLink::tryCountMeIn() {
 }
 
 int MatchLink::turnSeat() const {
-  const ludo::net::Room* room = m_rooms.currentRoom();
+  const ::ludo::net::Room* room = m_rooms.currentRoom();
   return room ? online::turnSeat(room->property(property::kTurn)) : 0;
 }
 
 int MatchLink::playerCount() const {
-  const ludo::net::Room* room = m_rooms.currentRoom();
+  const ::ludo::net::Room* room = m_rooms.currentRoom();
   return room ? playerCountOf(room->property(property::kPlayerCount)) : 0;
 }
 
@@ -171,7 +171,7 @@ void MatchLink::adopt(const NetObject& object) {
   const int seat = otherSeat();
   if (!kind || seat == 0) return m_events.onRefused("not a piece of the match: " + object.resource());
   // the other device owns the other seat's pieces only; whoever made the first of them is that device
-  const auto ownerOfOther = [&]() -> ludo::net::ActorNumber {
+  const auto ownerOfOther = [&]() -> ::ludo::net::ActorNumber {
     if (m_other.dice.valid()) return m_other.dice.owner();
     for (const NetObject& t : m_other.tokens)
       if (t.valid()) return t.owner();
@@ -194,14 +194,14 @@ void MatchLink::adopt(const NetObject& object) {
   m_events.onPieceArrived(seat, kind->token);
 }
 
-bool MatchLink::senderOwns(const NetObject& object, const ludo::net::RemoteCall& call) const {
+bool MatchLink::senderOwns(const NetObject& object, const ::ludo::net::RemoteCall& call) const {
   return call.local ? object.isMine() : call.sender == object.owner();
 }
 
 void MatchLink::listenToDice(const NetObject& dice, int seat) {
   if (!dice.valid()) return;
   for (const char* method : kDiceMethods) {
-    dice.onRemoteCall(method, [this, dice, seat](const ludo::net::RemoteCall& call) {
+    dice.onRemoteCall(method, [this, dice, seat](const ::ludo::net::RemoteCall& call) {
       const std::optional<DiceMessage> message = decodeDiceCall(call.method, call.args);
       if (!message) return m_events.onRefused("a malformed " + call.method);
       if (!senderMayCall(message->call, senderOwns(dice, call)))
@@ -210,7 +210,7 @@ void MatchLink::listenToDice(const NetObject& dice, int seat) {
     });
   }
   if (!dice.isMine()) {
-    dice.setStreamReader([this, seat](const ValueList& values, ludo::net::ActorNumber) {
+    dice.setStreamReader([this, seat](const ValueList& values, ::ludo::net::ActorNumber) {
       const std::optional<std::string> name = decodeDiceStream(values);
       if (!name || seatOfTokenName(*name) != seat) return m_events.onRefused("a dice stream of another seat");
       m_events.onDiceStream(seat, *name);
@@ -226,7 +226,7 @@ void MatchLink::listenToDice(const NetObject& dice, int seat) {
 void MatchLink::listenToToken(const NetObject& token, int seat, int index) {
   if (!token.valid()) return;
   for (const char* method : kTokenMethods) {
-    token.onRemoteCall(method, [this, token, seat, index](const ludo::net::RemoteCall& call) {
+    token.onRemoteCall(method, [this, token, seat, index](const ::ludo::net::RemoteCall& call) {
       const std::optional<TokenMessage> message = decodeTokenCall(call.method, call.args);
       if (!message) return m_events.onRefused("a malformed " + call.method);
       if (!senderMayCall(message->call, senderOwns(token, call)))

@@ -48,8 +48,8 @@ float viewAngleOfSeat(int seat) {
 
 int screenPlaceOfSeat(int ownSeat, int seat) { return ((seat - ownSeat + 1) % 4 + 4) % 4; }
 
-ShownUserIds shownUserIds(int ownSeat, const ludo::wire::Value* firstUserId,
-                          const ludo::wire::Value* secondUserId) {
+ShownUserIds shownUserIds(int ownSeat, const ::ludo::wire::Value* firstUserId,
+                          const ::ludo::wire::Value* secondUserId) {
   const std::string first = firstUserId ? firstUserId->asString() : std::string();
   const std::string second = secondUserId ? secondUserId->asString() : std::string();
   if (ownSeat == kCreatorSeat) return {first, second};

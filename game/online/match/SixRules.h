@@ -3,11 +3,12 @@
 // (the third roll of a dice is a six unless one of its first two was), and a
 // third six in a row is void and ends the turn. The count of sixes in a row
 // goes on across turns; only a roll below six clears it.
+#include "game/ludo/SixRule.h"
+
 namespace game::online {
 
 inline constexpr int kLowestFace = 1;
 inline constexpr int kFaceAfterHighest = 7;  // draws go from the lower bound up to this less one
-inline constexpr int kSixesThatForfeit = 3;
 
 /// The bounds of the next draw: 1..6, or one face fixed by the roll controls until the next turn.
 struct RollBounds {
@@ -18,21 +19,17 @@ struct RollBounds {
   void reset() { *this = RollBounds{}; }
 };
 
+/// One dice's rolls under the rules for sixes (game/ludo/SixRule.h, the offline dice's too).
 class SixRules {
  public:
-  struct Roll {
-    int face = 1;
-    bool forfeitsTurn = false;  // the third six in a row: shown, then the turn passes
-  };
+  using Roll = ludo::SixRoll;
   /// The face shown for a `drawn` face, after both rules.
-  Roll apply(int drawn);
-  int rolls() const { return m_rolls; }
-  int sixesInRow() const { return m_sixesInRow; }
+  Roll apply(int drawn) { return ludo::applySixRules(m_count, drawn); }
+  int rolls() const { return m_count.rolls; }
+  int sixesInRow() const { return m_count.inRow; }
 
  private:
-  int m_rolls = 0;
-  bool m_earlySix = false;
-  int m_sixesInRow = 0;
+  ludo::SixCount m_count;
 };
 
 }  // namespace game::online

@@ -63,7 +63,7 @@ void OnlineMatchController::setUp() {
   if (engine::Text* t = otherUserId.get()) t->text = m_session->otherUserId();
 
   m_link = std::make_shared<MatchLink>(m_session->rooms(), m_ownSeat, *this);
-  std::array<ludo::net::Pose, 1 + kTokensPerSeat> poses{};
+  std::array<::ludo::net::Pose, 1 + kTokensPerSeat> poses{};
   for (int i = 0; i < kTokensPerSeat; ++i) {
     const engine::Vec3 at = m_yard[0][i];
     poses[1 + i] = {at.x, at.y, at.z, 0};

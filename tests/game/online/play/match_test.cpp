@@ -186,7 +186,7 @@ class OnlineMatchTest : public ::testing::Test {
   bool bothDecided() { return blue->match()->decided() && green->match()->decided(); }
 
   // game time runs far faster than real time here, and so do the messages of a turn
-  ludo::testing::ServerProcess server{{"--rate", "5000", "--burst", "10000"}};
+  ::ludo::testing::ServerProcess server{{"--rate", "5000", "--burst", "10000"}};
   std::unique_ptr<Device> blue, green;
 };
 
