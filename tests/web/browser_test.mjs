@@ -185,6 +185,27 @@ if (desktopBuild) {
   });
 }
 
+await check("a finger's tap reaches the game, shares through the page and starts the sounds", async () => {
+  await page.navigate(gameUrl);
+  await started();
+  const me = player("browser", (l) => page.command(l));
+  await me.openMainMenu("zed", 1000);
+  const audio = "(typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'no sound'";
+  expect(await page.evaluate(audio) === "suspended", `before any touch the sound is ${await page.evaluate(audio)}`);
+  // what the game hands the page to share, kept for the test; the page's own fallback still runs
+  await page.evaluate(`(() => { const share = Module.ludoShare; window.shared = [];
+    Module.ludoShare = (subject, text) => { window.shared.push(text); return share(subject, text); }; })()`);
+  // where the button is, from a console press that is let go elsewhere (so nothing is pressed)
+  const [x, y] = (await me.ok("press Canvas/MainMenu/ShareButton")).screen;
+  await me.ok("release Canvas/MainMenu/Logo");
+  expect(await page.evaluate("window.shared.length") === 0, "a press let go elsewhere shared");
+  await page.touch(x, y);
+  await page.waitFor("window.shared.length === 1", 5000, "the finger's tap on the share button");
+  const text = await page.evaluate("window.shared[0]");
+  expect(text && text.length > 10, `shared: ${JSON.stringify(text)}`);
+  await page.waitFor(`(${audio}) === "running"`, 5000, "the sound after the first touch");
+});
+
 // A desktop `ludo --headless`: send(line) resolves to the answer object of that line.
 class DesktopConsole {
   constructor(args) {

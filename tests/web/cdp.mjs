@@ -37,17 +37,20 @@ export function serveFolder(folder) {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-/// A headless Chromium with one page. Ends itself after `lifetimeMs` whatever happens.
+/// A headless Chromium with one page. Ends itself after `lifetimeMs` whatever happens. Sound
+/// waits for a touch, as on a phone (no autoplay switch).
 export async function launchBrowser({ width = 390, height = 844, lifetimeMs = 240000 } = {}) {
   const profile = mkdtempSync(join(tmpdir(), "ludo-chromium-"));
   const args = ["--headless=new", "--remote-debugging-port=0", `--user-data-dir=${profile}`,
-                "--autoplay-policy=no-user-gesture-required", "--no-first-run", "--no-default-browser-check",
+                "--no-first-run", "--no-default-browser-check",
                 "--disable-gpu-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 `--window-size=${width},${height}`, "about:blank"];
   // Chromium refuses to run as root inside its sandbox
   if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
-  const proc = spawn("chromium", args, { stdio: ["ignore", "ignore", "pipe"] });
-  const killer = setTimeout(() => proc.kill("SIGKILL"), lifetimeMs);
+  // its own process group, so that ending it ends its helper processes too
+  const proc = spawn("chromium", args, { stdio: ["ignore", "ignore", "pipe"], detached: true });
+  const endAll = (signal) => { try { process.kill(-proc.pid, signal); } catch { /* already gone */ } };
+  const killer = setTimeout(() => endAll("SIGKILL"), lifetimeMs);
   const endpoint = await new Promise((resolve, reject) => {
     let text = "";
     const timer = setTimeout(() => reject(new Error("Chromium did not start its DevTools endpoint in 30 s")), 30000);
@@ -70,6 +73,8 @@ export async function launchBrowser({ width = 390, height = 844, lifetimeMs = 24
     await session.send("Emulation.setDeviceMetricsOverride",
                        { width, height, deviceScaleFactor: 1, mobile: true, screenOrientation: { type: "portraitPrimary", angle: 0 } });
     await session.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+    // a headless page never has the focus by itself; a phone's open page has
+    await session.send("Emulation.setFocusEmulationEnabled", { enabled: true });
     return session;
   }
   const browser = {
@@ -87,7 +92,7 @@ export async function launchBrowser({ width = 390, height = 844, lifetimeMs = 24
     async close() {
       browser.session.close();
       browserSession.close();
-      proc.kill("SIGTERM");
+      endAll("SIGTERM");
       clearTimeout(killer);
       await new Promise((r) => { if (proc.exitCode !== null) r(); else proc.on("exit", r); setTimeout(r, 5000); });
       // the browser's helpers may still be writing for a moment after it ends
@@ -156,6 +161,13 @@ export class Session {
     await this.send("Page.navigate", { url });
     await loaded;
     this.listeners = [];
+  }
+  /// A finger's tap at page point (x, y), as the phone's screen sends it.
+  async touch(x, y) {
+    const point = [{ x, y, radiusX: 2, radiusY: 2, force: 1, id: 1 }];
+    await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point });
+    await sleep(80);
+    await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   }
   async screenshot() {
     const r = await this.send("Page.captureScreenshot", { format: "png" });
