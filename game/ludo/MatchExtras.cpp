@@ -107,4 +107,15 @@ void TrailMark::update() {
   if (age >= lifetime) world().destroy(gameObject());
 }
 
+void SliderHandle::update() {
+  auto* slider = gameObject().getComponent<engine::Scrollbar>();
+  engine::GameObject* knob = handle.get();
+  if (!slider || !knob) return;
+  // from the bar's left end at 0 to its right end at 1, the knob inside the bar
+  const float travel = gameObject().transform().size().x - knob->transform().size().x;
+  engine::Vec3 at = knob->transform().localPosition();
+  at.x = (slider->value() - 0.5f) * travel;
+  knob->transform().setLocalPosition(at);
+}
+
 }  // namespace game

@@ -81,6 +81,14 @@ class MatchEffects : public engine::Behaviour {
   void start() override { instance = engine::Ref<MatchEffects>(this); }
 };
 
+// The walking-speed slider's handle: it stands where the slider's value puts it on the bar.
+class SliderHandle : public engine::Behaviour {
+  ENGINE_COMPONENT(SliderHandle)
+ public:
+  engine::Ref<engine::GameObject> handle;
+  void update() override;
+};
+
 // A trail mark left behind a walking token; it fades and removes itself.
 class TrailMark : public engine::Behaviour {
   ENGINE_COMPONENT(TrailMark)

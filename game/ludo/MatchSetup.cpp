@@ -1,4 +1,6 @@
 #include "game/ludo/MatchSetup.h"
+
+#include <cctype>
 #include "game/core/CallNames.h"
 #include "game/core/DataNames.h"
 
@@ -38,6 +40,13 @@ void MatchSetup::start() {
 namespace {
 void show(const engine::Ref<engine::GameObject>& o, bool on) {
   if (engine::GameObject* g = o.get()) g->setActive(on);
+}
+}  // namespace
+
+namespace {
+std::string lowerCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 }  // namespace
 
@@ -120,8 +129,12 @@ engine::Routine MatchSetup::setup() {
       // plates and pictures only where a seat plays: the table's fixed plates stood where no
       // dice was in a three-seat match
       for (int s = 1; s <= 4; ++s) {
-        show(diceBacks[((s - m + 1) % 4 + 4) % 4], seatInPlay(s));
+        engine::GameObject* plate = diceBacks[((s - m + 1) % 4 + 4) % 4].get();
+        show(Obj(plate), seatInPlay(s));
         show(avatars[s - 1], seatInPlay(s));
+        // a plate in its seat's colour, not a blank grey box while the dice waits its turn
+        if (auto* sr = plate ? plate->getComponent<engine::SpriteRenderer>() : nullptr)
+          sr->sprite = "dice/back/" + lowerCase(colourOfSeat(s));
       }
     }
     for (auto& group : tokenGroups)

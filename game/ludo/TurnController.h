@@ -81,6 +81,10 @@ class TurnController : public engine::Behaviour {
   void startMove();
   void walkStep();
   void createTrail(engine::GameObject& token);
+  // A token that has reached its centre moves to the place of the `alreadyHome`-th one there.
+  void standAtCentre(engine::GameObject& token, int alreadyHome);
+  static constexpr float kCentreSpread = 0.09f;  // world units from the centre square's middle
+  static constexpr float kCentreScale = 0.7f;
   void changeSpeed();
   void keepTurnAfterCapture();
 

@@ -1,4 +1,6 @@
 // Walking a token square by square, its trail marks, and the walking speed.
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ui.h"
@@ -79,8 +81,21 @@ void TurnController::walkStep() {
     showNotice("HOME!");
     if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playHome();
     c->homeStepsLeft = -1;
+    standAtCentre(*token, homeCount(groupOf(*token)));
     tokenFinished(*token);
   }
+}
+
+void TurnController::standAtCentre(engine::GameObject& token, int alreadyHome) {
+  // side by side on the centre, smaller, so the player sees how many are home; one on top
+  // of another looked like a single token
+  static constexpr float kOffsets[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  const int k = std::clamp(alreadyHome, 0, 3);
+  const float d = kCentreSpread;
+  token.transform().setPosition(token.transform().position() +
+                                engine::Vec3{kOffsets[k][0] * d, kOffsets[k][1] * d, 0});
+  const engine::Vec3 s = token.transform().localScale();
+  token.transform().setLocalScale({s.x * kCentreScale, s.y * kCentreScale, s.z});
 }
 
 void TurnController::createTrail(engine::GameObject& token) {

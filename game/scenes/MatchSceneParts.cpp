@@ -13,6 +13,7 @@
 #include "game/ludo/MatchSetup.h"
 #include "game/ludo/TurnController.h"
 #include "game/shell/BoardNotice.h"
+#include "game/shell/menu/LocalizedText.h"
 
 namespace game {
 
@@ -97,6 +98,12 @@ constexpr engine::Vec2 kCelebrationSize = {200, 200};
 constexpr engine::Vec2 kAdvertAt = {0, -780};
 constexpr engine::Vec2 kAdvertSize = {900, 200};
 constexpr float kAdvertFontSize = 44;
+// text on the cream panels: dark ink, as the menu's
+constexpr engine::Color kInkOnCream{0.30f, 0.17f, 0.07f, 1};
+// the speed slider's handle and caption
+constexpr engine::Vec2 kSliderHandleSize = {70, 70};
+constexpr float kSliderCaptionY = 62;
+constexpr float kSliderCaptionFontSize = 36;
 
 // The notice pops in (0.25 s), holds until 1 s, fades by 1.35 s and hides at 1.4 s:
 // short enough that the next turn's notice never waits for it.
@@ -129,11 +136,44 @@ void buildNotice(engine::World& world, GameObject& canvas) {
   box.setActive(false);
 }
 
-GameObject& panel(engine::World& world, GameObject& canvas, const std::string& name,
-                  const std::string& title) {
+// A label that follows the language: the string table's text for `key`.
+engine::Text& localised(engine::Text& label, std::string key) {
+  label.gameObject().addComponent<LocalizedText>().key = std::move(key);
+  return label;
+}
+
+// A button whose label follows the language.
+engine::Button& localised(engine::Button& b, std::string key) {
+  if (GameObject* label = b.gameObject().findChild("Label"))
+    if (auto* t = label->getComponent<engine::Text>()) localised(*t, std::move(key));
+  return b;
+}
+
+// A confetti piece falls down the screen turning, over and over, each at its own pace and
+// start, so the six never stand in a row.
+engine::AnimationClip confettiFall(int piece, engine::Vec2 at) {
+  engine::AnimationClip clip;
+  clip.length = 2.2f + 0.35f * static_cast<float>(piece % 3) + 0.15f * static_cast<float>(piece);
+  clip.loop = true;
+  const float start = 260.0f - 90.0f * static_cast<float>((piece * 5) % 6);  // staggered heights
+  const float sway = (piece % 2 == 0 ? 1.0f : -1.0f) * 60.0f;
+  clip.tracks.push_back({"",
+                         engine::AnimationTrack::Property::Position,
+                         {{0, {at.x, start, 0, 0}},
+                          {clip.length * 0.5f, {at.x + sway, start - 900, 0, 0}},
+                          {clip.length, {at.x, start - 1800, 0, 0}}},
+                         {}});
+  const float turns = piece % 2 == 0 ? 360.0f : -360.0f;
+  clip.tracks.push_back({"", engine::AnimationTrack::Property::Rotation, {{0, {0}}, {clip.length, {turns}}}, {}});
+  return clip;
+}
+
+GameObject& panel(engine::World& world, GameObject& canvas, const std::string& name, const std::string& title,
+                  const std::string& key) {
   auto& p = uiObject(world, name, canvas, {}, kPanelSize);
   image(p, "ui/panel");
-  text(world, p, "Title", title, kPanelTitleFontSize, {0, kPanelTitleY});
+  // dark on the cream panel: white letters there could not be read
+  localised(text(world, p, "Title", title, kPanelTitleFontSize, {0, kPanelTitleY}), key).color = kInkOnCream;
   p.setActive(false);
   return p;
 }
@@ -148,29 +188,42 @@ Ref<engine::Scrollbar> buildSpeedSlider(engine::World& world, GameObject& canvas
   slider.onValueChanged.push_back([manager](float) {
     if (TurnController* g = manager.get()) g->changeSpeed();
   });
+  // a handle that shows the value and a caption that says what the bar is
+  auto& handle = uiObject(world, "Handle", sliderObj, {}, kSliderHandleSize);
+  image(handle, "ui/slider_handle", false);
+  sliderObj.addComponent<SliderHandle>().handle = Ref<GameObject>(handle);
+  localised(text(world, sliderObj, "Caption", "SPEED", kSliderCaptionFontSize, {0, kSliderCaptionY},
+                 {kSpeedSliderSize.x, 50}),
+            "match.speed")
+      .bold = true;
   return Ref<engine::Scrollbar>(slider);
 }
 
 // Leaving: the rating invitation first until the player has rated, then the leave panel.
 void buildLeavePanels(engine::World& world, GameObject& canvas, const BoardCanvasActions& actions,
                       MatchPanels& out) {
-  auto& backPanel = panel(world, canvas, "BackPanel", "Leave the match?");
-  auto& ratePanel = panel(world, canvas, "RatePanel", "Enjoying the game? Rate us!");
+  auto& backPanel = panel(world, canvas, "BackPanel", "Leave the match?", "match.leave.title");
+  auto& ratePanel = panel(world, canvas, "RatePanel", "Enjoying the game? Rate us!", "match.rate.title");
   Ref<GameObject> backRef(backPanel), rateRef(ratePanel);
   button(world, canvas, "BackButton", "ui/back", kBackButtonAt, kBackButtonSize)
       .addListener([backRef, rateRef] {
         GameObject* target = PlayerPrefs::getInt(keys::rating) == 1 ? backRef.get() : rateRef.get();
         if (target) target->setActive(true);
       });
-  button(world, backPanel, "Yes", "ui/button_danger", kPanelLeftButtonAt, kPanelButtonSize, "Leave")
+  localised(button(world, backPanel, "Yes", "ui/button_danger", kPanelLeftButtonAt, kPanelButtonSize, "LEAVE"),
+            "match.leave.yes")
       .addListener(actions.leave);
-  button(world, backPanel, "No", "ui/button_secondary", kPanelRightButtonAt, kPanelButtonSize, "Stay")
+  localised(button(world, backPanel, "No", "ui/button_secondary", kPanelRightButtonAt, kPanelButtonSize, "STAY"),
+            "match.leave.no")
       .addListener([backRef] {
         if (GameObject* p = backRef.get()) p->setActive(false);
       });
-  button(world, ratePanel, "Rate", "ui/button_gold", kPanelLeftButtonAt, kPanelButtonSize, "Rate")
+  localised(button(world, ratePanel, "Rate", "ui/button_gold", kPanelLeftButtonAt, kPanelButtonSize, "RATE"),
+            "match.rate.yes")
       .addListener(actions.rate);
-  button(world, ratePanel, "Later", "ui/button_secondary", kPanelRightButtonAt, kPanelButtonSize, "Later")
+  localised(
+      button(world, ratePanel, "Later", "ui/button_secondary", kPanelRightButtonAt, kPanelButtonSize, "LATER"),
+      "match.rate.later")
       .addListener([backRef, rateRef] {
         if (GameObject* p = rateRef.get()) p->setActive(false);
         if (GameObject* p = backRef.get()) p->setActive(true);
@@ -209,7 +262,7 @@ Ref<GameObject> buildResultPanel(engine::World& world, Ref<TurnController> manag
     result.placeTexts[i] = Ref<engine::Text>(text(world, win, "Rank " + std::to_string(i + 1), "",
                                                   i == 0 ? kWinnerFontSize : kPlaceFontSize,
                                                   {0, kFirstPlaceY - kPlaceSpacing * static_cast<float>(i)}));
-  button(world, win, "Home", "ui/button_primary", kHomeButtonAt, kHomeButtonSize, "Home")
+  localised(button(world, win, "Home", "ui/button_primary", kHomeButtonAt, kHomeButtonSize, "HOME"), "match.home")
       .addListener([manager] {
         if (TurnController* g = manager.get()) g->leaveMatch();
       });
@@ -219,6 +272,7 @@ Ref<GameObject> buildResultPanel(engine::World& world, Ref<TurnController> manag
     engine::Vec2 at = {kConfettiFirstX + kConfettiSpacing * static_cast<float>(i - 1), 0};
     auto& c = uiObject(world, "Confetti " + std::to_string(i), zone, at, kConfettiSize);
     image(c, "effects/confetti" + std::to_string(i), false);
+    c.addComponent<engine::Animator>().addState("Fall", confettiFall(i, at));
     c.setActive(false);
   }
   for (int i = 1; i <= 2; ++i) {
@@ -228,7 +282,8 @@ Ref<GameObject> buildResultPanel(engine::World& world, Ref<TurnController> manag
   }
   auto& ad = uiObject(world, "GameAdPanel", win, kAdvertAt, kAdvertSize);
   image(ad, "ui/panel_small");
-  text(world, ad, "Title", "More games from our studio", kAdvertFontSize);
+  localised(text(world, ad, "Title", "More games from our studio", kAdvertFontSize), "match.more").color =
+      kInkOnCream;
   ad.setActive(false);
   result.advertPanel = Ref<GameObject>(ad);
   win.setActive(false);

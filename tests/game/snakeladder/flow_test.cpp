@@ -2,10 +2,26 @@
 // through the real scene.
 #include "SnakeLadderFixture.h"
 #include "engine/core/Renderers.h"
+#include "game/shell/menu/LocalizationManager.h"
+#include "game/shell/menu/LocalizedText.h"
 #include "game/snakeladder/SnakeLadderWinPanel.h"
 
 namespace sltest {
 namespace {
+
+TEST_F(snakeLadder, TheGameSpeaksThePlayersLanguage) {
+  game::LocalizationManager::setCurrentLanguage("Portuguese");
+  load(true);
+  frame();
+  EXPECT_EQ(world.findByPath("Canvas/Text3D")->getComponent<engine::Text>()->text, "COBRAS E ESCADAS");
+  for (auto* label : world.findObjectsOfType<game::LocalizedText>(true))
+    for (const std::string& language : game::LocalizationManager::languages()) {
+      auto known = game::LocalizationManager::keys(language);
+      EXPECT_NE(std::find(known.begin(), known.end(), label->key), known.end())
+          << label->key << " in " << language;
+    }
+  game::LocalizationManager::resetForTests();
+}
 
 TEST_F(snakeLadder, AGameCanBeLeftMidwayByItsButtonOrTheBackKey) {
   load(false);
