@@ -164,7 +164,8 @@ engine::AnimationClip confettiFall(int piece, engine::Vec2 at) {
                           {clip.length, {at.x, start - 1800, 0, 0}}},
                          {}});
   const float turns = piece % 2 == 0 ? 360.0f : -360.0f;
-  clip.tracks.push_back({"", engine::AnimationTrack::Property::Rotation, {{0, {0}}, {clip.length, {turns}}}, {}});
+  clip.tracks.push_back(
+      {"", engine::AnimationTrack::Property::Rotation, {{0, {0}}, {clip.length, {turns}}}, {}});
   return clip;
 }
 
@@ -210,20 +211,22 @@ void buildLeavePanels(engine::World& world, GameObject& canvas, const BoardCanva
         GameObject* target = PlayerPrefs::getInt(keys::rating) == 1 ? backRef.get() : rateRef.get();
         if (target) target->setActive(true);
       });
-  localised(button(world, backPanel, "Yes", "ui/button_danger", kPanelLeftButtonAt, kPanelButtonSize, "LEAVE"),
-            "match.leave.yes")
+  localised(
+      button(world, backPanel, "Yes", "ui/button_danger", kPanelLeftButtonAt, kPanelButtonSize, "LEAVE"),
+      "match.leave.yes")
       .addListener(actions.leave);
-  localised(button(world, backPanel, "No", "ui/button_secondary", kPanelRightButtonAt, kPanelButtonSize, "STAY"),
-            "match.leave.no")
+  localised(
+      button(world, backPanel, "No", "ui/button_secondary", kPanelRightButtonAt, kPanelButtonSize, "STAY"),
+      "match.leave.no")
       .addListener([backRef] {
         if (GameObject* p = backRef.get()) p->setActive(false);
       });
   localised(button(world, ratePanel, "Rate", "ui/button_gold", kPanelLeftButtonAt, kPanelButtonSize, "RATE"),
             "match.rate.yes")
       .addListener(actions.rate);
-  localised(
-      button(world, ratePanel, "Later", "ui/button_secondary", kPanelRightButtonAt, kPanelButtonSize, "LATER"),
-      "match.rate.later")
+  localised(button(world, ratePanel, "Later", "ui/button_secondary", kPanelRightButtonAt, kPanelButtonSize,
+                   "LATER"),
+            "match.rate.later")
       .addListener([backRef, rateRef] {
         if (GameObject* p = rateRef.get()) p->setActive(false);
         if (GameObject* p = backRef.get()) p->setActive(true);
@@ -262,7 +265,8 @@ Ref<GameObject> buildResultPanel(engine::World& world, Ref<TurnController> manag
     result.placeTexts[i] = Ref<engine::Text>(text(world, win, "Rank " + std::to_string(i + 1), "",
                                                   i == 0 ? kWinnerFontSize : kPlaceFontSize,
                                                   {0, kFirstPlaceY - kPlaceSpacing * static_cast<float>(i)}));
-  localised(button(world, win, "Home", "ui/button_primary", kHomeButtonAt, kHomeButtonSize, "HOME"), "match.home")
+  localised(button(world, win, "Home", "ui/button_primary", kHomeButtonAt, kHomeButtonSize, "HOME"),
+            "match.home")
       .addListener([manager] {
         if (TurnController* g = manager.get()) g->leaveMatch();
       });

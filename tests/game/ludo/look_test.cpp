@@ -50,8 +50,9 @@ TEST_F(LudoLook, TitlesOnTheCreamPanelsAreDarkEnoughToRead) {
     const char* text;
     const char* panelSprite;
   };
-  for (const Case& c : {Case{"Canvas/BackPanel/Title", "ui/panel"}, Case{"Canvas/RatePanel/Title", "ui/panel"},
-                        Case{"WinPanel/GameAdPanel/Title", "ui/panel_small"}}) {
+  for (const Case& c :
+       {Case{"Canvas/BackPanel/Title", "ui/panel"}, Case{"Canvas/RatePanel/Title", "ui/panel"},
+        Case{"WinPanel/GameAdPanel/Title", "ui/panel_small"}}) {
     SCOPED_TRACE(c.text);
     auto creams = creamLuminances(c.panelSprite);
     ASSERT_FALSE(creams.empty());
@@ -133,12 +134,14 @@ TEST_F(LudoLook, TheMatchSpeaksThePlayersLanguage) {
   world->step(kFrame);
   EXPECT_EQ(world->findByPath("Canvas/BackPanel/Title")->getComponent<engine::Text>()->text,
             LocalizationManager::translate("Spanish", "match.leave.title"));
-  EXPECT_NE(world->findByPath("Canvas/BackPanel/Title")->getComponent<engine::Text>()->text, "Leave the match?");
+  EXPECT_NE(world->findByPath("Canvas/BackPanel/Title")->getComponent<engine::Text>()->text,
+            "Leave the match?");
   // every label of the scene that follows the language has its text in every table
   for (auto* label : world->findObjectsOfType<game::LocalizedText>(true))
     for (const std::string& language : LocalizationManager::languages()) {
       auto known = LocalizationManager::keys(language);
-      EXPECT_NE(std::find(known.begin(), known.end(), label->key), known.end()) << label->key << " in " << language;
+      EXPECT_NE(std::find(known.begin(), known.end(), label->key), known.end())
+          << label->key << " in " << language;
     }
 }
 
