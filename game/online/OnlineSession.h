@@ -16,6 +16,7 @@
 //                                     channel (the room's name), sender named by the service
 //   session->addSessionListener(this) the other player away / forfeited, our connection lost
 //   session->seat(), opponentSeat(), ownUserId(), otherUserId(), roomName(), matchNumber()
+//   session->settleResult(won), settleQuit()  the match's coins, paid once whoever asks again
 // While the match scene loads, room deliveries wait, so the scene's behaviours can add their
 // listeners in start() and still hear every object and call of the match.
 #include <functional>
