@@ -71,6 +71,8 @@ TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
   blue->ok("tap \"" + kCreated + "/Start\"");
   for (GameProcess* g : {blue, green}) g->ok("room await phase=Match scene=1 match=1");
   for (GameProcess* g : {blue, green}) g->ok("match await pieces=true 20");
+  // one dice and four tokens per player in the room, no more
+  for (GameProcess* g : {blue, green}) EXPECT_EQ(g->status("objects"), 10) << g->name();
 
   json b = blue->ok("match status");
   json g = green->ok("match status");
