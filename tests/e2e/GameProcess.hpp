@@ -81,7 +81,9 @@ class OnlineGames : public ::testing::Test {
   /// The online panel of a game at the main menu opened by the ONLINE button (connecting first).
   void openOnlinePanel(GameProcess& g);
 
-  ludo::testing::ServerProcess server;
+  // Headless games run game time faster than real time, and so do a turn's messages: the
+  // server allows more of them than a real pair of players ever sends.
+  ludo::testing::ServerProcess server{{"--rate", "5000", "--burst", "10000"}};
   std::vector<std::unique_ptr<GameProcess>> games;
 };
 
