@@ -115,7 +115,8 @@ void sideButton(const Kit& kit, GameObject& parent, std::string name, std::strin
   auto& b =
       kit.button(parent, std::move(name), "ui/button_round", {x, -615}, {130, 140}, "", std::move(onClick));
   kit.picture(b.gameObject(), "Icon", std::move(icon), {0, 6}, {82, 82}, kCentre, false);
-  kit.label(b.gameObject(), "Caption", std::move(key), {0, -90}, {210, 44}, 30, colours::kLight);
+  // narrower than the buttons' pitch (210), so two long captions never touch
+  kit.label(b.gameObject(), "Caption", std::move(key), {0, -90}, {186, 44}, 30, colours::kLight);
 }
 
 void buildSideButtons(const Kit& kit, const Refs& refs, GameObject& menuRoot) {

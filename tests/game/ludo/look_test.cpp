@@ -94,6 +94,12 @@ TEST_F(LudoLook, DicePlatesWearTheirSeatsColours) {
   }
 }
 
+TEST_F(LudoLook, PlayerPicturesStandOnlyAtSeatedYards) {
+  start({"challange", 2, "Blue"});
+  for (int s = 1; s <= 4; ++s)
+    EXPECT_EQ(setup().avatars[s - 1]->activeSelf(), s == 1 || s == 3) << game::ludo::colourOfSeat(s);
+}
+
 TEST_F(LudoLook, TheSpeedSliderHasAHandleThatFollowsItAndACaption) {
   start({});
   auto& slider = *world->findByPath("Canvas/SpeedSlider");
