@@ -181,14 +181,12 @@ GameObject& panel(engine::World& world, GameObject& canvas, const std::string& n
 
 // The walking speed, half way at first.
 Ref<engine::Scrollbar> buildSpeedSlider(engine::World& world, GameObject& canvas,
-                                        Ref<TurnController> manager) {
+                                        std::function<void(float)> changed) {
   auto& sliderObj = uiObject(world, "SpeedSlider", canvas, kSpeedSliderAt, kSpeedSliderSize);
   image(sliderObj, "ui/slider_track");
   auto& slider = sliderObj.addComponent<engine::Scrollbar>();
   slider.setValueWithoutNotify(0.5f);
-  slider.onValueChanged.push_back([manager](float) {
-    if (TurnController* g = manager.get()) g->changeSpeed();
-  });
+  slider.onValueChanged.push_back(std::move(changed));
   // a handle that shows the value and a caption that says what the bar is
   auto& handle = uiObject(world, "Handle", sliderObj, {}, kSliderHandleSize);
   image(handle, "ui/slider_handle", false);
@@ -340,6 +338,7 @@ GameObject& buildBoardCanvas(engine::World& world, const BoardCanvasActions& act
   buildNotice(world, canvasObj);
   buildLeavePanels(world, canvasObj, actions, out);
   buildFixedRollButtons(world, canvasObj, actions);
+  if (actions.speedChanged) out.speed = buildSpeedSlider(world, canvasObj, actions.speedChanged);
   return canvasObj;
 }
 
@@ -358,8 +357,10 @@ MatchPanels buildMatchPanels(engine::World& world, TurnController& gm, MatchSetu
   actions.fixRoll = [setupRef](GameObject& button) {
     if (MatchSetup* s = setupRef.get()) s->fixRoll(button);
   };
-  GameObject& canvasObj = buildBoardCanvas(world, actions, out);
-  out.speed = buildSpeedSlider(world, canvasObj, manager);
+  actions.speedChanged = [manager](float) {
+    if (TurnController* g = manager.get()) g->changeSpeed();
+  };
+  buildBoardCanvas(world, actions, out);
   out.resultPanel = buildResultPanel(world, manager);
 
   auto& enabler = world.createObject("WinPanelEnable");

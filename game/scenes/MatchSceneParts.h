@@ -55,10 +55,11 @@ struct BoardCanvasActions {
   std::function<void()> leave;
   std::function<void()> rate;
   std::function<void(engine::GameObject& button)> fixRoll;  // the button's name is the face
+  std::function<void(float value)> speedChanged;            // the walking-speed slider; none when unset
 };
 
 /// The canvas over the board ("Canvas"): the board notice, the back button with its leave and
-/// rating panels, and the hidden fixed-roll buttons.
+/// rating panels, the hidden fixed-roll buttons and the walking-speed slider.
 engine::GameObject& buildBoardCanvas(engine::World& world, const BoardCanvasActions& actions,
                                      MatchPanels& out);
 

@@ -205,7 +205,7 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
   const int diceSkin = PlayerPrefs::getInt(keys::diceSkin) == 1 ? 1 : 2;
   for (int f = 1; f <= 6; ++f) match.diceFaces[f - 1] = art::diceSkin(diceSkin) + "/" + std::to_string(f);
   for (int p = 0; p < 4; ++p) match.dicePlaces[p] = board.diceSpots[p];
-  match.stepLength = 0.075f;  // the offline walk's pace at the speed slider's middle
+  match.setSpeed(0.5f);  // the speed slider starts half way
   const int tokenSkin = PlayerPrefs::getInt(keys::tokenSkin);
 
   for (int seat : {online::kCreatorSeat, online::kJoinerSeat}) {
@@ -237,6 +237,9 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
   MatchPanels panels;
   actions.leave = [matchRef] {
     if (OnlineMatchController* m = matchRef.get()) m->leaveToMenu();
+  };
+  actions.speedChanged = [matchRef](float value) {
+    if (OnlineMatchController* m = matchRef.get()) m->setSpeed(value);
   };
   actions.fixRoll = [matchRef](GameObject& button) {
     if (OnlineMatchController* m = matchRef.get()) m->fixRoll(std::atoi(button.name().c_str()));

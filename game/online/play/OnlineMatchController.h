@@ -100,6 +100,8 @@ class OnlineMatchController : public engine::Behaviour,
   void tokenTapped(int seat, int index);
   /// The fixed-roll controls: every roll of this device shows `face` until its next turn starts.
   void fixRoll(int face);
+  /// The walking-speed slider (0..1): slow below 0.2, otherwise in proportion.
+  void setSpeed(float sliderValue) { stepLength = sliderValue < 0.2f ? 0.03f : sliderValue * 0.15f; }
   /// The leave button and the result panel's button: back to the menu (quitting costs while undecided).
   void leaveToMenu();
 
