@@ -1,4 +1,4 @@
-#include "GameProcess.hpp"
+#include "tests/e2e/GameProcess.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

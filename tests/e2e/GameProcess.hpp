@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "ServerProcess.hpp"
+#include "tests/server/support/ServerProcess.hpp"
 
 namespace ludo::e2e {
 

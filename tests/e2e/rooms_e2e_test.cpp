@@ -1,7 +1,7 @@
 // Real games meeting through the real server by the menu's taps.
 #include <thread>
 
-#include "GameProcess.hpp"
+#include "tests/e2e/GameProcess.hpp"
 
 namespace ludo::e2e {
 namespace {

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ServerProcess.hpp"
 #include "ludo/net/ChatClient.hpp"
 #include "ludo/net/RoomsClient.hpp"
+#include "tests/server/support/ServerProcess.hpp"
 
 namespace ludo::testing {
 

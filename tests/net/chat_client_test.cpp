@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "NetHarness.hpp"
-#include "WireClient.hpp"
+#include "tests/net/NetHarness.hpp"
+#include "tests/server/support/WireClient.hpp"
 
 using namespace ludo;
 using namespace ludo::testing;

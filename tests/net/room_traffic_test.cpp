@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "NetHarness.hpp"
+#include "tests/net/NetHarness.hpp"
 
 extern char** environ;
 

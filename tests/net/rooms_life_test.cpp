@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "NetHarness.hpp"
+#include "tests/net/NetHarness.hpp"
 
 using namespace ludo;
 using namespace ludo::testing;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ServerProcess.hpp"
-#include "WireClient.hpp"
+#include "tests/server/support/ServerProcess.hpp"
+#include "tests/server/support/WireClient.hpp"
 
 using namespace ludo;
 using namespace ludo::testing;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <set>
 
-#include "ServerProcess.hpp"
-#include "WireClient.hpp"
+#include "tests/server/support/ServerProcess.hpp"
+#include "tests/server/support/WireClient.hpp"
 
 using namespace ludo;
 using namespace ludo::testing;

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chat/MemoryChatStore.hpp"
-#include "rooms/RoomState.hpp"
+#include "server/src/chat/MemoryChatStore.hpp"
+#include "server/src/rooms/RoomState.hpp"
 
 using namespace ludo;
 using namespace ludo::server;

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "Meeting.hpp"
+#include "tests/web/Meeting.hpp"
 
 namespace {
 std::unique_ptr<webtest::Meeting> g_meeting;

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "Meeting.hpp"
+#include "tests/web/Meeting.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Physics.h"
 #include "engine/core/World.h"
+#include "tests/support/Frames.h"
 
 namespace test {
 
@@ -43,11 +44,10 @@ inline Recorder& record(engine::GameObject& o, Log& log, std::string id = {}) {
   return r;
 }
 
-constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
 inline void run(engine::World& w, double seconds, double frame = kFrame) {
-  int frames = static_cast<int>(seconds / frame + 0.5);
-  for (int i = 0; i < frames; ++i) w.step(frame);
+  testsupport::runFrames(w, seconds, frame);
 }
 
 }  // namespace test

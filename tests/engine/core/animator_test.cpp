@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Recorder.h"
 #include "engine/core/Animator.h"
 #include "engine/core/Renderers.h"
+#include "tests/engine/core/Recorder.h"
 
 using namespace engine;
 using test::Log;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Recorder.h"
 #include "engine/core/Audio.h"
+#include "tests/engine/core/Recorder.h"
 
 using namespace engine;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Recorder.h"
+#include "tests/engine/core/Recorder.h"
 #include "tests/support/ExpectedErrors.h"
 
 using namespace engine;

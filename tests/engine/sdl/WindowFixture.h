@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "TestScene.h"
 #include "engine/backends/sdl/FrameRenderer.h"
 #include "engine/backends/sdl/SdlHandles.h"
+#include "tests/engine/sdl/TestScene.h"
 
 namespace windowtest {
 

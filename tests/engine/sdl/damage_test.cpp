@@ -1,7 +1,7 @@
 // Painting only what changed: where two frames differ, and that a frame
 // painted piecewise over the last one looks like the same frame painted whole.
 #include "engine/backends/sdl/Damage.h"
-#include "WindowFixture.h"
+#include "tests/engine/sdl/WindowFixture.h"
 
 using namespace engine;
 using sdl::Rect;

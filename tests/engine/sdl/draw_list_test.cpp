@@ -2,8 +2,8 @@
 // toast, particles and trails; and that a tap reaches what is drawn.
 #include <gtest/gtest.h>
 
-#include "TestScene.h"
 #include "engine/backends/headless/DrawList.h"
+#include "tests/engine/sdl/TestScene.h"
 
 using namespace engine;
 using draw::buildDrawList;

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <map>
 
-#include "WindowFixture.h"
 #include "engine/core/Audio.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/prefs/PrefStore.h"
@@ -13,6 +12,7 @@
 #include "game/core/SharedState.h"
 #include "game/scenes/BoardGeometry.h"
 #include "game/scenes/Scenes.h"
+#include "tests/engine/sdl/WindowFixture.h"
 
 using namespace engine;
 using windowtest::distance;

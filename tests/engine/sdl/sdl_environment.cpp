@@ -4,7 +4,7 @@
 // system's libraries, not ours) are let through.
 #include <gtest/gtest.h>
 
-#include "WindowFixture.h"
+#include "tests/engine/sdl/WindowFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A drawn frame shows what is expected: read back from a real window.
 #include <fstream>
 
-#include "WindowFixture.h"
+#include "tests/engine/sdl/WindowFixture.h"
 
 using namespace engine;
 using windowtest::distance;

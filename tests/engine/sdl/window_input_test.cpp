@@ -3,9 +3,9 @@
 // field, Escape is the back key, focus goes to the platform and behaviours.
 #include <filesystem>
 
-#include "WindowFixture.h"
 #include "engine/backends/sdl/InputRouter.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "tests/engine/sdl/WindowFixture.h"
 
 using namespace engine;
 

@@ -2,11 +2,11 @@
 // screenshot, delivers taps between frames, and tells the quit.
 #include <filesystem>
 
-#include "TestScene.h"
-#include "WindowFixture.h"
 #include "engine/backends/sdl/SdlApp.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "tests/engine/sdl/TestScene.h"
+#include "tests/engine/sdl/WindowFixture.h"
 
 using namespace engine;
 

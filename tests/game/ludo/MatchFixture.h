@@ -29,12 +29,13 @@
 #include "game/scenes/BoardGeometry.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/BoardNotice.h"
+#include "tests/support/GameWorld.h"
 
 namespace test {
 
 namespace board = game::board;
 
-constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
 struct Match {
   std::string mode = "Local";
@@ -53,10 +54,7 @@ class MatchFixture : public ::testing::Test {
 
   void SetUp() override {
     world.reset();  // a table of cases starts each case afresh
-    game::resetSharedStateForTests();
-    game::resetSharedStateForTests();
     for (const auto& key : store.keys()) store.deleteKey(key);
-    game::PlayerPrefs::install(&store);
     // what the first start of the menu stores
     for (auto key : {game::keys::sound, game::keys::music, game::keys::boardSkin, game::keys::diceSkin,
                      game::keys::tokenSkin})
@@ -64,14 +62,13 @@ class MatchFixture : public ::testing::Test {
     platform = std::make_unique<engine::platform::HeadlessPlatform>(std::filesystem::temp_directory_path() /
                                                                     "ludo-match-test");
     world = std::make_unique<engine::World>();
-    world->setAudioBackend(&audio);
-    world->setService<engine::platform::PlatformServices>(platform.get());
+    testsupport::setUpGameWorld(*world, store, &audio, platform.get());
     world->registerScene(game::kMenuScene, "Menu", [](engine::World&) {});
     world->registerScene(game::kMatchScene, "Multiplayer 1", game::buildMatchScene);
   }
   void TearDown() override {
     world.reset();
-    game::PlayerPrefs::install(nullptr);
+    testsupport::tearDownGameWorld();
   }
 
   // The menu's hand-over, then the match scene loaded and set up.

@@ -1,5 +1,5 @@
 // The computer's choice among several candidates, and its pauses.
-#include "MatchFixture.h"
+#include "tests/game/ludo/MatchFixture.h"
 
 namespace test {
 namespace {

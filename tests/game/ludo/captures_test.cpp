@@ -1,6 +1,6 @@
 // Captures, safe squares, spreading and drawing order.
-#include "MatchFixture.h"
 #include "game/ludo/SafeSquare.h"
+#include "tests/game/ludo/MatchFixture.h"
 
 namespace test {
 namespace {

@@ -1,5 +1,5 @@
 // The dice: the forced third-roll six, sixes in a row, the last value in grey.
-#include "MatchFixture.h"
+#include "tests/game/ludo/MatchFixture.h"
 
 namespace test {
 namespace {

@@ -1,9 +1,9 @@
 // Finishing: places, badges and the result panel for each mode and seat
 // count; leaving the match and the stake; the rating panel.
-#include "MatchFixture.h"
 #include "engine/core/Ui.h"
 #include "game/core/PlayTimeBadge.h"
 #include "game/ludo/MatchExtras.h"
+#include "tests/game/ludo/MatchFixture.h"
 
 namespace test {
 namespace {

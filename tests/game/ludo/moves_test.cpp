@@ -1,6 +1,6 @@
 // Walking: the ring, every colour's turn into its home column, reaching the
 // centre, trail marks, the step sound and the walking speed.
-#include "MatchFixture.h"
+#include "tests/game/ludo/MatchFixture.h"
 
 namespace test {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "MatchFixture.h"
 #include "engine/core/Animator.h"
 #include "game/ludo/MatchExtras.h"
 #include "game/ludo/SafeSquare.h"
+#include "tests/game/ludo/MatchFixture.h"
 
 namespace test {
 namespace {

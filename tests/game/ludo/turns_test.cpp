@@ -1,6 +1,6 @@
 // The turn controller: order of play, candidates, the lone candidate's own
 // move, and the computer's roll.
-#include "MatchFixture.h"
+#include "tests/game/ludo/MatchFixture.h"
 
 namespace test {
 namespace {

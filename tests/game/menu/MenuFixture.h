@@ -19,6 +19,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/shell/menu/LocalizationManager.h"
 #include "game/shell/menu/SceneSwitcher.h"
+#include "tests/support/GameWorld.h"
 
 namespace menutest {
 
@@ -26,7 +27,7 @@ using engine::GameObject;
 using game::PlayerPrefs;
 namespace keys = game::keys;
 
-inline constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
 class MenuFixture : public ::testing::Test {
  protected:
@@ -37,14 +38,10 @@ class MenuFixture : public ::testing::Test {
   int quitRequests = 0;
 
   void SetUp() override {
-    game::resetSharedStateForTests();
-    game::resetSharedStateForTests();
     game::LocalizationManager::resetForTests();
-    PlayerPrefs::install(&store);
-    world.setAudioBackend(&audio);
     auto folder = std::filesystem::temp_directory_path() / ("ludo-menu-test-" + std::to_string(::getpid()));
     platform = std::make_unique<engine::platform::HeadlessPlatform>(folder);
-    world.setService<engine::platform::PlatformServices>(platform.get());
+    testsupport::setUpGameWorld(world, store, &audio, platform.get());
     world.setScreenSize({540, 960});
     game::registerScenes(world);
     game::SceneSwitcher::quitApplication = [this](engine::World&) { ++quitRequests; };
@@ -52,7 +49,7 @@ class MenuFixture : public ::testing::Test {
 
   void TearDown() override {
     game::SceneSwitcher::quitApplication = nullptr;
-    PlayerPrefs::install(nullptr);
+    testsupport::tearDownGameWorld();
   }
 
   // A player who has been here before: language chosen, guest bonus taken, a name.

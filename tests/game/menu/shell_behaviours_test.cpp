@@ -14,6 +14,7 @@
 #include "game/shell/menu/MenuButtons.h"
 #include "game/shell/menu/PanelAnimator.h"
 #include "game/shell/menu/SceneSwitcher.h"
+#include "tests/support/GameWorld.h"
 
 namespace {
 
@@ -25,11 +26,8 @@ struct ShellBehaviours : ::testing::Test {
   engine::prefs::MemoryPrefStore store;
   engine::World world;
 
-  void SetUp() override {
-    game::resetSharedStateForTests();
-    PlayerPrefs::install(&store);
-  }
-  void TearDown() override { PlayerPrefs::install(nullptr); }
+  void SetUp() override { testsupport::setUpGameWorld(world, store); }
+  void TearDown() override { testsupport::tearDownGameWorld(); }
 
   template <class T>
   T& make(const char* name, GameObject* parent = nullptr) {

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "ServerProcess.hpp"
 #include "engine/core/World.h"
 #include "game/core/SharedState.h"
 #include "game/online/OnlineSession.h"
 #include "game/online/OnlineTexts.h"
+#include "tests/server/support/ServerProcess.hpp"
 
 namespace game::online {
 namespace {

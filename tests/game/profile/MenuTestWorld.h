@@ -22,10 +22,11 @@
 #include "game/shell/SoundPlayer.h"
 #include "tests/engine/prefs/TempDir.h"
 #include "tests/game/LocalTime.h"
+#include "tests/support/GameWorld.h"
 
 namespace menutest {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
 using testclock::localTime;
 
@@ -45,16 +46,12 @@ struct MenuTestWorld : ::testing::Test {
   engine::GameObject* quitPanel = nullptr;
 
   void SetUp() override {
-    game::resetSharedStateForTests();
-    game::resetSharedStateForTests();
-    game::PlayerPrefs::install(&store);
-    world.setAudioBackend(&audio);
-    world.setService<engine::platform::PlatformServices>(&platform);
+    testsupport::setUpGameWorld(world, store, &audio, &platform);
     world.setLogger([this](const std::string& line) { logLines.push_back(line); });
     world.setWallClock([this] { return wallClock; });
   }
   void TearDown() override {
-    game::PlayerPrefs::install(nullptr);
+    testsupport::tearDownGameWorld();
     world.setAudioBackend(nullptr);
   }
 

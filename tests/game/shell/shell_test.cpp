@@ -18,13 +18,14 @@
 #include "game/shell/Toast.h"
 #include "game/shell/VersionLabel.h"
 #include "tests/support/ExpectedErrors.h"
+#include "tests/support/GameWorld.h"
 
 namespace {
 
 using game::PlayerPrefs;
 namespace keys = game::keys;
 
-constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
 struct Shell : ::testing::Test {
   // the world goes first: its sources give their voices back to the recorder
@@ -32,16 +33,10 @@ struct Shell : ::testing::Test {
   engine::prefs::MemoryPrefStore store;
   engine::World world;
 
-  void SetUp() override {
-    world.setAudioBackend(&audio);
-    PlayerPrefs::install(&store);
-  }
-  void TearDown() override { PlayerPrefs::install(nullptr); }
+  void SetUp() override { testsupport::setUpGameWorld(world, store, &audio); }
+  void TearDown() override { testsupport::tearDownGameWorld(); }
 
-  void run(double seconds) {
-    int frames = static_cast<int>(seconds / kFrame + 0.5);
-    for (int i = 0; i < frames; ++i) world.step(kFrame);
-  }
+  void run(double seconds) { testsupport::runFrames(world, seconds); }
 
   // A sound player whose every source plays a clip named after its field.
   game::SoundPlayer& makePlayer() {

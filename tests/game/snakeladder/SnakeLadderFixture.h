@@ -23,10 +23,11 @@
 #include "game/snakeladder/SnakeLadderSquare.h"
 #include "game/snakeladder/SnakeLadderToken.h"
 #include "game/snakeladder/SnakeLadderTurns.h"
+#include "tests/support/GameWorld.h"
 
 namespace sltest {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 constexpr double kMargin = 0.03;  // about two frames either side of a due time
 
 struct snakeLadder : ::testing::Test {
@@ -37,14 +38,12 @@ struct snakeLadder : ::testing::Test {
   std::vector<std::string> logLines;
 
   void SetUp() override {
-    world.setAudioBackend(&audio);
-    game::PlayerPrefs::install(&store);
-    game::resetSharedStateForTests();
+    testsupport::setUpGameWorld(world, store, &audio);
     world.setLogger([this](const std::string& line) { logLines.push_back(line); });
     world.registerScene(game::kMenuScene, "Menu", [](engine::World& w) { w.createObject("Menu"); });
     world.registerScene(game::kSnakeLadderScene, "SnakeAndLadder", game::buildSnakeLadderScene);
   }
-  void TearDown() override { game::PlayerPrefs::install(nullptr); }
+  void TearDown() override { testsupport::tearDownGameWorld(); }
 
   void load(bool againstComputer) {
     game::MatchConfig::snakeLadderComputer = againstComputer;
@@ -62,12 +61,7 @@ struct snakeLadder : ::testing::Test {
   }
   template <class Pred>
   bool runUntilTrue(Pred done, double limit = 10) {
-    double end = world.time() + limit;
-    while (!done()) {
-      if (world.time() > end) return false;
-      frame();
-    }
-    return true;
+    return testsupport::runUntilTrue(world, done, limit);
   }
 
   game::SnakeLadderBoard& objects() { return *game::SnakeLadderBoard::instance; }

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "SnakeLadderFixture.h"
 #include "engine/core/Renderers.h"
 #include "game/snakeladder/BoardGrid.h"
+#include "tests/game/snakeladder/SnakeLadderFixture.h"
 
 namespace sltest {
 namespace {

@@ -1,10 +1,10 @@
 // Turns, entering, walking, jumps, the computer's roll and the win, played
 // through the real scene.
-#include "SnakeLadderFixture.h"
 #include "engine/core/Renderers.h"
 #include "game/shell/menu/LocalizationManager.h"
 #include "game/shell/menu/LocalizedText.h"
 #include "game/snakeladder/SnakeLadderWinPanel.h"
+#include "tests/game/snakeladder/SnakeLadderFixture.h"
 
 namespace sltest {
 namespace {

@@ -2,7 +2,7 @@
 // and the sounds a walk plays.
 #include <optional>
 
-#include "SnakeLadderFixture.h"
+#include "tests/game/snakeladder/SnakeLadderFixture.h"
 
 namespace sltest {
 namespace {

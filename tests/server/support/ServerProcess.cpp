@@ -1,4 +1,4 @@
-#include "ServerProcess.hpp"
+#include "tests/server/support/ServerProcess.hpp"
 
 #include <poll.h>
 #include <signal.h>

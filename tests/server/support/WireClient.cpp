@@ -1,4 +1,4 @@
-#include "WireClient.hpp"
+#include "tests/server/support/WireClient.hpp"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/write.hpp>

@@ -4,8 +4,8 @@
 // dice and four tokens per player.
 #include <gtest/gtest.h>
 
-#include "NetHarness.hpp"
 #include "game/online/match/MatchLink.h"
+#include "tests/net/NetHarness.hpp"
 
 using namespace game::online;
 using namespace ludo::testing;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <thread>
 
-#include "ServerProcess.hpp"
 #include "engine/core/Animator.h"
 #include "engine/core/Renderers.h"
 #include "engine/core/Ui.h"
@@ -17,6 +16,7 @@
 #include "game/online/OnlineSession.h"
 #include "game/online/match/OnlineSeats.h"
 #include "game/online/play/OnlineMatchController.h"
+#include "tests/server/support/ServerProcess.hpp"
 
 namespace game::online {
 namespace {
