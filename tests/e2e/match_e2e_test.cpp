@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "GameProcess.hpp"
+#include "tests/e2e/GameProcess.hpp"
 #include "game/online/match/TokenPath.h"
 
 namespace ludo::e2e {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <regex>
 
-#include "MatchFixture.h"
+#include "tests/game/ludo/MatchFixture.h"
 #include "game/shell/menu/LocalizationManager.h"
 #include "game/shell/menu/LocalizedText.h"
 
