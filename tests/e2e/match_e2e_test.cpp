@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "tests/e2e/GameProcess.hpp"
 #include "game/online/match/TokenPath.h"
+#include "tests/e2e/GameProcess.hpp"
 
 namespace ludo::e2e {
 namespace {

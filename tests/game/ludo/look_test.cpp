@@ -5,9 +5,9 @@
 #include <fstream>
 #include <regex>
 
-#include "tests/game/ludo/MatchFixture.h"
 #include "game/shell/menu/LocalizationManager.h"
 #include "game/shell/menu/LocalizedText.h"
+#include "tests/game/ludo/MatchFixture.h"
 
 namespace test {
 namespace {
