@@ -3,7 +3,6 @@
 // below 40 % of its size) rather than running out of its pill.
 #include <filesystem>
 
-#include "WindowFixture.h"
 #include "engine/core/Audio.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/prefs/PrefStore.h"
@@ -13,6 +12,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/shell/menu/LocalizationManager.h"
 #include "game/shell/menu/LocalizedText.h"
+#include "tests/engine/sdl/WindowFixture.h"
 
 using namespace engine;
 
@@ -61,7 +61,8 @@ TEST_F(LabelsFit, EveryLabelFitsItsBoxInEveryLanguage) {
         const std::string words = game::LocalizationManager::translate(language, label->key);
         const int fitted = text->fittedPixelSize(words, size, t->bold, w, h);
         const SDL_Point drawn = text->measure(words, fitted, t->bold, w);
-        EXPECT_LE(drawn.x, w) << scene.name << ": " << label->key << " in " << language << ": \"" << words << "\"";
+        EXPECT_LE(drawn.x, w) << scene.name << ": " << label->key << " in " << language << ": \"" << words
+                              << "\"";
         if (h > 0)
           EXPECT_LE(drawn.y, h) << scene.name << ": " << label->key << " in " << language << ": \"" << words
                                 << "\"";
