@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
            rooms::ObjectDestroyed{1001},
            rooms::RemoteCallReceived{1, 1001, "MoveNotIsMineToken", {5}},
            rooms::StreamStateReceived{1, 1001, {"Green_1"}},
+           rooms::RoomElsewhere{4, "KQ7Z", "ws://10.0.0.2:7440"},
        })
     write(dir, rooms::encode(m));
 

@@ -9,6 +9,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-core
   libopenal-dev libopenal1
   libsqlite3-dev
+  # several server nodes through Redis: the client library, and the server the cluster tests start
+  libhiredis-dev redis-server
   libboost-dev libmsgpack-cxx-dev
   libcurl4-openssl-dev libpng-dev
   nlohmann-json3-dev libcli11-dev libspdlog-dev libfmt-dev

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "chat/MemoryChatStore.hpp"
+#include "cluster/ClusterRoomStore.hpp"
 #include "rooms/MemoryRoomStore.hpp"
 
 namespace ludo::server {
@@ -35,10 +36,20 @@ void stopService(asio::io_context& io, WsListener& listener, Service& service) {
 Server::Server(ServerSettings settings)
     : m_settings(std::move(settings)),
       m_sendBudget(m_settings.connection.maxTotalQueuedBytes),
-      m_rooms(m_roomsIo, m_settings, std::make_unique<MemoryRoomStore>()),
+      m_rooms(m_roomsIo, m_settings, makeRoomStore()),
       m_chat(m_chatIo, m_settings, std::make_unique<MemoryChatStore>(m_settings.chat.historyLength)) {}
 
-Server::~Server() = default;
+Server::~Server() {
+  if (m_clusterRooms) m_clusterRooms->stop();
+}
+
+std::unique_ptr<RoomStore> Server::makeRoomStore() {
+  if (!m_settings.cluster.enabled()) return std::make_unique<MemoryRoomStore>();
+  // cluster
+  auto store = std::make_unique<ClusterRoomStore>(m_roomsIo, m_settings.cluster, m_settings.rooms);
+  m_clusterRooms = store.get();
+  return store;
+}
 
 bool Server::open(std::string& error) {
   boost::system::error_code ec;
@@ -61,6 +72,18 @@ bool Server::open(std::string& error) {
     error = fmt::format("chat service cannot listen on {}:{}: {}", m_settings.bindAddress,
                         m_settings.chatPort, why);
     return false;
+  }
+  if (m_clusterRooms) {
+    // cluster: what other nodes send clients to; a wildcard bind says nothing reachable
+    std::string publicAddress = m_settings.cluster.publicAddress;
+    if (publicAddress.empty()) {
+      bool wildcard = address.is_unspecified();
+      std::string host = wildcard ? "127.0.0.1" : m_settings.bindAddress;
+      if (host.find(':') != std::string::npos) host = "[" + host + "]";
+      publicAddress = fmt::format("ws://{}:{}", host, roomsPort());
+      if (wildcard) spdlog::warn("cluster: --public-address not given; other nodes send clients to {}", publicAddress);
+    }
+    m_clusterRooms->start(publicAddress);
   }
   return true;
 }
@@ -91,6 +114,7 @@ int Server::run() {
   stopService(m_chatIo, *m_chatListener, m_chat);
   roomsThread.join();
   chatThread.join();
+  if (m_clusterRooms) m_clusterRooms->stop();
   spdlog::info("stopped");
   return 0;
 }

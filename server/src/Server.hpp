@@ -14,6 +14,8 @@
 
 namespace ludo::server {
 
+class ClusterRoomStore;
+
 class Server {
  public:
   explicit Server(ServerSettings settings);
@@ -28,10 +30,14 @@ class Server {
   int run();
 
  private:
+  std::unique_ptr<RoomStore> makeRoomStore();
+
+ private:
   ServerSettings m_settings;
   SendBudget m_sendBudget;
   asio::io_context m_roomsIo{1};
   asio::io_context m_chatIo{1};
+  ClusterRoomStore* m_clusterRooms = nullptr;  // cluster: set when joined to other nodes
   RoomsService m_rooms;
   ChatService m_chat;
   std::unique_ptr<WsListener> m_roomsListener;

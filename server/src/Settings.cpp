@@ -2,6 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
 namespace ludo::server {
 namespace {
 
@@ -120,6 +124,19 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
       ->envname("LUDO_SERVER_CHAT_MAX_CHANNELS")
       ->check(CLI::PositiveNumber);
 
+  // cluster: joining other nodes through Redis
+  ClusterSettings& k = s.cluster;
+  std::string redis;
+  app.add_option("--redis", redis, "HOST:PORT of the Redis that joins this node to a cluster (none: alone)")
+      ->envname("LUDO_SERVER_REDIS");
+  app.add_option("--node-id", k.nodeId, "this node's name in the cluster (made up when not given)")
+      ->envname("LUDO_SERVER_NODE_ID");
+  app.add_option("--public-address", k.publicAddress,
+                 "ws://host:port where clients reach this node's rooms service")
+      ->envname("LUDO_SERVER_PUBLIC_ADDRESS");
+  addMillis(app, "--directory-ttl-ms", k.directoryTtl, "LUDO_SERVER_DIRECTORY_TTL_MS",
+            "how long a silent node's rooms stay in the directory");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -144,6 +161,37 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
                  r.maxRoomObjectBytes + r.maxRoomPropertyBytes + kSnapshotHeadroom);
     exitCode = 2;
     return std::nullopt;
+  }
+  if (!redis.empty()) {
+    // cluster: HOST:PORT, the port after the last colon so that a bare IPv6 address reads too
+    std::size_t colon = redis.rfind(':');
+    unsigned long port = 0;
+    try {
+      if (colon != std::string::npos) port = std::stoul(redis.substr(colon + 1));
+    } catch (const std::exception&) {
+      port = 0;
+    }
+    if (colon == std::string::npos || colon == 0 || port == 0 || port > 65535) {
+      std::fprintf(stderr, "ludo-server: --redis must be HOST:PORT, not \"%s\"\n", redis.c_str());
+      exitCode = 2;
+      return std::nullopt;
+    }
+    k.redisHost = redis.substr(0, colon);
+    if (k.redisHost.size() > 2 && k.redisHost.front() == '[') k.redisHost = k.redisHost.substr(1, k.redisHost.size() - 2);
+    k.redisPort = static_cast<std::uint16_t>(port);
+    // A password never goes on the command line, where every user of the machine can read it.
+    if (const char* password = std::getenv("LUDO_SERVER_REDIS_PASSWORD")) k.redisPassword = password;
+    if (!k.publicAddress.empty() && k.publicAddress.rfind("ws://", 0) != 0) {
+      std::fprintf(stderr, "ludo-server: --public-address must start with ws://, not \"%s\"\n",
+                   k.publicAddress.c_str());
+      exitCode = 2;
+      return std::nullopt;
+    }
+    if (k.directoryTtl < Millis(1000)) {
+      std::fprintf(stderr, "ludo-server: --directory-ttl-ms must be at least 1000\n");
+      exitCode = 2;
+      return std::nullopt;
+    }
   }
   return s;
 }

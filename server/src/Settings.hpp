@@ -51,6 +51,18 @@ struct ChatLimits {
   std::size_t maxChannels = 10000;
 };
 
+// Several nodes serving one realm through Redis (see src/cluster/). Empty
+// redisHost: this process runs alone.
+struct ClusterSettings {
+  std::string redisHost;
+  std::uint16_t redisPort = 6379;
+  std::string redisPassword;  // from the environment only, never logged
+  std::string nodeId;         // made up when not given
+  std::string publicAddress;  // where clients reach this node's rooms service; ws://bind:port when empty
+  Millis directoryTtl{3000};  // a dead node's rooms leave the directory within this
+  bool enabled() const { return !redisHost.empty(); }
+};
+
 struct ServerSettings {
   std::string bindAddress = "127.0.0.1";
   std::uint16_t roomsPort = 7440;
@@ -61,6 +73,7 @@ struct ServerSettings {
   ConnectionLimits connection;
   RoomsLimits rooms;
   ChatLimits chat;
+  ClusterSettings cluster;  // cluster
 };
 
 // Room for the players and framing of a newcomer's snapshot beyond its

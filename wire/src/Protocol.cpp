@@ -41,6 +41,7 @@ std::string_view opName(Op op) {
     case Op::ObjectDestroyed: return "ObjectDestroyed";
     case Op::RemoteCallReceived: return "RemoteCallReceived";
     case Op::StreamStateReceived: return "StreamStateReceived";
+    case Op::RoomElsewhere: return "RoomElsewhere";
     case Op::Subscribed: return "Subscribed";
     case Op::Unsubscribed: return "Unsubscribed";
     case Op::ChatMessages: return "ChatMessages";

@@ -1,6 +1,7 @@
 #include "ludo/net/RoomsClient.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 #include "RoomsClientImpl.hpp"
 
@@ -47,7 +48,9 @@ const Value* Room::property(const std::string& key) const {
 
 void RoomsClient::Impl::pollTransport() {
   collect<ServerMessage>(transport, events, inbox, closeCause, decodeServerMessage, [this] {
-    send(Hello{nextRequest(), settings.appId, settings.appVersion, requestedUserId, nickName});
+    // On moving to another node the client goes on as the user it was welcomed as.
+    send(Hello{nextRequest(), settings.appId, settings.appVersion, move == Move::None ? requestedUserId : userId,
+               nickName});
   });
 }
 
@@ -65,6 +68,12 @@ void RoomsClient::Impl::deliver(Pending& pending) {
 
 void RoomsClient::Impl::handle(const wire::Welcome& m) {
   userId = m.userId;
+  if (move == Move::Connecting && entryRequest) {
+    move = Move::None;
+    std::visit([this](auto& request) { request.reqId = nextRequest(); }, *entryRequest);
+    send(*entryRequest);
+    return;
+  }
   state = ClientState::ConnectedToMaster;
   notify([](RoomsListener& l) { l.onConnectedToMaster(); });
 }
@@ -299,6 +308,13 @@ void RoomsClient::Impl::handle(const StreamStateReceived& m) {
 }
 
 void RoomsClient::Impl::handle(const TransportClosed& m) {
+  if (move == Move::Closing) {
+    // The old node's connection is done with; the owning node's is opened.
+    move = Move::Connecting;
+    transport.open(settings);
+    return;
+  }
+  move = Move::None;
   forgetRoom();
   state = ClientState::Disconnected;
   lobbyName.clear();
@@ -359,7 +375,50 @@ bool RoomsClient::Impl::beginEntering() {
   if (state != ClientState::ConnectedToMaster && state != ClientState::InLobby) return false;
   stateBeforeRequest = state;
   state = ClientState::JoiningRoom;
+  redirects = 0;
   return true;
+}
+
+void RoomsClient::Impl::sendEntry(ClientMessage request) {
+  entryRequest = request;
+  send(request);
+}
+
+void RoomsClient::Impl::handle(const RoomElsewhere& m) {
+  if (state != ClientState::JoiningRoom || !entryRequest || move != Move::None) return;
+  // "ws://host:port", the host maybe in brackets
+  std::string host;
+  unsigned long port = 0;
+  const std::string scheme = "ws://";
+  std::string rest = m.address.rfind(scheme, 0) == 0 ? m.address.substr(scheme.size()) : std::string();
+  if (!rest.empty() && rest.back() == '/') rest.pop_back();
+  std::size_t colon = rest.rfind(':');
+  if (colon != std::string::npos && colon > 0) {
+    host = rest.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    std::string digits = rest.substr(colon + 1);
+    if (!digits.empty() && digits.size() <= 5 && digits.find_first_not_of("0123456789") == std::string::npos)
+      port = std::stoul(digits);
+  }
+  // A directory that keeps sending the client round is not followed for ever.
+  if (host.empty() || port == 0 || port > 65535 || ++redirects > 3) {
+    state = stateBeforeRequest;
+    std::string why = "the room's node cannot be reached (" + m.address + ")";
+    if (std::holds_alternative<CreateRoom>(*entryRequest))
+      notify([&](RoomsListener& l) { l.onCreateRoomFailed(ErrorCode::ServerBusy, why); });
+    else
+      notify([&](RoomsListener& l) { l.onJoinRoomFailed(ErrorCode::ServerBusy, why); });
+    return;
+  }
+  if (!home) home = std::pair{settings.host, settings.port};
+  settings.host = host;
+  settings.port = static_cast<std::uint16_t>(port);
+  // The new node has this client in no lobby; a failure there leaves it on the master side.
+  stateBeforeRequest = ClientState::ConnectedToMaster;
+  lobbyName.clear();
+  roomList.clear();
+  move = Move::Closing;
+  transport.close();
 }
 
 // ---- RoomsClient -------------------------------------------------------------------
@@ -418,6 +477,9 @@ bool RoomsClient::connect(const std::string& userId) {
   d.state = ClientState::Connecting;
   d.requestedUserId = userId;
   d.closeReason.clear();
+  // A new session starts where the game pointed it, not on the node a redirect last chose.
+  if (d.home) std::tie(d.settings.host, d.settings.port) = *d.home;
+  d.home.reset();
   d.transport.open(d.settings);
   return true;
 }
@@ -432,6 +494,7 @@ void RoomsClient::disconnect() {
                      [](const Impl::Pending& p) { return !std::holds_alternative<TransportClosed>(p); }),
       d.inbox.end());
   d.closeCause = DisconnectCause::ClientDisconnect;
+  d.move = Impl::Move::None;
   d.transport.close();
 }
 
@@ -462,14 +525,14 @@ bool RoomsClient::createRoom(const std::string& name, const RoomOptions& options
                              const StringList& expectedUsers) {
   Impl& d = *m_impl;
   if (!d.beginEntering()) return false;
-  d.send(CreateRoom{d.nextRequest(), name, toWire(options), expectedUsers});
+  d.sendEntry(CreateRoom{d.nextRequest(), name, toWire(options), expectedUsers});
   return true;
 }
 
 bool RoomsClient::joinRoom(const std::string& name, const StringList& expectedUsers) {
   Impl& d = *m_impl;
   if (!d.beginEntering()) return false;
-  d.send(JoinRoom{d.nextRequest(), name, expectedUsers});
+  d.sendEntry(JoinRoom{d.nextRequest(), name, expectedUsers});
   return true;
 }
 
@@ -477,7 +540,7 @@ bool RoomsClient::joinOrCreateRoom(const std::string& name, const RoomOptions& o
                                    const StringList& expectedUsers) {
   Impl& d = *m_impl;
   if (!d.beginEntering()) return false;
-  d.send(JoinOrCreateRoom{d.nextRequest(), name, toWire(options), expectedUsers});
+  d.sendEntry(JoinOrCreateRoom{d.nextRequest(), name, toWire(options), expectedUsers});
   return true;
 }
 

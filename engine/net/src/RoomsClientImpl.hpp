@@ -47,6 +47,8 @@ struct RoomsClient::Impl {
   wire::RequestId nextRequest() { return nextReq++; }
   // Starts a room request when the state allows one.
   bool beginEntering();
+  // Sends a room request, kept so that a redirect can repeat it on another node.
+  void sendEntry(wire::rooms::ClientMessage request);
   bool sendRemoteCall(NetObjectState& object, const std::string& method, RpcTarget target, ValueList args);
 
   // ---- receiving
@@ -71,6 +73,7 @@ struct RoomsClient::Impl {
   void handle(const wire::rooms::ObjectDestroyed& m);
   void handle(const wire::rooms::RemoteCallReceived& m);
   void handle(const wire::rooms::StreamStateReceived& m);
+  void handle(const wire::rooms::RoomElsewhere& m);
   void handle(const TransportClosed& m);
   void handle(const LocalLevelLoad& m);
 
@@ -113,6 +116,14 @@ struct RoomsClient::Impl {
   std::uint32_t nextObjectSeq = 1;
   std::vector<RoomInfo> roomList;
   std::map<wire::RequestId, RoomsClient::PropertiesDone> pendingProperties;
+
+  // A room held by another node of the service: the connection moves there
+  // and repeats the room request, unseen by the game.
+  enum class Move { None, Closing, Connecting };
+  Move move = Move::None;
+  std::optional<wire::rooms::ClientMessage> entryRequest;
+  int redirects = 0;
+  std::optional<std::pair<std::string, std::uint16_t>> home;  // the address connect() was given
 };
 
 }  // namespace ludo::net

@@ -2,11 +2,11 @@
 
 namespace ludo::server {
 
-bool MemoryRoomStore::insert(const RoomKey& key, RoomState room) {
+InsertResult MemoryRoomStore::insert(const RoomKey& key, RoomState room) {
   LobbyKey lobby{key.realm, room.lobby()};
-  if (!m_rooms.emplace(key, std::move(room)).second) return false;
+  if (!m_rooms.emplace(key, std::move(room)).second) return InsertResult::NameTaken;
   m_lobbies[lobby].insert(key.name);
-  return true;
+  return InsertResult::Added;
 }
 
 bool MemoryRoomStore::update(const RoomKey& key, const std::function<void(RoomState&)>& change) {

@@ -12,7 +12,7 @@ namespace ludo::server {
 
 class MemoryRoomStore final : public RoomStore {
  public:
-  bool insert(const RoomKey& key, RoomState room) override;
+  InsertResult insert(const RoomKey& key, RoomState room) override;
   bool update(const RoomKey& key, const std::function<void(RoomState&)>& change) override;
   std::optional<wire::rooms::RoomListEntry> listing(const RoomKey& key) const override;
   std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby, std::size_t limit) const override;

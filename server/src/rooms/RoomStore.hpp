@@ -7,18 +7,33 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "rooms/RoomState.hpp"
 
 namespace ludo::server {
 
+enum class InsertResult {
+  Added,
+  NameTaken,
+  Unavailable,  // a shared store cannot be reached: no new rooms for now
+};
+
+// Where a room that is not kept by this process lives.
+struct RoomLocation {
+  bool known = true;                   // false: the directory cannot be asked now
+  std::optional<std::string> address;  // the rooms service holding it; nothing when none does
+};
+
 class RoomStore {
  public:
+  using ListingWatcher = std::function<void(const RoomKey& room, const std::string& lobby)>;
+
   virtual ~RoomStore() = default;
 
-  // Adds a room under its key unless the name is taken; false when taken.
-  virtual bool insert(const RoomKey& key, RoomState room) = 0;
+  // Adds a room under its key unless the name is taken.
+  virtual InsertResult insert(const RoomKey& key, RoomState room) = 0;
 
   // Runs `change` on the room as one atomic step and returns true, or
   // returns false when there is no such room. A room left without players
@@ -35,6 +50,11 @@ class RoomStore {
                                                             std::size_t limit) const = 0;
 
   virtual std::size_t roomCount() const = 0;
+
+  // Asked about a room this process does not hold: another process's address, if one holds it.
+  virtual RoomLocation locate(const RoomKey&) { return {}; }
+  // Called, on the service's thread, when a room held elsewhere changes in a lobby list.
+  virtual void watchListings(ListingWatcher) {}
 };
 
 }  // namespace ludo::server

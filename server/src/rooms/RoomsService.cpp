@@ -18,6 +18,11 @@ namespace {
 
 constexpr std::uint8_t opByte(Op op) { return static_cast<std::uint8_t>(op); }
 
+// cluster: without the directory no node can tell where a room is or whether a name is free.
+Refusal directoryDown() {
+  return Refusal{ErrorCode::ServerBusy, "the room directory is unreachable; try again later"};
+}
+
 wire::LeaveReason leaveReasonFor(CloseCause cause) {
   // A member that stopped reading stopped answering as much as one gone silent.
   return cause == CloseCause::TimedOut || cause == CloseCause::TooSlow ? wire::LeaveReason::TimedOut
@@ -46,7 +51,10 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
                   auto it = m_connections.find(id);
                   if (it != m_connections.end()) it->second.peer.send(bytes);
                 }),
-      m_random(std::random_device{}()) {}
+      m_random(std::random_device{}()) {
+  // cluster: rooms of other nodes show in this node's lobby lists
+  m_store->watchListings([this](const RoomKey& room, const std::string& lobby) { m_lobbies.roomChanged(room, lobby); });
+}
 
 void RoomsService::closing(Connection& c, CloseCause cause) {
   if (c.welcomed)
@@ -210,7 +218,13 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
       snapshot = room.snapshot(actor);
       for (const StoredObject* object : room.objectsInOrder()) cached.push_back(*object);
     });
-    if (!exists && mode == EntryMode::Join) problem = Refusal{ErrorCode::NoSuchRoom, "no such room"};
+    // cluster: a room held by another node is entered there
+    if (!exists && !problem) {
+      RoomLocation where = m_store->locate(key);
+      if (redirected(c, reqId, key, where)) return;
+      if (mode == EntryMode::Join)
+        problem = where.known ? Refusal{ErrorCode::NoSuchRoom, "no such room"} : directoryDown();
+    }
   }
   if (!exists && !problem) {
     if (options.maxPlayers > limits.maxPlayersPerRoom) {
@@ -230,10 +244,17 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
       if (!problem) problem = room.admit(c.userId, c.nickName, expectedUsers, actor);
       if (!problem) {
         snapshot = room.snapshot(actor);
-        if (m_store->insert(key, std::move(room)))
-          created = true;
-        else
-          problem = Refusal{ErrorCode::RoomExists, "room already exists"};
+        switch (m_store->insert(key, std::move(room))) {
+          case InsertResult::Added: created = true; break;
+          case InsertResult::NameTaken:
+            // cluster: another node created it a moment ago
+            if (mode == EntryMode::JoinOrCreate && redirected(c, reqId, key, m_store->locate(key))) return;
+            if (!problem) problem = Refusal{ErrorCode::RoomExists, "room already exists"};
+            break;
+          case InsertResult::Unavailable:
+            problem = directoryDown();
+            break;
+        }
       }
     }
   }
@@ -257,6 +278,15 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
   }
   broadcast(key, PlayerEntered{PlayerInfo{actor, c.userId, c.nickName}}, actor);
   m_lobbies.roomChanged(key, snapshot.lobby);
+}
+
+bool RoomsService::redirected(Connection& c, wire::RequestId reqId, const RoomKey& key,
+                              const RoomLocation& where) {
+  if (where.address) {
+    sendTo(c, RoomElsewhere{reqId, key.name, *where.address});
+    return true;
+  }
+  return false;
 }
 
 void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {

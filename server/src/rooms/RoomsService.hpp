@@ -66,6 +66,8 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   void enterRoom(Connection& c, wire::RequestId reqId, wire::Op op, EntryMode mode, std::string name,
                  const wire::rooms::RoomOptions& options, const wire::StringList& expectedUsers);
   void leaveRoom(Connection& c, wire::LeaveReason reason);
+  // cluster: sends RoomElsewhere when another node holds the room; true when it did.
+  bool redirected(Connection& c, wire::RequestId reqId, const RoomKey& key, const RoomLocation& where);
 
   // Sends an Error unless `problem` is empty; true when it sent one.
   bool refused(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<Refusal>& problem);

@@ -381,6 +381,16 @@ struct StreamStateReceived {
   bool operator==(const StreamStateReceived&) const = default;
 };
 
+// The room asked for lives on another node of the realm: enter it there.
+struct RoomElsewhere {
+  static constexpr Op op = Op::RoomElsewhere;
+  RequestId reqId = 0;
+  std::string name;
+  std::string address;  // the owning node's rooms service, "ws://host:port"
+  LUDO_WIRE_FIELDS(reqId, name, address)
+  bool operator==(const RoomElsewhere&) const = default;
+};
+
 using ClientMessage = std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
                                    LeaveRoom, SetRoomProperties, SetRoomFlags, SetNickName, LoadLevel,
                                    Instantiate, DestroyObject, RemoteCall, StreamState>;
@@ -388,7 +398,7 @@ using ClientMessage = std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, Joi
 using ServerMessage =
     std::variant<Welcome, Error, Ack, JoinedLobby, LeftLobby, RoomList, JoinedRoom, LeftRoom, PlayerEntered,
                  PlayerLeft, MasterSwitched, PropertiesChanged, RoomFlagsChanged, NickChanged, LevelLoaded,
-                 ObjectCreated, ObjectDestroyed, RemoteCallReceived, StreamStateReceived>;
+                 ObjectCreated, ObjectDestroyed, RemoteCallReceived, StreamStateReceived, RoomElsewhere>;
 
 }  // namespace rooms
 

@@ -56,6 +56,7 @@ enum class Op : std::uint8_t {
   ObjectDestroyed = 123,
   RemoteCallReceived = 124,
   StreamStateReceived = 125,
+  RoomElsewhere = 126,
 
   // Answers and events of the chat service.
   Subscribed = 140,

@@ -1,0 +1,387 @@
+#include "cluster/ClusterRoomStore.hpp"
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+#include <boost/asio/post.hpp>
+
+#include <random>
+
+#include "cluster/ClusterKeys.hpp"
+
+namespace ludo::server {
+
+using namespace cluster;
+using wire::rooms::RoomListEntry;
+
+namespace {
+
+// A name is this node's when free, already its own, or held by a node whose
+// heartbeat has stopped (its entry would expire in a moment anyway).
+const std::string kClaim = R"(
+local owner = redis.call('GET', KEYS[1])
+if owner and owner ~= ARGV[1] and redis.call('EXISTS', ARGV[3] .. owner) == 1 then return 0 end
+redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2])
+return 1)";
+
+// The owner and its address, forgetting an entry whose node is gone.
+const std::string kLocate = R"(
+local owner = redis.call('GET', KEYS[1])
+if not owner then return false end
+local address = redis.call('GET', ARGV[1] .. owner)
+if not address then redis.call('DEL', KEYS[1]) return false end
+return {owner, address})";
+
+// Deletes the entry only while it is still this node's.
+const std::string kRelease = R"(
+if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end
+return 0)";
+
+// Keeps this node's entry alive, writing it again after Redis lost it; 0 when another node took it.
+const std::string kRefresh = R"(
+local owner = redis.call('GET', KEYS[1])
+if owner == ARGV[1] then return redis.call('PEXPIRE', KEYS[1], ARGV[2]) end
+if not owner then redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2]) return 1 end
+return 0)";
+
+std::string packEntry(const std::string& lobby, const RoomListEntry& e) {
+  return Packer().text(lobby).number(e.playerCount).number(e.maxPlayers).number(e.open ? 1 : 0).done();
+}
+
+std::optional<std::pair<RoomKey, std::string>> unpackField(const std::string& field) {
+  Unpacker in(field);
+  auto realm = in.text();
+  auto name = in.text();
+  if (!realm || !name || !in.rest().empty()) return std::nullopt;
+  return std::pair{RoomKey{*realm, *name}, std::string()};
+}
+
+std::optional<std::pair<std::string, RoomListEntry>> unpackEntry(const std::string& name, const std::string& value) {
+  Unpacker in(value);
+  auto lobby = in.text();
+  auto players = in.number();
+  auto maxPlayers = in.number();
+  auto open = in.number();
+  if (!lobby || !players || !maxPlayers || !open) return std::nullopt;
+  return std::pair{*lobby, RoomListEntry{name, static_cast<std::uint32_t>(*players),
+                                         static_cast<std::uint32_t>(*maxPlayers), *open != 0, false}};
+}
+
+std::string madeUpNodeId() {
+  std::random_device random;
+  return fmt::format("node-{:08x}", random());
+}
+
+}  // namespace
+
+ClusterRoomStore::ClusterRoomStore(asio::io_context& io, const ClusterSettings& settings,
+                                   const RoomsLimits& limits)
+    : m_io(io),
+      m_settings(settings),
+      m_limits(limits),
+      m_nodeId(settings.nodeId.empty() ? madeUpNodeId() : settings.nodeId),
+      m_link({settings.redisHost, settings.redisPort, settings.redisPassword}, "rooms") {}
+
+ClusterRoomStore::~ClusterRoomStore() { stop(); }
+
+void ClusterRoomStore::start(const std::string& publicAddress) {
+  m_address = publicAddress;
+  spdlog::info("cluster: node \"{}\" at {}, Redis at {}:{}", m_nodeId, m_address, m_settings.redisHost,
+               m_settings.redisPort);
+  m_thread = std::thread([this] { run(); });
+}
+
+void ClusterRoomStore::stop() {
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_stopping) return;
+    m_stopping = true;
+  }
+  m_wake.notify_all();
+  if (m_thread.joinable()) m_thread.join();
+}
+
+// ---- the service's thread ---------------------------------------------------------
+
+InsertResult ClusterRoomStore::insert(const RoomKey& key, RoomState room) {
+  if (m_local.listing(key)) return InsertResult::NameTaken;
+  // Without the directory nobody can tell whether the name is free realm-wide.
+  if (!m_healthy) return InsertResult::Unavailable;
+  std::optional<RedisReply> claimed =
+      m_link.run({"EVAL", kClaim, "1", roomKey(key.realm, key.name), m_nodeId,
+                  std::to_string(m_settings.directoryTtl.count()), kNodePrefix});
+  if (!claimed) return InsertResult::Unavailable;
+  if (claimed->integer != 1) return InsertResult::NameTaken;
+  Published now{room.lobby(), room.visible() ? std::optional(room.listing()) : std::nullopt};
+  InsertResult result = m_local.insert(key, std::move(room));
+  publish(key, std::move(now));
+  return result;
+}
+
+bool ClusterRoomStore::update(const RoomKey& key, const std::function<void(RoomState&)>& change) {
+  std::optional<Published> now;
+  bool found = m_local.update(key, [&](RoomState& room) {
+    change(room);
+    if (room.empty()) return;
+    now = Published{room.lobby(), room.visible() ? std::optional(room.listing()) : std::nullopt};
+  });
+  if (found) publish(key, std::move(now));
+  return found;
+}
+
+void ClusterRoomStore::publish(const RoomKey& key, std::optional<Published> now) {
+  // Most updates (calls, streams) change nothing a list shows: compare before taking the lock.
+  auto last = m_lastPublished.find(key);
+  if (now && last != m_lastPublished.end() && last->second == *now) return;
+  if (!now && last == m_lastPublished.end()) return;
+  {
+    std::lock_guard lock(m_mutex);
+    if (now) {
+      m_owned[key] = *now;
+      m_released.erase(key);
+    } else {
+      m_owned.erase(key);
+      m_released.insert(key);
+    }
+    m_dirty.insert(key);
+  }
+  if (now)
+    m_lastPublished[key] = std::move(*now);
+  else
+    m_lastPublished.erase(last);
+  m_wake.notify_one();
+}
+
+std::optional<RoomListEntry> ClusterRoomStore::listing(const RoomKey& key) const {
+  if (auto entry = m_local.listing(key)) return entry;
+  auto lobby = m_remoteLobby.find(key);
+  if (lobby == m_remoteLobby.end()) return std::nullopt;
+  auto rooms = m_remote.find(LobbyKey{key.realm, lobby->second});
+  if (rooms == m_remote.end()) return std::nullopt;
+  auto it = rooms->second.find(key.name);
+  if (it == rooms->second.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<RoomListEntry> ClusterRoomStore::listLobby(const LobbyKey& lobby, std::size_t limit) const {
+  std::vector<RoomListEntry> out = m_local.listLobby(lobby, limit);
+  auto rooms = m_remote.find(lobby);
+  if (rooms == m_remote.end()) return out;
+  for (const auto& [name, entry] : rooms->second) {
+    if (out.size() >= limit) break;
+    out.push_back(entry);
+  }
+  return out;
+}
+
+RoomLocation ClusterRoomStore::locate(const RoomKey& key) {
+  if (!m_healthy) return {false, std::nullopt};
+  std::optional<RedisReply> found = m_link.run({"EVAL", kLocate, "1", roomKey(key.realm, key.name), kNodePrefix});
+  if (!found) return {false, std::nullopt};
+  if (found->kind != RedisReply::Kind::List || found->items.size() != 2) return {};
+  // An entry of this node's own for a room it no longer holds is on its way out.
+  if (found->items[0].text == m_nodeId) return {};
+  return {true, found->items[1].text};
+}
+
+void ClusterRoomStore::applyRemote(const std::vector<RemoteChange>& changes) {
+  for (const RemoteChange& change : changes) {
+    LobbyKey lobby{change.key.realm, change.lobby};
+    auto old = m_remoteLobby.find(change.key);
+    if (old != m_remoteLobby.end() && old->second != change.lobby) {
+      m_remote[LobbyKey{change.key.realm, old->second}].erase(change.key.name);
+    }
+    if (change.entry) {
+      m_remote[lobby][change.key.name] = *change.entry;
+      m_remoteLobby[change.key] = change.lobby;
+    } else {
+      auto rooms = m_remote.find(lobby);
+      if (rooms != m_remote.end()) {
+        rooms->second.erase(change.key.name);
+        if (rooms->second.empty()) m_remote.erase(rooms);
+      }
+      m_remoteLobby.erase(change.key);
+    }
+    if (m_watcher) m_watcher(change.key, change.lobby);
+  }
+}
+
+// ---- the store's thread -------------------------------------------------------------
+
+void ClusterRoomStore::run() {
+  RedisLink link({m_settings.redisHost, m_settings.redisPort, m_settings.redisPassword}, "heartbeat");
+  const auto beatEvery = m_settings.directoryTtl / 3;
+  // Lists of other nodes are read twice per update interval, so a change shows within one.
+  const auto gatherEvery = std::max(Millis(20), m_limits.lobbyUpdateInterval / 2);
+  auto nextBeat = std::chrono::steady_clock::now();
+  auto nextGather = nextBeat;
+  bool wasHealthy = false;
+  for (;;) {
+    auto now = std::chrono::steady_clock::now();
+    if (now >= nextBeat) {
+      bool healthy = heartbeat(link);
+      if (healthy && !wasHealthy) {
+        // Back from an outage, which may have emptied Redis: everything is written again.
+        std::lock_guard lock(m_mutex);
+        for (const auto& [key, published] : m_owned) m_dirty.insert(key);
+        m_nodeVersions.clear();
+      }
+      wasHealthy = healthy;
+      m_healthy = healthy;
+      nextBeat = now + (healthy ? beatEvery : Millis(250));
+    }
+    if (wasHealthy && !writeChanges(link)) {
+      wasHealthy = false;
+      m_healthy = false;
+      nextBeat = now;
+    }
+    if (wasHealthy && now >= nextGather) {
+      gather(link);
+      nextGather = now + gatherEvery;
+    }
+    std::unique_lock lock(m_mutex);
+    if (m_stopping) break;
+    auto until = std::min(nextBeat, nextGather);
+    m_wake.wait_until(lock, until, [this] { return m_stopping || !m_dirty.empty(); });
+    if (m_stopping) break;
+  }
+  // Leaving: this node's rooms go from the directory at once rather than at their expiry.
+  if (m_healthy) {
+    std::vector<RedisCommand> commands;
+    std::lock_guard lock(m_mutex);
+    for (const auto& [key, published] : m_owned)
+      commands.push_back({"EVAL", kRelease, "1", roomKey(key.realm, key.name), m_nodeId});
+    commands.push_back({"DEL", nodeKey(m_nodeId), nodeRoomsKey(m_nodeId), nodeVersionKey(m_nodeId)});
+    commands.push_back({"SREM", kNodesSet, m_nodeId});
+    link.pipeline(commands);
+  }
+}
+
+bool ClusterRoomStore::heartbeat(RedisLink& link) {
+  const std::string ttl = std::to_string(m_settings.directoryTtl.count());
+  std::vector<RedisCommand> commands{{"SET", nodeKey(m_nodeId), m_address, "PX", ttl},
+                                     {"SADD", kNodesSet, m_nodeId},
+                                     {"PEXPIRE", nodeRoomsKey(m_nodeId), ttl},
+                                     {"PEXPIRE", nodeVersionKey(m_nodeId), ttl}};
+  std::vector<RoomKey> rooms;
+  {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [key, published] : m_owned) {
+      rooms.push_back(key);
+      commands.push_back({"EVAL", kRefresh, "1", roomKey(key.realm, key.name), m_nodeId, ttl});
+    }
+  }
+  std::optional<std::vector<RedisReply>> replies = link.pipeline(commands);
+  if (!replies) return false;
+  for (std::size_t i = 0; i < rooms.size(); ++i)
+    if ((*replies)[4 + i].integer == 0)
+      spdlog::warn("cluster: room \"{}\" is also held by another node; new players there go there",
+                   rooms[i].name);
+  return true;
+}
+
+bool ClusterRoomStore::writeChanges(RedisLink& link) {
+  std::set<RoomKey> dirty;
+  std::set<RoomKey> released;
+  std::vector<RedisCommand> commands;
+  const std::string ttl = std::to_string(m_settings.directoryTtl.count());
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_dirty.empty()) return true;
+    dirty.swap(m_dirty);
+    released.swap(m_released);
+    for (const RoomKey& key : dirty) {
+      auto owned = m_owned.find(key);
+      std::string field = roomField(key.realm, key.name);
+      if (owned != m_owned.end() && owned->second.entry)
+        commands.push_back({"HSET", nodeRoomsKey(m_nodeId), field, packEntry(owned->second.lobby, *owned->second.entry)});
+      else
+        commands.push_back({"HDEL", nodeRoomsKey(m_nodeId), field});
+    }
+    for (const RoomKey& key : released)
+      commands.push_back({"EVAL", kRelease, "1", roomKey(key.realm, key.name), m_nodeId});
+  }
+  commands.push_back({"INCR", nodeVersionKey(m_nodeId)});
+  commands.push_back({"PEXPIRE", nodeRoomsKey(m_nodeId), ttl});
+  commands.push_back({"PEXPIRE", nodeVersionKey(m_nodeId), ttl});
+  if (link.pipeline(commands)) return true;
+  // Kept for the next try; a room entered again meanwhile is no longer released.
+  std::lock_guard lock(m_mutex);
+  m_dirty.insert(dirty.begin(), dirty.end());
+  for (const RoomKey& key : released)
+    if (!m_owned.count(key)) m_released.insert(key);
+  return false;
+}
+
+void ClusterRoomStore::gather(RedisLink& link) {
+  std::optional<RedisReply> members = link.run({"SMEMBERS", kNodesSet});
+  if (!members) return;
+  std::vector<std::string> others;
+  for (const RedisReply& item : members->items)
+    if (item.text != m_nodeId) others.push_back(item.text);
+  std::vector<RedisCommand> probes;
+  for (const std::string& node : others) {
+    probes.push_back({"EXISTS", nodeKey(node)});
+    probes.push_back({"GET", nodeVersionKey(node)});
+  }
+  std::optional<std::vector<RedisReply>> answers = link.pipeline(probes);
+  if (!answers) return;
+
+  std::vector<RemoteChange> changes;
+  std::set<std::string> alive;
+  std::vector<std::string> toRead;
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    const std::string& node = others[i];
+    if ((*answers)[2 * i].integer == 0) {
+      link.run({"SREM", kNodesSet, node});  // its heartbeat stopped: its rooms leave every list
+      continue;
+    }
+    alive.insert(node);
+    const RedisReply& version = (*answers)[2 * i + 1];
+    std::string seen = version.nil() ? std::string() : version.text;
+    auto last = m_nodeVersions.find(node);
+    if (last == m_nodeVersions.end() || last->second != seen) {
+      toRead.push_back(node);
+      m_nodeVersions[node] = seen;
+    }
+  }
+  for (auto it = m_nodeRooms.begin(); it != m_nodeRooms.end();) {
+    if (alive.count(it->first)) {
+      ++it;
+      continue;
+    }
+    spdlog::info("cluster: node \"{}\" is gone; its {} listed rooms leave the lists", it->first, it->second.size());
+    for (auto& [field, change] : it->second) changes.push_back({change.key, change.lobby, std::nullopt});
+    m_nodeVersions.erase(it->first);
+    it = m_nodeRooms.erase(it);
+  }
+  if (!toRead.empty()) {
+    std::vector<RedisCommand> reads;
+    for (const std::string& node : toRead) reads.push_back({"HGETALL", nodeRoomsKey(node)});
+    std::optional<std::vector<RedisReply>> lists = link.pipeline(reads);
+    if (!lists) return;
+    for (std::size_t n = 0; n < toRead.size(); ++n) {
+      std::map<std::string, RemoteChange> fresh;
+      const auto& items = (*lists)[n].items;
+      for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
+        auto field = unpackField(items[i].text);
+        if (!field) continue;
+        auto entry = unpackEntry(field->first.name, items[i + 1].text);
+        if (!entry) continue;
+        fresh[items[i].text] = RemoteChange{field->first, entry->first, entry->second};
+      }
+      std::map<std::string, RemoteChange>& known = m_nodeRooms[toRead[n]];
+      for (const auto& [field, change] : known)
+        if (!fresh.count(field)) changes.push_back({change.key, change.lobby, std::nullopt});
+      for (const auto& [field, change] : fresh) {
+        auto old = known.find(field);
+        if (old == known.end() || old->second.lobby != change.lobby || !(old->second.entry == change.entry))
+          changes.push_back(change);
+      }
+      known = std::move(fresh);
+    }
+  }
+  if (changes.empty()) return;
+  asio::post(m_io, [this, changes = std::move(changes)] { applyRemote(changes); });
+}
+
+}  // namespace ludo::server

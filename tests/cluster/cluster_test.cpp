@@ -1,0 +1,216 @@
+// Three real ludo-server nodes joined through a real redis-server, each
+// started by the test on free loopback ports.
+
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "NetHarness.hpp"
+#include "RedisProcess.hpp"
+#include "ServerProcess.hpp"
+#include "WireClient.hpp"
+
+namespace ludo::testing {
+namespace {
+
+using namespace wire::rooms;
+using wire::ErrorCode;
+
+class Cluster : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(redis.running());
+    for (int i = 0; i < 3; ++i) {
+      nodes.push_back(std::make_unique<ServerProcess>(std::vector<std::string>{
+          "--redis", "127.0.0.1:" + std::to_string(redis.port()), "--node-id", "node" + std::to_string(i + 1),
+          "--directory-ttl-ms", "2000"}));
+      ASSERT_TRUE(nodes.back()->started());
+    }
+  }
+
+  // A welcomed wire client of node `n`.
+  std::unique_ptr<WireClient> client(int n, const std::string& user) {
+    auto c = std::make_unique<WireClient>();
+    EXPECT_TRUE(c->connect(nodes[n]->roomsPort()));
+    c->helloRooms(user);
+    return c;
+  }
+
+  RoomOptions options(std::uint32_t maxPlayers = 4) {
+    RoomOptions o;
+    o.maxPlayers = maxPlayers;
+    return o;
+  }
+
+  // Creates `name` on node `n`, retried while the nodes' first heartbeat has not reached Redis.
+  std::unique_ptr<WireClient> host(int n, const std::string& user, const std::string& name) {
+    auto c = client(n, user);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      c->send(CreateRoom{1, name, options(), {}});
+      auto m = c->nextRooms();
+      if (m && std::holds_alternative<JoinedRoom>(*m)) return c;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "could not create " << name << " on node " << n + 1;
+    return c;
+  }
+
+  // The rooms a lobby member of node `n` is shown, once `done` holds for them or the time is up.
+  std::set<std::string> lobbyUntil(WireClient& member, const std::function<bool(const std::set<std::string>&)>& done,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done(shown) && std::chrono::steady_clock::now() < deadline) {
+      auto m = member.nextRooms(std::chrono::milliseconds(100));
+      if (!m) continue;
+      if (auto* list = std::get_if<RoomList>(&*m)) {
+        if (list->full) shown.clear();
+        for (const RoomListEntry& e : list->rooms) {
+          if (e.removed)
+            shown.erase(e.name);
+          else
+            shown.insert(e.name);
+        }
+      }
+    }
+    return shown;
+  }
+
+  RedisProcess redis;
+  std::vector<std::unique_ptr<ServerProcess>> nodes;
+  std::set<std::string> shown;
+};
+
+TEST_F(Cluster, PlayersOnDifferentNodesMeetInOneRoomByCode) {
+  // Through the game's own client: the redirect is followed unseen.
+  auto first = host(0, "ann", "KQ7Z");
+  net::ClientSettings settings;
+  settings.port = nodes[1]->roomsPort();
+  settings.appVersion = "0.1";
+  RoomsPeer bob(settings);
+  ASSERT_TRUE(bob.client.connect("bob"));
+  auto pump = [&](const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      bob.client.service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  ASSERT_TRUE(pump([&] { return bob.client.isConnectedAndReady(); }));
+  ASSERT_TRUE(bob.client.joinRoom("KQ7Z"));
+  ASSERT_TRUE(pump([&] { return bob.client.inRoom(); })) << "bob did not reach the room on node 1";
+  EXPECT_EQ(bob.log.count("connectedToMaster"), 1) << "the move to the room's node showed to the game";
+  EXPECT_FALSE(bob.log.has("disconnected:" + std::string(net::describe(net::DisconnectCause::ServerClosed))));
+  EXPECT_EQ(bob.client.currentRoom()->playerCount(), 2);
+  EXPECT_EQ(first->expectRooms<PlayerEntered>().player.userId, "bob");
+
+  // JoinOrCreate by the same code from the third node lands in the same room too.
+  auto carl = client(2, "carl");
+  carl->send(JoinOrCreateRoom{2, "KQ7Z", options(), {}});
+  RoomElsewhere redirect = carl->expectRooms<RoomElsewhere>();
+  EXPECT_EQ(redirect.reqId, 2u);
+  EXPECT_EQ(redirect.address, "ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()));
+}
+
+TEST_F(Cluster, ANameTakenOnOneNodeIsRefusedOnAnother) {
+  auto owner = host(0, "ann", "ROOM1");
+  auto other = client(1, "bob");
+  other->send(CreateRoom{5, "ROOM1", options(), {}});
+  wire::Error refused = other->expectRooms<wire::Error>();
+  EXPECT_EQ(refused.code, ErrorCode::RoomExists);
+  // A name freed by its last player can be taken anywhere.
+  owner->send(LeaveRoom{2, false});
+  owner->expectRooms<LeftRoom>();
+  bool created = false;
+  for (int attempt = 0; attempt < 40 && !created; ++attempt) {
+    other->send(CreateRoom{6, "ROOM1", options(), {}});
+    auto m = other->nextRooms();
+    created = m && std::holds_alternative<JoinedRoom>(*m);
+    if (!created) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(created);
+}
+
+TEST_F(Cluster, LobbyListsShowTheRoomsOfEveryNode) {
+  auto a = host(0, "ann", "ON-NODE-1");
+  auto b = host(1, "bob", "ON-NODE-2");
+  auto watcher = client(2, "carl");
+  watcher->send(JoinLobby{1, "", wire::LobbyType::Default});
+  auto both = [](const std::set<std::string>& s) { return s.count("ON-NODE-1") && s.count("ON-NODE-2"); };
+  EXPECT_TRUE(both(lobbyUntil(*watcher, both)));
+  // A room closing on another node leaves the list.
+  b->send(LeaveRoom{2, false});
+  auto gone = [](const std::set<std::string>& s) { return !s.count("ON-NODE-2"); };
+  EXPECT_TRUE(gone(lobbyUntil(*watcher, gone)));
+}
+
+TEST_F(Cluster, AKilledNodesRoomsLeaveTheDirectoryAndListsWithinFiveSeconds) {
+  auto a = host(0, "ann", "DOOMED");
+  auto watcher = client(2, "carl");
+  watcher->send(JoinLobby{1, "", wire::LobbyType::Default});
+  auto listed = [](const std::set<std::string>& s) { return s.count("DOOMED") > 0; };
+  ASSERT_TRUE(listed(lobbyUntil(*watcher, listed)));
+
+  auto killedAt = std::chrono::steady_clock::now();
+  nodes[0]->stop(SIGKILL);
+  auto gone = [](const std::set<std::string>& s) { return s.count("DOOMED") == 0; };
+  EXPECT_TRUE(gone(lobbyUntil(*watcher, gone, std::chrono::seconds(5))));
+  // Its name is free again: a player may start over on another node.
+  auto b = client(1, "bob");
+  bool created = false;
+  while (!created && std::chrono::steady_clock::now() - killedAt < std::chrono::seconds(5)) {
+    b->send(JoinOrCreateRoom{2, "DOOMED", options(), {}});
+    auto m = b->nextRooms();
+    created = m && std::holds_alternative<JoinedRoom>(*m) && std::get<JoinedRoom>(*m).created;
+    if (!created) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(created) << "the dead node's room was still in the directory after 5 s";
+}
+
+TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
+  auto ann = host(0, "ann", "RUNNING");
+  auto bob = client(0, "bob");
+  bob->send(JoinRoom{1, "RUNNING", {}});
+  bob->expectRooms<JoinedRoom>();
+
+  redis.kill9();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // past a heartbeat
+  ann->send(SetRoomProperties{3, {{"turn", wire::Value(std::int64_t{2})}}, {}});
+  EXPECT_EQ(bob->expectRooms<PropertiesChanged>().changed.at("turn"), wire::Value(std::int64_t{2}));
+
+  auto carl = client(1, "carl");
+  carl->send(CreateRoom{2, "NEW", options(), {}});
+  wire::Error refused = carl->expectRooms<wire::Error>();
+  EXPECT_EQ(refused.code, ErrorCode::ServerBusy);
+  EXPECT_NE(refused.message.find("directory"), std::string::npos) << refused.message;
+
+  ASSERT_TRUE(redis.start());
+  // Back: new rooms again, and the running room is found from another node once more.
+  bool created = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!created && std::chrono::steady_clock::now() < deadline) {
+    carl->send(CreateRoom{3, "NEW", options(), {}});
+    auto m = carl->nextRooms();
+    created = m && std::holds_alternative<JoinedRoom>(*m);
+    if (!created) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(created);
+  auto dana = client(2, "dana");
+  bool found = false;
+  while (!found && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(2)) {
+    dana->send(JoinRoom{4, "RUNNING", {}});
+    auto m = dana->nextRooms();
+    found = m && std::holds_alternative<RoomElsewhere>(*m);
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(found) << "the running room did not come back into the directory";
+}
+
+}  // namespace
+}  // namespace ludo::testing
