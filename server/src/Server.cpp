@@ -81,7 +81,8 @@ bool Server::open(std::string& error) {
       std::string host = wildcard ? "127.0.0.1" : m_settings.bindAddress;
       if (host.find(':') != std::string::npos) host = "[" + host + "]";
       publicAddress = fmt::format("ws://{}:{}", host, roomsPort());
-      if (wildcard) spdlog::warn("cluster: --public-address not given; other nodes send clients to {}", publicAddress);
+      if (wildcard)
+        spdlog::warn("cluster: --public-address not given; other nodes send clients to {}", publicAddress);
     }
     m_clusterRooms->start(publicAddress);
   }

@@ -177,7 +177,8 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
       return std::nullopt;
     }
     k.redisHost = redis.substr(0, colon);
-    if (k.redisHost.size() > 2 && k.redisHost.front() == '[') k.redisHost = k.redisHost.substr(1, k.redisHost.size() - 2);
+    if (k.redisHost.size() > 2 && k.redisHost.front() == '[')
+      k.redisHost = k.redisHost.substr(1, k.redisHost.size() - 2);
     k.redisPort = static_cast<std::uint16_t>(port);
     // A password never goes on the command line, where every user of the machine can read it.
     if (const char* password = std::getenv("LUDO_SERVER_REDIS_PASSWORD")) k.redisPassword = password;

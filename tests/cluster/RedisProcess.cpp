@@ -56,7 +56,8 @@ RedisProcess::~RedisProcess() { kill9(); }
 bool RedisProcess::start() {
   if (m_pid > 0) return true;
   std::vector<std::string> args{"redis-server", "--port", std::to_string(m_port), "--bind", "127.0.0.1",
-                                "--save", "", "--appendonly", "no", "--loglevel", "warning"};
+                                "--save",       "",       "--appendonly",         "no",     "--loglevel",
+                                "warning"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

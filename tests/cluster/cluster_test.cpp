@@ -27,9 +27,9 @@ class Cluster : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(redis.running());
     for (int i = 0; i < 3; ++i) {
-      nodes.push_back(std::make_unique<ServerProcess>(std::vector<std::string>{
-          "--redis", "127.0.0.1:" + std::to_string(redis.port()), "--node-id", "node" + std::to_string(i + 1),
-          "--directory-ttl-ms", "2000"}));
+      nodes.push_back(std::make_unique<ServerProcess>(
+          std::vector<std::string>{"--redis", "127.0.0.1:" + std::to_string(redis.port()), "--node-id",
+                                   "node" + std::to_string(i + 1), "--directory-ttl-ms", "2000"}));
       ASSERT_TRUE(nodes.back()->started());
     }
   }
@@ -62,7 +62,8 @@ class Cluster : public ::testing::Test {
   }
 
   // The rooms a lobby member of node `n` is shown, once `done` holds for them or the time is up.
-  std::set<std::string> lobbyUntil(WireClient& member, const std::function<bool(const std::set<std::string>&)>& done,
+  std::set<std::string> lobbyUntil(WireClient& member,
+                                   const std::function<bool(const std::set<std::string>&)>& done,
                                    std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done(shown) && std::chrono::steady_clock::now() < deadline) {

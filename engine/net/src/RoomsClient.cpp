@@ -49,8 +49,8 @@ const Value* Room::property(const std::string& key) const {
 void RoomsClient::Impl::pollTransport() {
   collect<ServerMessage>(transport, events, inbox, closeCause, decodeServerMessage, [this] {
     // On moving to another node the client goes on as the user it was welcomed as.
-    send(Hello{nextRequest(), settings.appId, settings.appVersion, move == Move::None ? requestedUserId : userId,
-               nickName});
+    send(Hello{nextRequest(), settings.appId, settings.appVersion,
+               move == Move::None ? requestedUserId : userId, nickName});
   });
 }
 

@@ -55,7 +55,8 @@ std::optional<std::pair<RoomKey, std::string>> unpackField(const std::string& fi
   return std::pair{RoomKey{*realm, *name}, std::string()};
 }
 
-std::optional<std::pair<std::string, RoomListEntry>> unpackEntry(const std::string& name, const std::string& value) {
+std::optional<std::pair<std::string, RoomListEntry>> unpackEntry(const std::string& name,
+                                                                 const std::string& value) {
   Unpacker in(value);
   auto lobby = in.text();
   auto players = in.number();
@@ -175,7 +176,8 @@ std::vector<RoomListEntry> ClusterRoomStore::listLobby(const LobbyKey& lobby, st
 
 RoomLocation ClusterRoomStore::locate(const RoomKey& key) {
   if (!m_healthy) return {false, std::nullopt};
-  std::optional<RedisReply> found = m_link.run({"EVAL", kLocate, "1", roomKey(key.realm, key.name), kNodePrefix});
+  std::optional<RedisReply> found =
+      m_link.run({"EVAL", kLocate, "1", roomKey(key.realm, key.name), kNodePrefix});
   if (!found) return {false, std::nullopt};
   if (found->kind != RedisReply::Kind::List || found->items.size() != 2) return {};
   // An entry of this node's own for a room it no longer holds is on its way out.
@@ -293,7 +295,8 @@ bool ClusterRoomStore::writeChanges(RedisLink& link) {
       auto owned = m_owned.find(key);
       std::string field = roomField(key.realm, key.name);
       if (owned != m_owned.end() && owned->second.entry)
-        commands.push_back({"HSET", nodeRoomsKey(m_nodeId), field, packEntry(owned->second.lobby, *owned->second.entry)});
+        commands.push_back(
+            {"HSET", nodeRoomsKey(m_nodeId), field, packEntry(owned->second.lobby, *owned->second.entry)});
       else
         commands.push_back({"HDEL", nodeRoomsKey(m_nodeId), field});
     }
@@ -349,7 +352,8 @@ void ClusterRoomStore::gather(RedisLink& link) {
       ++it;
       continue;
     }
-    spdlog::info("cluster: node \"{}\" is gone; its {} listed rooms leave the lists", it->first, it->second.size());
+    spdlog::info("cluster: node \"{}\" is gone; its {} listed rooms leave the lists", it->first,
+                 it->second.size());
     for (auto& [field, change] : it->second) changes.push_back({change.key, change.lobby, std::nullopt});
     m_nodeVersions.erase(it->first);
     it = m_nodeRooms.erase(it);

@@ -14,10 +14,22 @@ constexpr auto kRetryPause = std::chrono::milliseconds(500);
 RedisReply convert(const redisReply* r) {
   RedisReply out;
   switch (r->type) {
-    case REDIS_REPLY_INTEGER: out.kind = RedisReply::Kind::Integer; out.integer = r->integer; break;
-    case REDIS_REPLY_STRING: out.kind = RedisReply::Kind::Text; out.text.assign(r->str, r->len); break;
-    case REDIS_REPLY_STATUS: out.kind = RedisReply::Kind::Status; out.text.assign(r->str, r->len); break;
-    case REDIS_REPLY_ERROR: out.kind = RedisReply::Kind::Error; out.text.assign(r->str, r->len); break;
+    case REDIS_REPLY_INTEGER:
+      out.kind = RedisReply::Kind::Integer;
+      out.integer = r->integer;
+      break;
+    case REDIS_REPLY_STRING:
+      out.kind = RedisReply::Kind::Text;
+      out.text.assign(r->str, r->len);
+      break;
+    case REDIS_REPLY_STATUS:
+      out.kind = RedisReply::Kind::Status;
+      out.text.assign(r->str, r->len);
+      break;
+    case REDIS_REPLY_ERROR:
+      out.kind = RedisReply::Kind::Error;
+      out.text.assign(r->str, r->len);
+      break;
     case REDIS_REPLY_ARRAY:
       out.kind = RedisReply::Kind::List;
       for (std::size_t i = 0; i < r->elements; ++i) out.items.push_back(convert(r->element[i]));
@@ -75,8 +87,8 @@ bool RedisLink::connect() {
       return false;
     }
   }
-  if (m_reportedDown) spdlog::info("cluster: Redis at {}:{} ({} link) reached again", m_endpoint.host,
-                                   m_endpoint.port, m_name);
+  if (m_reportedDown)
+    spdlog::info("cluster: Redis at {}:{} ({} link) reached again", m_endpoint.host, m_endpoint.port, m_name);
   m_reportedDown = false;
   return true;
 }

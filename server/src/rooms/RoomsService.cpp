@@ -53,7 +53,8 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
                 }),
       m_random(std::random_device{}()) {
   // cluster: rooms of other nodes show in this node's lobby lists
-  m_store->watchListings([this](const RoomKey& room, const std::string& lobby) { m_lobbies.roomChanged(room, lobby); });
+  m_store->watchListings(
+      [this](const RoomKey& room, const std::string& lobby) { m_lobbies.roomChanged(room, lobby); });
 }
 
 void RoomsService::closing(Connection& c, CloseCause cause) {
@@ -251,9 +252,7 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
             if (mode == EntryMode::JoinOrCreate && redirected(c, reqId, key, m_store->locate(key))) return;
             if (!problem) problem = Refusal{ErrorCode::RoomExists, "room already exists"};
             break;
-          case InsertResult::Unavailable:
-            problem = directoryDown();
-            break;
+          case InsertResult::Unavailable: problem = directoryDown(); break;
         }
       }
     }
