@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "chat/MemoryChatStore.hpp"
+#include "cluster/ClusterChatStore.hpp"
 #include "cluster/ClusterRoomStore.hpp"
 #include "rooms/MemoryRoomStore.hpp"
 
@@ -37,7 +38,7 @@ Server::Server(ServerSettings settings)
     : m_settings(std::move(settings)),
       m_sendBudget(m_settings.connection.maxTotalQueuedBytes),
       m_rooms(m_roomsIo, m_settings, makeRoomStore()),
-      m_chat(m_chatIo, m_settings, std::make_unique<MemoryChatStore>(m_settings.chat.historyLength)) {}
+      m_chat(m_chatIo, m_settings, makeChatStore()) {}
 
 Server::~Server() {
   if (m_clusterRooms) m_clusterRooms->stop();
@@ -49,6 +50,12 @@ std::unique_ptr<RoomStore> Server::makeRoomStore() {
   auto store = std::make_unique<ClusterRoomStore>(m_roomsIo, m_settings.cluster, m_settings.rooms);
   m_clusterRooms = store.get();
   return store;
+}
+
+std::unique_ptr<ChatStore> Server::makeChatStore() {
+  if (!m_settings.cluster.enabled()) return std::make_unique<MemoryChatStore>(m_settings.chat.historyLength);
+  // cluster
+  return std::make_unique<ClusterChatStore>(m_chatIo, m_settings.cluster, m_settings.chat.historyLength);
 }
 
 bool Server::open(std::string& error) {

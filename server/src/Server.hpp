@@ -31,6 +31,7 @@ class Server {
 
  private:
   std::unique_ptr<RoomStore> makeRoomStore();
+  std::unique_ptr<ChatStore> makeChatStore();
 
  private:
   ServerSettings m_settings;

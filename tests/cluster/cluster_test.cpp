@@ -29,7 +29,7 @@ class Cluster : public ::testing::Test {
     for (int i = 0; i < 3; ++i) {
       nodes.push_back(std::make_unique<ServerProcess>(
           std::vector<std::string>{"--redis", "127.0.0.1:" + std::to_string(redis.port()), "--node-id",
-                                   "node" + std::to_string(i + 1), "--directory-ttl-ms", "2000"}));
+                                   "node" + std::to_string(i + 1), "--directory-ttl-ms", "2000", "--chat-history", "3"}));
       ASSERT_TRUE(nodes.back()->started());
     }
   }
@@ -151,6 +151,57 @@ TEST_F(Cluster, LobbyListsShowTheRoomsOfEveryNode) {
   EXPECT_TRUE(gone(lobbyUntil(*watcher, gone)));
 }
 
+TEST_F(Cluster, ChatCrossesNodesInOneOrderWithItsHistory) {
+  auto chatter = [&](int n, const std::string& user) {
+    auto c = std::make_unique<WireClient>();
+    EXPECT_TRUE(c->connect(nodes[n]->chatPort()));
+    c->helloChat(user);
+    c->send(wire::chat::Subscribe{2, {"world"}, -1, 0});
+    c->expectChat<wire::chat::Subscribed>();
+    return c;
+  };
+  auto ann = chatter(0, "ann");
+  auto bob = chatter(2, "bob");
+  // Both publish at once; each sees both messages, in the same order, with the ids and senders the service gave.
+  ann->send(wire::chat::Publish{3, "world", "hello from one"});
+  bob->send(wire::chat::Publish{3, "world", "hello from three"});
+  auto seen = [](WireClient& c) {
+    std::vector<std::pair<std::uint64_t, std::string>> out;
+    while (out.size() < 2) {
+      wire::chat::ChatMessages m = c.expectChat<wire::chat::ChatMessages>();
+      if (m.messages.empty()) break;
+      for (std::size_t i = 0; i < m.messages.size(); ++i) out.emplace_back(m.firstMessageId + i, m.senders[i]);
+    }
+    return out;
+  };
+  auto annSaw = seen(*ann);
+  auto bobSaw = seen(*bob);
+  ASSERT_EQ(annSaw.size(), 2u);
+  EXPECT_EQ(annSaw, bobSaw);
+  EXPECT_EQ(annSaw[0].first, 1u);
+  EXPECT_EQ(annSaw[1].first, 2u);
+  std::set<std::string> senders{annSaw[0].second, annSaw[1].second};
+  EXPECT_EQ(senders, (std::set<std::string>{"ann", "bob"}));
+
+  // History is kept in Redis with the same limit (--chat-history 3) for a subscriber on a third node.
+  ann->send(wire::chat::Publish{4, "world", "third"});
+  ann->send(wire::chat::Publish{5, "world", "fourth"});
+  ann->expectChat<wire::Ack>();
+  ann->expectChat<wire::Ack>();
+  auto carl = std::make_unique<WireClient>();
+  ASSERT_TRUE(carl->connect(nodes[1]->chatPort()));
+  carl->helloChat("carl");
+  carl->send(wire::chat::Subscribe{2, {"world"}, -1, 0});
+  carl->expectChat<wire::chat::Subscribed>();
+  wire::chat::ChatMessages history = carl->expectChat<wire::chat::ChatMessages>();
+  EXPECT_EQ(history.firstMessageId, 2u);
+  ASSERT_EQ(history.messages.size(), 3u);
+  EXPECT_EQ(history.messages[2], "fourth");
+  EXPECT_EQ(history.senders[2], "ann");
+  // Nothing is sent twice: the history already held what the feed brings after it.
+  EXPECT_FALSE(carl->nextChat(std::chrono::milliseconds(300)).has_value());
+}
+
 TEST_F(Cluster, AKilledNodesRoomsLeaveTheDirectoryAndListsWithinFiveSeconds) {
   auto a = host(0, "ann", "DOOMED");
   auto watcher = client(2, "carl");
@@ -179,6 +230,11 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
   auto bob = client(0, "bob");
   bob->send(JoinRoom{1, "RUNNING", {}});
   bob->expectRooms<JoinedRoom>();
+  auto talker = std::make_unique<WireClient>();
+  ASSERT_TRUE(talker->connect(nodes[1]->chatPort()));
+  talker->helloChat("talker");
+  talker->send(wire::chat::Subscribe{2, {"world"}, 0, 0});
+  talker->expectChat<wire::chat::Subscribed>();
 
   redis.kill9();
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // past a heartbeat
@@ -190,6 +246,8 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
   wire::Error refused = carl->expectRooms<wire::Error>();
   EXPECT_EQ(refused.code, ErrorCode::ServerBusy);
   EXPECT_NE(refused.message.find("directory"), std::string::npos) << refused.message;
+  talker->send(wire::chat::Publish{3, "world", "anyone?"});
+  EXPECT_EQ(talker->expectChat<wire::Error>().code, ErrorCode::ServerBusy);
 
   ASSERT_TRUE(redis.start());
   // Back: new rooms again, and the running room is found from another node once more.
@@ -211,6 +269,15 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
     if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(found) << "the running room did not come back into the directory";
+  // The chat feed is read again too.
+  bool heard = false;
+  for (int attempt = 0; attempt < 20 && !heard; ++attempt) {
+    talker->send(wire::chat::Publish{4, "world", "back"});
+    auto m = talker->nextChat(std::chrono::milliseconds(300));
+    while (m && !std::holds_alternative<wire::chat::ChatMessages>(*m)) m = talker->nextChat(std::chrono::milliseconds(300));
+    heard = m.has_value();
+  }
+  EXPECT_TRUE(heard);
 }
 
 }  // namespace

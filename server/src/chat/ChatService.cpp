@@ -20,7 +20,13 @@ constexpr std::uint8_t opByte(Op op) { return static_cast<std::uint8_t>(op); }
 
 ChatService::ChatService(asio::io_context& io, const ServerSettings& settings,
                          std::unique_ptr<ChatStore> store)
-    : ServiceBase(io, settings, "chat"), m_store(std::move(store)) {}
+    : ServiceBase(io, settings, "chat"), m_store(std::move(store)) {
+  // cluster: a shared store hands over every node's messages in each channel's order
+  m_storeDelivers = m_store->deliverThrough(
+      [this](const ChannelKey& channel, std::uint64_t id, const std::string& sender, const std::string& message) {
+        deliver(channel, id, sender, message);
+      });
+}
 
 void ChatService::closing(Connection& c, CloseCause) {
   for (const std::string& channel : std::set<std::string>(c.channels)) unsubscribe(c, channel);
@@ -75,6 +81,7 @@ void ChatService::handle(Connection& c, const Subscribe& m) {
   for (const std::string& channel : m.channels) {
     ChatSlice slice = m_store->history(ChannelKey{c.realm, channel}, m.historyLength, m.sinceMessageId);
     if (slice.messages.empty()) continue;
+    c.historyUpTo[channel] = slice.firstMessageId + slice.messages.size() - 1;
     c.peer.send(share(encode(
         ChatMessages{channel, slice.firstMessageId, std::move(slice.senders), std::move(slice.messages)})));
   }
@@ -82,6 +89,7 @@ void ChatService::handle(Connection& c, const Subscribe& m) {
 
 void ChatService::unsubscribe(Connection& c, const std::string& channel) {
   if (!c.channels.erase(channel)) return;
+  c.historyUpTo.erase(channel);
   ChannelKey key{c.realm, channel};
   auto it = m_subscribers.find(key);
   if (it == m_subscribers.end()) return;
@@ -109,12 +117,24 @@ void ChatService::handle(Connection& c, const Publish& m) {
                 fmt::format("a chat message holds at most {} bytes", m_settings.chat.maxMessageBytes));
   ChannelKey key{c.realm, m.channel};
   std::uint64_t id = m_store->append(key, c.userId, m.message);
-  SharedBytes delivery = share(encode(ChatMessages{m.channel, id, {c.userId}, {m.message}}));
-  for (SessionId subscriber : m_subscribers[key]) {
-    auto it = m_connections.find(subscriber);
-    if (it != m_connections.end()) it->second.peer.send(delivery);
-  }
+  if (id == 0) return fail(ErrorCode::ServerBusy, "the chat store is unreachable; try again later");
+  if (!m_storeDelivers) deliver(key, id, c.userId, m.message);
   c.peer.sendAck(m.reqId, Op::Publish);
+}
+
+void ChatService::deliver(const ChannelKey& channel, std::uint64_t id, const std::string& sender,
+                          const std::string& message) {
+  auto subscribers = m_subscribers.find(channel);
+  if (subscribers == m_subscribers.end()) return;
+  SharedBytes delivery = share(encode(ChatMessages{channel.name, id, {sender}, {message}}));
+  for (SessionId subscriber : subscribers->second) {
+    auto it = m_connections.find(subscriber);
+    if (it == m_connections.end()) continue;
+    // A message already sent with the history of a fresh subscription is not sent twice.
+    auto seen = it->second.historyUpTo.find(channel.name);
+    if (seen != it->second.historyUpTo.end() && id <= seen->second) continue;
+    it->second.peer.send(delivery);
+  }
 }
 
 }  // namespace ludo::server

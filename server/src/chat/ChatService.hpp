@@ -21,6 +21,7 @@ namespace ludo::server {
 struct ChatConnection : ClientConnection {
   using ClientConnection::ClientConnection;
   std::set<std::string> channels;
+  std::map<std::string, std::uint64_t> historyUpTo;  // the last message id sent as history, by channel
 };
 
 class ChatService final : public ServiceBase<ChatService, ChatConnection, wire::chat::ClientMessage,
@@ -39,9 +40,11 @@ class ChatService final : public ServiceBase<ChatService, ChatConnection, wire::
 
  private:
   void unsubscribe(Connection& c, const std::string& channel);
+  void deliver(const ChannelKey& channel, std::uint64_t id, const std::string& sender, const std::string& message);
 
   std::unique_ptr<ChatStore> m_store;
   std::map<ChannelKey, std::set<SessionId>> m_subscribers;
+  bool m_storeDelivers = false;  // cluster: messages reach subscribers through the store
 };
 
 }  // namespace ludo::server

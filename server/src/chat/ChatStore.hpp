@@ -3,6 +3,7 @@
 // for the same reason as the room store: to move it out of this process later.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ludo/wire/Messages.hpp"
@@ -26,7 +27,11 @@ struct ChatSlice {
 class ChatStore {
  public:
   virtual ~ChatStore() = default;
+  using Delivery = std::function<void(const ChannelKey& channel, std::uint64_t id, const std::string& sender,
+                                      const std::string& message)>;
+
   // Keeps the message and returns its id; the ids of a channel count up from 1.
+  // 0 when a shared store cannot be reached: nothing was kept or sent.
   virtual std::uint64_t append(const ChannelKey& channel, const std::string& sender,
                                const std::string& message) = 0;
   // At most `count` of the latest kept messages (all kept when negative)
@@ -34,6 +39,10 @@ class ChatStore {
   virtual ChatSlice history(const ChannelKey& channel, std::int32_t count, std::uint64_t sinceId) const = 0;
   // Forgets a channel and its messages.
   virtual void drop(const ChannelKey& channel) = 0;
+  // A store shared by several nodes hands every message of every node to
+  // `deliver` on the service's thread, in each channel's one order, and
+  // returns true; the service then sends nothing itself on append.
+  virtual bool deliverThrough(Delivery) { return false; }
 };
 
 }  // namespace ludo::server
