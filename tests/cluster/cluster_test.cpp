@@ -27,9 +27,9 @@ class Cluster : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(redis.running());
     for (int i = 0; i < 3; ++i) {
-      nodes.push_back(std::make_unique<ServerProcess>(
-          std::vector<std::string>{"--redis", "127.0.0.1:" + std::to_string(redis.port()), "--node-id",
-                                   "node" + std::to_string(i + 1), "--directory-ttl-ms", "2000", "--chat-history", "3"}));
+      nodes.push_back(std::make_unique<ServerProcess>(std::vector<std::string>{
+          "--redis", "127.0.0.1:" + std::to_string(redis.port()), "--node-id", "node" + std::to_string(i + 1),
+          "--directory-ttl-ms", "2000", "--chat-history", "3"}));
       ASSERT_TRUE(nodes.back()->started());
     }
   }
@@ -162,7 +162,8 @@ TEST_F(Cluster, ChatCrossesNodesInOneOrderWithItsHistory) {
   };
   auto ann = chatter(0, "ann");
   auto bob = chatter(2, "bob");
-  // Both publish at once; each sees both messages, in the same order, with the ids and senders the service gave.
+  // Both publish at once; each sees both messages, in the same order, with the ids and senders the service
+  // gave.
   ann->send(wire::chat::Publish{3, "world", "hello from one"});
   bob->send(wire::chat::Publish{3, "world", "hello from three"});
   auto seen = [](WireClient& c) {
@@ -170,7 +171,8 @@ TEST_F(Cluster, ChatCrossesNodesInOneOrderWithItsHistory) {
     while (out.size() < 2) {
       wire::chat::ChatMessages m = c.expectChat<wire::chat::ChatMessages>();
       if (m.messages.empty()) break;
-      for (std::size_t i = 0; i < m.messages.size(); ++i) out.emplace_back(m.firstMessageId + i, m.senders[i]);
+      for (std::size_t i = 0; i < m.messages.size(); ++i)
+        out.emplace_back(m.firstMessageId + i, m.senders[i]);
     }
     return out;
   };
@@ -274,7 +276,8 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
   for (int attempt = 0; attempt < 20 && !heard; ++attempt) {
     talker->send(wire::chat::Publish{4, "world", "back"});
     auto m = talker->nextChat(std::chrono::milliseconds(300));
-    while (m && !std::holds_alternative<wire::chat::ChatMessages>(*m)) m = talker->nextChat(std::chrono::milliseconds(300));
+    while (m && !std::holds_alternative<wire::chat::ChatMessages>(*m))
+      m = talker->nextChat(std::chrono::milliseconds(300));
     heard = m.has_value();
   }
   EXPECT_TRUE(heard);

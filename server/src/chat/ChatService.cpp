@@ -22,10 +22,9 @@ ChatService::ChatService(asio::io_context& io, const ServerSettings& settings,
                          std::unique_ptr<ChatStore> store)
     : ServiceBase(io, settings, "chat"), m_store(std::move(store)) {
   // cluster: a shared store hands over every node's messages in each channel's order
-  m_storeDelivers = m_store->deliverThrough(
-      [this](const ChannelKey& channel, std::uint64_t id, const std::string& sender, const std::string& message) {
-        deliver(channel, id, sender, message);
-      });
+  m_storeDelivers =
+      m_store->deliverThrough([this](const ChannelKey& channel, std::uint64_t id, const std::string& sender,
+                                     const std::string& message) { deliver(channel, id, sender, message); });
 }
 
 void ChatService::closing(Connection& c, CloseCause) {

@@ -40,7 +40,8 @@ class ChatService final : public ServiceBase<ChatService, ChatConnection, wire::
 
  private:
   void unsubscribe(Connection& c, const std::string& channel);
-  void deliver(const ChannelKey& channel, std::uint64_t id, const std::string& sender, const std::string& message);
+  void deliver(const ChannelKey& channel, std::uint64_t id, const std::string& sender,
+               const std::string& message);
 
   std::unique_ptr<ChatStore> m_store;
   std::map<ChannelKey, std::set<SessionId>> m_subscribers;

@@ -47,7 +47,8 @@ std::optional<Entry> unpackEntry(std::string_view packed) {
 
 }  // namespace
 
-ClusterChatStore::ClusterChatStore(asio::io_context& io, const ClusterSettings& settings, std::size_t historyLength)
+ClusterChatStore::ClusterChatStore(asio::io_context& io, const ClusterSettings& settings,
+                                   std::size_t historyLength)
     : m_io(io),
       m_settings(settings),
       m_historyLength(historyLength),
@@ -70,22 +71,25 @@ std::uint64_t ClusterChatStore::append(const ChannelKey& channel, const std::str
   std::string header = Packer().text(channel.realm).text(channel.name).done();
   std::optional<RedisReply> id =
       m_link.run({"EVAL", kAppend, "2", chatKey(channel.realm, channel.name),
-                  chatCounterKey(channel.realm, channel.name), packed, std::to_string(m_historyLength), kChatFeed,
-                  kChannelLifetimeMs, header});
+                  chatCounterKey(channel.realm, channel.name), packed, std::to_string(m_historyLength),
+                  kChatFeed, kChannelLifetimeMs, header});
   if (!id || id->kind != RedisReply::Kind::Integer || id->integer <= 0) return 0;
   return static_cast<std::uint64_t>(id->integer);
 }
 
-ChatSlice ClusterChatStore::history(const ChannelKey& channel, std::int32_t count, std::uint64_t sinceId) const {
+ChatSlice ClusterChatStore::history(const ChannelKey& channel, std::int32_t count,
+                                    std::uint64_t sinceId) const {
   ChatSlice out;
   if (count == 0 || m_historyLength == 0) return out;
   std::optional<RedisReply> kept = m_link.run({"LRANGE", chatKey(channel.realm, channel.name), "0", "-1"});
   if (!kept) return out;  // no history rather than no chat while Redis is away
   std::vector<Entry> entries;
   for (const RedisReply& item : kept->items)
-    if (auto entry = unpackEntry(item.text); entry && entry->id > sinceId) entries.push_back(std::move(*entry));
+    if (auto entry = unpackEntry(item.text); entry && entry->id > sinceId)
+      entries.push_back(std::move(*entry));
   std::size_t first = 0;
-  if (count > 0 && entries.size() > static_cast<std::size_t>(count)) first = entries.size() - static_cast<std::size_t>(count);
+  if (count > 0 && entries.size() > static_cast<std::size_t>(count))
+    first = entries.size() - static_cast<std::size_t>(count);
   if (first >= entries.size()) return out;
   out.firstMessageId = entries[first].id;
   for (std::size_t i = first; i < entries.size(); ++i) {
@@ -121,7 +125,8 @@ void ClusterChatStore::readFeed() {
       if (!pushed) continue;
     }
     // ["message", feed, "<channel><entry>"]
-    if (pushed->kind != RedisReply::Kind::List || pushed->items.size() != 3 || pushed->items[0].text != "message")
+    if (pushed->kind != RedisReply::Kind::List || pushed->items.size() != 3 ||
+        pushed->items[0].text != "message")
       continue;
     Unpacker in(pushed->items[2].text);
     auto realm = in.text();

@@ -24,7 +24,8 @@ class ClusterChatStore final : public ChatStore {
   ClusterChatStore(asio::io_context& io, const ClusterSettings& settings, std::size_t historyLength);
   ~ClusterChatStore() override;
 
-  std::uint64_t append(const ChannelKey& channel, const std::string& sender, const std::string& message) override;
+  std::uint64_t append(const ChannelKey& channel, const std::string& sender,
+                       const std::string& message) override;
   ChatSlice history(const ChannelKey& channel, std::int32_t count, std::uint64_t sinceId) const override;
   // Redis keeps a channel for other nodes' subscribers; its history expires when quiet.
   void drop(const ChannelKey&) override {}
