@@ -119,6 +119,12 @@ void addMatchCommands(engine::headless::Console& console) {
         return true;
       };
       allHold();  // a malformed condition fails before any frame runs
+#ifdef __EMSCRIPTEN__
+      // a page's network moves only between its frames: waiting here would freeze it
+      if (!allHold())
+        throw CommandError("a page cannot wait inside a command: ask \"match status\" between its frames");
+      return status(world);
+#endif
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
       while (!allHold()) {
         if (std::chrono::steady_clock::now() >= deadline)
