@@ -1,4 +1,4 @@
-#include "RedisProcess.hpp"
+#include "tests/cluster/RedisProcess.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "NetHarness.hpp"
-#include "RedisProcess.hpp"
-#include "ServerProcess.hpp"
-#include "WireClient.hpp"
+#include "tests/cluster/RedisProcess.hpp"
+#include "tests/net/NetHarness.hpp"
+#include "tests/server/support/ServerProcess.hpp"
+#include "tests/server/support/WireClient.hpp"
 
 namespace ludo::testing {
 namespace {
