@@ -50,11 +50,12 @@ void MenuStartup::playAsGuest() {
   if (PlayerPrefs::getInt(keys::firstStart) != 0) return;
   // the bonus is stored with its mark at the tap, whatever happens in the second before
   // the notice; leaving the scene or a kill can no longer lose it
-  PlayerPrefs::transaction([] {
+  const bool kept = PlayerPrefs::transaction([] {
     wallet::add(1000);
     PlayerPrefs::setInt(keys::firstStart, 1);
   });
-  invoke(calls::announceGuestBonus, 1.0);
+  // not stored (the player has been told why): no congratulations, and the offer stays
+  if (kept) invoke(calls::announceGuestBonus, 1.0);
 }
 
 void MenuStartup::announceGuestBonus() {

@@ -86,6 +86,26 @@ TEST_F(Wallet, GuestBonusIsStoredAtTheFirstTapAndAnnouncedASecondLater) {
   EXPECT_EQ(platform.toasts.size(), 1u);
 }
 
+// A store whose transactions cannot commit (a full disk, a file held by another program).
+struct RefusingStore : engine::prefs::MemoryPrefStore {
+  bool transaction(const std::function<void()>&) override { return false; }
+};
+
+TEST_F(Wallet, AGuestBonusThatCannotBeStoredIsNotCongratulatedAndStaysOnOffer) {
+  RefusingStore refusing;
+  game::PlayerPrefs::install(&refusing);
+  auto& start = menuStart();
+  frame();
+  start.playAsGuest();
+  run(2);
+  EXPECT_EQ(refusing.getInt(keys::coins), 0);
+  EXPECT_FALSE(refusing.hasKey(keys::firstStart)) << "the offer stays for the next tap";
+  EXPECT_EQ(std::count(platform.toasts.begin(), platform.toasts.end(),
+                       "Congratulations! You've earned 1000 coins!"),
+            0);
+  game::PlayerPrefs::install(&store);
+}
+
 TEST_F(Wallet, GuestBonusIsKeptWhenTheSceneIsLeftWithinTheSecond) {
   auto& start = menuStart();
   frame();
