@@ -120,17 +120,27 @@ InsertResult ClusterRoomStore::insert(const RoomKey& key, RoomState room) {
 
 bool ClusterRoomStore::update(const RoomKey& key, const std::function<void(RoomState&)>& change) {
   std::optional<Published> now;
+  bool listed = false;
   bool found = m_local.update(key, [&](RoomState& room) {
     change(room);
     if (room.empty()) return;
+    listed = true;
+    // Most updates (calls, streams) change nothing a list shows: compared without building an entry.
+    auto last = m_lastPublished.find(key);
+    if (last != m_lastPublished.end()) {
+      const auto& entry = last->second.entry;
+      if (!room.visible() && !entry) return;
+      if (room.visible() && entry && entry->playerCount == room.players().size() &&
+          entry->maxPlayers == room.maxPlayers() && entry->open == room.open())
+        return;
+    }
     now = Published{room.lobby(), room.visible() ? std::optional(room.listing()) : std::nullopt};
   });
-  if (found) publish(key, std::move(now));
+  if (found && (now || !listed)) publish(key, std::move(now));
   return found;
 }
 
 void ClusterRoomStore::publish(const RoomKey& key, std::optional<Published> now) {
-  // Most updates (calls, streams) change nothing a list shows: compare before taking the lock.
   auto last = m_lastPublished.find(key);
   if (now && last != m_lastPublished.end() && last->second == *now) return;
   if (!now && last == m_lastPublished.end()) return;

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <unordered_map>
 
 #include "Settings.hpp"
 #include "cluster/RedisLink.hpp"
@@ -79,7 +80,7 @@ class ClusterRoomStore final : public RoomStore {
 
   // Service thread only.
   RedisLink m_link;
-  std::map<RoomKey, Published> m_lastPublished;
+  std::unordered_map<RoomKey, Published, RoomKeyHash> m_lastPublished;
   std::map<LobbyKey, std::map<std::string, wire::rooms::RoomListEntry>> m_remote;
   std::map<RoomKey, std::string> m_remoteLobby;
 
