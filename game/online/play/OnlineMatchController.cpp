@@ -107,9 +107,10 @@ void OnlineMatchController::update() {
   std::vector<int> changes;
   changes.swap(m_turnChanges);
   for (int seat : changes) {
-    if (seat != m_ownSeat && m_myTurn) endTurnHere();
-    if (seat == m_ownSeat && m_myTurn) endTurnHere();
-    if (seat == m_ownSeat && m_link->hasAllPieces(m_otherSeat)) beginTurn();
+    if (seat != m_ownSeat && m_myTurn)
+      endTurnHere();
+    else if (seat == m_ownSeat && !m_myTurn && m_link->hasAllPieces(m_otherSeat))
+      beginTurn();
   }
   const bool mine = m_link->turnSeat() == m_ownSeat;
   if (mine && !m_myTurn && m_link->hasAllPieces(m_otherSeat))
