@@ -56,8 +56,25 @@ bool holds(const json& st, const std::string& condition) {
   return (have.is_string() ? have.get<std::string>() : have.dump()) == want;
 }
 
+// A room property as JSON: null when unset.
+json valueJson(const ludo::net::Value& v) {
+  switch (v.type()) {
+    case ludo::net::Value::Type::Nil: return nullptr;
+    case ludo::net::Value::Type::Bool: return v.asBool();
+    case ludo::net::Value::Type::Int: return v.asInt();
+    case ludo::net::Value::Type::Float: return v.asFloat();
+    case ludo::net::Value::Type::String: return v.asString();
+    case ludo::net::Value::Type::Array: {
+      json out = json::array();
+      for (const auto& item : v.asArray()) out.push_back(valueJson(item));
+      return out;
+    }
+  }
+  return nullptr;
+}
+
 constexpr const char* kUsage =
-    "room status | connect USERID | create CODE | join CODE | start | leave | chat TEXT | "
+    "room status | property KEY | connect USERID | create CODE | join CODE | start | leave | chat TEXT | "
     "await KEY=VALUE... [SECONDS] | run SECONDS";
 
 }  // namespace
@@ -89,6 +106,13 @@ void addOnlineCommands(engine::headless::Console& console, OnlineSession& sessio
       return true;
     };
     if (what == "status") return status(session, world);
+    if (what == "property") {
+      const std::string& key = arg("property KEY");
+      const ludo::net::Room* room = session.rooms().currentRoom();
+      if (!room) throw CommandError("not in a room");
+      const ludo::net::Value* value = room->property(key);
+      return value ? valueJson(*value) : json(nullptr);
+    }
     if (what == "connect") {
       session.connect(arg("connect USERID"));
       return status(session, world);

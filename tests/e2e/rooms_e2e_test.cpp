@@ -29,6 +29,11 @@ TEST_F(OnlineGames, TwoGamesMeetByCodeAndBothLoadTheMatch) {
 
   creator->ok("tap \"" + kCreated + "/Start\"");
   for (GameProcess* g : {creator, joiner}) g->ok("room await phase=Match scene=1 match=1");
+  for (GameProcess* g : {creator, joiner}) g->ok("match await pieces=true 20");
+  // both counted themselves in at the same moment, by check-and-swap: neither count is lost
+  // (a refused swap is tried again by its own device, so both run a while)
+  for (GameProcess* g : {creator, joiner, creator, joiner}) g->ok("room run 0.2");
+  for (GameProcess* g : {creator, joiner}) EXPECT_EQ(g->ok("room property TotalPlayerIndex"), 2) << g->name();
 
   // a match under way takes nobody else in
   GameProcess& late = game("dan", 44);
