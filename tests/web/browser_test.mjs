@@ -7,7 +7,7 @@
 // Prints one line per case and "web: N passed, N failed" at the end; the exit
 // code is the number of failures.
 import { spawn, spawnSync } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serveFolder, launchBrowser, sleep } from "./cdp.mjs";
@@ -204,6 +204,30 @@ await check("a finger's tap reaches the game, shares through the page and starts
   const text = await page.evaluate("window.shared[0]");
   expect(text && text.length > 10, `shared: ${JSON.stringify(text)}`);
   await page.waitFor(`(${audio}) === "running"`, 5000, "the sound after the first touch");
+});
+
+await check("Snake and Ladder opens from the menu and draws its board", async () => {
+  await page.navigate(gameUrl);
+  await started();
+  const me = player("browser", (l) => page.command(l));
+  await me.openMainMenu("sam", 1000);
+  await me.ok("tap Canvas/MainMenu/Modes/SnakeLadderMode");
+  await me.ok("wait 0.3");
+  await me.ok('tap "Canvas/MainMenu/Snake Panel/Window/Panel/TwoPlayers"');
+  await me.ok("frames 3");
+  const t = await me.ok("time");
+  expect(t.scene === 3, `not in Snake and Ladder: ${JSON.stringify(t)}`);
+  await sleep(500);
+  const shot = await page.screenshot();
+  if (process.env.LUDO_WEB_SHOTS) {
+    const r = await page.send("Page.captureScreenshot", { format: "png" });
+    writeFileSync(join(process.env.LUDO_WEB_SHOTS, "snake-and-ladder.png"), Buffer.from(r.data, "base64"));
+  }
+  const colours = new Set();
+  for (let y = 0; y < shot.height; y += 4)
+    for (let x = 0; x < shot.width; x += 4) colours.add(shot.pixel(x, y).map((c) => c >> 3).join(","));
+  if (process.env.LUDO_WEB_VERBOSE) console.log(`     ${colours.size} colours on the board`);
+  expect(colours.size > 200, `the board shows only ${colours.size} colours`);
 });
 
 // A desktop `ludo --headless`: send(line) resolves to the answer object of that line.
