@@ -38,8 +38,8 @@ void ChallengeMatch::onDisable() {
   MenuController::clearOverlay(gameObject());
 }
 
-void ChallengeMatch::raiseStake(engine::Text& Price) { increaseStake(Price); }
-void ChallengeMatch::lowerStake(engine::Text& Price) { decreaseStake(Price); }
+void ChallengeMatch::raiseStake(engine::Text& label) { increaseStake(label); }
+void ChallengeMatch::lowerStake(engine::Text& label) { decreaseStake(label); }
 
 void ChallengeMatch::showSearch() {
   show(searchAnimation, true);

@@ -35,8 +35,8 @@ class ChallengeMatch : public engine::Behaviour {
 
   void onEnable() override;
   void onDisable() override;
-  void raiseStake(engine::Text& Price);
-  void lowerStake(engine::Text& Price);
+  void raiseStake(engine::Text& label);
+  void lowerStake(engine::Text& label);
   void showSearch();
   void findOpponent();
   void showStake();

@@ -34,18 +34,18 @@ void ShopPanel::awake() {
 void ShopPanel::onEnable() { openOverlay(*this); }
 void ShopPanel::onDisable() { closeOverlay(*this); }
 
-void ShopPanel::unlock(engine::GameObject& Price) {
+void ShopPanel::unlock(engine::GameObject& lock) {
   int price = 0;
-  if (!parseWhole(Price.name(), price)) {
-    world().log("The shop lock \"" + Price.name() + "\" names no price; nothing is bought");
+  if (!parseWhole(lock.name(), price)) {
+    world().log("The shop lock \"" + lock.name() + "\" names no price; nothing is bought");
     return;
   }
   if (wallet::balance() < price) {
     MenuController::showMenuMessage("Opps! coin error..");
     return;
   }
-  if (engine::GameObject* item = Price.parent()) PlayerPrefs::setInt(item->name(), 0);
-  Price.setActive(false);
+  if (engine::GameObject* item = lock.parent()) PlayerPrefs::setInt(item->name(), 0);
+  lock.setActive(false);
   wallet::add(-price);
 }
 

@@ -33,7 +33,7 @@ class ShopPanel : public engine::Behaviour {
   // Bound to each item's button with the item's object: chooses it.
   void choose(engine::GameObject& item);
   // Bound to each lock's button with the lock's object: buys its item.
-  void unlock(engine::GameObject& Price);
+  void unlock(engine::GameObject& lock);
 
  private:
   void placeMark(const engine::Ref<engine::GameObject>& mark, const char* kind);

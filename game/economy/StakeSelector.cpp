@@ -28,24 +28,24 @@ std::optional<int> stakeOf(engine::Text& price) {
 }
 }  // namespace
 
-void increaseStake(engine::Text& Price) {
-  auto stake = stakeOf(Price);
+void increaseStake(engine::Text& label) {
+  auto stake = stakeOf(label);
   if (!stake) return;
   int n = *stake + 100;
-  Price.text = std::to_string(n);
+  label.text = std::to_string(n);
   // never above the balance rounded down to a hundred (0 with under 100 coins)
   int coins = wallet::balance();
-  if (coins < n) Price.text = std::to_string(coins / 100 * 100);
-  MatchConfig::stake = *parse(Price.text);
+  if (coins < n) label.text = std::to_string(coins / 100 * 100);
+  MatchConfig::stake = *parse(label.text);
 }
 
-void decreaseStake(engine::Text& Price) {
-  auto stake = stakeOf(Price);
+void decreaseStake(engine::Text& label) {
+  auto stake = stakeOf(label);
   if (!stake) return;
   int n = *stake - 100;
-  Price.text = std::to_string(n);
-  if (n < 1) Price.text = "100";
-  MatchConfig::stake = *parse(Price.text);
+  label.text = std::to_string(n);
+  if (n < 1) label.text = "100";
+  MatchConfig::stake = *parse(label.text);
 }
 
 }  // namespace game

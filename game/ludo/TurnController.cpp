@@ -28,9 +28,9 @@ void TurnController::start() {
   rollAgain = false;
 }
 
-void TurnController::setDice(engine::GameObject* secondDiceFaces, engine::GameObject* Dice2,
-                             engine::GameObject* Dice3, engine::GameObject* Dice4) {
-  playerDice = {Obj(secondDiceFaces), Obj(Dice2), Obj(Dice3), Obj(Dice4)};
+void TurnController::setDice(engine::GameObject* seat1, engine::GameObject* seat2, engine::GameObject* seat3,
+                             engine::GameObject* seat4) {
+  playerDice = {Obj(seat1), Obj(seat2), Obj(seat3), Obj(seat4)};
 }
 
 bool TurnController::seatFinished(int seat) const {

@@ -65,8 +65,8 @@ class TurnController : public engine::Behaviour {
   void onApplicationQuit() override { leaveMatch(); }
 
   // ----- set-up
-  void setDice(engine::GameObject* secondDiceFaces, engine::GameObject* Dice2, engine::GameObject* Dice3,
-               engine::GameObject* Dice4);
+  void setDice(engine::GameObject* seat1, engine::GameObject* seat2, engine::GameObject* seat3,
+               engine::GameObject* seat4);
 
   // ----- turns
   void diceValueSet();

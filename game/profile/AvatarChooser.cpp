@@ -22,12 +22,12 @@ void AvatarChooser::onEnable() {
   Identity::avatarSprite = spriteOf(buttons ? buttons->child(0) : nullptr);
 }
 
-void AvatarChooser::choose(engine::GameObject& Avtar) {
+void AvatarChooser::choose(engine::GameObject& button) {
   if (engine::GameObject* buttons = gameObject().child(0))
     for (auto& b : buttons->children()) b->transform().setLocalScale({1, 1, 1});
-  Avtar.transform().setLocalScale({1.2f, 1.2f, 0});
-  PlayerPrefs::setString(keys::avatar, Avtar.name());
-  Identity::avatarSprite = spriteOf(&Avtar);
+  button.transform().setLocalScale({1.2f, 1.2f, 0});
+  PlayerPrefs::setString(keys::avatar, button.name());
+  Identity::avatarSprite = spriteOf(&button);
 }
 
 }  // namespace game

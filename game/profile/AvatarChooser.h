@@ -16,7 +16,7 @@ class AvatarChooser : public engine::Behaviour {
 
   void onEnable() override;
   // Bound to each avatar button, which passes its own object.
-  void choose(engine::GameObject& Avtar);
+  void choose(engine::GameObject& button);
 };
 
 }  // namespace game

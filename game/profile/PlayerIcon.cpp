@@ -10,8 +10,8 @@ namespace game {
 
 void PlayerIcon::onEnable() { showIcon(); }
 
-void PlayerIcon::chooseIcon(engine::GameObject& Icon) {
-  PlayerPrefs::setInt(keys::userIcon, Icon.siblingIndex());
+void PlayerIcon::chooseIcon(engine::GameObject& button) {
+  PlayerPrefs::setInt(keys::userIcon, button.siblingIndex());
   showIcon();
 }
 

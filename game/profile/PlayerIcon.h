@@ -26,7 +26,7 @@ class PlayerIcon : public engine::Behaviour {
   void onEnable() override;
   // Bound to each icon button, which passes its own object: its place among
   // its siblings is the icon chosen.
-  void chooseIcon(engine::GameObject& Icon);
+  void chooseIcon(engine::GameObject& button);
   void exposeFields(engine::FieldSink& s) const override;
 
  private:

@@ -20,8 +20,8 @@ void BoardNotice::start() {
   show("Ready!");
 }
 
-void BoardNotice::show(const std::string& Message) {
-  if (engine::Text* label = labelOf(gameObject())) label->text = Message;
+void BoardNotice::show(const std::string& text) {
+  if (engine::Text* label = labelOf(gameObject())) label->text = text;
   engine::GameObject* box = gameObject().child(0);
   if (!box) {
     engine::warnOnce("BoardNotice: its box is missing; notices are not shown");

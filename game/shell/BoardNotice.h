@@ -16,7 +16,7 @@ class BoardNotice : public engine::Behaviour {
 
   void start() override;
   // A new text replaces one still showing and gets the full show time.
-  void show(const std::string& Message);
+  void show(const std::string& text);
   std::string currentText() const;
   void exposeFields(engine::FieldSink& s) const override;
 };

@@ -122,8 +122,8 @@ void SnakeLadderTurns::showTurnDice() {
     current->invoke(calls::rollOnTap, kComputerTapDelay);
 }
 
-void SnakeLadderTurns::win(int Index) {
-  SnakeLadderWinPanel::winner = Index;
+void SnakeLadderTurns::win(int player) {
+  SnakeLadderWinPanel::winner = player;
   invoke(calls::showWinPanel, kWinPanelDelay);
 }
 

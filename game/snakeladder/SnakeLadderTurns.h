@@ -51,7 +51,7 @@ class SnakeLadderTurns : public engine::Behaviour {
   void changePlayer();
   void samePlayerAgain();
   void showWinPanel();
-  void win(int Index);
+  void win(int player);
   void showTurnDice();
 };
 

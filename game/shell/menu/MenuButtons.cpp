@@ -71,18 +71,18 @@ void MenuButtons::update() {
   back->setActive(!wasActive);
 }
 
-void MenuButtons::showPanel(engine::GameObject& Panel) {
+void MenuButtons::showPanel(engine::GameObject& panel) {
   playClick(world());
   playState(topBar, animation::topExit);
   playState(modeStrip, animation::modeExit);
-  Panel.setActive(true);
+  panel.setActive(true);
 }
 
-void MenuButtons::hidePanel(engine::GameObject& Panel) {
+void MenuButtons::hidePanel(engine::GameObject& panel) {
   playClick(world());
   playState(topBar, animation::topEnter);
   playState(modeStrip, animation::modeEnter);
-  Panel.setActive(false);
+  panel.setActive(false);
 }
 
 void MenuButtons::shrink(engine::GameObject& button) { addToScale(button, -scaleDown); }
@@ -128,15 +128,15 @@ void MenuButtons::setColour(const std::string& colourName) {
   MatchConfig::mainColour = parseColour(colourName);
 }
 
-void MenuButtons::openComputerPanel(engine::GameObject& Panel) {
+void MenuButtons::openComputerPanel(engine::GameObject& panel) {
   if (PlayerPrefs::getInt(keys::coins) >= kMinimumBalance) {
-    Panel.setActive(true);
+    panel.setActive(true);
     return;
   }
   MenuController::showMenuMessage("At least $100");
 }
 
-void MenuButtons::openOnlinePanel(engine::GameObject& Panel) {
+void MenuButtons::openOnlinePanel(engine::GameObject& panel) {
   if (PlayerPrefs::getInt(keys::coins) < kMinimumBalance) {
     MenuController::showMenuMessage("At least $100");
     return;
@@ -151,7 +151,7 @@ void MenuButtons::openOnlinePanel(engine::GameObject& Panel) {
   // shows the room code to share, and rooms come with the online client
   // in a room already (its panel was closed while the room was being entered): the waiting panel
   if (!rooms || rooms->inLobby() || rooms->inRoom()) {
-    Panel.setActive(true);
+    panel.setActive(true);
     return;
   }
   // the player presses again once the lobby has been joined
@@ -159,8 +159,8 @@ void MenuButtons::openOnlinePanel(engine::GameObject& Panel) {
   rooms->connectForPlayer();
 }
 
-void MenuButtons::startSnakeLadder(bool Bot) {
-  MatchConfig::snakeLadderComputer = Bot;
+void MenuButtons::startSnakeLadder(bool againstComputer) {
+  MatchConfig::snakeLadderComputer = againstComputer;
   world().loadScene(kSnakeLadderScene);
 }
 
@@ -197,7 +197,7 @@ void MenuButtons::toggleSound(engine::Image& image) { flip(soundNextOn, keys::so
 void MenuButtons::toggleMusic(engine::Image& image) { flip(musicNextOn, keys::music, image); }
 void MenuButtons::toggleVibration(engine::Image& image) { flip(vibrationNextOn, keys::vibration, image); }
 
-void MenuButtons::setDice(engine::Image& image) { storeTag(image, keys::diceTag); }
+void MenuButtons::storeDiceTag(engine::Image& image) { storeTag(image, keys::diceTag); }
 void MenuButtons::storeBoardTag(engine::Image& image) { storeTag(image, keys::boardTag); }
 void MenuButtons::storeTokenTag(engine::Image& image) { storeTag(image, keys::tokenTag); }
 

@@ -46,8 +46,8 @@ class MenuButtons : public engine::Behaviour {
   void update() override;
 
   // Panels and buttons.
-  void showPanel(engine::GameObject& Panel);
-  void hidePanel(engine::GameObject& Panel);
+  void showPanel(engine::GameObject& panel);
+  void hidePanel(engine::GameObject& panel);
   void shrink(engine::GameObject& button);
   void restoreScale(engine::GameObject& button);
   void setTick(engine::GameObject& tic);
@@ -57,9 +57,9 @@ class MenuButtons : public engine::Behaviour {
   void chooseSeatCount(engine::GameObject& button);
   void chooseColour(engine::GameObject& button);
   void setColour(const std::string& colourName);
-  void openComputerPanel(engine::GameObject& Panel);
-  void openOnlinePanel(engine::GameObject& Panel);
-  void startSnakeLadder(bool Bot);
+  void openComputerPanel(engine::GameObject& panel);
+  void openOnlinePanel(engine::GameObject& panel);
+  void startSnakeLadder(bool againstComputer);
 
   // Language panel.
   void confirmLanguage();
@@ -75,7 +75,7 @@ class MenuButtons : public engine::Behaviour {
   void toggleVibration(engine::Image& image);
 
   // Older skin handlers: the tag of the image's object, stored; nothing reads these keys.
-  void setDice(engine::Image& image);
+  void storeDiceTag(engine::Image& image);
   void storeBoardTag(engine::Image& image);
   void storeTokenTag(engine::Image& image);
 

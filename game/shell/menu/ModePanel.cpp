@@ -54,9 +54,9 @@ void ModePanel::showContent() {
   if (engine::GameObject* m = chooser.get()) m->setActive(false);
 }
 
-void ModePanel::raiseStake(engine::Text& Price) { increaseStake(Price); }
+void ModePanel::raiseStake(engine::Text& label) { increaseStake(label); }
 
-void ModePanel::lowerStake(engine::Text& Price) { decreaseStake(Price); }
+void ModePanel::lowerStake(engine::Text& label) { decreaseStake(label); }
 
 void ModePanel::setSmartComputer(bool botAdvanced) {
   MatchConfig::smartComputer = botAdvanced;

@@ -34,8 +34,8 @@ class ModePanel : public engine::Behaviour {
   void onEnable() override;
   void onDisable() override;
   void showContent();
-  void raiseStake(engine::Text& Price);
-  void lowerStake(engine::Text& Price);
+  void raiseStake(engine::Text& label);
+  void lowerStake(engine::Text& label);
   void setSmartComputer(bool botAdvanced);
 };
 

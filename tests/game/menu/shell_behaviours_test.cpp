@@ -110,7 +110,7 @@ TEST_F(ShellBehaviours, TheOlderSkinButtonsStoreTheirImagesTag) {
   GameObject& obj = world.createObject("Skin");
   auto& image = obj.addComponent<engine::Image>();
   obj.setTag("3");
-  manager.setDice(image);
+  manager.storeDiceTag(image);
   manager.storeBoardTag(image);
   obj.setTag("2");
   manager.storeTokenTag(image);
@@ -118,7 +118,7 @@ TEST_F(ShellBehaviours, TheOlderSkinButtonsStoreTheirImagesTag) {
   EXPECT_EQ(PlayerPrefs::getInt(keys::boardTag), 3);
   EXPECT_EQ(PlayerPrefs::getInt(keys::tokenTag), 2);
   obj.setTag("Untagged");
-  manager.setDice(image);
+  manager.storeDiceTag(image);
   EXPECT_EQ(PlayerPrefs::getInt(keys::diceTag), 3) << "a tag that is no number stores nothing";
 }
 

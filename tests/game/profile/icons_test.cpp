@@ -145,7 +145,7 @@ engine::image::Picture solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint
   return p;
 }
 
-TEST_F(icons, SaveAvtarWritesARealPngAndTheSecondReplacesTheFirst) {
+TEST_F(icons, SaveAvatarWritesARealPngAndTheSecondReplacesTheFirst) {
   engine::image::Picture first = solid(4, 3, 255, 0, 0, 255);
   engine::image::Picture second = solid(2, 5, 10, 200, 30, 128);
   second.rgba[0] = 99;  // one odd pixel, top left
@@ -165,7 +165,7 @@ TEST_F(icons, SaveAvtarWritesARealPngAndTheSecondReplacesTheFirst) {
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
 }
 
-TEST_F(icons, SaveAvtarThatCannotWriteSaysSoAndKeepsTheOldPicture) {
+TEST_F(icons, SaveAvatarThatCannotWriteSaysSoAndKeepsTheOldPicture) {
   engine::image::Picture first = solid(3, 3, 1, 2, 3, 255);
   ASSERT_TRUE(game::AvatarStore::saveAvatar(first, dataDir.path()));
   EXPECT_FALSE(game::AvatarStore::saveAvatar(engine::image::Picture{}, dataDir.path())) << "an empty picture";
