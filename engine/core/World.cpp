@@ -462,6 +462,19 @@ bool World::hasCall(const Behaviour& owner, const std::string& name) const {
   return false;
 }
 
+std::optional<double> World::secondsToNextDue() const {
+  if (m_clock.timeScale <= 0) return std::nullopt;
+  std::optional<double> due;
+  auto consider = [&](double at) { due = due ? std::min(*due, at) : at; };
+  if (!m_calls.empty()) consider(m_calls.begin()->first.first);
+  for (auto& e : m_routines)
+    if (e->owner && e->routine.wait().kind == RoutineWait::Kind::Seconds) consider(e->resumeAt);
+  for (auto& [at, obj] : m_delayedDestroy)
+    if (obj) consider(at);
+  if (!due) return std::nullopt;
+  return std::max(0.0, (*due - m_clock.time) / m_clock.timeScale);
+}
+
 void World::runCalls() {
   // Calls scheduled while this pass runs wait for the next frame, except the
   // repeats of a repeating call, which run as often as they fell due.

@@ -133,6 +133,9 @@ class World {
   void cancelCalls(const Behaviour& owner, const std::string* name);
   bool hasCall(const Behaviour& owner, const std::string& name) const;
   size_t pendingCallCount() const { return m_calls.size(); }
+  /// Real seconds until the next delayed call, timed routine wait or delayed destruction falls
+  /// due at the present time scale (0 when overdue); nothing when none is timed or time stands still.
+  std::optional<double> secondsToNextDue() const;
 
   // ----- routines (used through Behaviour::startRoutine)
   int startRoutine(Behaviour& owner, Routine routine);

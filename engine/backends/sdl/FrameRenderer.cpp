@@ -50,6 +50,9 @@ Placement place(const std::array<SDL_FPoint, 4>& c) {
 // under a pixel at their edge); larger ones are turned exactly each frame.
 constexpr float kKeptTurnSide = 128;
 
+// A picture covering this share of the output may hide what lies under it.
+constexpr float kLargeCover = 1.0f / 16;
+
 // Snaps a drawn size to the texture's own when they differ by under a pixel,
 // so the copy is one to one (sharp, and the software renderer's fast path).
 float snap(float drawn, int texture) {
@@ -62,6 +65,8 @@ struct Straight {
   SDL_Rect src;
   SDL_FRect dst;
   SDL_Rect solidSrc{0, 0, 0, 0}, solidDst{0, 0, 0, 0};
+  // the output pixels that end up solid however the copy is scaled: what lies under them is hidden
+  SDL_Rect hides{0, 0, 0, 0};
 };
 
 std::optional<Straight> straightCopy(const draw::Quad& q, const Placement& p,
@@ -115,6 +120,18 @@ std::optional<Straight> straightCopy(const draw::Quad& q, const Placement& p,
       SDL_IntersectRect(&pic.solid, &out.src, &out.solidSrc)) {
     out.solidDst = {static_cast<int>(out.dst.x) + out.solidSrc.x - out.src.x,
                     static_cast<int>(out.dst.y) + out.solidSrc.y - out.src.y, out.solidSrc.w, out.solidSrc.h};
+    out.hides = out.solidDst;
+  } else if (SDL_Rect solid; pic.solid.w > 0 && SDL_IntersectRect(&pic.solid, &out.src, &solid)) {
+    // scaled: a filtered output pixel mixes the picture's pixels up to one away, so keep clear of the edge
+    float kx = ow / static_cast<float>(out.src.w), ky = oh / static_cast<float>(out.src.h);
+    float mx = std::ceil(kx) + 1, my = std::ceil(ky) + 1;
+    int x0 = static_cast<int>(std::ceil(out.dst.x + static_cast<float>(solid.x - out.src.x) * kx + mx));
+    int y0 = static_cast<int>(std::ceil(out.dst.y + static_cast<float>(solid.y - out.src.y) * ky + my));
+    int x1 =
+        static_cast<int>(std::floor(out.dst.x + static_cast<float>(solid.x + solid.w - out.src.x) * kx - mx));
+    int y1 =
+        static_cast<int>(std::floor(out.dst.y + static_cast<float>(solid.y + solid.h - out.src.y) * ky - my));
+    if (x1 > x0 && y1 > y0) out.hides = {x0, y0, x1 - x0, y1 - y0};
   }
   return out;
 }
@@ -173,11 +190,51 @@ void FrameRenderer::drawItem(const draw::Item& item) {
     drawLine(*l);
 }
 
+void FrameRenderer::scaleTo(const draw::DrawList& list, SDL_Point size) {
+  m_sx = list.screenSize.x > 0 ? static_cast<float>(size.x) / list.screenSize.x : 1;
+  m_sy = list.screenSize.y > 0 ? static_cast<float>(size.y) / list.screenSize.y : 1;
+}
+
+draw::DrawList FrameRenderer::withoutHidden(const draw::DrawList& list, double now) {
+  m_now = now;
+  SDL_Point size = outputSize(m_renderer);
+  scaleTo(list, size);
+  // only pictures this large are asked for their solid part: a small one
+  // hides little, and asking would rasterise it at every size it bobs through
+  const float large = static_cast<float>(size.x) * static_cast<float>(size.y) * kLargeCover;
+  std::vector<std::pair<size_t, SDL_Rect>> covers;
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    auto* q = std::get_if<draw::Quad>(&list.items[i]);
+    if (!q || q->sprite.empty() || q->color.a < 1) continue;
+    Rect b = boundsOf(*q);
+    if ((b.x1 - b.x0) * m_sx * (b.y1 - b.y0) * m_sy < large) continue;
+    SDL_Rect r = opaqueCover(*q, true);
+    if (static_cast<float>(r.w) * static_cast<float>(r.h) >= large) covers.emplace_back(i, r);
+  }
+  if (covers.empty()) return list;
+  draw::DrawList out;
+  out.screenSize = list.screenSize;
+  out.background = list.background;
+  out.items.reserve(list.items.size());
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    Rect b = boundsOf(list.items[i]);
+    // whole output pixels, and one more for filtered and anti-aliased edges
+    int x0 = static_cast<int>(std::floor(b.x0 * m_sx)) - 1,
+        y0 = static_cast<int>(std::floor(b.y0 * m_sy)) - 1;
+    int x1 = static_cast<int>(std::ceil(b.x1 * m_sx)) + 1, y1 = static_cast<int>(std::ceil(b.y1 * m_sy)) + 1;
+    bool hidden = b.area() > 0 && std::any_of(covers.begin(), covers.end(), [&](const auto& c) {
+                    const SDL_Rect& r = c.second;
+                    return c.first > i && x0 >= r.x && y0 >= r.y && x1 <= r.x + r.w && y1 <= r.y + r.h;
+                  });
+    if (!hidden) out.items.push_back(list.items[i]);
+  }
+  return out;
+}
+
 void FrameRenderer::draw(const draw::DrawList& list, double now, const draw::DrawList* onScreen) {
   m_now = now;
   SDL_Point size = outputSize(m_renderer);
-  m_sx = list.screenSize.x > 0 ? static_cast<float>(size.x) / list.screenSize.x : 1;
-  m_sy = list.screenSize.y > 0 ? static_cast<float>(size.y) / list.screenSize.y : 1;
+  scaleTo(list, size);
   std::optional<std::vector<Rect>> areas;
   if (m_keepsPicture && onScreen && !m_wholeNext && size.x == m_lastOutput.x && size.y == m_lastOutput.y)
     areas = damagedAreas(*onScreen, list, [this](const draw::Item& item) { return boundsOf(item); });
@@ -246,7 +303,7 @@ SpriteCache::Picture FrameRenderer::picture(const draw::Quad& q, float w, float 
                        m_now);
 }
 
-SDL_Rect FrameRenderer::opaqueCover(const draw::Quad& q) {
+SDL_Rect FrameRenderer::opaqueCover(const draw::Quad& q, bool scaledToo) {
   if (q.sprite.empty() || q.color.a < 1) return {0, 0, 0, 0};
   std::array<SDL_FPoint, 4> c;
   for (size_t i = 0; i < 4; ++i) c[i] = out(q.corners[i]);
@@ -254,7 +311,8 @@ SDL_Rect FrameRenderer::opaqueCover(const draw::Quad& q) {
   if (p.turns < 0 || p.w < 0.5f || p.h < 0.5f) return {0, 0, 0, 0};
   SpriteCache::Picture pic = picture(q, p.w, p.h, std::max(p.turns, 0) * 90);
   auto s = pic.texture ? straightCopy(q, p, pic) : std::nullopt;
-  return s ? s->solidDst : SDL_Rect{0, 0, 0, 0};
+  if (!s) return {0, 0, 0, 0};
+  return scaledToo ? s->hides : s->solidDst;
 }
 
 void FrameRenderer::drawQuad(const draw::Quad& q) {

@@ -20,13 +20,18 @@ class FrameRenderer {
   // the two differ; otherwise, or when that is most of the screen, it
   // paints everything.
   void draw(const draw::DrawList& list, double now, const draw::DrawList* onScreen = nullptr);
+  /// The list less what the solid part of a large picture drawn later hides
+  /// (a panel over a screen whose hint keeps bobbing): what shows is the
+  /// same, and a change under the panel is no change.
+  draw::DrawList withoutHidden(const draw::DrawList& list, double now);
   // The last frame used a picture of a nearby size for an animating
   // sprite: draw again once it settles, to get it sharp.
-  bool needsRedraw() const { return m_sprites.approximated(); }
+  bool needsRedraw() const { return m_wholeNext; }
   // The share of the screen the last draw painted (1 for a whole frame).
   float paintedShare() const { return m_paintedShare; }
 
  private:
+  void scaleTo(const draw::DrawList& list, SDL_Point size);
   void drawItem(const draw::Item& item);
   void clearTo(const draw::DrawList& list, const SDL_Rect* area);
   void clearAround(const draw::DrawList& list, SDL_Rect cover, SDL_Point size);
@@ -34,8 +39,8 @@ class FrameRenderer {
   void drawQuad(const draw::Quad& q);
   SpriteCache::Picture picture(const draw::Quad& q, float w, float h, int degrees);
   // The output pixels a quad covers with solid (opaque) picture: nothing
-  // under them needs clearing.
-  SDL_Rect opaqueCover(const draw::Quad& q);
+  // under them needs clearing. A copied one to one only, unless scaledToo.
+  SDL_Rect opaqueCover(const draw::Quad& q, bool scaledToo = false);
   void drawSolid(const draw::Quad& q);
   void drawLine(const draw::Line& line);
   SDL_FPoint out(Vec2 p) const { return {p.x * m_sx, p.y * m_sy}; }

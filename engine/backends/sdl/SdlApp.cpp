@@ -162,7 +162,9 @@ class FrameLoop {
 
     std::optional<std::string> toast;
     if (m_desktop) toast = m_desktop->currentToast();
-    draw::DrawList list = draw::buildDrawList(m_world, toast);
+    // what a panel hides does not count: a hint bobbing under it changes nothing on screen
+    draw::DrawList list = m_painter.withoutHidden(draw::buildDrawList(m_world, toast),
+                                                  std::chrono::duration<double>(now - m_start).count());
     int after = std::max(m_options.screenshotAfterFrames, 1);
     bool capture = m_options.screenshot && m_stats.frames >= static_cast<uint64_t>(after);
     if (m_mustPaint || capture || !m_shown || !(list == *m_shown) || m_painter.needsRedraw()) {
@@ -179,6 +181,8 @@ class FrameLoop {
     }
     // decided after the paint, so the frame after a change comes at the full rate
     double seconds = idle(now) ? 1.0 / m_options.idleFps : m_period;
+    // a delayed call or a routine's wait falling due sooner than the idle frame is stepped on time
+    if (auto due = m_world.secondsToNextDue(); due && *due < seconds) seconds = std::max(*due, m_period);
     auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     m_deadline += period;
     if (m_deadline < now) m_deadline = now + period;  // fell behind: no burst of catch-up frames

@@ -1,5 +1,10 @@
 #include "engine/backends/sdl/SdlHandles.h"
 
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <string_view>
+
 namespace engine::sdl {
 
 // Subsystems are counted by SDL, so sessions may nest (a test holding one
@@ -35,22 +40,90 @@ SdlSession::~SdlSession() {
   }
 }
 
-Window openWindow(const WindowSetup& setup) {
-  Window w;
-  // SDL may put a software window's pixels through an OpenGL texture (on
-  // Mesa's llvmpipe: threads and copies); software means software here
-  if (setup.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+namespace {
+
+WindowPtr createWindow(const WindowSetup& setup) {
   Uint32 flags =
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (setup.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-  w.window.reset(SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  setup.width, setup.height, flags));
+  return WindowPtr(SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    setup.width, setup.height, flags));
+}
+
+#ifndef __EMSCRIPTEN__
+// The name of the OpenGL rasteriser behind an OpenGL renderer when it runs
+// on the processor (Mesa's llvmpipe, softpipe or swrast: a display without
+// a graphics card, such as Xvfb); empty for a graphics card or another API.
+std::string softwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      std::string_view(info.name).find("opengl") != 0)
+    return {};
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return {};
+  std::string text(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
+    if (text.find(soft) != std::string::npos) return text;
+  return {};
+}
+
+// No graphics card the system's OpenGL could use (Linux: no DRM device,
+// no NVIDIA device): any OpenGL would draw on the processor, so it is not
+// even loaded.
+bool noGraphicsCard() {
+#ifdef __linux__
+  std::error_code error;
+  bool dri =
+      std::filesystem::is_directory("/dev/dri", error) && !std::filesystem::is_empty("/dev/dri", error);
+  return !dri && !std::filesystem::exists("/dev/nvidia0", error);
+#else
+  return false;
+#endif
+}
+#endif
+
+}  // namespace
+
+Window openWindow(const WindowSetup& setup) {
+  Window w;
+  bool software = setup.softwareRenderer;
+#ifndef __EMSCRIPTEN__
+  if (!software && noGraphicsCard() && !SDL_getenv("SDL_RENDER_DRIVER")) {
+    spdlog::info("no graphics card: using the software renderer");
+    software = true;
+  }
+#endif
+  // SDL may put a software window's pixels through an OpenGL texture (on
+  // Mesa's llvmpipe: threads and copies); software means software here
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  w.window = createWindow(setup);
   if (!w.window) {
     w.error = std::string("cannot open a window: ") + SDL_GetError();
     return w;
   }
-  if (!setup.softwareRenderer) {
+  if (!software) {
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (setup.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     w.renderer.reset(SDL_CreateRenderer(w.window.get(), -1, rflags));
+#ifndef __EMSCRIPTEN__
+    // OpenGL on the processor repaints the whole window on every change with
+    // a dozen threads and keeps its own copies: SDL's software renderer
+    // paints only what changed, in this thread. Unless the player chose a
+    // renderer (SDL_RENDER_DRIVER), the window is opened again without OpenGL.
+    if (std::string soft = w.renderer ? softwareGl(w.renderer.get()) : "";
+        !soft.empty() && !SDL_getenv("SDL_RENDER_DRIVER")) {
+      spdlog::info("OpenGL draws on the processor here ({}): using the software renderer", soft);
+      w.renderer.reset();
+      w.window.reset();
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      w.window = createWindow(setup);
+      if (!w.window) {
+        w.error = std::string("cannot open a window: ") + SDL_GetError();
+        return w;
+      }
+    }
+#endif
   }
   if (!w.renderer) w.renderer.reset(SDL_CreateRenderer(w.window.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!w.renderer) {

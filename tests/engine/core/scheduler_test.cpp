@@ -179,3 +179,26 @@ TEST_F(Scheduler, AMethodListedTwiceIsAnError) {
   ASSERT_EQ(errors.messages().size(), 1u);
   EXPECT_EQ(errors.messages()[0], "Twice lists the method \"Go\" twice");
 }
+
+namespace {
+Routine waitFor(double seconds) { co_await WaitForSeconds{seconds}; }
+}  // namespace
+
+TEST_F(Scheduler, TheNextTimedThingToFallDueIsWhatAnIdleWindowWakesFor) {
+  EXPECT_FALSE(w.secondsToNextDue()) << "nothing timed: an idle window may sleep";
+  r->invoke("later", 0.5, [] {});
+  EXPECT_NEAR(*w.secondsToNextDue(), 0.5, 1e-9);
+  r->startRoutine(waitFor(0.2));
+  EXPECT_NEAR(*w.secondsToNextDue(), 0.2, 1e-9) << "a routine's wait";
+  w.destroy(w.createObject("Spark"), 0.05);
+  EXPECT_NEAR(*w.secondsToNextDue(), 0.05, 1e-9) << "a delayed destruction";
+  w.setTimeScale(2);
+  EXPECT_NEAR(*w.secondsToNextDue(), 0.025, 1e-9) << "game time runs twice as fast as real time";
+  w.setTimeScale(0);
+  EXPECT_FALSE(w.secondsToNextDue()) << "stopped time brings nothing due";
+  w.setTimeScale(1);
+  test::run(w, 0.1);
+  EXPECT_NEAR(*w.secondsToNextDue(), 0.2 - 0.1, 0.02) << "the routine's wait, counted from now";
+  test::run(w, 0.5);
+  EXPECT_FALSE(w.secondsToNextDue()) << "everything ran";
+}

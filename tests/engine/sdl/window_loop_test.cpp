@@ -88,6 +88,32 @@ TEST_F(WindowLoop, PaintsOnlyWhenWhatShowsChanges) {
   EXPECT_EQ(stats.frames, 40u);
 }
 
+TEST_F(WindowLoop, WhatASolidPictureHidesCostsNoPaint) {
+  platform::HeadlessPlatform platform(data);
+  options.hiddenWindow = true;
+  // a panel-sized picture over the lone square, which keeps moving under it
+  GameObject& cover = scene::square(w, "Cover", scene::kYellow, {2, 0, 0}, 10);
+  cover.getComponent<SpriteRenderer>()->size = {3, 3};
+  GameObject* lone = w.find("Lone");
+  uint64_t settled = 0, hiddenMoves = 0, uncovered = 0;
+  options.afterFrame = [&](uint64_t frame) {
+    if (frame == 10) settled = stats.redraws;
+    if (frame > 10 && frame < 30)
+      lone->transform().setLocalPosition({2.0f + 0.01f * float(frame - 10), 0, 0});
+    if (frame == 30) {
+      hiddenMoves = stats.redraws;
+      cover.setActive(false);
+    }
+    if (frame == 40) {
+      uncovered = stats.redraws;
+      quit();
+    }
+  };
+  EXPECT_EQ(sdl::runWindow(w, platform, options), 0);
+  EXPECT_EQ(hiddenMoves, settled) << "a square moving where nothing of it shows paints nothing";
+  EXPECT_EQ(uncovered, hiddenMoves + 1) << "taking the picture away shows the square again";
+}
+
 TEST_F(WindowLoop, AClickBetweenFramesReachesTheSquareAndQuitIsToldOnce) {
   platform::HeadlessPlatform platform(data);
   int platformQuits = 0;
