@@ -26,13 +26,24 @@ constexpr const char* kFirstUserIdKey = property::kFirstUserId;
 constexpr const char* kSecondUserIdKey = property::kSecondUserId;
 
 // Services the session once per frame, across scene loads.
+inline const std::string kServiceTick = "ServiceTick";
+constexpr double kServicePeriod = 1.0 / 60;
+
 class SessionPump : public engine::Behaviour {
   ENGINE_COMPONENT(SessionPump)
  public:
   OnlineSession* session = nullptr;
 
   void update() override {
-    if (session) session->onFrame();
+    if (!session) return;
+    session->onFrame();
+    // while a connection is open a timed call is always due within a frame, so a window that
+    // has gone idle on a still screen keeps servicing it at the full rate: answers arrive at once
+    bool online = session->phase() != SessionPhase::Offline;
+    if (online && !isInvoking(kServiceTick))
+      invokeRepeating(kServiceTick, kServicePeriod, kServicePeriod, [] {});
+    else if (!online && isInvoking(kServiceTick))
+      cancelInvoke(kServiceTick);
   }
   void onApplicationQuit() override {
     if (session) session->onApplicationQuit();
