@@ -27,8 +27,10 @@ class SpriteCache {
         0};  // a large rectangle of it with no transparent pixel (a board inside its rounded corners)
   };
 
-  SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsDir,
-              size_t budgetBytes = size_t(256) << 20);
+  // The default budget holds a whole screen's pictures at 1080x1920 with
+  // room to spare and bounds the game's memory (the software renderer's
+  // textures are the process's own memory).
+  SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsDir, size_t budgetBytes = size_t(48) << 20);
 
   // The sprite at `width` x `height` pixels (the picture keeps its own
   // proportions inside that size), turned clockwise by `degrees` (whole
