@@ -145,10 +145,12 @@ class OnlineMatchTest : public ::testing::Test {
       if (d->match()->myTurn() && d->match()->mayRoll() && !d->match()->decided()) return d;
     return nullptr;
   }
-  void playOneRoll() {
+  // False when nobody could roll within the wait: the match is stuck (or over), so the caller stops
+  // at once and reports the state instead of waiting out every remaining roll.
+  bool playOneRoll() {
     runUntil([&] { return rollingDevice() != nullptr || bothDecided(); }, 5s);
     Device* holder = rollingDevice();
-    if (!holder) return;
+    if (!holder) return false;
     OnlineMatchController& m = *holder->match();
     const int seat = m.ownSeat();
     int face = 1, chosen = -1;
@@ -182,6 +184,7 @@ class OnlineMatchTest : public ::testing::Test {
       m.tokenTapped(seat, anim && anim->getInteger("k") == 1 ? chosen : holder->highlighted());
     }
     runUntil([&] { return !m.myTurn() || m.mayRoll() || m.decided(); }, 5s);
+    return true;
   }
   bool bothDecided() { return blue->match()->decided() && green->match()->decided(); }
 
@@ -202,7 +205,7 @@ TEST_F(OnlineMatchTest, AWholeMatchPlaysToTheResultOnBothBoards) {
   EXPECT_EQ(green->world.find("Main Camera")->transform().localRotation(), 270.0f);
   bool captureSeenOnGreen = false;
   for (int rolls = 0; rolls < 400 && !bothDecided(); ++rolls) {
-    playOneRoll();
+    if (!playOneRoll()) break;
     captureSeenOnGreen = captureSeenOnGreen || g.captures() > 0;
   }
   const auto state = [](OnlineMatchController& m) {
@@ -238,7 +241,7 @@ TEST_F(OnlineMatchTest, AWholeMatchPlaysToTheResultOnBothBoards) {
 
 TEST_F(OnlineMatchTest, TheOneLeftAloneWinsOnTheResultPanelAndTheLeaverPaysOnce) {
   startMatch();
-  playOneRoll();  // Blue's first roll: the match is under way
+  ASSERT_TRUE(playOneRoll());  // Blue's first roll: the match is under way
   green->match()->leaveToMenu();
   ASSERT_TRUE(runUntil([&] { return blue->match()->decided(); }));
   EXPECT_TRUE(blue->match()->won());
