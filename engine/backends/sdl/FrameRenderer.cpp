@@ -195,7 +195,7 @@ void FrameRenderer::scaleTo(const draw::DrawList& list, SDL_Point size) {
   m_sy = list.screenSize.y > 0 ? static_cast<float>(size.y) / list.screenSize.y : 1;
 }
 
-draw::DrawList FrameRenderer::withoutHidden(const draw::DrawList& list, double now) {
+draw::DrawList FrameRenderer::withoutHidden(draw::DrawList list, double now) {
   m_now = now;
   SDL_Point size = outputSize(m_renderer);
   scaleTo(list, size);
@@ -212,10 +212,7 @@ draw::DrawList FrameRenderer::withoutHidden(const draw::DrawList& list, double n
     if (static_cast<float>(r.w) * static_cast<float>(r.h) >= large) covers.emplace_back(i, r);
   }
   if (covers.empty()) return list;
-  draw::DrawList out;
-  out.screenSize = list.screenSize;
-  out.background = list.background;
-  out.items.reserve(list.items.size());
+  size_t kept = 0;
   for (size_t i = 0; i < list.items.size(); ++i) {
     Rect b = boundsOf(list.items[i]);
     // whole output pixels, and one more for filtered and anti-aliased edges
@@ -226,9 +223,12 @@ draw::DrawList FrameRenderer::withoutHidden(const draw::DrawList& list, double n
                     const SDL_Rect& r = c.second;
                     return c.first > i && x0 >= r.x && y0 >= r.y && x1 <= r.x + r.w && y1 <= r.y + r.h;
                   });
-    if (!hidden) out.items.push_back(list.items[i]);
+    if (hidden) continue;
+    if (kept != i) list.items[kept] = std::move(list.items[i]);
+    ++kept;
   }
-  return out;
+  list.items.erase(list.items.begin() + static_cast<std::ptrdiff_t>(kept), list.items.end());
+  return list;
 }
 
 void FrameRenderer::draw(const draw::DrawList& list, double now, const draw::DrawList* onScreen) {

@@ -23,7 +23,7 @@ class FrameRenderer {
   /// The list less what the solid part of a large picture drawn later hides
   /// (a panel over a screen whose hint keeps bobbing): what shows is the
   /// same, and a change under the panel is no change.
-  draw::DrawList withoutHidden(const draw::DrawList& list, double now);
+  draw::DrawList withoutHidden(draw::DrawList list, double now);
   // The last frame used a picture of a nearby size for an animating
   // sprite: draw again once it settles, to get it sharp.
   bool needsRedraw() const { return m_wholeNext; }

@@ -69,11 +69,11 @@ std::string softwareGl(SDL_Renderer* renderer) {
   return {};
 }
 
-// No graphics card the system's OpenGL could use (Linux: no DRM device,
-// no NVIDIA device): any OpenGL would draw on the processor, so it is not
-// even loaded.
+// No graphics card the system's OpenGL could use (desktop Linux: no DRM
+// device, no NVIDIA device): any OpenGL would draw on the processor, so it
+// is not even loaded. A phone's apps cannot see those devices: not asked.
 bool noGraphicsCard() {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__ANDROID__)
   std::error_code error;
   bool dri =
       std::filesystem::is_directory("/dev/dri", error) && !std::filesystem::is_empty("/dev/dri", error);
