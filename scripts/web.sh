@@ -7,6 +7,8 @@
 #   bash scripts/web.sh            set up, build, serve on http://127.0.0.1:8080/
 #   bash scripts/web.sh --build    set up and build only (the test command uses this)
 #   PORT=9000 bash scripts/web.sh  another port
+#   BIND=0.0.0.0 bash scripts/web.sh  reachable from a phone on the same network (default:
+#                                     this machine only)
 #
 # The cache is $LUDO_WEB_CACHE (default ~/.cache/ludo-web); delete it to
 # rebuild the libraries. A change to the recipes below rebuilds them too.
@@ -16,6 +18,7 @@ ROOT=$PWD
 JOBS="${JOBS:-$(nproc)}"
 CACHE="${LUDO_WEB_CACHE:-$HOME/.cache/ludo-web}"
 PORT="${PORT:-8080}"
+BIND="${BIND:-127.0.0.1}"
 MODE="${1:-serve}"
 
 # Bumped whenever a recipe below changes, so a stale cache is rebuilt.
@@ -155,5 +158,7 @@ web_assets
 web_game
 if [ "$MODE" = "--build" ]; then exit 0; fi
 
-echo "web: serving the game at http://127.0.0.1:$PORT/ (add ?server=HOST:PORT for another rooms service; Ctrl-C stops)"
-exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$ROOT/build/web/app"
+shown=$BIND
+if [ "$BIND" = "0.0.0.0" ]; then shown=$(hostname -I 2>/dev/null | awk '{print $1}'); fi
+echo "web: serving the game at http://${shown:-127.0.0.1}:$PORT/ (add ?server=HOST:PORT for another rooms service; Ctrl-C stops)"
+exec python3 -m http.server "$PORT" --bind "$BIND" --directory "$ROOT/build/web/app"
