@@ -1,15 +1,13 @@
-// What the real game costs while it shows a screen and nobody touches it.
-// Starts its own Xvfb, then runs the game binary in a window on each screen
-// (first start on the language panel, the main menu, a match waiting for a
-// tap, Snake and Ladder) exactly as a player starts it: a fresh profile,
-// the game's own renderer choice and frame loop, the screen reached by
-// console commands (--before). After the screen has settled it takes the
-// process's user+system CPU time (all threads: software GL too) and the X
-// server's over a fixed window, then the resident memory. The machine is
-// shared, so CPU time is what counts; each figure is the median of --runs.
+// What the real game costs while it shows a screen and nobody touches it. Starts its own Xvfb, then runs
+// the game binary in a window on each screen (first start on the language panel, the log-in panel with
+// its bobbing hint, the main menu, a match waiting for a tap, Snake and Ladder) exactly as a player starts
+// it: a fresh profile, the game's own renderer choice and frame loop, the screen reached by console
+// commands (--before). After the screen has settled it takes the process's user+system CPU time (all
+// threads: software GL too) and the X server's over a fixed window, then the resident memory. The machine
+// is shared, so CPU time is what counts; each figure is the median of --runs.
 //
 //   screen_bench [--game NAME=PATH]... [--seconds 10] [--runs 3] [--settle 4]
-//                [--screens first,menu,match,snake] [--env NAME=VALUE]...
+//                [--screens first,login,menu,match,snake] [--env NAME=VALUE]...
 //
 // Several --game entries run side by side, interleaved run by run, so a
 // before/after comparison sees the same machine load.
@@ -46,6 +44,8 @@ struct Screen {
 // Each reached the way a player gets there, in the game's virtual time.
 const std::vector<Screen> kScreens = {
     {"first", "first start: the language panel", ""},
+    {"login", "the log-in panel after the language, its gift hint bobbing",
+     "tap \"Canvas/Language Panel/Panel/StartButtons/OK\"\nwait 1\n"},
     {"menu", "the main menu (guest, profile panel closed)",
      "tap \"Canvas/Language Panel/Panel/StartButtons/OK\"\nwait 1\n"
      "tap \"Canvas/LogIn Panel/PlayAsGuest\"\nwait 1\nback\nwait 1\n"},
@@ -230,7 +230,7 @@ std::string machine() {
 int usage(const char* why) {
   std::cerr << "screen_bench: " << why
             << "\nusage: screen_bench [--game NAME=PATH]... [--seconds S] [--runs N] [--settle S]\n"
-               "                    [--screens first,menu,match,snake] [--env NAME=VALUE]...\n";
+               "                    [--screens first,login,menu,match,snake] [--env NAME=VALUE]...\n";
   return 2;
 }
 
@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
   for (const Screen& s : kScreens)
     if (wanted.empty() || std::find(wanted.begin(), wanted.end(), s.name) != wanted.end())
       screens.push_back(s);
-  if (screens.empty()) return usage("no such screen (first, menu, match, snake)");
+  if (screens.empty()) return usage("no such screen (first, login, menu, match, snake)");
 
   signal(SIGPIPE, SIG_IGN);
   Xserver x;
