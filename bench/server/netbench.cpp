@@ -14,7 +14,16 @@
 //    it shows what the server does beyond capacity.
 //
 // Bounded: at most --max-rooms rooms and --step-seconds of measuring per step.
+//
+// With --nodes N, a redis-server and N nodes joined through it are started,
+// each pinned to a core of its own; the load's threads are spread over the
+// nodes (each room's two players on one node, as after a redirect), the
+// steps grow N times as fast, the CPU column adds up the nodes, and a Hello
+// or room turned away with ServerBusy while opening is asked for again (up
+// to 20 times, 200-400 ms apart; a connection turned away is opened again)
+// before the room counts as refused.
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -72,19 +81,24 @@ struct ServerChild {
   pid_t pid = -1;
   std::uint16_t roomsPort = 0;
 
-  bool start(const std::string& binary, int cpu) {
+  bool start(const std::string& binary, int cpu, std::vector<std::string> extra = {}) {
     int out[2];
     if (pipe(out) != 0) return false;
+    // The idle figure sends calls back to back, faster than a player's limit.
+    std::vector<std::string> args{
+        binary,   "--rooms-port", "0",      "--chat-port", "0",      "--log-level",       "error", "--rate",
+        "100000", "--burst",      "100000", "--max-rooms", "100000", "--max-connections", "100000"};
+    args.insert(args.end(), extra.begin(), extra.end());
     pid = fork();
     if (pid == 0) {
       pinTo(cpu);
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      execl(binary.c_str(), binary.c_str(), "--rooms-port", "0", "--chat-port", "0", "--log-level", "error",
-            "--max-connections", "100000", "--max-rooms", "100000",
-            // The idle figure sends calls back to back, faster than a player's limit.
-            "--rate", "100000", "--burst", "100000", static_cast<char*>(nullptr));
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -125,6 +139,46 @@ struct ServerChild {
   }
 };
 
+// A private redis-server for --nodes, pinned to a core of its own, nothing kept on disk.
+struct RedisChild {
+  pid_t pid = -1;
+  std::uint16_t port = 0;
+
+  bool start(int cpu) {
+    {
+      asio::io_context io;
+      tcp::acceptor probe(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+      port = probe.local_endpoint().port();
+    }
+    pid = fork();
+    if (pid == 0) {
+      pinTo(cpu);
+      int quiet = open("/dev/null", O_WRONLY);  // its banner would break the tables
+      dup2(quiet, STDOUT_FILENO);
+      dup2(quiet, STDERR_FILENO);
+      std::string portText = std::to_string(port);
+      execlp("redis-server", "redis-server", "--port", portText.c_str(), "--bind", "127.0.0.1", "--save", "",
+             "--appendonly", "no", "--loglevel", "warning", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 100; ++i) {
+      asio::io_context io;
+      tcp::socket socket(io);
+      beast::error_code ec;
+      socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
+      if (!ec) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  void stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
 // ---- a bare client of the rooms service --------------------------------------------
 
 class Client : public std::enable_shared_from_this<Client> {
@@ -132,6 +186,7 @@ class Client : public std::enable_shared_from_this<Client> {
   using OnMessage = std::function<void(const rooms::ServerMessage&)>;
 
   Client(asio::io_context& io, OnMessage onMessage) : m_ws(io), m_onMessage(std::move(onMessage)) {}
+  const OnMessage& handler() const { return m_onMessage; }
 
   void start(std::uint16_t port, std::function<void()> onOpen) {
     auto self = shared_from_this();
@@ -235,6 +290,7 @@ struct BenchRoom {
   int callIndex[2] = {0, 0};
   std::uint32_t diceId = 0;
   bool refused = false;
+  int busyAnswers = 0;
 };
 
 struct Worker {
@@ -254,6 +310,9 @@ struct Worker {
   std::atomic<std::uint64_t> arrivedFromWindow{0};
   std::uint16_t port = 0;
   int id = 0;
+  // On a cluster every new room costs its node a Redis round trip, so a
+  // burst of thousands is turned away in part; a player would try again.
+  bool retryBusy = false;
   std::mutex samplesLock;
 
   // Load threads are left to the scheduler: pinned, they would fight
@@ -323,7 +382,37 @@ struct Worker {
           if (change->senderActor != room->actor[side] && sent != change->changed.end())
             record(sent->second.asInt());
         } else if (auto* error = std::get_if<Error>(&m)) {
-          if (error->code == ErrorCode::ServerBusy) {
+          const bool entering = error->requestOp == static_cast<std::uint8_t>(Op::JoinOrCreateRoom);
+          const bool greeting = error->requestOp == static_cast<std::uint8_t>(Op::Hello);
+          const bool connecting = error->requestOp == 0;  // turned away on opening: the connection goes
+          if (error->code == ErrorCode::ServerBusy && retryBusy && connecting && ++room->busyAnswers < 20) {
+            auto again =
+                std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(200 + std::rand() % 200));
+            again->async_wait([this, room, side, name, again](beast::error_code) {
+              room->member[side] = std::make_shared<Client>(io, room->member[side]->handler());
+              room->member[side]->start(port, [room, side, name] {
+                // The second member speaks once the first has made the room.
+                if (side == 0 || room->actor[0] != 0)
+                  room->member[side]->send(
+                      rooms::Hello{1, "ludo", "0.1", name + (side == 0 ? "-a" : "-b"), ""});
+              });
+            });
+          } else if (error->code == ErrorCode::ServerBusy && retryBusy && (entering || greeting) &&
+                     ++room->busyAnswers < 20) {
+            auto again =
+                std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(200 + std::rand() % 200));
+            again->async_wait([room, side, name, entering, again](beast::error_code) {
+              if (entering)
+                room->member[side]->send(
+                    rooms::JoinOrCreateRoom{2, name, {false, true, 2, {{"Player", 1}}}, {}});
+              else
+                room->member[side]->send(
+                    rooms::Hello{1, "ludo", "0.1", name + (side == 0 ? "-a" : "-b"), ""});
+            });
+          } else if (error->code == ErrorCode::ServerBusy) {
+            if (!room->refused && errorsShown++ < 3)
+              std::fprintf(stderr, "room refused (%s): %s\n",
+                           opName(static_cast<Op>(error->requestOp)).data(), error->message.c_str());
             if (!room->refused) ++refusedRooms;
             room->refused = true;
           } else if (errorsShown++ < 3) {
@@ -510,14 +599,40 @@ struct Figures {
 };
 
 Figures measure(const std::string& binary, int maxRooms, double stepSeconds, int workerCount, int cpus,
-                int serverCpu) {
+                int serverCpu, int nodeCount, bool cluster) {
   Figures out;
-  ServerChild server;
-  if (!server.start(binary, serverCpu)) {
-    std::fprintf(stderr, "cannot start %s\n", binary.c_str());
-    return out;
+  // One node alone, or nodes on the cores below it joined through a Redis on the next one down.
+  RedisChild redis;
+  std::vector<std::string> joinArgs;
+  if (cluster) {
+    if (!redis.start(serverCpu - nodeCount)) {
+      std::fprintf(stderr, "cannot start redis-server\n");
+      return out;
+    }
+    joinArgs = {"--redis", "127.0.0.1:" + std::to_string(redis.port)};
   }
-  std::printf("\n## %s\n\npinned to cpu %d of %d; loopback only\n", binary.c_str(), serverCpu, cpus);
+  std::vector<ServerChild> nodes(static_cast<std::size_t>(nodeCount));
+  for (int n = 0; n < nodeCount; ++n) {
+    std::vector<std::string> args = joinArgs;
+    if (cluster) args.insert(args.end(), {"--node-id", "bench" + std::to_string(n + 1)});
+    if (!nodes[static_cast<std::size_t>(n)].start(binary, serverCpu - n, args)) {
+      std::fprintf(stderr, "cannot start %s\n", binary.c_str());
+      return out;
+    }
+  }
+  ServerChild& server = nodes.front();
+  auto cpuSeconds = [&] {
+    double total = 0;
+    for (const ServerChild& node : nodes) total += node.cpuSeconds();
+    return total;
+  };
+  if (cluster) {
+    workerCount = (workerCount + nodeCount - 1) / nodeCount * nodeCount;  // the same load on every node
+    std::printf("\n## %s, %d node(s)\n\nnodes pinned to cpus %d-%d, Redis to cpu %d, of %d; loopback only\n",
+                binary.c_str(), nodeCount, serverCpu - nodeCount + 1, serverCpu, serverCpu - nodeCount, cpus);
+  } else {
+    std::printf("\n## %s\n\npinned to cpu %d of %d; loopback only\n", binary.c_str(), serverCpu, cpus);
+  }
 
   // 1. Idle latency beside a bare echo on the same core.
   Percentiles rpc = idleRemoteCalls(server.roomsPort, 2000);
@@ -540,7 +655,8 @@ Figures measure(const std::string& binary, int maxRooms, double stepSeconds, int
     workers.back()->recording = &recording;
     workers.back()->windowStart = &windowStart;
     workers.back()->windowEnd = &windowEnd;
-    workers.back()->port = server.roomsPort;
+    workers.back()->port = nodes[static_cast<std::size_t>(w % nodeCount)].roomsPort;
+    workers.back()->retryBusy = cluster;
     workers.back()->id = w;
     workers.back()->run();
   }
@@ -552,6 +668,7 @@ Figures measure(const std::string& binary, int maxRooms, double stepSeconds, int
   std::printf(
       "\n| rooms | p50 (ms) | p99 (ms) | server CPU | lost | rooms refused |\n|---|---|---|---|---|---|\n");
   for (int target : steps) {
+    target *= nodeCount;
     if (target > maxRooms) break;
     int add = target - rooms;
     for (int w = 0; w < workerCount; ++w) {
@@ -576,7 +693,7 @@ Figures measure(const std::string& binary, int maxRooms, double stepSeconds, int
       w->sentInWindow = 0;
       w->arrivedFromWindow = 0;
     }
-    double cpuBefore = server.cpuSeconds();
+    double cpuBefore = cpuSeconds();
     auto start = Clock::now();
     windowEnd = INT64_MAX;
     windowStart = nowNs();
@@ -585,7 +702,7 @@ Figures measure(const std::string& binary, int maxRooms, double stepSeconds, int
     windowEnd = nowNs();
     recording = false;
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    double cpu = (server.cpuSeconds() - cpuBefore) / wall;
+    double cpu = (cpuSeconds() - cpuBefore) / wall;
     std::this_thread::sleep_for(1s);  // late arrivals still count
     std::vector<std::int64_t> all;
     std::uint64_t sent = 0, arrived = 0;
@@ -610,13 +727,14 @@ Figures measure(const std::string& binary, int maxRooms, double stepSeconds, int
     }
     sustained = rooms;
   }
-  std::printf("\nrooms sustained by one server core at p99 under 50 ms, nothing lost: %d%s\n", sustained,
-              !pastCapacity ? " (the most tried)" : "");
+  std::printf("\nrooms sustained by %d server core(s) at p99 under 50 ms, nothing lost: %d%s\n", nodeCount,
+              sustained, !pastCapacity ? " (the most tried)" : "");
   out.sustained = sustained;
   out.rpcP50 = rpc.p50;
   out.echoP50 = echo.p50;
   for (auto& w : workers) w->stop();
-  server.stop();
+  for (ServerChild& node : nodes) node.stop();
+  redis.stop();
   return out;
 }
 
@@ -630,6 +748,8 @@ int main(int argc, char** argv) {
   int maxRooms = 20000;
   int workerCount = 0;
   int runs = 1;
+  int nodeCount = 1;
+  bool cluster = false;  // --nodes given: the nodes join through a Redis, one node too
   std::vector<std::string> servers;
   double stepSeconds = 3.0;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -642,12 +762,14 @@ int main(int argc, char** argv) {
       workerCount = std::stoi(argv[i + 1]);
     else if (flag == "--server")
       servers.push_back(argv[i + 1]);
+    else if (flag == "--nodes")
+      nodeCount = std::max(1, std::stoi(argv[i + 1])), cluster = true;
     else if (flag == "--runs")
       runs = std::max(1, std::stoi(argv[i + 1]));
     else {
       std::fprintf(stderr,
                    "usage: ludo-netbench [--max-rooms N] [--step-seconds S] [--load-threads N]\n"
-                   "                     [--server BINARY]... [--runs N]\n");
+                   "                     [--server BINARY]... [--runs N] [--nodes N]\n");
       return 2;
     }
   }
@@ -666,7 +788,8 @@ int main(int argc, char** argv) {
   std::vector<std::vector<Figures>> figures(servers.size());
   for (int run = 0; run < runs; ++run)
     for (std::size_t i = 0; i < servers.size(); ++i)
-      figures[i].push_back(measure(servers[i], maxRooms, stepSeconds, workerCount, cpus, serverCpu));
+      figures[i].push_back(
+          measure(servers[i], maxRooms, stepSeconds, workerCount, cpus, serverCpu, nodeCount, cluster));
   std::printf(
       "\n## Medians over %d run(s)\n\n| server | rooms at p99 < 50 ms | idle call p50 (us) | echo p50 (us) "
       "|\n"
