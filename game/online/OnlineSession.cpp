@@ -25,10 +25,11 @@ namespace {
 constexpr const char* kFirstUserIdKey = property::kFirstUserId;
 constexpr const char* kSecondUserIdKey = property::kSecondUserId;
 
-// Services the session once per frame, across scene loads.
-inline const std::string kServiceTick = "ServiceTick";
+// The pump's call that keeps a frame due while a connection is open.
+const std::string kServiceTick = "ServiceTick";
 constexpr double kServicePeriod = 1.0 / 60;
 
+// Services the session once per frame, across scene loads.
 class SessionPump : public engine::Behaviour {
   ENGINE_COMPONENT(SessionPump)
  public:
