@@ -14,9 +14,15 @@ cmake --build --preset release --target ludo-server
 redis_port="${LUDO_CLUSTER_REDIS_PORT:-6390}"
 logs="$(mktemp -d)"
 pids=()
+redis_pid=""
 stop_all() {
+  # The nodes first, so that they take their rooms out of the directory; Redis last.
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [[ -n "$redis_pid" ]]; then
+    kill "$redis_pid" 2>/dev/null || true
+    wait "$redis_pid" 2>/dev/null || true
+  fi
   rm -rf "$logs"
 }
 trap stop_all EXIT
@@ -24,7 +30,7 @@ trap 'exit 130' INT TERM
 
 redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no --loglevel warning \
   >"$logs/redis.log" 2>&1 &
-pids+=($!)
+redis_pid=$!
 for _ in $(seq 50); do
   redis-cli -p "$redis_port" ping >/dev/null 2>&1 && break
   sleep 0.1
