@@ -2,8 +2,10 @@
 // started by the test on free loopback ports.
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -281,6 +283,19 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
     heard = m.has_value();
   }
   EXPECT_TRUE(heard);
+}
+
+// Bad cluster settings end the process at once with a message and status 2.
+TEST(ClusterSettings, BadValuesAreRefusedAtStart) {
+  for (const char* flags : {"--redis localhost", "--redis :6379", "--redis host:0", "--redis host:70000",
+                            "--redis host:x", "--redis 127.0.0.1:6379 --public-address http://node:7440",
+                            "--redis 127.0.0.1:6379 --directory-ttl-ms 500"}) {
+    const std::string command =
+        std::string(LUDO_SERVER_BINARY) + " --rooms-port 0 --chat-port 0 " + flags + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << flags;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << flags;
+  }
 }
 
 }  // namespace
