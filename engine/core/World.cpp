@@ -677,6 +677,7 @@ void World::step(double dt) {
 }
 
 void World::notifyFocus(bool focused) {
+  m_hasFocus = focused;
   size_t n = m_behaviours.size();
   for (size_t i = 0; i < n; ++i)
     if (Behaviour* b = m_behaviours[i].get(); b && b->isActiveAndEnabled())

@@ -198,6 +198,9 @@ class World {
 
   // Focus and quit as the platform reports them, delivered to every behaviour.
   void notifyFocus(bool focused);
+  /// The focus as last reported (a game starts in front), so behaviours of a scene loaded later
+  /// start from the truth rather than waiting for an event that already came.
+  bool hasFocus() const { return m_hasFocus; }
   void notifyQuit();
 
   // Awakes and enables what was created since the last flush. Runs by
@@ -325,6 +328,7 @@ class World {
   std::function<void(const std::string&)> m_log;
   bool m_dirty = true;
   bool m_quitRequested = false;
+  bool m_hasFocus = true;
 };
 
 }  // namespace engine

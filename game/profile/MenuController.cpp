@@ -11,7 +11,12 @@
 
 namespace game {
 
-void MenuController::awake() { instance = engine::Ref<MenuController>(this); }
+void MenuController::awake() {
+  instance = engine::Ref<MenuController>(this);
+  // a menu loaded again after a match must not wait for a focus event that came long ago, or its
+  // first share would hold `sharing` for good and every later share would do nothing
+  hasFocus = world().hasFocus();
+}
 
 void MenuController::update() {
   if (!world().backKeyDown()) return;

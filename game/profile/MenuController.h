@@ -49,7 +49,7 @@ class MenuController : public engine::Behaviour {
   Object openOverlayPanel;
   Object quitPanel;
   Object spinPanel;       // while its wheel turns the back key does nothing here
-  bool hasFocus = false;  // false until the first focus event
+  bool hasFocus = false;  // the application's focus: taken from the world at awake, then every event
   bool sharing = false;   // a share is under way
 
   void awake() override;

@@ -134,6 +134,28 @@ TEST_F(SignIn, ShareTextCarriesTheRoomCodeAndADoubleTapSharesOnce) {
   EXPECT_EQ(platform.shares.size(), 3u);
 }
 
+TEST_F(SignIn, AMenuLoadedAgainSharesWithoutWaitingForAFocusEventThatCameBefore) {
+  world.notifyFocus(true);
+  // the menu scene built again after a match: a fresh controller in a world that has the focus
+  auto& again = world.createObject("MenuController again");
+  auto& controller = again.addComponent<game::MenuController>();
+  frame();
+  EXPECT_TRUE(controller.hasFocus);
+  controller.shareRoomCode();
+  frame();
+  frame();
+  EXPECT_FALSE(controller.sharing) << "a desktop share never takes the focus; the routine must end";
+  controller.shareRoomCode();
+  frame();
+  EXPECT_EQ(platform.shares.size(), 2u);
+
+  // and a controller made while the game is in the background starts without the focus
+  world.notifyFocus(false);
+  auto& hidden = world.createObject("MenuController hidden").addComponent<game::MenuController>();
+  frame();
+  EXPECT_FALSE(hidden.hasFocus);
+}
+
 // Counts the connect requests a completed log-in makes.
 struct CountingRooms : game::RoomsGateway {
   int connects = 0;
