@@ -1,9 +1,10 @@
 #pragma once
 // The daily spin wheel: it turns at 180 degrees a second for 5 to 12 whole
-// seconds, then slows down and stops; the sector last under the pointer pays
-// the coins in its name, or nothing for a "BETTER LUCK" sector. Child 4 of
-// the panel holds the reward text as its child 3.
-#include <ctime>
+// seconds, then slows down and stops. The sector it pays (the coins in its
+// name, or nothing for a "BETTER LUCK" sector) is drawn and stored with the
+// day as the spin starts; the slow-down is tuned so the wheel halts with that
+// sector under the pointer. Child 4 of the panel holds the reward text as its
+// child 3.
 #include "game/core/CallNames.h"
 
 #include "engine/core/Component.h"
@@ -27,7 +28,9 @@ class SpinPanel : public engine::Behaviour {
   engine::Ref<engine::GameObject> lastSector;   // the sector last seen entering the pointer
   engine::Ref<engine::GameObject> rewardPanel;  // shown when the wheel stops
   engine::Ref<engine::GameObject> backButton;   // hidden while the wheel turns
-  float stopDrag = 0.02f;                       // share of the speed taken off at each tick of the slow-down
+  // share of the speed taken off at each tick of the slow-down; the stop tunes it a little so
+  // the wheel halts on the paid sector
+  float stopDrag = 0.02f;
   bool stopped = false;
 
   void onEnable() override;
@@ -38,13 +41,21 @@ class SpinPanel : public engine::Behaviour {
   void exposeFields(engine::FieldSink& s) const override;
 
   float angle() const { return m_turnRate; }
+  /// The sector this spin paid (drawn when it started), or none before the first spin.
+  engine::GameObject* paidSector() const { return m_paidSector.get(); }
 
  private:
-  void payout();
-  // The winning sector's text on the reward panel; true with `amount` when it pays coins.
-  bool readSector(int& amount);
+  /// True with `amount` when the drawn sector pays coins.
+  bool sectorPays(int& amount);
+  /// The drawn sector's text on the reward panel.
+  void showReward();
+  /// The pointer: the child with a `SpinPointer` and a trigger area.
+  engine::GameObject* pointer();
   float m_turnRate = 0;  // degrees a second; negative while turning
-  std::tm m_spinDay{};   // the local day the spin began
+  float m_slowDrag = 0;  // the slow-down's drag, tuned at the stop to land on the paid sector
+  float m_finalRotation = 0;
+  bool m_aimed = false;
+  engine::Ref<engine::GameObject> m_paidSector;  // drawn, stored and paid as the spin starts
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -215,18 +216,27 @@ TEST(CoinsAcrossAKill, TheDaysSpinIsStoredWithItsPayoutOrNotAtAll) {
 
   std::mt19937 rng(std::random_device{}());
   const int rounds = 12;
+  int used = 0, unused = 0;
   for (int round = 0; round < rounds; ++round) {
     fs::path profile = f.dir / ("p" + std::to_string(round));
     copyProfile(ready, profile);
     Game g(profile, "3");
     ASSERT_TRUE(g.running());
     g.send(toWheel + spin + "quit\n");
-    ASSERT_TRUE(g.answersThrough(6)) << "round " << round << ": the spin button was not answered";
-    std::this_thread::sleep_for(std::chrono::milliseconds(killDelayMs(round, rounds, 250, rng)));
+    // half the rounds are killed around the tap on the spin button (from the wait before it
+    // on), half while the wheel turns
+    const bool aroundTheTap = round % 2 == 0;
+    ASSERT_TRUE(g.answersThrough(aroundTheTap ? 4 : 6)) << "round " << round << ": the wheel was not reached";
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(killDelayMs(round / 2, rounds / 2, aroundTheTap ? 30 : 250, rng)));
     g.kill9();
 
     Stored s = storedIn(profile);
-    if (s.get("Year") == 0) {
+    const bool spun = s.get("Year") != 0;
+    // once the tap is answered the wheel turns toward a sector already paid: a kill on a bad
+    // sector cannot win a second try
+    if (!aroundTheTap) EXPECT_TRUE(spun) << "round " << round << ": the turning wheel's day is not stored";
+    if (!spun) {
       EXPECT_EQ(s.get("coin"), 1000) << "round " << round << ": no spin, no coins";
     } else {
       EXPECT_EQ(s.get("Year"), 2026);
@@ -234,7 +244,17 @@ TEST(CoinsAcrossAKill, TheDaysSpinIsStoredWithItsPayoutOrNotAtAll) {
       EXPECT_EQ(s.get("Date"), 23);
       EXPECT_EQ(s.get("coin"), paidCoins) << "round " << round << ": the day's spin is used only when paid";
     }
+    used += spun;
+    unused += !spun;
+    // the next start on the same day: an unused spin can still be taken, a used one never again
+    s.store.reset();
+    runToEnd(profile, toWheel + spin);
+    Stored after = storedIn(profile);
+    EXPECT_EQ(after.get("coin"), paidCoins) << "round " << round << (spun ? ": spun twice in a day" : "");
+    EXPECT_EQ(after.get("Date"), 23) << "round " << round;
   }
+  EXPECT_GT(used, 0) << "no kill came after the spin was stored";
+  std::printf("[ spins  ] %d of %d killed spins were used and paid, %d unused\n", used, rounds, unused);
 }
 
 TEST(CoinsAcrossAKill, AStakeIsHeldFromTheStartOfTheMatch) {

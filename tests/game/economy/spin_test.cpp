@@ -188,6 +188,42 @@ TEST_F(Spin, BetterLuckPaysNothingAndANumberPaysItsAmount) {
   }
 }
 
+TEST_F(Spin, TheDayAndThePayoutAreStoredAtTheStartAndTheWheelStopsOnThatSector) {
+  const std::vector<std::string> amounts = {"10", "20", "30", "40", "50", "60", "70", "80"};
+  std::set<std::string> landed;
+  for (float drag : {0.05f, 0.02f, 0.2f})
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+      store = {};
+      world.random().setSeed(seed);
+      makeWheel(amounts);
+      panel->stopDrag = drag;
+      panel->startSpin();
+      // stored before the wheel has moved: a kill from here on leaves a used and paid spin
+      engine::GameObject* paid = panel->paidSector();
+      ASSERT_NE(paid, nullptr);
+      EXPECT_EQ(coins(), std::stoi(paid->name()));
+      EXPECT_EQ(store.getInt(keys::spinYear), 2024);
+      EXPECT_EQ(store.getInt(keys::spinMonth), 3);
+      EXPECT_EQ(store.getInt(keys::spinDay), 14);
+      EXPECT_FALSE(reward->activeSelf()) << "the reward shows when the wheel stops";
+
+      for (int i = 0; i < 60 * 40 && panel->isInvoking("spin"); ++i) frame();
+      ASSERT_FALSE(panel->isInvoking("spin")) << "the wheel never stopped";
+      frame();  // the pointer's overlaps at rest
+      std::vector<std::string> under;
+      for (auto& sector : wheel->children())
+        if (overlapsPointer(*sector)) under.push_back(sector->name());
+      EXPECT_EQ(under, std::vector<std::string>{paid->name()}) << "drag " << drag << ", seed " << seed;
+      EXPECT_EQ(panel->lastSector.get(), paid);
+      EXPECT_EQ(rewardText->text, "YOU GOT\n$" + paid->name());
+      EXPECT_EQ(coins(), std::stoi(paid->name())) << "paid once";
+      landed.insert(paid->name());
+      world.destroy(*panelObj);
+      frame();
+    }
+  EXPECT_GT(landed.size(), 4u) << "the draw reaches most sectors";
+}
+
 TEST_F(Spin, BackKeyWaitsForTheWheelAndTheBackButtonComesBackWithTheStop) {
   makeWheel(kSectors);
   panelObj->addComponent<game::BackClosesPanel>();
