@@ -33,7 +33,13 @@ void Image::exposeFields(FieldSink& s) const {
   s.field("enabled", FieldValue(enabled));
 }
 
-void Text::exposeFields(FieldSink& s) const { s.field("text", text.c_str()); }
+void Text::exposeFields(FieldSink& s) const {
+  s.field("text", text.c_str());
+  // white is every label's default: only another ink is worth a field
+  if (!(color == Color::white()))
+    s.field("color", FieldValue(std::vector<std::string>{std::to_string(color.r), std::to_string(color.g),
+                                                         std::to_string(color.b), std::to_string(color.a)}));
+}
 
 void Button::click() {
   auto handlers = onClick;  // a handler may change the list

@@ -57,6 +57,8 @@ constexpr int kResultCanvasOrder = 10;  // over every other canvas of the match
 // the board notice, above the board's middle
 constexpr engine::Vec2 kNoticeAt = {0, 420};
 constexpr engine::Vec2 kNoticeSize = {700, 180};
+// the words stay on the pill's purple face, between its stars: a longer notice shrinks to fit
+constexpr engine::Vec2 kNoticeWordsSize = {560, 110};
 constexpr float kNoticeFontSize = 80;
 
 // the walking speed, under the bottom dice row
@@ -98,8 +100,6 @@ constexpr engine::Vec2 kCelebrationSize = {200, 200};
 constexpr engine::Vec2 kAdvertAt = {0, -780};
 constexpr engine::Vec2 kAdvertSize = {900, 200};
 constexpr float kAdvertFontSize = 44;
-// text on the cream panels: dark ink, as the menu's
-constexpr engine::Color kInkOnCream{0.30f, 0.17f, 0.07f, 1};
 // the speed slider's handle and caption
 constexpr engine::Vec2 kSliderHandleSize = {70, 70};
 constexpr float kSliderCaptionY = 62;
@@ -132,21 +132,8 @@ void buildNotice(engine::World& world, GameObject& canvas) {
   auto& box = uiObject(world, "Box", notice, {}, kNoticeSize);
   image(box, "ui/notice", false);  // a notice never swallows a tap on the board
   box.addComponent<engine::Animator>().addState("Show", noticeClip());
-  text(world, box, "Label", "", kNoticeFontSize, {}, kNoticeSize).bold = true;
+  text(world, box, "Label", "", kNoticeFontSize, {}, kNoticeWordsSize).bold = true;
   box.setActive(false);
-}
-
-// A label that follows the language: the string table's text for `key`.
-engine::Text& localised(engine::Text& label, std::string key) {
-  label.gameObject().addComponent<LocalizedText>().key = std::move(key);
-  return label;
-}
-
-// A button whose label follows the language.
-engine::Button& localised(engine::Button& b, std::string key) {
-  if (GameObject* label = b.gameObject().findChild("Label"))
-    if (auto* t = label->getComponent<engine::Text>()) localised(*t, std::move(key));
-  return b;
 }
 
 // A confetti piece falls down the screen turning, over and over, each at its own pace and
@@ -327,6 +314,17 @@ engine::Button& button(engine::World& world, GameObject& parent, const std::stri
   image(obj, sprite);
   auto& b = obj.addComponent<engine::Button>();
   if (!label.empty()) text(world, obj, "Label", label, kButtonFontSize, {}, size);
+  return b;
+}
+
+engine::Text& localised(engine::Text& label, std::string key) {
+  label.gameObject().addComponent<LocalizedText>().key = std::move(key);
+  return label;
+}
+
+engine::Button& localised(engine::Button& b, std::string key) {
+  if (GameObject* label = b.gameObject().findChild("Label"))
+    if (auto* t = label->getComponent<engine::Text>()) localised(*t, std::move(key));
   return b;
 }
 

@@ -89,6 +89,8 @@ engine::SpriteRenderer& addSprite(engine::GameObject& obj, std::string name, eng
 
 // Building blocks of the canvases' widgets, in the canvas's reference units.
 namespace ui {
+/// Text on the cream panels: dark ink, as the menu's.
+inline constexpr engine::Color kInkOnCream{0.30f, 0.17f, 0.07f, 1};
 engine::GameObject& uiObject(engine::World& world, const std::string& name, engine::GameObject& parent,
                              engine::Vec2 at, engine::Vec2 size);
 engine::Image& image(engine::GameObject& obj, std::string sprite, bool catches = true);
@@ -97,6 +99,10 @@ engine::Text& text(engine::World& world, engine::GameObject& parent, const std::
 engine::Button& button(engine::World& world, engine::GameObject& parent, const std::string& name,
                        const std::string& sprite, engine::Vec2 at, engine::Vec2 size,
                        const std::string& label = {});
+/// A label that follows the language: the string table's text for `key`.
+engine::Text& localised(engine::Text& label, std::string key);
+/// A button whose label follows the language.
+engine::Button& localised(engine::Button& b, std::string key);
 }  // namespace ui
 
 // The board notice, speed slider, leave and rating panels, the hidden

@@ -122,13 +122,15 @@ online::ChatPanel& buildChat(engine::World& world, GameObject& canvas) {
   auto& conversation =
       text(world, panelObj, "Conversation", "", kChatFontSize, kConversationAt, kConversationBox);
   conversation.align = engine::Text::Align::Left;
+  conversation.color = kInkOnCream;  // white words vanish on the cream panel
   auto& inputObj = uiObject(world, "Input", panelObj, kInputAt, kInputSize);
   image(inputObj, "ui/input");
   auto& input = inputObj.addComponent<engine::InputField>();
   input.characterLimit = kMessageLimit;
   input.placeholder = "Say something";
   Ref<online::ChatPanel> chatRef(chat);
-  button(world, panelObj, "Send", "ui/button_primary", kSendAt, kSendSize, "Send").addListener([chatRef] {
+  localised(button(world, panelObj, "Send", "ui/button_primary", kSendAt, kSendSize, "Send"), "chat.send")
+      .addListener([chatRef] {
     if (online::ChatPanel* c = chatRef.get()) c->sendTyped();
   });
   button(world, panelObj, "Close", "ui/close", {420, 500}, {90, 90})
@@ -272,14 +274,15 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
       Ref<engine::Text>(text(world, result, "Winner", "", kWinnerFontSize, {0, kWinnerY}, {1000, 140}));
   auto& own = uiObject(world, "You", result, kOwnBadgeAt, kBadgeSize);
   match.ownBadge = Ref<engine::Image>(image(own, ""));
-  text(world, own, "Label", "YOU", kIdFontSize, {0, kBadgeLabelY}, kIdBox);
+  localised(text(world, own, "Label", "YOU", kIdFontSize, {0, kBadgeLabelY}, kIdBox), "online.you");
   auto& other = uiObject(world, "Other", result, kOtherBadgeAt, kBadgeSize);
   match.otherBadge = Ref<engine::Image>(image(other, ""));
   text(world, other, "Label", session ? session->otherUserId() : std::string(), kIdFontSize,
        {0, kBadgeLabelY}, kIdBox);
   match.winBadge = "badges/1";
   match.lossBadge = "badges/2";
-  button(world, result, "Home", "ui/button_primary", kHomeAt, kHomeSize, "Home").addListener(actions.leave);
+  localised(button(world, result, "Home", "ui/button_primary", kHomeAt, kHomeSize, "HOME"), "match.home")
+      .addListener(actions.leave);
   result.setActive(false);
   match.resultPanel = Ref<GameObject>(result);
 
