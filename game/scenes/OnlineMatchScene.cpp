@@ -131,8 +131,8 @@ online::ChatPanel& buildChat(engine::World& world, GameObject& canvas) {
   Ref<online::ChatPanel> chatRef(chat);
   localised(button(world, panelObj, "Send", "ui/button_primary", kSendAt, kSendSize, "Send"), "chat.send")
       .addListener([chatRef] {
-    if (online::ChatPanel* c = chatRef.get()) c->sendTyped();
-  });
+        if (online::ChatPanel* c = chatRef.get()) c->sendTyped();
+      });
   button(world, panelObj, "Close", "ui/close", {420, 500}, {90, 90})
       .addListener([p = Ref<GameObject>(panelObj)] {
         if (GameObject* o = p.get()) o->setActive(false);

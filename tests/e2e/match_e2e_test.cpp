@@ -99,7 +99,8 @@ TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
   // written in dark ink: white words vanish on the chat panel's cream
   for (GameProcess* p : {blue, green}) {
     json ink;
-    for (const json& c : p->ok("snapshot ChatCanvas/ChatPanel/Conversation").value("components", json::array()))
+    for (const json& c :
+         p->ok("snapshot ChatCanvas/ChatPanel/Conversation").value("components", json::array()))
       if (c.value("type", "") == "Text") ink = c.value("color", json());
     ASSERT_TRUE(ink.is_array()) << p->name() << ": the conversation is in the labels' white";
     for (int i = 0; i < 3; ++i) EXPECT_LT(std::stod(ink[i].get<std::string>()), 0.5) << p->name();

@@ -67,7 +67,8 @@ TEST_F(LudoLook, TheNoticesWordsStayOnThePillsPurpleFace) {
   const engine::Vec2 words = world->findByPath("Canvas/PopUp/Box/Label")->transform().size();
   // ui/notice.svg is 500 x 150; its purple face runs from y 23 to 121, and from x 50 to 450
   // between the stars, stretched with the picture
-  EXPECT_LE(words.x, pill.x * 400 / 500) << "a long notice (\"Opponent left: waiting 20 s\") runs over the stars";
+  EXPECT_LE(words.x, pill.x * 400 / 500)
+      << "a long notice (\"Opponent left: waiting 20 s\") runs over the stars";
   EXPECT_LE(words.y, pill.y * 98 / 150) << "two lines of a long notice run off the pill";
 }
 
