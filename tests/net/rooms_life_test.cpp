@@ -189,9 +189,10 @@ TEST_F(RoomLife, MasterPassesToTheLowestRemainingActor) {
   EXPECT_LT(at(c.log, "left:1"), at(c.log, "master:2"));
 
   b.client.disconnect();
-  ASSERT_TRUE(pumpUntil([&] { return c.log.has("master:3"); }));
+  // the service may tell c before b's own close has finished, so wait for both
+  ASSERT_TRUE(pumpUntil(
+      [&] { return c.log.has("master:3") && b.log.has("disconnected:disconnected by this client"); }));
   EXPECT_TRUE(c.client.isMasterClient());
-  EXPECT_TRUE(b.log.has("disconnected:disconnected by this client"));
 }
 
 TEST_F(RoomLife, ConnectionFailuresAreReported) {

@@ -26,6 +26,11 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
   std::vector<std::string> args{LUDO_SERVER_BINARY, "--rooms-port", "0", "--chat-port", "0"};
   if (std::find(extraArgs.begin(), extraArgs.end(), "--log-level") == extraArgs.end())
     args.insert(args.end(), {"--log-level", "warn"});
+  // The service turns newcomers away when its loop runs 10 ms late. On a test machine whose cores
+  // are shared by many sanitiser builds that happens for reasons that are not the service's, and a
+  // test's join would be refused at random; a test about capacity sets its own limit.
+  if (std::find(extraArgs.begin(), extraArgs.end(), "--busy-lag-ms") == extraArgs.end())
+    args.insert(args.end(), {"--busy-lag-ms", "1000"});
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
