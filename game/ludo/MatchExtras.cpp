@@ -8,8 +8,6 @@
 #include "engine/core/Renderers.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
-#include "game/core/PlayerPrefs.h"
-#include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
 #include "game/ludo/Seats.h"
 #include "game/ludo/TurnController.h"
@@ -62,11 +60,8 @@ void ResultPanel::onEnable() {
   TurnController* gm = TurnController::instance.get();
   engine::GameObject* first = gm ? gm->placeTokens[0].get() : nullptr;
   if (first) {
+    // a computer match's "wins" or "loss" was counted with its coins when it was decided
     const std::string winner = groupOf(*first);
-    if (isComputerMatch()) {
-      const auto key = MatchConfig::mainColour == parseColour(winner) ? keys::wins : keys::losses;
-      PlayerPrefs::setInt(key, PlayerPrefs::getInt(key) + 1);
-    }
     if (auto* title = placeTexts[0].get()) title->text = "PLAYER " + upper(winner) + " WINS";
   }
   for (auto& d : dice)

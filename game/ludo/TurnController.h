@@ -106,12 +106,14 @@ class TurnController : public engine::Behaviour {
 
  private:
   void checkWin();
-  // The main player's colour has won a Bot or Challenge match: the held stake and the prize.
-  void payWonStake();
+  /// A Bot or Challenge match is decided: its "wins" or "loss" count, and for a win the held
+  /// stake with the prize, in one write.
+  void settleComputerMatch(bool mainColourWon);
   void autoMoveComputer();
   void markFinished(int seat);
   int& homeCounter(const std::string& colour);
-  bool m_left = false;  // the menu is loaded once, however often the match is left
+  bool m_left = false;     // the menu is loaded once, however often the match is left
+  bool m_settled = false;  // a computer match is counted and paid once
 };
 
 }  // namespace game

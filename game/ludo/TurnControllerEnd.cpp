@@ -70,12 +70,12 @@ void TurnController::tokenFinished(engine::GameObject& token) {
   const bool mainColour = MatchConfig::mainColour == parseColour(colour);
   if (seats == 2) {
     passTurn();
-    if (computerMatch && mainColour) payWonStake();
+    if (computerMatch) settleComputerMatch(mainColour);
     checkWin();
   } else if ((seats == 3 || seats == 4) && placesGiven == 1) {
     passTurn();
     if (computerMatch) {
-      if (mainColour) payWonStake();
+      settleComputerMatch(mainColour);
       checkWin();  // the first finisher decides a computer match
     }
   }
@@ -115,11 +115,18 @@ void TurnController::showResultPanel() {
   if (engine::GameObject* panel = resultPanel.get()) panel->setActive(true);
 }
 
-void TurnController::payWonStake() {
-  if (MatchProgress::mainPlayerWon) return;  // paid once
-  MatchProgress::mainPlayerWon = true;
-  // the stake held at the start comes back with as much again, in the moment the match is won
-  PlayerPrefs::setInt(keys::coins, PlayerPrefs::getInt(keys::coins) + 2 * MatchConfig::stake);
+void TurnController::settleComputerMatch(bool mainColourWon) {
+  if (m_settled) return;
+  m_settled = true;
+  MatchProgress::mainPlayerWon = mainColourWon;
+  // the count and the coins it goes with are stored together: a kill cannot keep one alone. The
+  // stake held at the start comes back with as much again, the moment the match is won.
+  PlayerPrefs::transaction([mainColourWon] {
+    const auto key = mainColourWon ? keys::wins : keys::losses;
+    PlayerPrefs::setInt(key, PlayerPrefs::getInt(key) + 1);
+    if (mainColourWon)
+      PlayerPrefs::setInt(keys::coins, PlayerPrefs::getInt(keys::coins) + 2 * MatchConfig::stake);
+  });
 }
 
 void TurnController::leaveMatch() {

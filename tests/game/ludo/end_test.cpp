@@ -192,6 +192,26 @@ TEST_F(LudoEnd, AComputerMatchHoldsItsStakeFromTheStartAndPaysAWinOnce) {
   }
 }
 
+TEST_F(LudoEnd, TheWinOrLossIsCountedWithTheCoinsOfTheDecisionNotByThePanel) {
+  struct Case {
+    int seats;
+    const char* first;
+    int wins, loss, coins;
+  };
+  for (const Case& c : {Case{2, "Blue", 1, 0, 600}, Case{4, "Yellow", 0, 1, 400}}) {
+    SCOPED_TRACE(std::string(c.first) + " first of " + std::to_string(c.seats));
+    SetUp();
+    store.setInt(game::keys::coins, 500);
+    start({"challange", c.seats, "Blue", true, 100});
+    // a kill between the decision and the panel's frame must not keep the coins without the count
+    gm().resultPanel = {};
+    for (int i = 0; i < 4; ++i) gm().tokenFinished(token(c.first, i));
+    EXPECT_EQ(store.getInt(game::keys::wins), c.wins);
+    EXPECT_EQ(store.getInt(game::keys::losses), c.loss);
+    EXPECT_EQ(store.getInt(game::keys::coins), c.coins);
+  }
+}
+
 TEST_F(LudoEnd, QuittingMidMatchCostsTheStake) {
   store.setInt(game::keys::coins, 300);
   start({"Bot", 4, "Blue", true, 100});
