@@ -19,6 +19,7 @@
 #include "game/scenes/MatchSceneParts.h"
 #include "game/shell/BoardNotice.h"
 #include "game/shell/SoundPlayer.h"
+#include "game/shell/menu/LocalizationManager.h"
 
 namespace game {
 
@@ -127,7 +128,11 @@ online::ChatPanel& buildChat(engine::World& world, GameObject& canvas) {
   image(inputObj, "ui/input");
   auto& input = inputObj.addComponent<engine::InputField>();
   input.characterLimit = kMessageLimit;
-  input.placeholder = "Say something";
+  input.placeholder = LocalizationManager::translate("chat.hint");  // the language is fixed during a match
+  // the words typed, inside the picture's margins
+  auto& typed = text(world, inputObj, "Text", "", kChatFontSize, {}, {kInputSize.x - 60, kInputSize.y - 30});
+  typed.align = engine::Text::Align::Left;
+  typed.color = kInkOnCream;
   Ref<online::ChatPanel> chatRef(chat);
   localised(button(world, panelObj, "Send", "ui/button_primary", kSendAt, kSendSize, "Send"), "chat.send")
       .addListener([chatRef] {
@@ -141,6 +146,7 @@ online::ChatPanel& buildChat(engine::World& world, GameObject& canvas) {
     if (GameObject* o = p.get()) o->setActive(!o->activeSelf());
   });
   chat.input = Ref<engine::InputField>(input);
+  chat.typed = Ref<engine::Text>(typed);
   chat.conversation = Ref<engine::Text>(conversation);
   chat.counter = Ref<engine::Text>(counter);
   chat.messageSound = [&world] {

@@ -6,6 +6,10 @@
 
 namespace game::online {
 
+namespace {
+constexpr float kHintAlpha = 0.45f;  // the hint of an empty typing line, paler than words typed
+}  // namespace
+
 engine::GameObject* showBubble(engine::World& world, const engine::GameObject& bubbleTemplate,
                                engine::GameObject& parent) {
   engine::GameObject& copy = world.instantiate(bubbleTemplate, &parent);
@@ -29,6 +33,16 @@ void ChatPanel::open(std::string ownId, std::string roomChannel) {
     if (const engine::GameObject* t = b.get()) names.push_back(t->name());
   m_log.emplace(ownUserId, std::move(names));
   if (engine::Text* c = counter.get()) c->text.clear();
+}
+
+void ChatPanel::update() {
+  // an input field holds its words but draws nothing: without this line the player types blind
+  engine::Text* line = typed.get();
+  const engine::InputField* field = input.get();
+  if (!line || !field) return;
+  const bool nothingTyped = field->text().empty();
+  line->text = nothingTyped ? field->placeholder : field->text();
+  line->color.a = nothingTyped ? kHintAlpha : 1.0f;
 }
 
 void ChatPanel::sendTyped() {

@@ -37,6 +37,7 @@ class ChatPanel : public engine::Behaviour, public ::ludo::net::ChatListener {
   ENGINE_METHODS(ChatPanel, {"sendTyped", &ChatPanel::sendTyped})
  public:
   engine::Ref<engine::InputField> input;   // the message being typed
+  engine::Ref<engine::Text> typed;         // the typing line: what the field holds, as the player sees it
   engine::Ref<engine::Text> conversation;  // the whole conversation
   engine::Ref<engine::Text> counter;       // messages received, empty before the first
   // Bubble templates by emoji name, shown at the other player's place when one arrives.
@@ -49,6 +50,8 @@ class ChatPanel : public engine::Behaviour, public ::ludo::net::ChatListener {
   std::function<void()> messageSound;
 
   void start() override;
+  /// Shows the field's words on the typing line, or its hint, paler, while nothing is typed.
+  void update() override;
   /// Starts the conversation of a room: this player's id at the chat service and the room's channel.
   void open(std::string ownId, std::string roomChannel);
 

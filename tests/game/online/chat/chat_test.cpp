@@ -33,6 +33,9 @@ struct Chat : ::testing::Test {
     auto& obj = world.createObject("ChatPanel");
     auto& panel = obj.addComponent<ChatPanel>();
     auto& input = world.createObject("Input", &obj).addComponent<engine::InputField>();
+    input.placeholder = "Say something";
+    panel.typed =
+        Ref<engine::Text>(world.createObject("Text", &input.gameObject()).addComponent<engine::Text>());
     auto& text = world.createObject("Conversation", &obj).addComponent<engine::Text>();
     auto& counter = world.createObject("Counter", &obj).addComponent<engine::Text>();
     panel.input = Ref<engine::InputField>(input);
@@ -70,7 +73,13 @@ struct Chat : ::testing::Test {
 TEST_F(Chat, TypedTextGoesOutAndArrivingLinesShowTheServiceSender) {
   ChatPanel& panel = makePanel();
   run(kFrame);
+  // the typing line shows the hint, paler, then the words as they are typed
+  EXPECT_EQ(panel.typed->text, "Say something");
+  EXPECT_LT(panel.typed->color.a, 1.0f);
   panel.input->setText("hello");
+  run(kFrame);
+  EXPECT_EQ(panel.typed->text, "hello");
+  EXPECT_EQ(panel.typed->color.a, 1.0f);
   panel.sendTyped();
   EXPECT_EQ(published, (std::vector<std::string>{"hello"}));
   EXPECT_EQ(panel.input->text(), "");
