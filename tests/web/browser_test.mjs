@@ -128,8 +128,9 @@ await check("a stored value survives a reload and a closed tab", async () => {
 });
 
 // A process whose first line on standard output matches `ready`; resolves to [process, match].
-function startProcess(exe, args, ready, timeoutMs = 20000) {
-  const proc = spawn(exe, args, { stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, ALSOFT_DRIVERS: "null" } });
+function startProcess(exe, args, ready, timeoutMs = 20000, env = {}) {
+  const proc = spawn(exe, args, { stdio: ["ignore", "pipe", "pipe"],
+                                  env: { ...process.env, ALSOFT_DRIVERS: "null", ...env } });
   proc.output = "";
   proc.stderr.on("data", (d) => { proc.output += d; });
   return new Promise((resolve, reject) => {
@@ -303,56 +304,82 @@ async function pageAwait(conditions, timeoutMs = 20000) {
 }
 
 // ludo-server on two neighbouring ports (the game finds chat on the rooms port + 1)
-async function startServerOnPortPair() {
+async function startServerOnPortPair(env = {}) {
   for (let attempt = 0; attempt < 5; attempt++) {
     const port = 20000 + Math.floor(Math.random() * 20000) * 2;
     try {
       const [server] = await startProcess(join(desktopBuild, "server/ludo-server"),
                                           ["--rooms-port", String(port), "--chat-port", String(port + 1), "--log-level", "warn"],
-                                          /ludo-server ready/);
+                                          /ludo-server ready/, 20000, env);
       return [server, port];
     } catch (e) { /* taken: another pair */ }
   }
   throw new Error("no free pair of ports for ludo-server");
 }
 
+// A desktop `ludo --headless` (seat 1, Blue, user "ann") and the page (seat 3, Green, user
+// "bob") meet through a fresh ludo-server in a room by code and start the match; `body` plays it.
+async function onlineMatch(serverEnv, body) {
+  const kPanel = "Canvas/MainMenu/Online Game Panel";
+  const [server, port] = await startServerOnPortPair(serverEnv);
+  const desktopProfile = join(browser.profile, `online-desktop-${Date.now()}`);
+  const desktop = new DesktopConsole(["--server", `127.0.0.1:${port}`, "--online-grace", "1", "--seed", "11",
+                                      "--profile", desktopProfile]);
+  try {
+    await page.navigate(`${gameUrl}?server=127.0.0.1:${port}`);
+    await started();
+    const ann = player("desktop", (l) => desktop.send(l)), bob = player("browser", (l) => page.command(l));
+    await ann.openMainMenu("ann", 1000);
+    await bob.openMainMenu("bob", 1000);
+    // ONLINE connects; once in the lobby the next press opens the panel
+    await ann.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+    await ann.ok("room await phase=Lobby");
+    await ann.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+    await bob.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+    await pageAwait(["phase=Lobby"]);
+    // the page's frames run on meanwhile, so the panel may be open already
+    if (!(await bob.active(kPanel))) await bob.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+    expect(await bob.active(kPanel), "the browser's online panel did not open");
+
+    const code = await ann.text(`${kPanel}/Panel/Code`);
+    expect(/^\d{4}$/.test(code), `the creator's offered code: "${code}"`);
+    await ann.ok(`tap "${kPanel}/Panel/Create"`);
+    await ann.ok(`room await phase=Waiting room=${code}`);
+    await bob.ok(`type "${kPanel}/Panel/room_code" ${code}`);
+    await bob.ok(`tap "${kPanel}/Panel/Join"`);
+    const joined = await pageAwait(["phase=Waiting", "otherUserId=ann"]);
+    expect(joined.seat === 3 && joined.room === code, `the browser's seat: ${JSON.stringify(joined)}`);
+    await ann.ok("room await players=2 otherUserId=bob");
+
+    await ann.ok(`tap "${kPanel}/CreatedSuccessPanel/Start"`);
+    await ann.ok("room await phase=Match scene=1 match=1");
+    await pageAwait(["phase=Match", "scene=1", "match=1"]);
+    await body(ann, bob);
+  } finally {
+    await desktop.close();
+    server.kill("SIGTERM");
+    await ended(server, 5000);
+  }
+}
+const coins = async (p) => (await p.ok("pref get coin")).value;
+
+// Squares a Blue token still has to walk to the centre: Blue leaves its yard on 40, goes round to
+// 38 and turns into its column 71..76; in the column the status counts what is left itself.
+function blueStepsToCentre(t) {
+  if (t.toCentre >= 0 && t.toCentre < 6) return t.toCentre;
+  return (t.square >= 40 ? 52 - t.square + 38 : 38 - t.square) + 6;
+}
+// Blue brings its tokens home one after another; Green rolls ones, so never leaves its yard.
+function planFor(seat, st) {
+  if (seat !== 1) return { face: 1, token: -1 };
+  const walking = st.own.findIndex((t) => t.out && !t.home);
+  if (walking >= 0) return { face: Math.min(5, blueStepsToCentre(st.own[walking])), token: walking };
+  return { face: 6, token: st.own.findIndex((t) => !t.out) };
+}
+
 if (desktopBuild) {
   await check("the game in a browser and on the desktop meet in a room by code, start the match, and the one left wins", async () => {
-    const kPanel = "Canvas/MainMenu/Online Game Panel";
-    const [server, port] = await startServerOnPortPair();
-    const desktopProfile = join(browser.profile, "online-desktop");
-    const desktop = new DesktopConsole(["--server", `127.0.0.1:${port}`, "--online-grace", "1", "--seed", "11",
-                                        "--profile", desktopProfile]);
-    try {
-      await page.navigate(`${gameUrl}?server=127.0.0.1:${port}`);
-      await started();
-      const ann = player("desktop", (l) => desktop.send(l)), bob = player("browser", (l) => page.command(l));
-      await ann.openMainMenu("ann", 1000);
-      await bob.openMainMenu("bob", 1000);
-      // ONLINE connects; once in the lobby the next press opens the panel
-      await ann.ok("tap Canvas/MainMenu/Modes/OnlineMode");
-      await ann.ok("room await phase=Lobby");
-      await ann.ok("tap Canvas/MainMenu/Modes/OnlineMode");
-      await bob.ok("tap Canvas/MainMenu/Modes/OnlineMode");
-      await pageAwait(["phase=Lobby"]);
-      // the page's frames run on meanwhile, so the panel may be open already
-      if (!(await bob.active(kPanel))) await bob.ok("tap Canvas/MainMenu/Modes/OnlineMode");
-      expect(await bob.active(kPanel), "the browser's online panel did not open");
-
-      const code = await ann.text(`${kPanel}/Panel/Code`);
-      expect(/^\d{4}$/.test(code), `the creator's offered code: "${code}"`);
-      await ann.ok(`tap "${kPanel}/Panel/Create"`);
-      await ann.ok(`room await phase=Waiting room=${code}`);
-      await bob.ok(`type "${kPanel}/Panel/room_code" ${code}`);
-      await bob.ok(`tap "${kPanel}/Panel/Join"`);
-      const joined = await pageAwait(["phase=Waiting", "otherUserId=ann"]);
-      expect(joined.seat === 3 && joined.room === code, `the browser's seat: ${JSON.stringify(joined)}`);
-      await ann.ok("room await players=2 otherUserId=bob");
-
-      await ann.ok(`tap "${kPanel}/CreatedSuccessPanel/Start"`);
-      await ann.ok("room await phase=Match scene=1 match=1");
-      await pageAwait(["phase=Match", "scene=1", "match=1"]);
-
+    await onlineMatch({}, async (ann, bob) => {
       // the browser's player leaves by the match's own buttons; the desktop's wins after the grace
       await bob.ok("pref set rate 1");
       await bob.ok("tap Canvas/BackButton");
@@ -361,14 +388,58 @@ if (desktopBuild) {
       await ann.ok('room await outcome=Won "notice=Opponent left: you win"');
       await ann.ok("wait 3");
       await bob.ok("wait 3");
-      const coins = async (p) => (await p.ok("pref get coin")).value;
       expect(await coins(ann) === 1100, `the desktop's coins after the win: ${await coins(ann)}`);
       expect(await coins(bob) === 900, `the browser's coins after leaving: ${await coins(bob)}`);
-    } finally {
-      await desktop.close();
-      server.kill("SIGTERM");
-      await ended(server, 5000);
-    }
+    });
+  });
+
+  // The desktop runs game time faster than real time, and so do the messages of its turns: this
+  // server allows more of them than a real pair of players ever sends.
+  const fastServer = { LUDO_SERVER_RATE: "5000", LUDO_SERVER_BURST: "10000" };
+  await check("the game in a browser and on the desktop play a whole online match by dice to the result on both", async () => {
+    await onlineMatch(fastServer, async (blue, green) => {
+      const until = Date.now() + 20000;
+      while (!(await green.ok("match status")).pieces) {
+        expect(Date.now() < until, "the desktop's dice and tokens never reached the page");
+        await sleep(100);
+      }
+      await blue.ok("match await pieces=true 20");
+      let b = await blue.ok("match status"), g = await green.ok("match status");
+      expect(b.seat === 1 && g.seat === 3 && b.otherUserId === "bob" && g.otherUserId === "ann",
+             `the seats: desktop ${JSON.stringify(b)}, page ${JSON.stringify(g)}`);
+      // the match, by taps on the dice and the tokens; the page's frames run between its commands
+      const deadline = Date.now() + 120000;
+      while (!(b.decided && g.decided)) {
+        expect(Date.now() < deadline, `no result in time\n  desktop: ${JSON.stringify(b)}\n  page: ${JSON.stringify(g)}`);
+        for (const p of [blue, green]) {
+          await p.ok("frames 6");
+          let st = await p.ok("match status");
+          const colour = st.seat === 1 ? "Blue" : "Green";
+          if (st.myTurn && st.mayRoll && !st.moving && !st.decided) {
+            const plan = planFor(st.seat, st);
+            await p.ok(`match roll ${plan.face}`);
+            await p.ok(`tap "Main Camera/${colour}Dice"`);
+            await p.ok("wait 0.75");  // the roll shows, then the candidates light up
+            st = await p.ok("match status");
+            let tap = -1;
+            st.own.forEach((t, i) => { if (t.highlighted && (tap < 0 || i === plan.token)) tap = i; });
+            if (tap >= 0 && !st.moving) await p.ok(`tap "${colour}/${colour}_1[${tap}]"`);
+          }
+          if (p === blue) b = await p.ok("match status"); else g = await p.ok("match status");
+        }
+        await sleep(20);  // frames for the page, and its network
+      }
+      expect(JSON.stringify(b.own) === JSON.stringify(g.other), `the boards disagree on Blue's tokens:\n  ${JSON.stringify(b.own)}\n  ${JSON.stringify(g.other)}`);
+      expect(JSON.stringify(b.other) === JSON.stringify(g.own), `the boards disagree on Green's tokens:\n  ${JSON.stringify(b.other)}\n  ${JSON.stringify(g.own)}`);
+      expect(b.won && !g.won, `the desktop won ${b.won}, the page won ${g.won}`);
+      for (const p of [blue, green]) {
+        expect(await p.active("OnlineResult"), `${p.name} shows no result panel`);
+        const winner = await p.text("OnlineResult/Winner");
+        expect(winner === "PLAYER BLUE_1 WINS", `${p.name}'s result panel reads "${winner}"`);
+      }
+      expect(await coins(blue) === 1100, `the desktop's coins after the win: ${await coins(blue)}`);
+      expect(await coins(green) === 900, `the browser's coins after the loss: ${await coins(green)}`);
+    });
   });
 }
 
