@@ -1,5 +1,7 @@
 #include "app/MatchCommands.h"
 
+#include "app/StatusConditions.h"
+
 #include <chrono>
 #include <thread>
 
@@ -73,17 +75,6 @@ json status(const engine::World& world) {
   return st;
 }
 
-bool holds(const json& st, const std::string& condition) {
-  auto eq = condition.find('=');
-  if (eq == std::string::npos || eq == 0)
-    throw CommandError("a condition is KEY=VALUE, not \"" + condition + "\"");
-  const std::string key = condition.substr(0, eq);
-  const std::string want = condition.substr(eq + 1);
-  if (!st.contains(key)) throw CommandError("no match field \"" + key + "\"; try match status");
-  const json& have = st[key];
-  return (have.is_string() ? have.get<std::string>() : have.dump()) == want;
-}
-
 }  // namespace
 
 void addMatchCommands(engine::headless::Console& console) {
@@ -104,20 +95,9 @@ void addMatchCommands(engine::headless::Console& console) {
       return status(world);
     }
     if (what == "await") {
-      if (a.size() < 2) throw CommandError("usage: match await KEY=VALUE... [SECONDS]");
-      std::vector<std::string> conditions(a.begin() + 1, a.end());
-      double timeout = 10;
-      if (conditions.back().find('=') == std::string::npos) {
-        timeout = engine::headless::parseNumber(conditions.back(), "SECONDS");
-        if (timeout < 0 || timeout > 600) throw CommandError("SECONDS must lie within 0..600");
-        conditions.pop_back();
-      }
-      auto allHold = [&] {
-        const json st = status(world);
-        for (const auto& c : conditions)
-          if (!holds(st, c)) return false;
-        return true;
-      };
+      const AwaitRequest request = parseAwait(a, "match");
+      const double timeout = request.timeoutSeconds;
+      auto allHold = [&] { return app::allHold(status(world), request.conditions, "match"); };
       allHold();  // a malformed condition fails before any frame runs
 #ifdef __EMSCRIPTEN__
       // a page's network moves only between its frames: waiting here would freeze it

@@ -1,6 +1,7 @@
 #include "app/OnlineCommands.h"
 
 #include "app/MatchCommands.h"
+#include "app/StatusConditions.h"
 
 #include <chrono>
 #include <thread>
@@ -42,18 +43,6 @@ json status(OnlineSession& s, const engine::World& world) {
               {"scene", world.activeSceneIndex()},
               {"objects", s.inRoom() ? static_cast<int>(s.rooms().objects().size()) : 0},
               {"server", s.settings().server.describe()}};
-}
-
-// "key=value": the status field `key` reads as `value` (numbers and flags by their text).
-bool holds(const json& st, const std::string& condition) {
-  auto eq = condition.find('=');
-  if (eq == std::string::npos || eq == 0)
-    throw CommandError("a condition is KEY=VALUE, not \"" + condition + "\"");
-  std::string key = condition.substr(0, eq);
-  std::string want = condition.substr(eq + 1);
-  if (!st.contains(key)) throw CommandError("no status field \"" + key + "\"; try room status");
-  const json& have = st[key];
-  return (have.is_string() ? have.get<std::string>() : have.dump()) == want;
 }
 
 // A room property as JSON: null when unset.
@@ -145,20 +134,9 @@ void addOnlineCommands(engine::headless::Console& console, OnlineSession& sessio
       return status(session, world);
     }
     if (what == "await") {
-      if (a.size() < 2) throw CommandError("usage: room await KEY=VALUE... [SECONDS]");
-      std::vector<std::string> conditions(a.begin() + 1, a.end());
-      double timeout = 10;
-      if (conditions.back().find('=') == std::string::npos) {
-        timeout = engine::headless::parseNumber(conditions.back(), "SECONDS");
-        if (timeout < 0 || timeout > 600) throw CommandError("SECONDS must lie within 0..600");
-        conditions.pop_back();
-      }
-      auto allHold = [&] {
-        json st = status(session, world);
-        for (const auto& c : conditions)
-          if (!holds(st, c)) return false;
-        return true;
-      };
+      const AwaitRequest request = parseAwait(a, "room");
+      const double timeout = request.timeoutSeconds;
+      auto allHold = [&] { return app::allHold(status(session, world), request.conditions, "room"); };
       allHold();  // a malformed condition fails before any frame runs
       if (!runFor(timeout, allHold))
         throw CommandError("timed out after " + std::to_string(timeout) +

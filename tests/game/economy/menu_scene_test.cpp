@@ -277,9 +277,10 @@ TEST_F(EconomyInMenu, SpinWheelPaysOncePerDay) {
   const bool betterLuck = sector->name().rfind("BETTER LUCK", 0) == 0;
   EXPECT_EQ(coins(), betterLuck ? 0 : std::stoi(sector->name()));
   EXPECT_TRUE(active(kSpin + "/RewardedPanel"));
-  if (rewardTextInItsPlace())  // else the skip below says so
+  if (rewardTextInItsPlace()) {  // else the skip below says so
     EXPECT_EQ(text(kSpin + "/RewardedPanel/RewardText"),
               betterLuck ? sector->name() : "YOU GOT\n$" + sector->name());
+  }
   EXPECT_TRUE(active(kSpin + "/Wheel/Timer")) << "the countdown covers the spin control";
 
   // later the same day the countdown is there again; the next day it is gone

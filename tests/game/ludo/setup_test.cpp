@@ -302,7 +302,9 @@ TEST_F(LudoSeatPictures, PlayerShowsOwnIconComputersAnotherOne) {
       std::string shown = picture(other);
       EXPECT_NE(shown, "icons/4") << other;
       EXPECT_EQ(shown.rfind("icons/", 0), 0u) << other;
-      if (std::string(c.mode) == "challange") EXPECT_EQ(shown, "icons/8") << other;
+      if (std::string(c.mode) == "challange") {
+        EXPECT_EQ(shown, "icons/8") << other;
+      }
     }
   }
 }
