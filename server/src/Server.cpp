@@ -13,6 +13,7 @@
 #include "cluster/ClusterChatStore.hpp"
 #include "cluster/ClusterRoomStore.hpp"
 #include "rooms/MemoryRoomStore.hpp"
+#include "rooms/ShardRoomStore.hpp"
 
 namespace ludo::server {
 
@@ -37,17 +38,28 @@ void stopService(asio::io_context& io, WsListener& listener, Service& service) {
 Server::Server(ServerSettings settings)
     : m_settings(std::move(settings)),
       m_sendBudget(m_settings.connection.maxTotalQueuedBytes),
-      m_rooms(m_roomsIo, m_settings, makeRoomStore()),
-      m_chat(m_chatIo, m_settings, makeChatStore()) {}
+      m_shards(std::max(1u, m_settings.roomsThreads)),
+      m_chat(m_chatIo, m_settings, makeChatStore()) {
+  for (std::size_t i = 0; i < m_shards.count(); ++i) {
+    auto shard = std::make_unique<RoomsShard>();
+    shard->service =
+        std::make_unique<RoomsService>(shard->io, m_settings, makeRoomStore(shard->io), &m_shards, i);
+    m_shards.enrol(i, shard->io, *shard->service);
+    m_rooms.push_back(std::move(shard));
+  }
+}
 
 Server::~Server() {
   if (m_clusterRooms) m_clusterRooms->stop();
 }
 
-std::unique_ptr<RoomStore> Server::makeRoomStore() {
-  if (!m_settings.cluster.enabled()) return std::make_unique<MemoryRoomStore>();
-  // cluster
-  auto store = std::make_unique<ClusterRoomStore>(m_roomsIo, m_settings.cluster, m_settings.rooms);
+std::unique_ptr<RoomStore> Server::makeRoomStore(asio::io_context& io) {
+  if (!m_settings.cluster.enabled()) {
+    if (m_shards.count() == 1) return std::make_unique<MemoryRoomStore>();
+    return std::make_unique<ShardRoomStore>(m_shards.rooms);
+  }
+  // cluster (on one thread)
+  auto store = std::make_unique<ClusterRoomStore>(io, m_settings.cluster, m_settings.rooms);
   m_clusterRooms = store.get();
   return store;
 }
@@ -66,9 +78,14 @@ bool Server::open(std::string& error) {
     return false;
   }
   std::string why;
-  m_roomsListener = WsListener::open(m_roomsIo, {address, m_settings.roomsPort}, m_settings.connection,
-                                     m_sendBudget, m_rooms, why);
-  if (!m_roomsListener) {
+  RoomsShard& first = *m_rooms.front();
+  first.listener = WsListener::open(first.io, {address, m_settings.roomsPort}, m_settings.connection,
+                                    m_sendBudget, *first.service, why);
+  for (std::size_t i = 1; i < m_rooms.size() && first.listener && why.empty(); ++i) {
+    m_rooms[i]->listener = WsListener::alongside(m_rooms[i]->io, *first.listener, *m_rooms[i]->service, why);
+    if (!m_rooms[i]->listener) first.listener.reset();
+  }
+  if (!first.listener) {
     error = fmt::format("rooms service cannot listen on {}:{}: {}", m_settings.bindAddress,
                         m_settings.roomsPort, why);
     return false;
@@ -104,23 +121,27 @@ int Server::run() {
     if (!ec) spdlog::info("{}: shutting down", signal == SIGINT ? "SIGINT" : "SIGTERM");
   });
 
-  m_roomsListener->start();
+  std::vector<std::thread> roomsThreads;
+  for (auto& shard : m_rooms) {
+    shard->listener->start();
+    roomsThreads.emplace_back([&io = shard->io] { io.run(); });
+  }
   m_chatListener->start();
-  std::thread roomsThread([this] { m_roomsIo.run(); });
   std::thread chatThread([this] { m_chatIo.run(); });
 
   // One line on standard output that scripts and tests read for the ports.
   std::printf("ludo-server ready: rooms %s:%u chat %s:%u\n", m_settings.bindAddress.c_str(), roomsPort(),
               m_settings.bindAddress.c_str(), chatPort());
   std::fflush(stdout);
-  spdlog::info("rooms service on {}:{}, chat service on {}:{}", m_settings.bindAddress, roomsPort(),
-               m_settings.bindAddress, chatPort());
+  spdlog::info("rooms service on {}:{} ({} thread{}), chat service on {}:{}", m_settings.bindAddress,
+               roomsPort(), m_rooms.size(), m_rooms.size() == 1 ? "" : "s", m_settings.bindAddress,
+               chatPort());
 
   signalsIo.run();
 
-  stopService(m_roomsIo, *m_roomsListener, m_rooms);
+  for (auto& shard : m_rooms) stopService(shard->io, *shard->listener, *shard->service);
   stopService(m_chatIo, *m_chatListener, m_chat);
-  roomsThread.join();
+  for (std::thread& thread : roomsThreads) thread.join();
   chatThread.join();
   if (m_clusterRooms) m_clusterRooms->stop();
   spdlog::info("stopped");

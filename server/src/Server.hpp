@@ -1,15 +1,18 @@
 #pragma once
-// Both services in one process, each on its own port and its own thread;
-// SIGINT or SIGTERM closes every connection and ends the process.
+// Both services in one process, each on its own port: the rooms service on
+// --threads threads (its shards, accepting on one port), the chat service on
+// one. SIGINT or SIGTERM closes every connection and ends the process.
 
 #include <boost/asio/io_context.hpp>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Settings.hpp"
 #include "chat/ChatService.hpp"
 #include "net/WsListener.hpp"
+#include "rooms/RoomShards.hpp"
 #include "rooms/RoomsService.hpp"
 
 namespace ludo::server {
@@ -23,25 +26,31 @@ class Server {
 
   // Binds both ports; on failure says why in `error`.
   bool open(std::string& error);
-  std::uint16_t roomsPort() const { return m_roomsListener->port(); }
+  std::uint16_t roomsPort() const { return m_rooms.front()->listener->port(); }
   std::uint16_t chatPort() const { return m_chatListener->port(); }
 
   // Serves until SIGINT or SIGTERM, then shuts down; returns the exit code.
   int run();
 
  private:
-  std::unique_ptr<RoomStore> makeRoomStore();
+  // One thread of the rooms service.
+  struct RoomsShard {
+    asio::io_context io{1};
+    std::unique_ptr<RoomsService> service;
+    std::unique_ptr<WsListener> listener;
+  };
+
+  std::unique_ptr<RoomStore> makeRoomStore(asio::io_context& io);
   std::unique_ptr<ChatStore> makeChatStore();
 
  private:
   ServerSettings m_settings;
   SendBudget m_sendBudget;
-  asio::io_context m_roomsIo{1};
   asio::io_context m_chatIo{1};
   ClusterRoomStore* m_clusterRooms = nullptr;  // cluster: set when joined to other nodes
-  RoomsService m_rooms;
+  RoomShards m_shards;
+  std::vector<std::unique_ptr<RoomsShard>> m_rooms;
   ChatService m_chat;
-  std::unique_ptr<WsListener> m_roomsListener;
   std::unique_ptr<WsListener> m_chatListener;
 };
 

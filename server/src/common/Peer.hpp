@@ -18,6 +18,9 @@ class Peer {
   Peer(std::shared_ptr<WsSession> session, const ConnectionLimits& limits);
 
   WsSession& session() { return *m_session; }
+  const std::shared_ptr<WsSession>& sessionHandle() const { return m_session; }
+  // The same connection on the session it continues in after moving threads.
+  void rebind(std::shared_ptr<WsSession> session) { m_session = std::move(session); }
   SessionId id() const { return m_session->id(); }
 
   void send(SharedBytes bytes) { m_session->send(std::move(bytes)); }

@@ -6,6 +6,7 @@
 //   closing(Connection&, CloseCause) for what a connection leaves behind,
 // and `Connection` derives from ClientConnection.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,7 +36,9 @@ template <class Service, class Connection, class ClientMessage, auto Decode, cla
 class ServiceBase : public SessionHandler {
  public:
   void onOpen(const std::shared_ptr<WsSession>& session) override {
-    if (m_shuttingDown || m_connections.size() >= m_settings.connection.maxConnections || atCapacity()) {
+    if (m_shuttingDown ||
+        m_openConnections->load(std::memory_order_relaxed) >= m_settings.connection.maxConnections ||
+        atCapacity()) {
       session->send(share(
           wire::rooms::encode(wire::Error{0, 0, wire::ErrorCode::ServerBusy,
                                           fmt::format("the {} service is full; try again later", m_name)})));
@@ -43,6 +46,7 @@ class ServiceBase : public SessionHandler {
       return;
     }
     auto [it, added] = m_connections.emplace(session->id(), Connection(Peer(session, m_settings.connection)));
+    m_openConnections->fetch_add(1, std::memory_order_relaxed);
     // Map nodes do not move, so the session can point straight at its connection.
     session->context = &it->second;
     session->startDeadline(m_settings.connection.helloTimeout, "no Hello in time");
@@ -58,6 +62,11 @@ class ServiceBase : public SessionHandler {
                     decoded.failure.reason);
       return;
     }
+    dispatch(c, *decoded.message);
+  }
+
+  // Hands a decoded message to its handler, once the client has said Hello.
+  void dispatch(Connection& c, const ClientMessage& decoded) {
     std::visit(
         [&](const auto& message) {
           using M = std::decay_t<decltype(message)>;
@@ -70,7 +79,7 @@ class ServiceBase : public SessionHandler {
           }
           static_cast<Service&>(*this).handle(c, message);
         },
-        *decoded.message);
+        decoded);
   }
 
   void onUnreadable(WsSession& session, wire::ErrorCode code, const std::string& reason) override {
@@ -84,6 +93,7 @@ class ServiceBase : public SessionHandler {
     static_cast<Service&>(*this).closing(it->second, cause);
     session.context = nullptr;
     m_connections.erase(it);
+    m_openConnections->fetch_sub(1, std::memory_order_relaxed);
     if (m_shuttingDown && m_connections.empty() && m_onEmpty) std::exchange(m_onEmpty, nullptr)();
   }
 
@@ -100,7 +110,26 @@ class ServiceBase : public SessionHandler {
       c.peer.session().close(websocket::close_code::going_away, "server shutting down");
   }
 
+  /// Counts this service's connections in `shared` too, for services spread over threads.
+  void shareConnectionCount(std::atomic<std::size_t>& shared) { m_openConnections = &shared; }
+
+  /// Takes in a connection that another thread's service let go of; it stays counted.
+  Connection& adopt(const std::shared_ptr<WsSession>& session, Connection connection) {
+    connection.peer.rebind(session);
+    auto [it, added] = m_connections.insert_or_assign(session->id(), std::move(connection));
+    session->context = &it->second;
+    if (m_shuttingDown) session->close(websocket::close_code::going_away, "server shutting down");
+    return it->second;
+  }
+
  protected:
+  /// Lets go of a connection without closing it, for it to carry on on another thread.
+  Connection forget(Connection& c) {
+    auto node = m_connections.extract(c.peer.id());
+    node.mapped().peer.session().context = nullptr;
+    return std::move(node.mapped());
+  }
+
   ServiceBase(asio::io_context& io, const ServerSettings& settings, std::string name)
       : m_settings(settings), m_gauge(io, settings.connection.busyLag), m_name(std::move(name)) {
     m_gauge.start();
@@ -138,6 +167,8 @@ class ServiceBase : public SessionHandler {
   std::string m_name;
   bool m_shuttingDown = false;
   std::function<void()> m_onEmpty;
+  std::atomic<std::size_t> m_ownCount{0};
+  std::atomic<std::size_t>* m_openConnections = &m_ownCount;  // this service's, or all threads'
 };
 
 }  // namespace ludo::server

@@ -1,8 +1,18 @@
 #include "net/WsListener.hpp"
 
 #include <spdlog/spdlog.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
 
 namespace ludo::server {
+
+namespace {
+// Unique across threads: a connection keeps its id when it moves between them.
+std::atomic<SessionId> nextSessionId{1};
+}  // namespace
 
 std::unique_ptr<WsListener> WsListener::open(asio::io_context& io, const tcp::endpoint& endpoint,
                                              const ConnectionLimits& limits, SendBudget& budget,
@@ -18,6 +28,25 @@ std::unique_ptr<WsListener> WsListener::open(asio::io_context& io, const tcp::en
     return nullptr;
   }
   return std::unique_ptr<WsListener>(new WsListener(io, std::move(acceptor), limits, budget, handler));
+}
+
+std::unique_ptr<WsListener> WsListener::alongside(asio::io_context& io, WsListener& first,
+                                                  SessionHandler& handler, std::string& error) {
+  const int fd = ::dup(first.m_acceptor.native_handle());
+  if (fd < 0) {
+    error = std::error_code(errno, std::generic_category()).message();
+    return nullptr;
+  }
+  tcp::acceptor acceptor(io);
+  beast::error_code ec;
+  acceptor.assign(first.m_acceptor.local_endpoint().protocol(), fd, ec);
+  if (ec) {
+    ::close(fd);
+    error = ec.message();
+    return nullptr;
+  }
+  return std::unique_ptr<WsListener>(
+      new WsListener(io, std::move(acceptor), first.m_limits, first.m_budget, handler));
 }
 
 WsListener::WsListener(asio::io_context& io, tcp::acceptor acceptor, const ConnectionLimits& limits,
@@ -54,7 +83,9 @@ void WsListener::acceptNext() {
     }
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<WsSession>(std::move(socket), m_nextId++, m_limits, m_budget, m_handler)->start();
+    std::make_shared<WsSession>(std::move(socket), nextSessionId.fetch_add(1, std::memory_order_relaxed),
+                                m_limits, m_budget, m_handler)
+        ->start();
     acceptNext();
   });
 }

@@ -19,6 +19,11 @@ class WsListener {
                                           const ConnectionLimits& limits, SendBudget& budget,
                                           SessionHandler& handler, std::string& error);
 
+  // Accepts on the same listening socket from another event loop, so that
+  // connections are taken by whichever thread is free first.
+  static std::unique_ptr<WsListener> alongside(asio::io_context& io, WsListener& first,
+                                               SessionHandler& handler, std::string& error);
+
   std::uint16_t port() const { return m_port; }
   void start();
   void stop();
@@ -35,7 +40,6 @@ class WsListener {
   SendBudget& m_budget;
   SessionHandler& m_handler;
   std::uint16_t m_port = 0;
-  SessionId m_nextId = 1;
   bool m_stopped = false;
 };
 

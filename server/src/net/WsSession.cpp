@@ -84,6 +84,38 @@ WsSession::WsSession(tcp::socket socket, SessionId id, const ConnectionLimits& l
   m_remote = ec ? std::string("unknown") : fmt::format("{}:{}", peer.address().to_string(), peer.port());
 }
 
+WsSession::WsSession(tcp::socket socket, WsSession& from, SessionHandler& handler)
+    : m_socket(std::move(socket)),
+      m_id(from.m_id),
+      m_limits(from.m_limits),
+      m_budget(from.m_budget),
+      m_handler(handler),
+      m_remote(std::move(from.m_remote)),
+      m_deadline(m_socket.get_executor()),
+      m_ticker(m_socket.get_executor()),
+      m_in(std::move(from.m_in)),
+      m_inStart(from.m_inStart),
+      m_inEnd(from.m_inEnd),
+      m_inFrame(from.m_inFrame),
+      m_opcode(from.m_opcode),
+      m_fin(from.m_fin),
+      m_frameLeft(from.m_frameLeft),
+      m_maskAt(from.m_maskAt),
+      m_control(std::move(from.m_control)),
+      m_inMessage(from.m_inMessage),
+      m_text(from.m_text),
+      m_discarding(from.m_discarding),
+      m_messageBytes(from.m_messageBytes),
+      m_message(std::move(from.m_message)),
+      m_queue(std::move(from.m_queue)),
+      m_queuedBytes(std::exchange(from.m_queuedBytes, 0)),  // still counted in the budget
+      m_lastHeard(from.m_lastHeard),
+      m_pingSent(from.m_pingSent),
+      m_open(true) {
+  std::memcpy(m_mask, from.m_mask, sizeof m_mask);
+  from.m_queue.clear();
+}
+
 // ---- the opening handshake ------------------------------------------------------
 
 void WsSession::start() {
@@ -195,7 +227,7 @@ void WsSession::onRead(beast::error_code ec, std::size_t bytes) {
 }
 
 bool WsSession::parseFrames() {
-  while (m_reading && !m_finished) {
+  while (m_reading && !m_finished && !m_handOffTo) {
     if (!m_inFrame) {
       const std::size_t available = m_inEnd - m_inStart;
       if (available < 2) break;
@@ -274,7 +306,7 @@ bool WsSession::parseFrames() {
     m_inFrame = false;
     endFrame();
   }
-  return m_reading && !m_finished;
+  return m_reading && !m_finished && !m_handOffTo;
 }
 
 void WsSession::endFrame() {
@@ -366,7 +398,7 @@ void WsSession::scheduleFlush() {
 }
 
 void WsSession::flush() {
-  if (m_writing || m_finished || m_queue.empty()) return;
+  if (m_writing || m_finished || m_handOffTo || m_queue.empty()) return;
   m_gather.clear();
   m_inFlight = std::min(m_queue.size(), kMaxGather);
   for (std::size_t i = 0; i < m_inFlight; ++i) m_gather.push_back(asio::buffer(*m_queue[i]));
@@ -389,7 +421,9 @@ void WsSession::onWrite(beast::error_code ec, std::size_t) {
     m_budget.used.fetch_sub(size, std::memory_order_relaxed);
   }
   m_inFlight = 0;
-  if (!m_queue.empty())
+  if (m_handOffTo)
+    detach();
+  else if (!m_queue.empty())
     flush();
   else if (m_closeQueued)
     afterCloseSent();
@@ -402,6 +436,47 @@ void WsSession::dropQueue(std::size_t keep) {
     m_queuedBytes -= size;
     m_budget.used.fetch_sub(size, std::memory_order_relaxed);
   }
+}
+
+// ---- moving to another thread --------------------------------------------------------
+
+bool WsSession::handOff(asio::io_context& to, SessionHandler& handler, Arrival arrived) {
+  if (!m_open || m_closing || m_finished || m_handOffTo) return false;
+  m_handOffTo = &to;
+  m_handOffHandler = &handler;
+  m_arrived = std::move(arrived);
+  // Posted: the message that asked for the move is still being handled.
+  asio::post(m_socket.get_executor(), [self = shared_from_this()] { self->detach(); });
+  return true;
+}
+
+void WsSession::detach() {
+  if (m_finished) return;  // lost on the way: the service has already let go of it
+  if (m_closing) return finish(CloseCause::ClosedByServer);  // thrown out while waiting
+  if (m_writing) return;  // onWrite comes back here once the socket is ours alone
+  beast::error_code ec;
+  const auto protocol = m_socket.local_endpoint(ec).protocol();
+  tcp::socket socket(*m_handOffTo);
+  if (!ec) {
+    const int fd = m_socket.release(ec);
+    if (!ec) socket.assign(protocol, fd, ec);
+  }
+  if (ec) return finish(CloseCause::ConnectionLost);
+  auto next = std::shared_ptr<WsSession>(new WsSession(std::move(socket), *this, *m_handOffHandler));
+  // This session is spent: stray timer wake-ups find it finished, and its
+  // service hears nothing more.
+  m_finished = true;
+  m_released = true;
+  m_deadline.cancel();
+  m_ticker.cancel();
+  std::exchange(m_arrived, nullptr)(std::move(next));
+}
+
+void WsSession::resume() {
+  if (m_finished || m_handOffTo) return;  // closed, or already moving on
+  tick();
+  if (!m_queue.empty()) scheduleFlush();
+  if (parseFrames()) readNext();
 }
 
 // ---- time limits --------------------------------------------------------------------

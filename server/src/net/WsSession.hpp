@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,8 +97,22 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void startDeadline(Millis after, std::string reason);
   void cancelDeadline();
 
+  /// Moves the connection to another event loop, for a service spread over threads.
+  // Reading stops after the message being handled; once no write is in
+  // flight, the socket, the unread input and the queued output go to a new
+  // session on `to`, handed to `arrived` (still on this thread). The handler
+  // here hears nothing more of it. False when the session is closing.
+  using Arrival = std::function<void(std::shared_ptr<WsSession>)>;
+  bool handOff(asio::io_context& to, SessionHandler& handler, Arrival arrived);
+  /// Starts a session that arrived by handOff, on its new thread, once its service holds it.
+  void resume();
+
  private:
   using Clock = std::chrono::steady_clock;
+
+  // The continuation of `from` on the socket's event loop.
+  WsSession(tcp::socket socket, WsSession& from, SessionHandler& handler);
+  void detach();
 
   void onRequest(beast::error_code ec, std::size_t bytes);
   void readNext();
@@ -175,6 +190,11 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool m_clientClosed = false;  // ... and it came first
   bool m_finished = false;
   bool m_released = false;  // the handler had its onClose
+
+  // A hand-off under way: where to, and who takes the new session.
+  asio::io_context* m_handOffTo = nullptr;
+  SessionHandler* m_handOffHandler = nullptr;
+  Arrival m_arrived;
 };
 
 }  // namespace ludo::server

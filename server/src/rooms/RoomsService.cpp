@@ -7,6 +7,7 @@
 
 #include "common/Names.hpp"
 #include "ludo/wire/Codec.hpp"
+#include "rooms/ShardRoomStore.hpp"
 
 namespace ludo::server {
 
@@ -43,7 +44,7 @@ const char* describe(CloseCause cause) {
 }  // namespace
 
 RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
-                           std::unique_ptr<RoomStore> store)
+                           std::unique_ptr<RoomStore> store, RoomShards* shards, std::size_t index)
     : ServiceBase(io, settings, "rooms"),
       m_store(std::move(store)),
       m_lobbies(io, *m_store, settings.rooms,
@@ -51,7 +52,10 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
                   auto it = m_connections.find(id);
                   if (it != m_connections.end()) it->second.peer.send(bytes);
                 }),
-      m_random(std::random_device{}()) {
+      m_random(std::random_device{}()),
+      m_shards(shards && shards->count() > 1 ? shards : nullptr),
+      m_index(index) {
+  if (shards) shareConnectionCount(shards->connections);
   // cluster: rooms of other nodes show in this node's lobby lists
   m_store->watchListings(
       [this](const RoomKey& room, const std::string& lobby) { m_lobbies.roomChanged(room, lobby); });
@@ -123,6 +127,71 @@ std::string RoomsService::madeUpName(const char* prefix) {
   return fmt::format("{}-{:012x}", prefix, m_random() & 0xffffffffffffULL);
 }
 
+std::optional<LobbyKey> RoomsService::lobbyOf(const Connection& c) const {
+  if (c.lobbyInTransit) return c.lobbyInTransit;
+  return m_lobbies.lobbyOf(c.peer.id());
+}
+
+// ---- shards -----------------------------------------------------------------------
+
+template <class Key>
+bool RoomsService::movedToOwner(Connection& c, const Key& key, const ClientMessage& request) {
+  if (!m_shards) return false;
+  const std::size_t owner = m_shards->shardOf(key);
+  if (owner == m_index) return false;
+  moveTo(owner, c, request);
+  return true;
+}
+
+void RoomsService::moveTo(std::size_t shard, Connection& c, std::optional<ClientMessage> request) {
+  std::shared_ptr<WsSession> session = c.peer.sessionHandle();
+  const std::optional<LobbyKey> lobby = lobbyOf(c);
+  m_lobbies.leave(c.peer.id());
+  // The connection travels with the session; the request is handled on arrival.
+  auto traveller = std::make_shared<Connection>(forget(c));
+  traveller->lobbyInTransit = lobby;
+  const RoomShards::Shard target = m_shards->shard(shard);
+  session->handOff(*target.io, *target.service,
+                   [target, traveller, request = std::move(request)](std::shared_ptr<WsSession> next) {
+                     asio::post(*target.io, [target, traveller, request, next] {
+                       target.service->arrive(next, std::move(*traveller), request);
+                     });
+                   });
+}
+
+void RoomsService::arrive(const std::shared_ptr<WsSession>& session, Connection connection,
+                          const std::optional<ClientMessage>& request) {
+  Connection& c = adopt(session, std::move(connection));
+  if (request) dispatch(c, *request);
+  if (!session->context) return;  // closed while being handled
+  // Turned away by the room it came for: back to the lobby it was in, whose
+  // whole list it is sent again, since changes may have passed it by.
+  auto lobby = std::exchange(c.lobbyInTransit, std::nullopt);
+  if (lobby && !c.room && !m_lobbies.lobbyOf(c.peer.id())) {
+    if (m_shards->shardOf(*lobby) == m_index) {
+      m_lobbies.join(c.peer.id(), *lobby);
+    } else {
+      c.lobbyInTransit = lobby;
+      return moveTo(m_shards->shardOf(*lobby), c, std::nullopt);
+    }
+  }
+  session->resume();
+}
+
+void RoomsService::mirrorListing(const RoomKey& room, const std::string& lobby, const RoomListEntry& entry) {
+  static_cast<ShardRoomStore&>(*m_store).mirror(room, lobby, entry);
+  m_lobbies.roomChanged(room, lobby);
+}
+
+void RoomsService::listingChanged(const RoomKey& room, const std::string& lobby) {
+  const LobbyKey lobbyKey{room.realm, lobby};
+  if (!m_shards || m_shards->shardOf(lobbyKey) == m_index) return m_lobbies.roomChanged(room, lobby);
+  RoomListEntry entry = m_store->listing(room).value_or(RoomListEntry{room.name, 0, 0, false, true});
+  RoomsService* keeper = m_shards->shard(m_shards->shardOf(lobbyKey)).service;
+  asio::post(*m_shards->shard(m_shards->shardOf(lobbyKey)).io,
+             [keeper, room, lobby, entry = std::move(entry)] { keeper->mirrorListing(room, lobby, entry); });
+}
+
 // ---- hello and lobbies -----------------------------------------------------------
 
 void RoomsService::handle(Connection& c, const Hello& m) {
@@ -160,6 +229,8 @@ void RoomsService::handle(Connection& c, const JoinLobby& m) {
                      "leave the room before joining a lobby");
     return;
   }
+  if (movedToOwner(c, LobbyKey{c.realm, m.lobby}, m)) return;
+  c.lobbyInTransit.reset();
   sendTo(c, JoinedLobby{m.reqId, m.lobby, m.lobbyType});
   m_lobbies.join(c.peer.id(), LobbyKey{c.realm, m.lobby});
 }
@@ -172,14 +243,18 @@ void RoomsService::handle(Connection& c, const LeaveLobby& m) {
 // ---- entering and leaving rooms ---------------------------------------------------
 
 void RoomsService::handle(Connection& c, const CreateRoom& m) {
+  // A room without a name is made up here, under a name this shard holds.
+  if (!c.room && !m.name.empty() && movedToOwner(c, RoomKey{c.realm, m.name}, m)) return;
   enterRoom(c, m.reqId, Op::CreateRoom, EntryMode::Create, m.name, m.options, m.expectedUsers);
 }
 
 void RoomsService::handle(Connection& c, const JoinRoom& m) {
+  if (!c.room && movedToOwner(c, RoomKey{c.realm, m.name}, m)) return;
   enterRoom(c, m.reqId, Op::JoinRoom, EntryMode::Join, m.name, RoomOptions{}, m.expectedUsers);
 }
 
 void RoomsService::handle(Connection& c, const JoinOrCreateRoom& m) {
+  if (!c.room && movedToOwner(c, RoomKey{c.realm, m.name}, m)) return;
   enterRoom(c, m.reqId, Op::JoinOrCreateRoom, EntryMode::JoinOrCreate, m.name, m.options, m.expectedUsers);
 }
 
@@ -193,7 +268,7 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
   }
   if (mode == EntryMode::Create && name.empty()) {
     do name = madeUpName("room");
-    while (m_store->listing(RoomKey{c.realm, name}));
+    while (!owns(RoomKey{c.realm, name}) || m_store->listing(RoomKey{c.realm, name}));
   } else if (badName(c, reqId, op, checkName("room name", name, maxName))) {
     return;
   }
@@ -239,7 +314,7 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
       for (const auto& [propertyKey, value] : options.properties)
         if (badName(c, reqId, op, checkName("property key", propertyKey, maxName))) return;
       std::string lobby;
-      if (auto current = m_lobbies.lobbyOf(c.peer.id())) lobby = current->name;
+      if (auto current = lobbyOf(c)) lobby = current->name;
       RoomState room(name, lobby, options, limits.maxPlayersPerRoom);
       problem = room.checkInitialProperties(limits);
       if (!problem) problem = room.admit(c.userId, c.nickName, expectedUsers, actor);
@@ -260,6 +335,7 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
   if (refused(c, reqId, op, problem)) return;
 
   m_lobbies.leave(c.peer.id());
+  c.lobbyInTransit.reset();
   c.room = key;
   c.actor = actor;
   RoomMembers& members = m_members[key];
@@ -276,7 +352,7 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
       sendTo(c, StreamStateReceived{object.info.ownerActor, object.info.objectId, *object.lastStream});
   }
   broadcast(key, PlayerEntered{PlayerInfo{actor, c.userId, c.nickName}}, actor);
-  m_lobbies.roomChanged(key, snapshot.lobby);
+  listingChanged(key, snapshot.lobby);
 }
 
 bool RoomsService::redirected(Connection& c, wire::RequestId reqId, const RoomKey& key,
@@ -310,7 +386,7 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   broadcast(key, PlayerLeft{actor, reason});
   if (departure.newMaster) broadcast(key, MasterSwitched{*departure.newMaster});
   if (!m_store->listing(key)) spdlog::info("rooms: room \"{}\" closed: its last player left", key.name);
-  m_lobbies.roomChanged(key, lobby);
+  listingChanged(key, lobby);
 }
 
 void RoomsService::handle(Connection& c, const LeaveRoom& m) {
@@ -350,7 +426,7 @@ void RoomsService::handle(Connection& c, const SetRoomFlags& m) {
       }))
     return;
   broadcast(*c.room, RoomFlagsChanged{c.actor, open, visible});
-  m_lobbies.roomChanged(*c.room, lobby);
+  listingChanged(*c.room, lobby);
   c.peer.sendAck(m.reqId, Op::SetRoomFlags);
 }
 

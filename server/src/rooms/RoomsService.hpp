@@ -18,6 +18,7 @@
 #include "ludo/wire/Codec.hpp"
 #include "net/WsSession.hpp"
 #include "rooms/LobbyBoard.hpp"
+#include "rooms/RoomShards.hpp"
 #include "rooms/RoomStore.hpp"
 
 namespace ludo::server {
@@ -32,6 +33,9 @@ struct RoomsConnection : ClientConnection {
   std::optional<RoomKey> room;
   ActorNumber actor = 0;
   RoomMembers* members = nullptr;  // of its room, reached without a lookup per message
+  // Moving between shards: the lobby it was in, for a room it creates, and
+  // to return to if the room turns it away.
+  std::optional<LobbyKey> lobbyInTransit;
 };
 
 class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wire::rooms::ClientMessage,
@@ -39,7 +43,16 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
  public:
   using Connection = RoomsConnection;
 
-  RoomsService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<RoomStore> store);
+  // One thread's service. With `shards`, it is shard `index` of several and
+  // its store is a ShardRoomStore; without, it holds every room.
+  RoomsService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<RoomStore> store,
+               RoomShards* shards = nullptr, std::size_t index = 0);
+
+  /// Takes in a connection another shard sent here, then handles the request it moved for.
+  void arrive(const std::shared_ptr<WsSession>& session, Connection connection,
+              const std::optional<wire::rooms::ClientMessage>& request);
+  /// Another shard's room changed in a lobby this shard keeps.
+  void mirrorListing(const RoomKey& room, const std::string& lobby, const wire::rooms::RoomListEntry& entry);
 
   void shutdown(std::function<void()> done);
   void closing(Connection& c, CloseCause cause);
@@ -83,11 +96,23 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
                  ActorNumber except = 0);
   std::string madeUpName(const char* prefix);
 
+  // Moves the connection to the shard that holds `key` unless that is this
+  // one, to be handled there; true when it moved.
+  template <class Key>
+  bool movedToOwner(Connection& c, const Key& key, const wire::rooms::ClientMessage& request);
+  void moveTo(std::size_t shard, Connection& c, std::optional<wire::rooms::ClientMessage> request);
+  bool owns(const RoomKey& key) const { return !m_shards || m_shards->shardOf(key) == m_index; }
+  // Tells the lobby's list, on whichever shard keeps it, that a room changed.
+  void listingChanged(const RoomKey& room, const std::string& lobby);
+  std::optional<LobbyKey> lobbyOf(const Connection& c) const;
+
   std::unique_ptr<RoomStore> m_store;
   LobbyBoard m_lobbies;
   // Map nodes do not move: connections keep a pointer to their room's members.
   std::unordered_map<RoomKey, RoomMembers, RoomKeyHash> m_members;
   std::mt19937_64 m_random;
+  RoomShards* m_shards;  // null: one thread holds every room
+  std::size_t m_index;
 };
 
 }  // namespace ludo::server

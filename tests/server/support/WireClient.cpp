@@ -90,6 +90,24 @@ void WireClient::sendRaw(const wire::Bytes& bytes) {
   asio::write(beast::get_lowest_layer(*m_ws).socket(), asio::buffer(bytes), ignored);
 }
 
+void WireClient::sendTogether(const std::vector<wire::rooms::ClientMessage>& messages) {
+  wire::Bytes frames;
+  for (const auto& message : messages) {
+    const wire::Bytes payload = wire::rooms::encode(message);
+    frames.push_back(0x82);  // one whole binary frame
+    if (payload.size() < 126) {
+      frames.push_back(static_cast<std::uint8_t>(0x80 | payload.size()));
+    } else {
+      frames.push_back(0x80 | 126);
+      frames.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
+      frames.push_back(static_cast<std::uint8_t>(payload.size()));
+    }
+    frames.insert(frames.end(), 4, 0);  // a mask of zeros leaves the payload as it is
+    frames.insert(frames.end(), payload.begin(), payload.end());
+  }
+  sendRaw(frames);
+}
+
 void WireClient::sendFragments(const wire::Bytes& bytes, std::size_t pieces) {
   if (!m_ws || m_closed || pieces == 0) return;
   const std::size_t step = (bytes.size() + pieces - 1) / pieces;

@@ -14,6 +14,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ class WireClient {
   bool sendWithoutReading(const wire::rooms::ClientMessage& m);
   // Writes bytes to the TCP connection as they are, past the WebSocket framing.
   void sendRaw(const wire::Bytes& bytes);
+  // Sends several messages in one write, so that the service reads them together.
+  void sendTogether(const std::vector<wire::rooms::ClientMessage>& messages);
   // Sends one binary message split into `pieces` WebSocket frames.
   void sendFragments(const wire::Bytes& bytes, std::size_t pieces);
 
