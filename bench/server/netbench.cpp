@@ -22,6 +22,18 @@
 // or room turned away with ServerBusy while opening is asked for again (up
 // to 20 times, 200-400 ms apart; a connection turned away is opened again)
 // before the room counts as refused.
+//
+// With --threads 1,2,4,... (or all: the machine's cores), each count N in turn:
+// the server runs its rooms on N threads pinned to N cores of its own (the top
+// N), the load's threads are kept to the cores below them, the steps grow N
+// times as fast, and the CPU columns give the server's whole process against
+// its N cores and the load's threads against theirs. A step with the load
+// above 85% of its cores is marked: its figure is the load generator's limit,
+// not the server's. The run ends with each N's rooms, rooms per thread,
+// speed-up against one thread and its best passing step, medians over --runs.
+//
+// Both sides hold two sockets a room: a step past what the open-file limit
+// allows is cut to it, and the tables say so.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -48,6 +60,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,12 +81,41 @@ std::int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-void pinTo(int cpu) {
+// Allocates nothing: it runs between fork and exec too.
+void pinTo(std::span<const int> cpus) {
   cpu_set_t set;
   CPU_ZERO(&set);
-  CPU_SET(cpu, &set);
+  for (int cpu : cpus) CPU_SET(cpu, &set);
   sched_setaffinity(0, sizeof set, &set);
 }
+
+void pinTo(int cpu) { pinTo(std::span<const int>(&cpu, 1)); }
+
+/// Seconds of CPU (user and system) in a /proc stat file: a process's or one thread's.
+double statCpuSeconds(const std::string& path) {
+  std::ifstream stat(path);
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::vector<std::string> fields;
+  std::size_t pos = close + 2;
+  while (pos < text.size()) {
+    auto space = text.find(' ', pos);
+    fields.push_back(text.substr(pos, space - pos));
+    if (space == std::string::npos) break;
+    pos = space + 1;
+  }
+  // utime and stime are fields 14 and 15; here counted from field 3.
+  if (fields.size() < 13) return 0;
+  return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Where one measurement runs: the server's cores and threads, and the load's cores.
+struct Placement {
+  std::vector<int> serverCpus;
+  std::vector<int> loadCpus;  // empty: the load is left to the scheduler
+  int roomsThreads = 0;       // 0: no --threads, the rooms service on one thread as before
+};
 
 // ---- the server under test --------------------------------------------------------
 
@@ -81,7 +123,8 @@ struct ServerChild {
   pid_t pid = -1;
   std::uint16_t roomsPort = 0;
 
-  bool start(const std::string& binary, int cpu, std::vector<std::string> extra = {}) {
+  bool start(const std::string& binary, const std::vector<int>& cpus, int roomsThreads,
+             std::vector<std::string> extra = {}) {
     int out[2];
     if (pipe(out) != 0) return false;
     // The idle figure sends calls back to back, faster than a player's limit.
@@ -89,16 +132,26 @@ struct ServerChild {
         binary,   "--rooms-port", "0",      "--chat-port", "0",      "--log-level",       "error", "--rate",
         "100000", "--burst",      "100000", "--max-rooms", "100000", "--max-connections", "100000"};
     args.insert(args.end(), extra.begin(), extra.end());
+    if (roomsThreads > 0) args.insert(args.end(), {"--threads", std::to_string(roomsThreads)});
+    // Without --threads the service keeps one thread, as on the one core it is given; a
+    // build older than the setting ignores the variable. Made before fork, which a
+    // threaded parent must follow with nothing but async-signal-safe calls.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "LUDO_SERVER_THREADS=", 20) != 0) env.emplace_back(*e);
+    env.push_back("LUDO_SERVER_THREADS=" + std::to_string(std::max(roomsThreads, 1)));
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid = fork();
     if (pid == 0) {
-      pinTo(cpu);
+      pinTo(cpus);
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
+      execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
     close(out[1]);
@@ -113,24 +166,8 @@ struct ServerChild {
     return true;
   }
 
-  // Seconds of CPU the server has used so far.
-  double cpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::vector<std::string> fields;
-    std::size_t pos = close + 2;
-    while (pos < text.size()) {
-      auto space = text.find(' ', pos);
-      fields.push_back(text.substr(pos, space - pos));
-      if (space == std::string::npos) break;
-      pos = space + 1;
-    }
-    // utime and stime are fields 14 and 15; here counted from field 3.
-    if (fields.size() < 13) return 0;
-    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
+  // Seconds of CPU the server has used so far, all its threads together.
+  double cpuSeconds() const { return statCpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
 
   void stop() {
     if (pid <= 0) return;
@@ -314,15 +351,25 @@ struct Worker {
   // burst of thousands is turned away in part; a player would try again.
   bool retryBusy = false;
   std::mutex samplesLock;
+  // Empty: the thread is left to the scheduler, as pinned to one core each the load
+  // threads would fight whatever else the machine runs there. Else the cores the
+  // server does not have, which the thread may move between.
+  std::vector<int> cpus;
+  std::atomic<pid_t> tid{0};
 
-  // Load threads are left to the scheduler: pinned, they would fight
-  // whatever else the machine runs on their cores.
   void run() {
     thread = std::thread([this] {
+      if (!cpus.empty()) pinTo(cpus);
+      tid = gettid();
       auto guard = asio::make_work_guard(io);
       scheduleTick();
       io.run();
     });
+  }
+
+  // Seconds of CPU this load thread has used so far.
+  double cpuSeconds() const {
+    return statCpuSeconds("/proc/self/task/" + std::to_string(tid.load()) + "/stat");
   }
 
   bool inWindow(std::int64_t ns) const {
@@ -590,149 +637,298 @@ Percentiles echoRoundTrips(std::uint16_t port, int samples) {
   return percentiles(delays);
 }
 
+// ---- the load, step by step ----------------------------------------------------------------
+
+// What one step of the load found.
+struct Step {
+  int ready = 0, refused = 0, unopened = 0;
+  Percentiles latency;
+  std::uint64_t lost = 0;
+  double serverCores = 0;  // CPU of the server's processes together, in cores
+  double loadShare = 0;    // CPU of the load threads, as a share of the cores they may use
+  double loadBusiest = 0;  // the busiest load thread, as a share of one core
+  bool passed() const { return latency.p99 < 50000.0 && lost == 0 && refused == 0 && unopened == 0; }
+  // Past this the load generator may be what holds the rooms back, not the server.
+  bool loadBound() const { return loadShare > 0.85 || loadBusiest > 0.85; }
+};
+
+// The load generator's threads, the rooms on them and the window being measured.
+class Load {
+ public:
+  Load(int workerCount, const std::vector<ServerChild>& nodes, bool retryBusy, const std::vector<int>& cpus,
+       int machineCpus) {
+    for (int w = 0; w < workerCount; ++w) {
+      m_workers.push_back(std::make_unique<Worker>());
+      Worker& worker = *m_workers.back();
+      worker.recording = &m_recording;
+      worker.windowStart = &m_windowStart;
+      worker.windowEnd = &m_windowEnd;
+      worker.port = nodes[static_cast<std::size_t>(w) % nodes.size()].roomsPort;
+      worker.retryBusy = retryBusy;
+      worker.cpus = cpus;
+      worker.id = w;
+      worker.run();
+    }
+    const int cores = cpus.empty() ? machineCpus : static_cast<int>(cpus.size());
+    m_usableCores = std::max(1, std::min(workerCount, cores));
+  }
+  ~Load() {
+    for (auto& w : m_workers) w->stop();
+  }
+
+  int usableCores() const { return m_usableCores; }
+
+  /// Spreads `add` new rooms over the threads and waits up to 30 s for them to open or be refused.
+  void grow(int add, int total, Step& step) {
+    const int workerCount = static_cast<int>(m_workers.size());
+    for (int w = 0; w < workerCount; ++w)
+      m_workers[static_cast<std::size_t>(w)]->addRooms(add / workerCount + (w < add % workerCount ? 1 : 0));
+    auto deadline = Clock::now() + 30s;
+    while (count(&Worker::readyRooms) + count(&Worker::refusedRooms) < total && Clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    step.ready = count(&Worker::readyRooms);
+    step.refused = count(&Worker::refusedRooms);
+    step.unopened = total - step.ready - step.refused;
+  }
+
+  /// Measures the rooms under way for `seconds`; `serverCpu` gives the server's CPU seconds so far.
+  void measure(double seconds, const std::function<double()>& serverCpu, Step& step) {
+    std::this_thread::sleep_for(1s);  // every room is under way
+    for (auto& w : m_workers) {
+      std::lock_guard lock(w->samplesLock);
+      w->samples.clear();
+      w->sentInWindow = 0;
+      w->arrivedFromWindow = 0;
+    }
+    const double serverBefore = serverCpu();
+    const std::vector<double> loadBefore = loadCpuSeconds();
+    auto start = Clock::now();
+    m_windowEnd = INT64_MAX;
+    m_windowStart = nowNs();
+    m_recording = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    m_windowEnd = nowNs();
+    m_recording = false;
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    step.serverCores = (serverCpu() - serverBefore) / wall;
+    const std::vector<double> loadAfter = loadCpuSeconds();
+    double loadTotal = 0;
+    for (std::size_t w = 0; w < loadAfter.size(); ++w) {
+      const double used = (loadAfter[w] - loadBefore[w]) / wall;
+      loadTotal += used;
+      step.loadBusiest = std::max(step.loadBusiest, used);
+    }
+    step.loadShare = loadTotal / m_usableCores;
+    std::this_thread::sleep_for(1s);  // late arrivals still count
+    std::vector<std::int64_t> all;
+    std::uint64_t sent = 0, arrived = 0;
+    for (auto& w : m_workers) {
+      std::lock_guard lock(w->samplesLock);
+      all.insert(all.end(), w->samples.begin(), w->samples.end());
+      sent += w->sentInWindow;
+      arrived += w->arrivedFromWindow;
+    }
+    step.lost = sent > arrived ? sent - arrived : 0;
+    step.latency = percentiles(std::move(all));
+  }
+
+ private:
+  int count(std::atomic<int> Worker::*field) const {
+    int n = 0;
+    for (auto& w : m_workers) n += ((*w).*field).load();
+    return n;
+  }
+
+  std::vector<double> loadCpuSeconds() const {
+    std::vector<double> out;
+    for (auto& w : m_workers) out.push_back(w->cpuSeconds());
+    return out;
+  }
+
+  std::atomic<bool> m_recording{false};
+  std::atomic<std::int64_t> m_windowStart{INT64_MAX}, m_windowEnd{INT64_MAX};
+  std::vector<std::unique_ptr<Worker>> m_workers;
+  int m_usableCores = 1;
+};
+
+std::string cpuRange(const std::vector<int>& cpus) {
+  if (cpus.size() == 1) return "cpu " + std::to_string(cpus.front());
+  return "cpus " + std::to_string(cpus.front()) + "-" + std::to_string(cpus.back());
+}
+
 }  // namespace
+
+// What main read from the command line.
+struct Options {
+  int maxRooms = 20000;  // --max-rooms: the steps stop before passing it
+  int fileRooms = 0;     // the rooms the file descriptors allow, two sockets a room on each side
+  long files = 0;        // that limit of open files, the server's the same (it inherits it)
+  double stepSeconds = 3.0;
+  int workerCount = 0;
+  int nodeCount = 1;
+  bool cluster = false;      // --nodes given: the nodes join through a Redis, one node too
+  std::vector<int> threads;  // --threads: rooms threads to measure in turn; empty: one, as before
+  int cpus = 1;
+};
 
 // One server binary through both measurements.
 struct Figures {
   int sustained = 0;
   double rpcP50 = 0, echoP50 = 0;
+  Step best;                 // the last step that passed
+  bool loadBound = false;    // the load generator near its limit at a step up to the first that failed
+  bool filesCapped = false;  // a step was cut to the rooms the file descriptors allow
+  bool mostTried = false;    // no step failed
 };
 
-Figures measure(const std::string& binary, int maxRooms, double stepSeconds, int workerCount, int cpus,
-                int serverCpu, int nodeCount, bool cluster) {
+// The step's line of the table; with --threads the CPU of both sides, against the cores each may use.
+void printStep(const Step& step, bool pastCapacity, bool cutToFiles, const Placement& placement) {
+  std::string rooms = std::to_string(step.ready) + (pastCapacity ? " (past capacity)" : "") +
+                      (cutToFiles ? " (cut to the file descriptors)" : "");
+  std::string refused =
+      std::to_string(step.refused) +
+      (step.unopened > 0 ? " + " + std::to_string(step.unopened) + " not opened in 30 s" : "");
+  if (placement.roomsThreads == 0) {
+    std::printf("| %s | %.2f | %.2f | %.0f%% | %llu | %s |\n", rooms.c_str(), step.latency.p50 / 1000.0,
+                step.latency.p99 / 1000.0, step.serverCores * 100.0,
+                static_cast<unsigned long long>(step.lost), refused.c_str());
+  } else {
+    std::printf("| %s | %.2f | %.2f | %.0f%% | %.2f | %llu | %s | %.0f%%%s |\n", rooms.c_str(),
+                step.latency.p50 / 1000.0, step.latency.p99 / 1000.0,
+                step.serverCores * 100.0 / static_cast<double>(placement.serverCpus.size()), step.serverCores,
+                static_cast<unsigned long long>(step.lost), refused.c_str(), step.loadShare * 100.0,
+                step.loadBound() ? " **load generator at its limit**" : "");
+  }
+  std::fflush(stdout);
+}
+
+void printHeader(const std::string& binary, const Options& o, const Placement& placement, int workerCount) {
+  const int top = placement.serverCpus.back();
+  if (placement.roomsThreads > 0) {
+    std::printf(
+        "\n## %s, %d rooms thread(s)\n\nserver pinned to %s, the load's %d thread(s) to %s, of %d; "
+        "loopback only\n",
+        binary.c_str(), placement.roomsThreads, cpuRange(placement.serverCpus).c_str(), workerCount,
+        placement.loadCpus.empty() ? "the same cpus (none is left)" : cpuRange(placement.loadCpus).c_str(),
+        o.cpus);
+  } else if (o.cluster) {
+    std::printf("\n## %s, %d node(s)\n\nnodes pinned to cpus %d-%d, Redis to cpu %d, of %d; loopback only\n",
+                binary.c_str(), o.nodeCount, top - o.nodeCount + 1, top, top - o.nodeCount, o.cpus);
+  } else {
+    std::printf("\n## %s\n\npinned to cpu %d of %d; loopback only\n", binary.c_str(), top, o.cpus);
+  }
+}
+
+// Rooms raised step by step until a step fails, and one step past it.
+void raiseLoad(const Options& o, const Placement& placement, const std::vector<ServerChild>& nodes,
+               int workerCount, Figures& out) {
+  Load load(workerCount, nodes, o.cluster, placement.loadCpus, o.cpus);
+  auto serverCpu = [&] {
+    double total = 0;
+    for (const ServerChild& node : nodes) total += node.cpuSeconds();
+    return total;
+  };
+  const int steps[] = {500,  1000, 2000,  3000,  4000,  5000,  6500,
+                       8000, 9000, 10000, 12000, 14000, 16000, 20000};
+  const int scale = placement.roomsThreads > 0 ? placement.roomsThreads : o.nodeCount;
+  const int limit = std::min(o.maxRooms, o.fileRooms);
+  int rooms = 0;
+  bool pastCapacity = false;
+  if (placement.roomsThreads == 0)
+    std::printf(
+        "\n| rooms | p50 (ms) | p99 (ms) | server CPU | lost | rooms refused |\n|---|---|---|---|---|---|\n");
+  else
+    std::printf(
+        "\n| rooms | p50 (ms) | p99 (ms) | server CPU (of %zu core(s)) | server cores used | lost | "
+        "rooms refused | load CPU (of %d core(s)) |\n|---|---|---|---|---|---|---|---|\n",
+        placement.serverCpus.size(), load.usableCores());
+  for (int target : steps) {
+    target *= scale;
+    bool cut = false;
+    if (target > limit) {
+      // --max-rooms ends the steps; the file descriptors cut the first step past them to what they allow.
+      if (limit == o.maxRooms || rooms >= limit) break;
+      target = limit;
+      cut = out.filesCapped = true;
+    }
+    Step step;
+    load.grow(target - rooms, target, step);
+    rooms = target;
+    load.measure(o.stepSeconds, serverCpu, step);
+    printStep(step, pastCapacity, cut, placement);
+    if (pastCapacity) break;
+    out.loadBound = out.loadBound || step.loadBound();
+    if (!step.passed()) {
+      pastCapacity = true;  // one more step beyond shows how the rooms held fare
+      continue;
+    }
+    out.sustained = rooms;
+    out.best = step;
+  }
+  out.mostTried = !pastCapacity;
+  const char* files = out.filesCapped && out.mostTried ? ", the file descriptors allow no more" : "";
+  if (placement.roomsThreads == 0)
+    std::printf("\nrooms sustained by %d server core(s) at p99 under 50 ms, nothing lost: %d%s%s\n",
+                o.nodeCount, out.sustained, out.mostTried ? " (the most tried)" : "", files);
+  else
+    std::printf("\nrooms sustained by %d rooms thread(s) at p99 under 50 ms, nothing lost: %d%s%s\n",
+                placement.roomsThreads, out.sustained, out.mostTried ? " (the most tried)" : "", files);
+  if (out.filesCapped)
+    std::printf("(%ld open files on each side, two sockets a room: at most %d rooms)\n", o.files,
+                o.fileRooms);
+  if (placement.roomsThreads > 0 && out.loadBound)
+    std::printf(
+        "warning: the load generator was above 85%% of its %d core(s) by then, so this is the load "
+        "generator's limit, not the server's\n",
+        load.usableCores());
+}
+
+Figures measure(const std::string& binary, const Options& o, const Placement& placement, int workerCount) {
   Figures out;
+  const int top = placement.serverCpus.back();
   // One node alone, or nodes on the cores below it joined through a Redis on the next one down.
   RedisChild redis;
   std::vector<std::string> joinArgs;
-  if (cluster) {
-    if (!redis.start(serverCpu - nodeCount)) {
+  if (o.cluster) {
+    if (!redis.start(top - o.nodeCount)) {
       std::fprintf(stderr, "cannot start redis-server\n");
       return out;
     }
     joinArgs = {"--redis", "127.0.0.1:" + std::to_string(redis.port)};
   }
-  std::vector<ServerChild> nodes(static_cast<std::size_t>(nodeCount));
-  for (int n = 0; n < nodeCount; ++n) {
+  std::vector<ServerChild> nodes(static_cast<std::size_t>(o.nodeCount));
+  for (int n = 0; n < o.nodeCount; ++n) {
     std::vector<std::string> args = joinArgs;
-    if (cluster) args.insert(args.end(), {"--node-id", "bench" + std::to_string(n + 1)});
-    if (!nodes[static_cast<std::size_t>(n)].start(binary, serverCpu - n, args)) {
+    if (o.cluster) args.insert(args.end(), {"--node-id", "bench" + std::to_string(n + 1)});
+    // A node of a cluster has a core of its own; one server has the cores of its placement.
+    const std::vector<int> cpus = o.cluster ? std::vector<int>{top - n} : placement.serverCpus;
+    if (!nodes[static_cast<std::size_t>(n)].start(binary, cpus, placement.roomsThreads, args)) {
       std::fprintf(stderr, "cannot start %s\n", binary.c_str());
+      for (ServerChild& node : nodes) node.stop();
+      redis.stop();
       return out;
     }
   }
-  ServerChild& server = nodes.front();
-  auto cpuSeconds = [&] {
-    double total = 0;
-    for (const ServerChild& node : nodes) total += node.cpuSeconds();
-    return total;
-  };
-  if (cluster) {
-    workerCount = (workerCount + nodeCount - 1) / nodeCount * nodeCount;  // the same load on every node
-    std::printf("\n## %s, %d node(s)\n\nnodes pinned to cpus %d-%d, Redis to cpu %d, of %d; loopback only\n",
-                binary.c_str(), nodeCount, serverCpu - nodeCount + 1, serverCpu, serverCpu - nodeCount, cpus);
-  } else {
-    std::printf("\n## %s\n\npinned to cpu %d of %d; loopback only\n", binary.c_str(), serverCpu, cpus);
-  }
+  if (o.cluster)
+    workerCount = (workerCount + o.nodeCount - 1) / o.nodeCount * o.nodeCount;  // the same on every node
+  printHeader(binary, o, placement, workerCount);
 
   // 1. Idle latency beside a bare echo on the same core.
-  Percentiles rpc = idleRemoteCalls(server.roomsPort, 2000);
+  Percentiles rpc = idleRemoteCalls(nodes.front().roomsPort, 2000);
   Percentiles echo;
   {
-    EchoServer echoServer(serverCpu);
+    EchoServer echoServer(top);
     echo = echoRoundTrips(echoServer.port(), 2000);
   }
   std::printf("idle remote call, sender to other member: p50 %.1f us, p99 %.1f us (%zu calls)\n", rpc.p50,
               rpc.p99, rpc.count);
   std::printf("bare Beast WebSocket echo round trip:     p50 %.1f us, p99 %.1f us (%zu messages)\n", echo.p50,
               echo.p99, echo.count);
-
-  // 2. Rooms with Ludo's traffic, raised step by step.
-  std::atomic<bool> recording{false};
-  std::atomic<std::int64_t> windowStart{INT64_MAX}, windowEnd{INT64_MAX};
-  std::vector<std::unique_ptr<Worker>> workers;
-  for (int w = 0; w < workerCount; ++w) {
-    workers.push_back(std::make_unique<Worker>());
-    workers.back()->recording = &recording;
-    workers.back()->windowStart = &windowStart;
-    workers.back()->windowEnd = &windowEnd;
-    workers.back()->port = nodes[static_cast<std::size_t>(w % nodeCount)].roomsPort;
-    workers.back()->retryBusy = cluster;
-    workers.back()->id = w;
-    workers.back()->run();
-  }
-  const int steps[] = {500,  1000, 2000,  3000,  4000,  5000,  6500,
-                       8000, 9000, 10000, 12000, 14000, 16000, 20000};
-  int rooms = 0;
-  int sustained = 0;
-  bool pastCapacity = false;
-  std::printf(
-      "\n| rooms | p50 (ms) | p99 (ms) | server CPU | lost | rooms refused |\n|---|---|---|---|---|---|\n");
-  for (int target : steps) {
-    target *= nodeCount;
-    if (target > maxRooms) break;
-    int add = target - rooms;
-    for (int w = 0; w < workerCount; ++w) {
-      int share = add / workerCount + (w < add % workerCount ? 1 : 0);
-      workers[static_cast<std::size_t>(w)]->addRooms(share);
-    }
-    rooms = target;
-    auto count = [&](auto field) {
-      int n = 0;
-      for (auto& w : workers) n += ((*w).*field).load();
-      return n;
-    };
-    auto deadline = Clock::now() + 30s;
-    while (count(&Worker::readyRooms) + count(&Worker::refusedRooms) < rooms && Clock::now() < deadline)
-      std::this_thread::sleep_for(10ms);
-    const int ready = count(&Worker::readyRooms);
-    const int refused = count(&Worker::refusedRooms);
-    std::this_thread::sleep_for(1s);  // every room is under way
-    for (auto& w : workers) {
-      std::lock_guard lock(w->samplesLock);
-      w->samples.clear();
-      w->sentInWindow = 0;
-      w->arrivedFromWindow = 0;
-    }
-    double cpuBefore = cpuSeconds();
-    auto start = Clock::now();
-    windowEnd = INT64_MAX;
-    windowStart = nowNs();
-    recording = true;
-    std::this_thread::sleep_for(std::chrono::duration<double>(stepSeconds));
-    windowEnd = nowNs();
-    recording = false;
-    double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    double cpu = (cpuSeconds() - cpuBefore) / wall;
-    std::this_thread::sleep_for(1s);  // late arrivals still count
-    std::vector<std::int64_t> all;
-    std::uint64_t sent = 0, arrived = 0;
-    for (auto& w : workers) {
-      std::lock_guard lock(w->samplesLock);
-      all.insert(all.end(), w->samples.begin(), w->samples.end());
-      sent += w->sentInWindow;
-      arrived += w->arrivedFromWindow;
-    }
-    const std::uint64_t lost = sent > arrived ? sent - arrived : 0;
-    const int unopened = rooms - ready - refused;
-    Percentiles p = percentiles(std::move(all));
-    std::printf("| %d%s | %.2f | %.2f | %.0f%% | %llu | %d%s |\n", ready,
-                pastCapacity ? " (past capacity)" : "", p.p50 / 1000.0, p.p99 / 1000.0, cpu * 100.0,
-                static_cast<unsigned long long>(lost), refused,
-                unopened > 0 ? (" + " + std::to_string(unopened) + " not opened in 30 s").c_str() : "");
-    std::fflush(stdout);
-    if (pastCapacity) break;
-    if (p.p99 >= 50000.0 || lost > 0 || refused > 0 || unopened > 0) {
-      pastCapacity = true;  // one more step beyond shows how the rooms held fare
-      continue;
-    }
-    sustained = rooms;
-  }
-  std::printf("\nrooms sustained by %d server core(s) at p99 under 50 ms, nothing lost: %d%s\n", nodeCount,
-              sustained, !pastCapacity ? " (the most tried)" : "");
-  out.sustained = sustained;
   out.rpcP50 = rpc.p50;
   out.echoP50 = echo.p50;
-  for (auto& w : workers) w->stop();
+
+  // 2. Rooms with Ludo's traffic, raised step by step.
+  raiseLoad(o, placement, nodes, workerCount, out);
   for (ServerChild& node : nodes) node.stop();
   redis.stop();
   return out;
@@ -744,66 +940,184 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-int main(int argc, char** argv) {
-  int maxRooms = 20000;
-  int workerCount = 0;
-  int runs = 1;
-  int nodeCount = 1;
-  bool cluster = false;  // --nodes given: the nodes join through a Redis, one node too
-  std::vector<std::string> servers;
-  double stepSeconds = 3.0;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string flag = argv[i];
-    if (flag == "--max-rooms")
-      maxRooms = std::stoi(argv[i + 1]);
-    else if (flag == "--step-seconds")
-      stepSeconds = std::stod(argv[i + 1]);
-    else if (flag == "--load-threads")
-      workerCount = std::stoi(argv[i + 1]);
-    else if (flag == "--server")
-      servers.push_back(argv[i + 1]);
-    else if (flag == "--nodes")
-      nodeCount = std::max(1, std::stoi(argv[i + 1])), cluster = true;
-    else if (flag == "--runs")
-      runs = std::max(1, std::stoi(argv[i + 1]));
-    else {
-      std::fprintf(stderr,
-                   "usage: ludo-netbench [--max-rooms N] [--step-seconds S] [--load-threads N]\n"
-                   "                     [--server BINARY]... [--runs N] [--nodes N]\n");
-      return 2;
-    }
-  }
-  // Two sockets per room here and two in the server.
-  rlimit files{};
-  getrlimit(RLIMIT_NOFILE, &files);
-  files.rlim_cur = files.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &files);
-  maxRooms = std::min<int>(maxRooms, static_cast<int>(files.rlim_cur / 2) - 100);
+// The median of one figure over the runs.
+template <typename Get>
+double medianOf(const std::vector<Figures>& runs, Get get) {
+  std::vector<double> values;
+  for (const Figures& f : runs) values.push_back(static_cast<double>(get(f)));
+  return median(values);
+}
 
-  const int cpus = static_cast<int>(std::thread::hardware_concurrency());
-  const int serverCpu = cpus - 1;
-  if (workerCount <= 0) workerCount = std::max(1, std::min(8, cpus - 2));
-  if (servers.empty()) servers.push_back(LUDO_SERVER_BINARY);
-  // Several binaries (an older build beside this one) take turns, run after run.
-  std::vector<std::vector<Figures>> figures(servers.size());
-  for (int run = 0; run < runs; ++run)
-    for (std::size_t i = 0; i < servers.size(); ++i)
-      figures[i].push_back(
-          measure(servers[i], maxRooms, stepSeconds, workerCount, cpus, serverCpu, nodeCount, cluster));
+// The server's cores at the top, the load's below them; all of them shared when none is left.
+Placement threadsPlacement(int threads, int cpus) {
+  Placement placement;
+  placement.roomsThreads = threads;
+  for (int cpu = cpus - threads; cpu < cpus; ++cpu) placement.serverCpus.push_back(cpu);
+  for (int cpu = 0; cpu < cpus - threads; ++cpu) placement.loadCpus.push_back(cpu);
+  return placement;
+}
+
+// The load's threads beside N server threads: one a core left over, as more only share them,
+// and at most 2N + 2: a room costs the load about the CPU it costs the server, so that keeps
+// the load under the 85% mark while the server fills its cores. With no core left, as without
+// --threads.
+int defaultLoadThreads(int threads, int cpus) {
+  const int left = cpus - threads;
+  if (left <= 0) return std::max(1, std::min(8, cpus - 2));
+  return std::max(1, std::min(left, 2 * threads + 2));
+}
+
+void printMedians(const std::vector<std::string>& servers, const std::vector<std::vector<Figures>>& figures,
+                  int runs) {
   std::printf(
       "\n## Medians over %d run(s)\n\n| server | rooms at p99 < 50 ms | idle call p50 (us) | echo p50 (us) "
       "|\n"
       "|---|---|---|---|\n",
       runs);
-  for (std::size_t i = 0; i < servers.size(); ++i) {
-    std::vector<double> rooms, rpc, echo;
-    for (const Figures& f : figures[i]) {
-      rooms.push_back(f.sustained);
-      rpc.push_back(f.rpcP50);
-      echo.push_back(f.echoP50);
-    }
-    std::printf("| %s | %.0f | %.1f | %.1f |\n", servers[i].c_str(), median(rooms), median(rpc),
-                median(echo));
+  for (std::size_t i = 0; i < servers.size(); ++i)
+    std::printf("| %s | %.0f | %.1f | %.1f |\n", servers[i].c_str(),
+                medianOf(figures[i], [](const Figures& f) { return f.sustained; }),
+                medianOf(figures[i], [](const Figures& f) { return f.rpcP50; }),
+                medianOf(figures[i], [](const Figures& f) { return f.echoP50; }));
+}
+
+// One table a server: each thread count's rooms and its best passing step, medians over the runs.
+void printThreadMedians(const std::string& server, const std::vector<int>& threads,
+                        const std::vector<std::vector<Figures>>& byThreads, int runs) {
+  std::printf(
+      "\n## Medians over %d run(s): %s by rooms threads\n\n"
+      "| threads | rooms at p99 < 50 ms | rooms per thread | speed-up against 1 thread | p50 (ms) | p99 (ms) "
+      "| "
+      "server CPU (of its cores) | server cores used | lost | refused | load CPU | note |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|\n",
+      runs, server.c_str());
+  double oneThread = 0;
+  for (std::size_t t = 0; t < threads.size(); ++t)
+    if (threads[t] == 1) oneThread = medianOf(byThreads[t], [](const Figures& f) { return f.sustained; });
+  for (std::size_t t = 0; t < threads.size(); ++t) {
+    const std::vector<Figures>& f = byThreads[t];
+    const double n = threads[t];
+    const double rooms = medianOf(f, [](const Figures& x) { return x.sustained; });
+    const double cores = medianOf(f, [](const Figures& x) { return x.best.serverCores; });
+    const auto count = [&](bool Figures::*flag) {
+      return std::count_if(f.begin(), f.end(), [flag](const Figures& x) { return x.*flag; });
+    };
+    std::string note;
+    if (auto bound = count(&Figures::loadBound))
+      note += "**load generator at its limit in " + std::to_string(bound) + " of " + std::to_string(runs) +
+              " run(s)**; ";
+    if (auto capped = count(&Figures::filesCapped))
+      note += "cut to the file descriptors in " + std::to_string(capped) + " run(s); ";
+    if (auto most = count(&Figures::mostTried))
+      note += "no step failed in " + std::to_string(most) + " run(s); ";
+    if (note.size() > 2) note.resize(note.size() - 2);
+    char speedUp[16] = "-";
+    if (oneThread > 0) std::snprintf(speedUp, sizeof speedUp, "%.2f", rooms / oneThread);
+    std::printf("| %d | %.0f | %.0f | %s | %.2f | %.2f | %.0f%% | %.2f | %.0f | %.0f | %.0f%% | %s |\n",
+                threads[t], rooms, rooms / n, speedUp,
+                medianOf(f, [](const Figures& x) { return x.best.latency.p50; }) / 1000.0,
+                medianOf(f, [](const Figures& x) { return x.best.latency.p99; }) / 1000.0, cores * 100.0 / n,
+                cores, medianOf(f, [](const Figures& x) { return x.best.lost; }),
+                medianOf(f, [](const Figures& x) { return x.best.refused; }),
+                medianOf(f, [](const Figures& x) { return x.best.loadShare; }) * 100.0, note.c_str());
   }
+  if (oneThread <= 0) std::printf("\n(no speed-up: 1 thread was not measured, or held no rooms)\n");
+}
+
+// "1,2,4,8" or "all" (the machine's cores), each between 1 and the cores; empty when it is not.
+std::vector<int> parseThreads(const std::string& text, int cpus) {
+  std::vector<int> out;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t comma = text.find(',', pos);
+    const std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    int n = 0;
+    if (item == "all") {
+      n = cpus;
+    } else {
+      char* end = nullptr;
+      n = static_cast<int>(std::strtol(item.c_str(), &end, 10));
+      if (item.empty() || *end != '\0') n = 0;
+    }
+    if (n < 1 || n > cpus) {
+      std::fprintf(stderr, "ludo-netbench: --threads wants counts from 1 to %d or \"all\", not \"%s\"\n",
+                   cpus, item.c_str());
+      return {};
+    }
+    out.push_back(n);
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  return out;
+}
+
+int main(int argc, char** argv) {
+  Options o;
+  o.cpus = static_cast<int>(std::thread::hardware_concurrency());
+  int runs = 1;
+  std::vector<std::string> servers;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i];
+    if (flag == "--max-rooms")
+      o.maxRooms = std::stoi(argv[i + 1]);
+    else if (flag == "--step-seconds")
+      o.stepSeconds = std::stod(argv[i + 1]);
+    else if (flag == "--load-threads")
+      o.workerCount = std::stoi(argv[i + 1]);
+    else if (flag == "--server")
+      servers.push_back(argv[i + 1]);
+    else if (flag == "--nodes")
+      o.nodeCount = std::max(1, std::stoi(argv[i + 1])), o.cluster = true;
+    else if (flag == "--runs")
+      runs = std::max(1, std::stoi(argv[i + 1]));
+    else if (flag == "--threads") {
+      o.threads = parseThreads(argv[i + 1], o.cpus);
+      if (o.threads.empty()) return 2;
+    } else {
+      std::fprintf(
+          stderr,
+          "usage: ludo-netbench [--max-rooms N] [--step-seconds S] [--load-threads N]\n"
+          "                     [--server BINARY]... [--runs N] [--nodes N | --threads N,N...|all]\n");
+      return 2;
+    }
+  }
+  if (o.cluster && !o.threads.empty()) {
+    std::fprintf(stderr,
+                 "ludo-netbench: --threads and --nodes do not go together (a node of a cluster runs "
+                 "its rooms on one thread)\n");
+    return 2;
+  }
+  // Two sockets per room here and two in the server, which inherits this limit.
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+  o.files = static_cast<long>(files.rlim_cur);
+  o.fileRooms = static_cast<int>(std::min<rlim_t>(files.rlim_cur / 2, 1'000'000)) - 100;
+
+  if (servers.empty()) servers.push_back(LUDO_SERVER_BINARY);
+  if (o.threads.empty()) {
+    Placement placement;
+    placement.serverCpus = {o.cpus - 1};
+    const int workerCount = o.workerCount > 0 ? o.workerCount : std::max(1, std::min(8, o.cpus - 2));
+    // Several binaries (an older build beside this one) take turns, run after run.
+    std::vector<std::vector<Figures>> figures(servers.size());
+    for (int run = 0; run < runs; ++run)
+      for (std::size_t i = 0; i < servers.size(); ++i)
+        figures[i].push_back(measure(servers[i], o, placement, workerCount));
+    printMedians(servers, figures, runs);
+    return 0;
+  }
+  // figures[server][thread count]: the thread counts and binaries take turns, run after run.
+  std::vector<std::vector<std::vector<Figures>>> figures(servers.size(),
+                                                         std::vector<std::vector<Figures>>(o.threads.size()));
+  for (int run = 0; run < runs; ++run)
+    for (std::size_t i = 0; i < servers.size(); ++i)
+      for (std::size_t t = 0; t < o.threads.size(); ++t) {
+        const int workerCount = o.workerCount > 0 ? o.workerCount : defaultLoadThreads(o.threads[t], o.cpus);
+        figures[i][t].push_back(measure(servers[i], o, threadsPlacement(o.threads[t], o.cpus), workerCount));
+      }
+  for (std::size_t i = 0; i < servers.size(); ++i)
+    printThreadMedians(servers[i], o.threads, figures[i], runs);
   return 0;
 }
