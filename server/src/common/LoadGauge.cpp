@@ -25,7 +25,7 @@ void LoadGauge::arm() {
     if (ec || m_stopped) return;
     const double lag =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_due).count();
-    m_lagMs = 0.9 * m_lagMs + 0.1 * lag;  // about the last 200 ms: one stall of the machine is not overload
+    m_lagMs = 0.98 * m_lagMs + 0.02 * lag;  // about the last second: a burst of arrivals is not overload
     const double limit = static_cast<double>(m_limit.count());
     const bool busy = m_busy ? m_lagMs > limit / 2 : m_lagMs > limit;
     if (busy && !m_busy)
