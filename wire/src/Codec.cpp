@@ -127,24 +127,31 @@ void packField(msgpack::packer<Sink>& p, const T& field) {
   }
 }
 
+// A message is its operation followed by its fields, in one array.
+template <class... Fields>
+void appendRecord(Bytes& out, Op op, const Fields&... fields) {
+  ByteSink sink{out};
+  msgpack::packer<ByteSink> p(sink);
+  p.pack_array(static_cast<std::uint32_t>(1 + sizeof...(fields)));
+  p.pack_uint8(static_cast<std::uint8_t>(op));
+  (packField(p, fields), ...);
+}
+
+template <class Variant>
+void appendMessage(Bytes& out, const Variant& message) {
+  std::visit(
+      [&](const auto& m) {
+        using M = std::decay_t<decltype(m)>;
+        std::apply([&](const auto&... members) { appendRecord(out, M::op, members...); }, m.fields());
+      },
+      message);
+}
+
 template <class Variant>
 Bytes encodeMessage(const Variant& message) {
   Bytes out;
   out.reserve(64);
-  ByteSink sink{out};
-  msgpack::packer<ByteSink> p(sink);
-  std::visit(
-      [&](const auto& m) {
-        using M = std::decay_t<decltype(m)>;
-        std::apply(
-            [&](const auto&... members) {
-              p.pack_array(static_cast<std::uint32_t>(1 + sizeof...(members)));
-              p.pack_uint8(static_cast<std::uint8_t>(M::op));
-              (packField(p, members), ...);
-            },
-            m.fields());
-      },
-      message);
+  appendMessage(out, message);
   return out;
 }
 
@@ -243,13 +250,14 @@ void readFields(const msgpack::object& o, T& out, std::size_t first) {
       [&](auto&... members) {
         auto readOne = [&](auto& member) {
           std::size_t item = first + index;
-          std::string_view name = fieldName(T::fieldNames, index);
-          ++index;
-          if (item >= o.via.array.size) throw Failure{"missing field " + std::string(name)};
+          // The name is looked up only for a failure: this runs for every field of every message.
+          const std::size_t at = index++;
+          if (item >= o.via.array.size)
+            throw Failure{"missing field " + std::string(fieldName(T::fieldNames, at))};
           try {
             readField(o.via.array.ptr[item], member);
           } catch (Failure& f) {
-            f.reason = std::string(name) + ": " + f.reason;
+            f.reason = std::string(fieldName(T::fieldNames, at)) + ": " + f.reason;
             throw;
           }
         };
@@ -356,15 +364,21 @@ bool readAlternative(std::uint8_t op, const msgpack::object& root, std::optional
 
 const msgpack::unpack_limit kLimits(kMaxArrayItems, kMaxMapItems, kMaxStringBytes, 0, 0, kMaxNesting);
 
+// Strings are read where they lie: the input outlives the decoding.
+bool referToInput(object_type, std::size_t, void*) { return true; }
+
 template <class Variant>
 Decoded<Variant> decodeMessage(ByteView bytes) {
   Decoded<Variant> result;
+  // One zone per thread, emptied for each message, instead of a zone and its
+  // first 8 KiB block allocated and freed for every message.
+  thread_local msgpack::zone zone;
+  zone.clear();
   try {
     std::size_t offset = 0;
-    msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                                                    offset, nullptr, nullptr, kLimits);
+    const msgpack::object root = msgpack::unpack(zone, reinterpret_cast<const char*>(bytes.data()),
+                                                 bytes.size(), offset, &referToInput, nullptr, kLimits);
     if (offset != bytes.size()) throw Failure{"bytes after the end of the message"};
-    const msgpack::object& root = handle.get();
     if (root.type != object_type::ARRAY || root.via.array.size == 0)
       throw Failure{"a message is an array starting with its operation"};
     const msgpack::object& head = root.via.array.ptr[0];
@@ -404,6 +418,18 @@ std::size_t encodedSize(const Value& value) {
 namespace rooms {
 Bytes encode(const ClientMessage& message) { return encodeMessage(message); }
 Bytes encode(const ServerMessage& message) { return encodeMessage(message); }
+void encodeTo(Bytes& out, const ServerMessage& message) { appendMessage(out, message); }
+
+// The fields in the order of the events they stand for.
+void encodeCallReceived(Bytes& out, ActorNumber sender, const RemoteCall& call) {
+  appendRecord(out, RemoteCallReceived::op, sender, call.objectId, call.method, call.args);
+}
+void encodeStreamReceived(Bytes& out, ActorNumber sender, const StreamState& state) {
+  appendRecord(out, StreamStateReceived::op, sender, state.objectId, state.values);
+}
+void encodePropertiesChanged(Bytes& out, ActorNumber sender, const PropertyMap& changed) {
+  appendRecord(out, PropertiesChanged::op, sender, changed);
+}
 Decoded<ClientMessage> decodeClientMessage(ByteView bytes) { return decodeMessage<ClientMessage>(bytes); }
 Decoded<ServerMessage> decodeServerMessage(ByteView bytes) { return decodeMessage<ServerMessage>(bytes); }
 }  // namespace rooms

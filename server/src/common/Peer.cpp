@@ -16,11 +16,15 @@ Peer::Peer(std::shared_ptr<WsSession> session, const ConnectionLimits& limits)
 // Error and Ack are the same bytes for both services.
 void Peer::sendError(wire::RequestId reqId, std::uint8_t requestOp, wire::ErrorCode code,
                      const std::string& message) {
-  send(share(wire::rooms::encode(wire::Error{reqId, requestOp, code, message})));
+  send(framedWith([&](wire::Bytes& out) {
+    wire::rooms::encodeTo(out, wire::Error{reqId, requestOp, code, message});
+  }));
 }
 
 void Peer::sendAck(wire::RequestId reqId, wire::Op requestOp) {
-  send(share(wire::rooms::encode(wire::Ack{reqId, static_cast<std::uint8_t>(requestOp)})));
+  send(framedWith([&](wire::Bytes& out) {
+    wire::rooms::encodeTo(out, wire::Ack{reqId, static_cast<std::uint8_t>(requestOp)});
+  }));
 }
 
 bool Peer::admit() {

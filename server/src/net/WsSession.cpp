@@ -28,28 +28,8 @@ constexpr Millis kEjectGrace{250};
 
 enum Opcode : std::uint8_t { Continuation = 0, Text = 1, Binary = 2, Close = 8, Ping = 9, Pong = 10 };
 
-std::size_t headerSize(std::size_t payload) { return payload < 126 ? 2 : payload < 65536 ? 4 : 10; }
-
-void writeHeader(std::uint8_t* out, std::uint8_t opcode, std::size_t payload) {
-  out[0] = static_cast<std::uint8_t>(0x80 | opcode);
-  if (payload < 126) {
-    out[1] = static_cast<std::uint8_t>(payload);
-  } else if (payload < 65536) {
-    out[1] = 126;
-    out[2] = static_cast<std::uint8_t>(payload >> 8);
-    out[3] = static_cast<std::uint8_t>(payload);
-  } else {
-    out[1] = 127;
-    for (int i = 0; i < 8; ++i)
-      out[2 + i] = static_cast<std::uint8_t>(std::uint64_t(payload) >> (56 - 8 * i));
-  }
-}
-
 SharedBytes frame(std::uint8_t opcode, const std::uint8_t* payload, std::size_t size) {
-  auto bytes = std::make_shared<wire::Bytes>(headerSize(size) + size);
-  writeHeader(bytes->data(), opcode, size);
-  if (size) std::memcpy(bytes->data() + headerSize(size), payload, size);
-  return bytes;
+  return SharedBytes::frame(opcode, payload, size);
 }
 
 SharedBytes closeFrame(websocket::close_code code, const std::string& reason) {
@@ -67,8 +47,6 @@ void unmask(std::uint8_t* data, std::size_t size, const std::uint8_t mask[4], st
 }
 
 }  // namespace
-
-SharedBytes frameMessage(const wire::Bytes& payload) { return frame(Binary, payload.data(), payload.size()); }
 
 WsSession::WsSession(tcp::socket socket, SessionId id, const ConnectionLimits& limits, SendBudget& budget,
                      SessionHandler& handler)
@@ -364,7 +342,7 @@ void WsSession::fail(websocket::close_code code, const std::string& reason) {
 
 void WsSession::send(SharedBytes bytes) {
   if (!m_open || m_closing || m_finished) return;
-  const std::size_t size = bytes->size();
+  const std::size_t size = bytes.size();
   if (m_queuedBytes + size > m_limits.maxQueuedBytes) {
     eject(websocket::close_code::policy_error, "too slow: unread messages piled up", CloseCause::TooSlow);
     return;
@@ -379,7 +357,7 @@ void WsSession::send(SharedBytes bytes) {
 }
 
 void WsSession::push(SharedBytes bytes) {
-  const std::size_t size = bytes->size();
+  const std::size_t size = bytes.size();
   m_budget.used.fetch_add(size, std::memory_order_relaxed);
   m_queuedBytes += size;
   m_queue.push_back(std::move(bytes));
@@ -401,7 +379,8 @@ void WsSession::flush() {
   if (m_writing || m_finished || m_handOffTo || m_queue.empty()) return;
   m_gather.clear();
   m_inFlight = std::min(m_queue.size(), kMaxGather);
-  for (std::size_t i = 0; i < m_inFlight; ++i) m_gather.push_back(asio::buffer(*m_queue[i]));
+  for (std::size_t i = 0; i < m_inFlight; ++i)
+    m_gather.push_back(asio::buffer(m_queue[i].data(), m_queue[i].size()));
   m_writing = true;
   m_writeStarted = Clock::now();
   asio::async_write(m_socket, m_gather, beast::bind_front_handler(&WsSession::onWrite, shared_from_this()));
@@ -415,7 +394,7 @@ void WsSession::onWrite(beast::error_code ec, std::size_t) {
     return;
   }
   for (std::size_t i = 0; i < m_inFlight; ++i) {
-    const std::size_t size = m_queue.front()->size();
+    const std::size_t size = m_queue.front().size();
     m_queue.pop_front();
     m_queuedBytes -= size;
     m_budget.used.fetch_sub(size, std::memory_order_relaxed);
@@ -431,7 +410,7 @@ void WsSession::onWrite(beast::error_code ec, std::size_t) {
 
 void WsSession::dropQueue(std::size_t keep) {
   while (m_queue.size() > keep) {
-    const std::size_t size = m_queue.back()->size();
+    const std::size_t size = m_queue.back().size();
     m_queue.pop_back();
     m_queuedBytes -= size;
     m_budget.used.fetch_sub(size, std::memory_order_relaxed);

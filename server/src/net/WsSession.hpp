@@ -22,6 +22,7 @@
 
 #include "Settings.hpp"
 #include "ludo/wire/Codec.hpp"
+#include "net/Frame.hpp"
 
 namespace ludo::server {
 
@@ -31,12 +32,6 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 using SessionId = std::uint64_t;
-// One message as it goes on the wire (a whole unmasked binary frame), shared
-// by every connection it goes to.
-using SharedBytes = std::shared_ptr<const wire::Bytes>;
-
-/// Frames an encoded message once for any number of receivers.
-SharedBytes frameMessage(const wire::Bytes& payload);
 
 enum class CloseCause {
   ClientClosed,    // the client closed the WebSocket

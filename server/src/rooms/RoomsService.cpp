@@ -76,7 +76,7 @@ void RoomsService::shutdown(std::function<void()> done) {
 // ---- helpers -------------------------------------------------------------------
 
 void RoomsService::sendTo(Connection& c, const ServerMessage& message) {
-  c.peer.send(share(encode(message)));
+  c.peer.send(framedWith([&](wire::Bytes& out) { encodeTo(out, message); }));
 }
 
 void RoomsService::broadcast(const RoomKey& room, const ServerMessage& message, ActorNumber except) {
@@ -84,14 +84,8 @@ void RoomsService::broadcast(const RoomKey& room, const ServerMessage& message, 
   if (members != m_members.end()) broadcast(members->second, message, except);
 }
 
-// Encoded and framed once, whatever the number of receivers.
 void RoomsService::broadcast(const RoomMembers& members, const ServerMessage& message, ActorNumber except) {
-  SharedBytes bytes;
-  for (const auto& [actor, member] : members) {
-    if (actor == except) continue;
-    if (!bytes) bytes = share(encode(message));
-    member->peer.send(bytes);
-  }
+  relay(members, except, [&](wire::Bytes& out) { encodeTo(out, message); });
 }
 
 bool RoomsService::refused(Connection& c, wire::RequestId reqId, Op op,
@@ -112,15 +106,6 @@ bool RoomsService::notInRoom(Connection& c, wire::RequestId reqId, Op op) {
   if (c.room) return false;
   c.peer.sendError(reqId, opByte(op), ErrorCode::NotInRoom, "not in a room");
   return true;
-}
-
-bool RoomsService::changeRoom(Connection& c, wire::RequestId reqId, Op op,
-                              const std::function<std::optional<Refusal>(RoomState&)>& change) {
-  if (notInRoom(c, reqId, op)) return false;
-  std::optional<Refusal> problem;
-  bool found = m_store->update(*c.room, [&](RoomState& room) { problem = change(room); });
-  if (!found) problem = Refusal{ErrorCode::NotInRoom, "the room is gone"};
-  return !refused(c, reqId, op, problem);
 }
 
 std::string RoomsService::madeUpName(const char* prefix) {
@@ -409,7 +394,8 @@ void RoomsService::handle(Connection& c, const SetRoomProperties& m) {
       }))
     return;
   // Every member, the sender too, applies changes in the order the service made them.
-  if (!m.changed.empty()) broadcast(*c.members, PropertiesChanged{c.actor, m.changed});
+  if (!m.changed.empty())
+    relay(*c.members, 0, [&](wire::Bytes& out) { encodePropertiesChanged(out, c.actor, m.changed); });
   c.peer.sendAck(m.reqId, Op::SetRoomProperties);
 }
 
@@ -480,7 +466,7 @@ void RoomsService::handle(Connection& c, const RemoteCall& m) {
   // has already run on the sender, so both targets go to the others.
   if (!changeRoom(c, m.reqId, Op::RemoteCall, [&](RoomState& room) { return room.checkObject(m.objectId); }))
     return;
-  broadcast(*c.members, RemoteCallReceived{c.actor, m.objectId, m.method, m.args}, c.actor);
+  relay(*c.members, c.actor, [&](wire::Bytes& out) { encodeCallReceived(out, c.actor, m); });
 }
 
 void RoomsService::handle(Connection& c, const StreamState& m) {
@@ -488,7 +474,7 @@ void RoomsService::handle(Connection& c, const StreamState& m) {
         return room.setStream(c.actor, m.objectId, m.values, m_settings.rooms);
       }))
     return;
-  broadcast(*c.members, StreamStateReceived{c.actor, m.objectId, m.values}, c.actor);
+  relay(*c.members, c.actor, [&](wire::Bytes& out) { encodeStreamReceived(out, c.actor, m); });
 }
 
 }  // namespace ludo::server

@@ -86,14 +86,33 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   bool refused(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<Refusal>& problem);
   bool badName(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<std::string>& problem);
   bool notInRoom(Connection& c, wire::RequestId reqId, wire::Op op);
-  // Runs `change` on the connection's room; false (and an Error sent) when refused.
-  bool changeRoom(Connection& c, wire::RequestId reqId, wire::Op op,
-                  const std::function<std::optional<Refusal>(RoomState&)>& change);
+  // Runs `change` (RoomState& -> std::optional<Refusal>) on the connection's
+  // room; false (and an Error sent) when refused. A template: it runs for
+  // every relayed message.
+  template <class Change>
+  bool changeRoom(Connection& c, wire::RequestId reqId, wire::Op op, const Change& change) {
+    if (notInRoom(c, reqId, op)) return false;
+    std::optional<Refusal> problem;
+    bool found = m_store->update(*c.room, [&](RoomState& room) { problem = change(room); });
+    if (!found) problem = Refusal{wire::ErrorCode::NotInRoom, "the room is gone"};
+    return !refused(c, reqId, op, problem);
+  }
 
   void sendTo(Connection& c, const wire::rooms::ServerMessage& message);
   void broadcast(const RoomKey& room, const wire::rooms::ServerMessage& message, ActorNumber except = 0);
   void broadcast(const RoomMembers& members, const wire::rooms::ServerMessage& message,
                  ActorNumber except = 0);
+  // Sends what `write(wire::Bytes&)` encodes to every member but `except`,
+  // encoded and framed once whatever the number of receivers.
+  template <class Write>
+  void relay(const RoomMembers& members, ActorNumber except, const Write& write) {
+    SharedBytes bytes;
+    for (const auto& [actor, member] : members) {
+      if (actor == except) continue;
+      if (!bytes) bytes = framedWith(write);
+      member->peer.send(bytes);
+    }
+  }
   std::string madeUpName(const char* prefix);
 
   // Moves the connection to the shard that holds `key` unless that is this

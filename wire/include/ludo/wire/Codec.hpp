@@ -38,6 +38,14 @@ Bytes encode(const ClientMessage& message);
 Bytes encode(const ServerMessage& message);
 Decoded<ClientMessage> decodeClientMessage(ByteView bytes);
 Decoded<ServerMessage> decodeServerMessage(ByteView bytes);
+
+// Appending forms for a buffer kept between messages. The relayed events
+// are written straight from the request they pass on, without building the
+// event first; the bytes are those of encode() of that event.
+void encodeTo(Bytes& out, const ServerMessage& message);
+void encodeCallReceived(Bytes& out, ActorNumber sender, const RemoteCall& call);
+void encodeStreamReceived(Bytes& out, ActorNumber sender, const StreamState& state);
+void encodePropertiesChanged(Bytes& out, ActorNumber sender, const PropertyMap& changed);
 }  // namespace rooms
 
 namespace chat {
