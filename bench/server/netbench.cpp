@@ -26,11 +26,13 @@
 // With --threads 1,2,4,... (or all: the machine's cores), each count N in turn:
 // the server runs its rooms on N threads pinned to N cores of its own (the top
 // N), the load's threads are kept to the cores below them, the steps grow N
-// times as fast, and the CPU columns give the server's whole process against
-// its N cores and the load's threads against theirs. A step with the load
-// above 85% of its cores is marked: its figure is the load generator's limit,
-// not the server's. The run ends with each N's rooms, rooms per thread,
-// speed-up against one thread and its best passing step, medians over --runs.
+// times as fast (a burst N times as large, so what is turned away while
+// opening is asked for again, as with --nodes), and the CPU columns give the
+// server's whole process against its N cores and the load's threads against
+// theirs. A step with the load above 85% of its cores is marked: its figure
+// is the load generator's limit, not the server's. The run ends with each N's
+// rooms, rooms per thread, speed-up against one thread and its best passing
+// step, medians over --runs.
 //
 // Both sides hold two sockets a room: a step past what the open-file limit
 // allows is cut to it, and the tables say so.
@@ -56,8 +58,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -168,6 +172,16 @@ struct ServerChild {
 
   // Seconds of CPU the server has used so far, all its threads together.
   double cpuSeconds() const { return statCpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
+
+  // Seconds of CPU of each of its threads so far, by thread id: a busy thread beside idle
+  // ones shows rooms spread unevenly.
+  std::map<std::string, double> threadCpuSeconds() const {
+    std::map<std::string, double> out;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+      out[task.path().filename().string()] = statCpuSeconds(task.path().string() + "/stat");
+    return out;
+  }
 
   void stop() {
     if (pid <= 0) return;
@@ -347,8 +361,9 @@ struct Worker {
   std::atomic<std::uint64_t> arrivedFromWindow{0};
   std::uint16_t port = 0;
   int id = 0;
-  // On a cluster every new room costs its node a Redis round trip, so a
-  // burst of thousands is turned away in part; a player would try again.
+  // On a cluster every new room costs its node a Redis round trip, and with
+  // --threads the bursts of new rooms are N times as large, so a burst of
+  // thousands is turned away in part; a player would try again.
   bool retryBusy = false;
   std::mutex samplesLock;
   // Empty: the thread is left to the scheduler, as pinned to one core each the load
@@ -644,9 +659,10 @@ struct Step {
   int ready = 0, refused = 0, unopened = 0;
   Percentiles latency;
   std::uint64_t lost = 0;
-  double serverCores = 0;  // CPU of the server's processes together, in cores
-  double loadShare = 0;    // CPU of the load threads, as a share of the cores they may use
-  double loadBusiest = 0;  // the busiest load thread, as a share of one core
+  double serverCores = 0;    // CPU of the server's processes together, in cores
+  double serverBusiest = 0;  // the server's busiest thread, as a share of one core
+  double loadShare = 0;      // CPU of the load threads, as a share of the cores they may use
+  double loadBusiest = 0;    // the busiest load thread, as a share of one core
   bool passed() const { return latency.p99 < 50000.0 && lost == 0 && refused == 0 && unopened == 0; }
   // Past this the load generator may be what holds the rooms back, not the server.
   bool loadBound() const { return loadShare > 0.85 || loadBusiest > 0.85; }
@@ -691,8 +707,8 @@ class Load {
     step.unopened = total - step.ready - step.refused;
   }
 
-  /// Measures the rooms under way for `seconds`; `serverCpu` gives the server's CPU seconds so far.
-  void measure(double seconds, const std::function<double()>& serverCpu, Step& step) {
+  /// Measures the rooms under way for `seconds`, and the CPU the servers and the load used meanwhile.
+  void measure(double seconds, const std::vector<ServerChild>& nodes, Step& step) {
     std::this_thread::sleep_for(1s);  // every room is under way
     for (auto& w : m_workers) {
       std::lock_guard lock(w->samplesLock);
@@ -700,7 +716,9 @@ class Load {
       w->sentInWindow = 0;
       w->arrivedFromWindow = 0;
     }
-    const double serverBefore = serverCpu();
+    const double serverBefore = serverCpuSeconds(nodes);
+    std::vector<std::map<std::string, double>> threadsBefore;
+    for (const ServerChild& node : nodes) threadsBefore.push_back(node.threadCpuSeconds());
     const std::vector<double> loadBefore = loadCpuSeconds();
     auto start = Clock::now();
     m_windowEnd = INT64_MAX;
@@ -710,7 +728,10 @@ class Load {
     m_windowEnd = nowNs();
     m_recording = false;
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    step.serverCores = (serverCpu() - serverBefore) / wall;
+    step.serverCores = (serverCpuSeconds(nodes) - serverBefore) / wall;
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+      for (const auto& [tid, used] : nodes[n].threadCpuSeconds())
+        step.serverBusiest = std::max(step.serverBusiest, (used - threadsBefore[n][tid]) / wall);
     const std::vector<double> loadAfter = loadCpuSeconds();
     double loadTotal = 0;
     for (std::size_t w = 0; w < loadAfter.size(); ++w) {
@@ -737,6 +758,12 @@ class Load {
     int n = 0;
     for (auto& w : m_workers) n += ((*w).*field).load();
     return n;
+  }
+
+  static double serverCpuSeconds(const std::vector<ServerChild>& nodes) {
+    double total = 0;
+    for (const ServerChild& node : nodes) total += node.cpuSeconds();
+    return total;
   }
 
   std::vector<double> loadCpuSeconds() const {
@@ -777,7 +804,7 @@ struct Figures {
   double rpcP50 = 0, echoP50 = 0;
   Step best;                 // the last step that passed
   bool loadBound = false;    // the load generator near its limit at a step up to the first that failed
-  bool filesCapped = false;  // a step was cut to the rooms the file descriptors allow
+  bool filesCapped = false;  // the last step passed cut to the rooms the file descriptors allow
   bool mostTried = false;    // no step failed
 };
 
@@ -793,11 +820,11 @@ void printStep(const Step& step, bool pastCapacity, bool cutToFiles, const Place
                 step.latency.p99 / 1000.0, step.serverCores * 100.0,
                 static_cast<unsigned long long>(step.lost), refused.c_str());
   } else {
-    std::printf("| %s | %.2f | %.2f | %.0f%% | %.2f | %llu | %s | %.0f%%%s |\n", rooms.c_str(),
+    std::printf("| %s | %.2f | %.2f | %.0f%% | %.2f | %.0f%% | %llu | %s | %.0f%%%s |\n", rooms.c_str(),
                 step.latency.p50 / 1000.0, step.latency.p99 / 1000.0,
                 step.serverCores * 100.0 / static_cast<double>(placement.serverCpus.size()), step.serverCores,
-                static_cast<unsigned long long>(step.lost), refused.c_str(), step.loadShare * 100.0,
-                step.loadBound() ? " **load generator at its limit**" : "");
+                step.serverBusiest * 100.0, static_cast<unsigned long long>(step.lost), refused.c_str(),
+                step.loadShare * 100.0, step.loadBound() ? " **load generator at its limit**" : "");
   }
   std::fflush(stdout);
 }
@@ -822,12 +849,7 @@ void printHeader(const std::string& binary, const Options& o, const Placement& p
 // Rooms raised step by step until a step fails, and one step past it.
 void raiseLoad(const Options& o, const Placement& placement, const std::vector<ServerChild>& nodes,
                int workerCount, Figures& out) {
-  Load load(workerCount, nodes, o.cluster, placement.loadCpus, o.cpus);
-  auto serverCpu = [&] {
-    double total = 0;
-    for (const ServerChild& node : nodes) total += node.cpuSeconds();
-    return total;
-  };
+  Load load(workerCount, nodes, o.cluster || placement.roomsThreads > 0, placement.loadCpus, o.cpus);
   const int steps[] = {500,  1000, 2000,  3000,  4000,  5000,  6500,
                        8000, 9000, 10000, 12000, 14000, 16000, 20000};
   const int scale = placement.roomsThreads > 0 ? placement.roomsThreads : o.nodeCount;
@@ -839,8 +861,8 @@ void raiseLoad(const Options& o, const Placement& placement, const std::vector<S
         "\n| rooms | p50 (ms) | p99 (ms) | server CPU | lost | rooms refused |\n|---|---|---|---|---|---|\n");
   else
     std::printf(
-        "\n| rooms | p50 (ms) | p99 (ms) | server CPU (of %zu core(s)) | server cores used | lost | "
-        "rooms refused | load CPU (of %d core(s)) |\n|---|---|---|---|---|---|---|---|\n",
+        "\n| rooms | p50 (ms) | p99 (ms) | server CPU (of %zu core(s)) | server cores used | busiest server "
+        "thread | lost | rooms refused | load CPU (of %d core(s)) |\n|---|---|---|---|---|---|---|---|---|\n",
         placement.serverCpus.size(), load.usableCores());
   for (int target : steps) {
     target *= scale;
@@ -849,12 +871,12 @@ void raiseLoad(const Options& o, const Placement& placement, const std::vector<S
       // --max-rooms ends the steps; the file descriptors cut the first step past them to what they allow.
       if (limit == o.maxRooms || rooms >= limit) break;
       target = limit;
-      cut = out.filesCapped = true;
+      cut = true;
     }
     Step step;
     load.grow(target - rooms, target, step);
     rooms = target;
-    load.measure(o.stepSeconds, serverCpu, step);
+    load.measure(o.stepSeconds, nodes, step);
     printStep(step, pastCapacity, cut, placement);
     if (pastCapacity) break;
     out.loadBound = out.loadBound || step.loadBound();
@@ -864,9 +886,10 @@ void raiseLoad(const Options& o, const Placement& placement, const std::vector<S
     }
     out.sustained = rooms;
     out.best = step;
+    out.filesCapped = cut;  // it passed: the file descriptors, not the server, end the steps
   }
   out.mostTried = !pastCapacity;
-  const char* files = out.filesCapped && out.mostTried ? ", the file descriptors allow no more" : "";
+  const char* files = out.filesCapped ? ", the file descriptors allow no more" : "";
   if (placement.roomsThreads == 0)
     std::printf("\nrooms sustained by %d server core(s) at p99 under 50 ms, nothing lost: %d%s%s\n",
                 o.nodeCount, out.sustained, out.mostTried ? " (the most tried)" : "", files);
@@ -988,8 +1011,10 @@ void printThreadMedians(const std::string& server, const std::vector<int>& threa
       "\n## Medians over %d run(s): %s by rooms threads\n\n"
       "| threads | rooms at p99 < 50 ms | rooms per thread | speed-up against 1 thread | p50 (ms) | p99 (ms) "
       "| "
-      "server CPU (of its cores) | server cores used | lost | refused | load CPU | note |\n"
-      "|---|---|---|---|---|---|---|---|---|---|---|---|\n",
+      "server CPU (of its cores) | server cores used | busiest server thread | lost | refused | load CPU | "
+      "note "
+      "|\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n",
       runs, server.c_str());
   double oneThread = 0;
   for (std::size_t t = 0; t < threads.size(); ++t)
@@ -1007,19 +1032,21 @@ void printThreadMedians(const std::string& server, const std::vector<int>& threa
       note += "**load generator at its limit in " + std::to_string(bound) + " of " + std::to_string(runs) +
               " run(s)**; ";
     if (auto capped = count(&Figures::filesCapped))
-      note += "cut to the file descriptors in " + std::to_string(capped) + " run(s); ";
+      note += "held at the file descriptors' limit in " + std::to_string(capped) + " run(s); ";
     if (auto most = count(&Figures::mostTried))
       note += "no step failed in " + std::to_string(most) + " run(s); ";
     if (note.size() > 2) note.resize(note.size() - 2);
     char speedUp[16] = "-";
     if (oneThread > 0) std::snprintf(speedUp, sizeof speedUp, "%.2f", rooms / oneThread);
-    std::printf("| %d | %.0f | %.0f | %s | %.2f | %.2f | %.0f%% | %.2f | %.0f | %.0f | %.0f%% | %s |\n",
-                threads[t], rooms, rooms / n, speedUp,
-                medianOf(f, [](const Figures& x) { return x.best.latency.p50; }) / 1000.0,
-                medianOf(f, [](const Figures& x) { return x.best.latency.p99; }) / 1000.0, cores * 100.0 / n,
-                cores, medianOf(f, [](const Figures& x) { return x.best.lost; }),
-                medianOf(f, [](const Figures& x) { return x.best.refused; }),
-                medianOf(f, [](const Figures& x) { return x.best.loadShare; }) * 100.0, note.c_str());
+    std::printf(
+        "| %d | %.0f | %.0f | %s | %.2f | %.2f | %.0f%% | %.2f | %.0f%% | %.0f | %.0f | %.0f%% | %s |\n",
+        threads[t], rooms, rooms / n, speedUp,
+        medianOf(f, [](const Figures& x) { return x.best.latency.p50; }) / 1000.0,
+        medianOf(f, [](const Figures& x) { return x.best.latency.p99; }) / 1000.0, cores * 100.0 / n, cores,
+        medianOf(f, [](const Figures& x) { return x.best.serverBusiest; }) * 100.0,
+        medianOf(f, [](const Figures& x) { return x.best.lost; }),
+        medianOf(f, [](const Figures& x) { return x.best.refused; }),
+        medianOf(f, [](const Figures& x) { return x.best.loadShare; }) * 100.0, note.c_str());
   }
   if (oneThread <= 0) std::printf("\n(no speed-up: 1 thread was not measured, or held no rooms)\n");
 }
