@@ -43,24 +43,30 @@ Server::Server(ServerSettings settings)
   for (std::size_t i = 0; i < m_shards.count(); ++i) {
     auto shard = std::make_unique<RoomsShard>();
     shard->service =
-        std::make_unique<RoomsService>(shard->io, m_settings, makeRoomStore(shard->io), &m_shards, i);
+        std::make_unique<RoomsService>(shard->io, m_settings, makeRoomStore(shard->io, i), &m_shards, i);
     m_shards.enrol(i, shard->io, *shard->service);
     m_rooms.push_back(std::move(shard));
   }
 }
 
 Server::~Server() {
-  if (m_clusterRooms) m_clusterRooms->stop();
+  for (ClusterRoomStore* store : m_clusterRooms) store->stop();
 }
 
-std::unique_ptr<RoomStore> Server::makeRoomStore(asio::io_context& io) {
+std::unique_ptr<RoomStore> Server::makeRoomStore(asio::io_context& io, std::size_t shard) {
   if (!m_settings.cluster.enabled()) {
     if (m_shards.count() == 1) return std::make_unique<MemoryRoomStore>();
-    return std::make_unique<ShardRoomStore>(m_shards.rooms);
+    return std::make_unique<ShardRoomStore>();
   }
-  // cluster (on one thread)
-  auto store = std::make_unique<ClusterRoomStore>(io, m_settings.cluster, m_settings.rooms);
-  m_clusterRooms = store.get();
+  // cluster: each rooms thread is a node of its own ("name.2"), with its own
+  // Redis link, so no link is shared between threads; a thread only ever
+  // holds the rooms that hash to it, so a process never redirects to itself.
+  if (m_settings.cluster.nodeId.empty()) m_settings.cluster.nodeId = ClusterRoomStore::madeUpNodeId();
+  std::string nodeId = m_settings.cluster.nodeId;
+  if (m_shards.count() > 1) nodeId += "." + std::to_string(shard + 1);
+  auto store =
+      std::make_unique<ClusterRoomStore>(io, m_settings.cluster, m_settings.rooms, std::move(nodeId));
+  m_clusterRooms.push_back(store.get());
   return store;
 }
 
@@ -97,7 +103,7 @@ bool Server::open(std::string& error) {
                         m_settings.chatPort, why);
     return false;
   }
-  if (m_clusterRooms) {
+  if (!m_clusterRooms.empty()) {
     // cluster: what other nodes send clients to; a wildcard bind says nothing reachable
     std::string publicAddress = m_settings.cluster.publicAddress;
     if (publicAddress.empty()) {
@@ -108,7 +114,7 @@ bool Server::open(std::string& error) {
       if (wildcard)
         spdlog::warn("cluster: --public-address not given; other nodes send clients to {}", publicAddress);
     }
-    m_clusterRooms->start(publicAddress);
+    for (ClusterRoomStore* store : m_clusterRooms) store->start(publicAddress);
   }
   return true;
 }
@@ -143,7 +149,7 @@ int Server::run() {
   stopService(m_chatIo, *m_chatListener, m_chat);
   for (std::thread& thread : roomsThreads) thread.join();
   chatThread.join();
-  if (m_clusterRooms) m_clusterRooms->stop();
+  for (ClusterRoomStore* store : m_clusterRooms) store->stop();
   spdlog::info("stopped");
   return 0;
 }

@@ -40,14 +40,14 @@ class Server {
     std::unique_ptr<WsListener> listener;
   };
 
-  std::unique_ptr<RoomStore> makeRoomStore(asio::io_context& io);
+  std::unique_ptr<RoomStore> makeRoomStore(asio::io_context& io, std::size_t shard);
   std::unique_ptr<ChatStore> makeChatStore();
 
  private:
   ServerSettings m_settings;
   SendBudget m_sendBudget;
   asio::io_context m_chatIo{1};
-  ClusterRoomStore* m_clusterRooms = nullptr;  // cluster: set when joined to other nodes
+  std::vector<ClusterRoomStore*> m_clusterRooms;  // cluster: one per rooms thread when joined to other nodes
   RoomShards m_shards;
   std::vector<std::unique_ptr<RoomsShard>> m_rooms;
   ChatService m_chat;

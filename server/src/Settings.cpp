@@ -44,11 +44,9 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
 
   s.roomsThreads = std::max(1u, std::thread::hardware_concurrency());
-  CLI::Option* threads =
-      app.add_option("--threads", s.roomsThreads,
-                     "threads of the rooms service, the rooms spread over them (with --redis: 1)")
-          ->envname("LUDO_SERVER_THREADS")
-          ->check(CLI::Range(1u, 256u));
+  app.add_option("--threads", s.roomsThreads, "threads of the rooms service, the rooms spread over them")
+      ->envname("LUDO_SERVER_THREADS")
+      ->check(CLI::Range(1u, 256u));
 
   ConnectionLimits& c = s.connection;
   app.add_option("--max-message-bytes", c.maxMessageBytes, "largest message answered normally")
@@ -197,9 +195,6 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
       exitCode = 2;
       return std::nullopt;
     }
-    if (s.roomsThreads > 1 && threads->count() > 0)
-      std::fprintf(stderr, "ludo-server: with --redis the rooms service runs on one thread\n");
-    s.roomsThreads = 1;
     if (k.directoryTtl < Millis(1000)) {
       std::fprintf(stderr, "ludo-server: --directory-ttl-ms must be at least 1000\n");
       exitCode = 2;

@@ -71,7 +71,7 @@ struct ServerSettings {
   std::vector<std::string> appVersions;  // empty: any version; rooms never mix versions
   std::string logLevel = "info";
   // Threads of the rooms service, each holding its own share of the rooms;
-  // 0 until parsed, then the number of cores. One with a cluster.
+  // 0 until parsed, then the number of cores.
   unsigned roomsThreads = 0;
   ConnectionLimits connection;
   RoomsLimits rooms;

@@ -31,7 +31,7 @@ class Cluster : public ::testing::Test {
     for (int i = 0; i < 3; ++i) {
       nodes.push_back(std::make_unique<ServerProcess>(std::vector<std::string>{
           "--redis", "127.0.0.1:" + std::to_string(redis.port()), "--node-id", "node" + std::to_string(i + 1),
-          "--directory-ttl-ms", "2000", "--chat-history", "3"}));
+          "--directory-ttl-ms", "2000", "--chat-history", "3", "--threads", "4"}));
       ASSERT_TRUE(nodes.back()->started());
     }
   }
@@ -143,9 +143,16 @@ TEST_F(Cluster, ANameTakenOnOneNodeIsRefusedOnAnother) {
 TEST_F(Cluster, LobbyListsShowTheRoomsOfEveryNode) {
   auto a = host(0, "ann", "ON-NODE-1");
   auto b = host(1, "bob", "ON-NODE-2");
+  // Rooms of the watcher's own node, on whichever of its threads their names hash to.
+  std::vector<std::unique_ptr<WireClient>> local;
+  for (int i = 1; i <= 4; ++i)
+    local.push_back(host(2, "dan" + std::to_string(i), "HERE-" + std::to_string(i)));
   auto watcher = client(2, "carl");
   watcher->send(JoinLobby{1, "", wire::LobbyType::Default});
-  auto both = [](const std::set<std::string>& s) { return s.count("ON-NODE-1") && s.count("ON-NODE-2"); };
+  auto both = [](const std::set<std::string>& s) {
+    return s.count("ON-NODE-1") && s.count("ON-NODE-2") && s.count("HERE-1") && s.count("HERE-2") &&
+           s.count("HERE-3") && s.count("HERE-4");
+  };
   EXPECT_TRUE(both(lobbyUntil(*watcher, both)));
   // A room closing on another node leaves the list.
   b->send(LeaveRoom{2, false});

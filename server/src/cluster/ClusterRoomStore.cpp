@@ -67,19 +67,19 @@ std::optional<std::pair<std::string, RoomListEntry>> unpackEntry(const std::stri
                                          static_cast<std::uint32_t>(*maxPlayers), *open != 0, false}};
 }
 
-std::string madeUpNodeId() {
+}  // namespace
+
+std::string ClusterRoomStore::madeUpNodeId() {
   std::random_device random;
   return fmt::format("node-{:08x}", random());
 }
 
-}  // namespace
-
 ClusterRoomStore::ClusterRoomStore(asio::io_context& io, const ClusterSettings& settings,
-                                   const RoomsLimits& limits)
+                                   const RoomsLimits& limits, std::string nodeId)
     : m_io(io),
       m_settings(settings),
       m_limits(limits),
-      m_nodeId(settings.nodeId.empty() ? madeUpNodeId() : settings.nodeId),
+      m_nodeId(std::move(nodeId)),
       m_link({settings.redisHost, settings.redisPort, settings.redisPassword}, "rooms") {}
 
 ClusterRoomStore::~ClusterRoomStore() { stop(); }

@@ -30,7 +30,11 @@ namespace ludo::server {
 
 class ClusterRoomStore final : public RoomStore {
  public:
-  ClusterRoomStore(asio::io_context& io, const ClusterSettings& settings, const RoomsLimits& limits);
+  // `nodeId`: this store's name in the cluster; each rooms thread of a process is a node of its own.
+  ClusterRoomStore(asio::io_context& io, const ClusterSettings& settings, const RoomsLimits& limits,
+                   std::string nodeId);
+  /// A node name for a process given none.
+  static std::string madeUpNodeId();
   ~ClusterRoomStore() override;
 
   /// Starts the heartbeat once the rooms port is known (it names the default public address).

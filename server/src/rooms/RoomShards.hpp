@@ -42,7 +42,7 @@ class RoomShards {
     return RoomKeyHash()(RoomKey{key.realm, key.name}) * 7 % m_shards.size();
   }
 
-  std::atomic<std::size_t> rooms{0};        // on every shard, for --max-rooms
+  std::atomic<std::size_t> rooms{0};        // on every shard, for --max-rooms (kept by the services)
   std::atomic<std::size_t> connections{0};  // on every shard, for --max-connections
 
  private:

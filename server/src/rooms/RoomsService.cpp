@@ -54,7 +54,8 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
                 }),
       m_random(std::random_device{}()),
       m_shards(shards && shards->count() > 1 ? shards : nullptr),
-      m_index(index) {
+      m_index(index),
+      m_mirror(m_shards ? dynamic_cast<ShardRoomStore*>(m_store.get()) : nullptr) {
   if (shards) shareConnectionCount(shards->connections);
   // cluster: rooms of other nodes show in this node's lobby lists
   m_store->watchListings(
@@ -164,13 +165,14 @@ void RoomsService::arrive(const std::shared_ptr<WsSession>& session, Connection 
 }
 
 void RoomsService::mirrorListing(const RoomKey& room, const std::string& lobby, const RoomListEntry& entry) {
-  static_cast<ShardRoomStore&>(*m_store).mirror(room, lobby, entry);
+  m_mirror->mirror(room, lobby, entry);
   m_lobbies.roomChanged(room, lobby);
 }
 
 void RoomsService::listingChanged(const RoomKey& room, const std::string& lobby) {
   const LobbyKey lobbyKey{room.realm, lobby};
-  if (!m_shards || m_shards->shardOf(lobbyKey) == m_index) return m_lobbies.roomChanged(room, lobby);
+  // cluster: the store publishes its rooms, and the keeper reads them back with every node's
+  if (!m_mirror || m_shards->shardOf(lobbyKey) == m_index) return m_lobbies.roomChanged(room, lobby);
   RoomListEntry entry = m_store->listing(room).value_or(RoomListEntry{room.name, 0, 0, false, true});
   RoomsService* keeper = m_shards->shard(m_shards->shardOf(lobbyKey)).service;
   asio::post(*m_shards->shard(m_shards->shardOf(lobbyKey)).io,
@@ -291,7 +293,8 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
     if (options.maxPlayers > limits.maxPlayersPerRoom) {
       problem = Refusal{ErrorCode::LimitExceeded,
                         fmt::format("a room holds at most {} players", limits.maxPlayersPerRoom)};
-    } else if (m_store->roomCount() >= limits.maxRooms) {
+    } else if ((m_shards ? m_shards->rooms.load(std::memory_order_relaxed) : m_store->roomCount()) >=
+               limits.maxRooms) {
       problem = Refusal{ErrorCode::ServerBusy, "too many rooms open; try again later"};
     } else if (atCapacity()) {
       problem = Refusal{ErrorCode::ServerBusy, "the server is at capacity; try again later"};
@@ -326,7 +329,10 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
   RoomMembers& members = m_members[key];
   members[actor] = &c;
   c.members = &members;
-  if (created) spdlog::info("rooms: {} created room \"{}\"", c.userId, name);
+  if (created) {
+    if (m_shards) m_shards->rooms.fetch_add(1, std::memory_order_relaxed);
+    spdlog::info("rooms: {} created room \"{}\"", c.userId, name);
+  }
 
   // The newcomer learns the room, then its objects and their last state,
   // before anything else that happens in it.
@@ -355,9 +361,11 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   const ActorNumber actor = c.actor;
   RoomState::Departure departure;
   std::string lobby;
+  bool closed = false;
   m_store->update(key, [&](RoomState& room) {
     departure = room.remove(actor);
     lobby = room.lobby();
+    closed = room.empty();  // the store lets go of it
   });
   c.room.reset();
   c.actor = 0;
@@ -370,7 +378,10 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   for (std::uint32_t objectId : departure.destroyedObjects) broadcast(key, ObjectDestroyed{objectId});
   broadcast(key, PlayerLeft{actor, reason});
   if (departure.newMaster) broadcast(key, MasterSwitched{*departure.newMaster});
-  if (!m_store->listing(key)) spdlog::info("rooms: room \"{}\" closed: its last player left", key.name);
+  if (closed) {
+    if (m_shards) m_shards->rooms.fetch_sub(1, std::memory_order_relaxed);
+    spdlog::info("rooms: room \"{}\" closed: its last player left", key.name);
+  }
   listingChanged(key, lobby);
 }
 

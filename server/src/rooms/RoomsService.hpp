@@ -24,6 +24,7 @@
 namespace ludo::server {
 
 struct RoomsConnection;
+class ShardRoomStore;
 // The members of a room connected here, by actor number.
 using RoomMembers = std::map<ActorNumber, RoomsConnection*>;
 
@@ -132,6 +133,7 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   std::mt19937_64 m_random;
   RoomShards* m_shards;  // null: one thread holds every room
   std::size_t m_index;
+  ShardRoomStore* m_mirror;  // the store, when it keeps other shards' listings (not with a cluster)
 };
 
 }  // namespace ludo::server

@@ -3,16 +3,11 @@
 namespace ludo::server {
 
 InsertResult ShardRoomStore::insert(const RoomKey& key, RoomState room) {
-  const InsertResult result = m_local.insert(key, std::move(room));
-  if (result == InsertResult::Added) m_allRooms.fetch_add(1, std::memory_order_relaxed);
-  return result;
+  return m_local.insert(key, std::move(room));
 }
 
 bool ShardRoomStore::update(const RoomKey& key, const std::function<void(RoomState&)>& change) {
-  const std::size_t before = m_local.roomCount();
-  const bool found = m_local.update(key, change);
-  if (m_local.roomCount() < before) m_allRooms.fetch_sub(1, std::memory_order_relaxed);
-  return found;
+  return m_local.update(key, change);
 }
 
 std::optional<wire::rooms::RoomListEntry> ShardRoomStore::listing(const RoomKey& key) const {

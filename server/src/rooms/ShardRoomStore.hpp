@@ -1,10 +1,8 @@
 #pragma once
 // The rooms of one shard of a rooms service spread over threads, in memory,
 // and for the lobbies this shard keeps, how the other shards' rooms show in
-// their lists (sent here by those shards as they change). The room count is
-// every shard's, so --max-rooms holds for the whole process.
+// their lists (sent here by those shards as they change).
 
-#include <atomic>
 #include <map>
 
 #include "rooms/MemoryRoomStore.hpp"
@@ -13,20 +11,17 @@ namespace ludo::server {
 
 class ShardRoomStore final : public RoomStore {
  public:
-  explicit ShardRoomStore(std::atomic<std::size_t>& allRooms) : m_allRooms(allRooms) {}
-
   InsertResult insert(const RoomKey& key, RoomState room) override;
   bool update(const RoomKey& key, const std::function<void(RoomState&)>& change) override;
   std::optional<wire::rooms::RoomListEntry> listing(const RoomKey& key) const override;
   std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby, std::size_t limit) const override;
-  std::size_t roomCount() const override { return m_allRooms.load(std::memory_order_relaxed); }
+  std::size_t roomCount() const override { return m_local.roomCount(); }
 
   /// How a room of another shard now shows in a lobby kept here; a removed entry drops it.
   void mirror(const RoomKey& key, const std::string& lobby, const wire::rooms::RoomListEntry& entry);
 
  private:
   MemoryRoomStore m_local;
-  std::atomic<std::size_t>& m_allRooms;
   // Other shards' visible rooms, by lobby and name.
   std::map<LobbyKey, std::map<std::string, wire::rooms::RoomListEntry>> m_mirrored;
 };
