@@ -123,6 +123,9 @@ class ServiceBase : public SessionHandler {
   }
 
  protected:
+  /// A connection let go of by forget() ended before it arrived anywhere.
+  void lostOnTheWay() { m_openConnections->fetch_sub(1, std::memory_order_relaxed); }
+
   /// Lets go of a connection without closing it, for it to carry on on another thread.
   Connection forget(Connection& c) {
     auto node = m_connections.extract(c.peer.id());

@@ -552,6 +552,7 @@ void WsSession::release(CloseCause cause) {
 void WsSession::finish(CloseCause cause) {
   if (m_finished) return;
   m_finished = true;
+  if (m_arrived) std::exchange(m_arrived, nullptr)(nullptr);  // lost while moving
   m_deadline.cancel();
   m_ticker.cancel();
   dropQueue(0);

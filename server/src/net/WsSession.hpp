@@ -95,8 +95,9 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   /// Moves the connection to another event loop, for a service spread over threads.
   // Reading stops after the message being handled; once no write is in
   // flight, the socket, the unread input and the queued output go to a new
-  // session on `to`, handed to `arrived` (still on this thread). The handler
-  // here hears nothing more of it. False when the session is closing.
+  // session on `to`, handed to `arrived` (still on this thread), or null if
+  // the connection ends first. The handler here hears nothing more of it.
+  // False when the session is closing.
   using Arrival = std::function<void(std::shared_ptr<WsSession>)>;
   bool handOff(asio::io_context& to, SessionHandler& handler, Arrival arrived);
   /// Starts a session that arrived by handOff, on its new thread, once its service holds it.

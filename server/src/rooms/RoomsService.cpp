@@ -137,12 +137,15 @@ void RoomsService::moveTo(std::size_t shard, Connection& c, std::optional<Client
   auto traveller = std::make_shared<Connection>(forget(c));
   traveller->lobbyInTransit = lobby;
   const RoomShards::Shard target = m_shards->shard(shard);
-  session->handOff(*target.io, *target.service,
-                   [target, traveller, request = std::move(request)](std::shared_ptr<WsSession> next) {
-                     asio::post(*target.io, [target, traveller, request, next] {
-                       target.service->arrive(next, std::move(*traveller), request);
-                     });
-                   });
+  const bool moving = session->handOff(
+      *target.io, *target.service,
+      [this, target, traveller, request = std::move(request)](std::shared_ptr<WsSession> next) {
+        if (!next) return lostOnTheWay();
+        asio::post(*target.io, [target, traveller, request, next] {
+          target.service->arrive(next, std::move(*traveller), request);
+        });
+      });
+  if (!moving) lostOnTheWay();
 }
 
 void RoomsService::arrive(const std::shared_ptr<WsSession>& session, Connection connection,
