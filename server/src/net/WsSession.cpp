@@ -179,8 +179,10 @@ void WsSession::readNext() {
 
 void WsSession::readNow() {
   beast::error_code ec;
+  // Without the flag a read that finds nothing would wait, holding up every connection of the thread.
+  if (!m_socket.non_blocking()) m_socket.non_blocking(true, ec);
   const std::size_t bytes =
-      m_socket.read_some(asio::buffer(m_in.data() + m_inEnd, m_in.size() - m_inEnd), ec);
+      ec ? 0 : m_socket.read_some(asio::buffer(m_in.data() + m_inEnd, m_in.size() - m_inEnd), ec);
   if (ec == asio::error::would_block) {
     m_drained = true;
     return readNext();
@@ -365,13 +367,32 @@ void WsSession::push(SharedBytes bytes) {
 }
 
 // Writes wait for the end of the current turn of the loop, so that all the
-// messages a turn queues for this connection leave in one write.
+// messages a turn queues for this connection leave in one write. The
+// connections with something to write are gathered per thread and written
+// by one task, rather than one task posted per connection.
+namespace {
+struct PendingFlushes {
+  std::vector<std::shared_ptr<WsSession>> sessions;
+  std::vector<std::shared_ptr<WsSession>> running;
+};
+thread_local PendingFlushes t_flushes;
+}  // namespace
+
 void WsSession::scheduleFlush() {
   if (m_writing || m_flushPosted || m_finished) return;
   m_flushPosted = true;
-  asio::post(m_socket.get_executor(), [self = shared_from_this()] {
-    self->m_flushPosted = false;
-    self->flush();
+  PendingFlushes& pending = t_flushes;
+  pending.sessions.push_back(shared_from_this());
+  if (pending.sessions.size() > 1) return;  // the task is already posted
+  asio::post(m_socket.get_executor(), [] {
+    PendingFlushes& flushes = t_flushes;
+    // Writes may queue more (a close answered, a member gone): those go in the next task.
+    std::swap(flushes.running, flushes.sessions);
+    for (const auto& session : flushes.running) {
+      session->m_flushPosted = false;
+      session->flush();
+    }
+    flushes.running.clear();
   });
 }
 
@@ -379,8 +400,26 @@ void WsSession::flush() {
   if (m_writing || m_finished || m_handOffTo || m_queue.empty()) return;
   m_gather.clear();
   m_inFlight = std::min(m_queue.size(), kMaxGather);
-  for (std::size_t i = 0; i < m_inFlight; ++i)
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < m_inFlight; ++i) {
     m_gather.push_back(asio::buffer(m_queue[i].data(), m_queue[i].size()));
+    total += m_queue[i].size();
+  }
+  // Nearly every write goes whole at once: made here, it needs no operation
+  // for the loop to start and complete. What the socket does not take waits.
+  beast::error_code ec;
+  if (!m_socket.non_blocking()) m_socket.non_blocking(true, ec);
+  std::size_t sent = ec ? 0 : m_socket.send(m_gather, 0, ec);
+  if (ec == asio::error::would_block || ec == asio::error::try_again) ec = {}, sent = 0;
+  if (ec || sent == total) {
+    m_writing = true;  // as if a write had been in flight, for onWrite
+    return onWrite(ec, sent);
+  }
+  std::size_t skip = sent;
+  std::size_t first = 0;
+  while (skip >= m_gather[first].size()) skip -= m_gather[first++].size();
+  m_gather.erase(m_gather.begin(), m_gather.begin() + static_cast<std::ptrdiff_t>(first));
+  m_gather.front() += skip;
   m_writing = true;
   m_writeStarted = Clock::now();
   asio::async_write(m_socket, m_gather, beast::bind_front_handler(&WsSession::onWrite, shared_from_this()));
