@@ -820,11 +820,13 @@ void printStep(const Step& step, bool pastCapacity, bool cutToFiles, const Place
                 step.latency.p99 / 1000.0, step.serverCores * 100.0,
                 static_cast<unsigned long long>(step.lost), refused.c_str());
   } else {
-    std::printf("| %s | %.2f | %.2f | %.0f%% | %.2f | %.0f%% | %llu | %s | %.0f%%%s |\n", rooms.c_str(),
-                step.latency.p50 / 1000.0, step.latency.p99 / 1000.0,
-                step.serverCores * 100.0 / static_cast<double>(placement.serverCpus.size()), step.serverCores,
-                step.serverBusiest * 100.0, static_cast<unsigned long long>(step.lost), refused.c_str(),
-                step.loadShare * 100.0, step.loadBound() ? " **load generator at its limit**" : "");
+    std::printf(
+        "| %s | %.2f | %.2f | %.0f%% | %.2f | %.0f%% | %llu | %s | %.0f%%, busiest thread %.0f%%%s |\n",
+        rooms.c_str(), step.latency.p50 / 1000.0, step.latency.p99 / 1000.0,
+        step.serverCores * 100.0 / static_cast<double>(placement.serverCpus.size()), step.serverCores,
+        step.serverBusiest * 100.0, static_cast<unsigned long long>(step.lost), refused.c_str(),
+        step.loadShare * 100.0, step.loadBusiest * 100.0,
+        step.loadBound() ? " **load generator at its limit**" : "");
   }
   std::fflush(stdout);
 }
@@ -1110,8 +1112,8 @@ int main(int argc, char** argv) {
   }
   if (o.cluster && !o.threads.empty()) {
     std::fprintf(stderr,
-                 "ludo-netbench: --threads and --nodes do not go together (a node of a cluster runs "
-                 "its rooms on one thread)\n");
+                 "ludo-netbench: --threads and --nodes do not go together (each node is measured on "
+                 "one core and one rooms thread)\n");
     return 2;
   }
   // Two sockets per room here and two in the server, which inherits this limit.
