@@ -838,7 +838,8 @@ void printHeader(const std::string& binary, const Options& o, const Placement& p
         "\n## %s, %d rooms thread(s)\n\nserver pinned to %s, the load's %d thread(s) to %s, of %d; "
         "loopback only\n",
         binary.c_str(), placement.roomsThreads, cpuRange(placement.serverCpus).c_str(), workerCount,
-        placement.loadCpus.empty() ? "the same cpus (none is left)" : cpuRange(placement.loadCpus).c_str(),
+        placement.loadCpus.empty() ? "every cpu, the server's too (none is left)"
+                                   : cpuRange(placement.loadCpus).c_str(),
         o.cpus);
   } else if (o.cluster) {
     std::printf("\n## %s, %d node(s)\n\nnodes pinned to cpus %d-%d, Redis to cpu %d, of %d; loopback only\n",
@@ -1018,9 +1019,14 @@ void printThreadMedians(const std::string& server, const std::vector<int>& threa
       "|\n"
       "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n",
       runs, server.c_str());
-  double oneThread = 0;
+  // Most runs held at the file descriptors' cap: the server would hold more than the figure.
+  const auto capped = [runs](const std::vector<Figures>& f) {
+    return 2 * std::count_if(f.begin(), f.end(), [](const Figures& x) { return x.filesCapped; }) > runs;
+  };
+  double oneThread = 0;  // 0: no speed-up can be read, one thread unmeasured or at the cap itself
   for (std::size_t t = 0; t < threads.size(); ++t)
-    if (threads[t] == 1) oneThread = medianOf(byThreads[t], [](const Figures& f) { return f.sustained; });
+    if (threads[t] == 1 && !capped(byThreads[t]))
+      oneThread = medianOf(byThreads[t], [](const Figures& f) { return f.sustained; });
   for (std::size_t t = 0; t < threads.size(); ++t) {
     const std::vector<Figures>& f = byThreads[t];
     const double n = threads[t];
@@ -1033,13 +1039,14 @@ void printThreadMedians(const std::string& server, const std::vector<int>& threa
     if (auto bound = count(&Figures::loadBound))
       note += "**load generator at its limit in " + std::to_string(bound) + " of " + std::to_string(runs) +
               " run(s)**; ";
-    if (auto capped = count(&Figures::filesCapped))
-      note += "held at the file descriptors' limit in " + std::to_string(capped) + " run(s); ";
+    if (auto atCap = count(&Figures::filesCapped))
+      note += "held at the file descriptors' limit in " + std::to_string(atCap) + " run(s); ";
     if (auto most = count(&Figures::mostTried))
       note += "no step failed in " + std::to_string(most) + " run(s); ";
     if (note.size() > 2) note.resize(note.size() - 2);
     char speedUp[16] = "-";
-    if (oneThread > 0) std::snprintf(speedUp, sizeof speedUp, "%.2f", rooms / oneThread);
+    if (oneThread > 0)
+      std::snprintf(speedUp, sizeof speedUp, "%s%.2f", capped(f) ? ">= " : "", rooms / oneThread);
     std::printf(
         "| %d | %.0f | %.0f | %s | %.2f | %.2f | %.0f%% | %.2f | %.0f%% | %.0f | %.0f | %.0f%% | %s |\n",
         threads[t], rooms, rooms / n, speedUp,
@@ -1050,7 +1057,8 @@ void printThreadMedians(const std::string& server, const std::vector<int>& threa
         medianOf(f, [](const Figures& x) { return x.best.refused; }),
         medianOf(f, [](const Figures& x) { return x.best.loadShare; }) * 100.0, note.c_str());
   }
-  if (oneThread <= 0) std::printf("\n(no speed-up: 1 thread was not measured, or held no rooms)\n");
+  if (oneThread <= 0)
+    std::printf("\n(no speed-up: 1 thread was not measured, held no rooms or was held at the cap)\n");
 }
 
 // "1,2,4,8" or "all" (the machine's cores), each between 1 and the cores; empty when it is not.
