@@ -34,6 +34,10 @@
 // rooms, rooms per thread, speed-up against one thread and its best passing
 // step, medians over --runs.
 //
+// With --nodes M as well, each of the M nodes has N cores and N rooms threads of
+// its own, Redis the core below them and the load the cores below that; the
+// steps grow M × N times as fast.
+//
 // Both sides hold two sockets a room: a step past what the open-file limit
 // allows is cut to it, and the tables say so.
 
@@ -833,14 +837,20 @@ void printStep(const Step& step, bool pastCapacity, bool cutToFiles, const Place
 
 void printHeader(const std::string& binary, const Options& o, const Placement& placement, int workerCount) {
   const int top = placement.serverCpus.back();
-  if (placement.roomsThreads > 0) {
+  const std::string loadCpus = placement.loadCpus.empty() ? "every cpu, the server's too (none is left)"
+                                                          : cpuRange(placement.loadCpus);
+  if (placement.roomsThreads > 0 && o.cluster) {
+    std::printf(
+        "\n## %s, %d node(s) of %d rooms thread(s)\n\nnodes pinned to %s, %d cpu(s) each, Redis to cpu %d, "
+        "the load's %d thread(s) to %s, of %d; loopback only\n",
+        binary.c_str(), o.nodeCount, placement.roomsThreads, cpuRange(placement.serverCpus).c_str(),
+        placement.roomsThreads, placement.serverCpus.front() - 1, workerCount, loadCpus.c_str(), o.cpus);
+  } else if (placement.roomsThreads > 0) {
     std::printf(
         "\n## %s, %d rooms thread(s)\n\nserver pinned to %s, the load's %d thread(s) to %s, of %d; "
         "loopback only\n",
         binary.c_str(), placement.roomsThreads, cpuRange(placement.serverCpus).c_str(), workerCount,
-        placement.loadCpus.empty() ? "every cpu, the server's too (none is left)"
-                                   : cpuRange(placement.loadCpus).c_str(),
-        o.cpus);
+        loadCpus.c_str(), o.cpus);
   } else if (o.cluster) {
     std::printf("\n## %s, %d node(s)\n\nnodes pinned to cpus %d-%d, Redis to cpu %d, of %d; loopback only\n",
                 binary.c_str(), o.nodeCount, top - o.nodeCount + 1, top, top - o.nodeCount, o.cpus);
@@ -855,7 +865,7 @@ void raiseLoad(const Options& o, const Placement& placement, const std::vector<S
   Load load(workerCount, nodes, o.cluster || placement.roomsThreads > 0, placement.loadCpus, o.cpus);
   const int steps[] = {500,  1000, 2000,  3000,  4000,  5000,  6500,
                        8000, 9000, 10000, 12000, 14000, 16000, 20000};
-  const int scale = placement.roomsThreads > 0 ? placement.roomsThreads : o.nodeCount;
+  const int scale = std::max(1, placement.roomsThreads) * o.nodeCount;
   const int limit = std::min(o.maxRooms, o.fileRooms);
   int rooms = 0;
   bool pastCapacity = false;
@@ -897,8 +907,9 @@ void raiseLoad(const Options& o, const Placement& placement, const std::vector<S
     std::printf("\nrooms sustained by %d server core(s) at p99 under 50 ms, nothing lost: %d%s%s\n",
                 o.nodeCount, out.sustained, out.mostTried ? " (the most tried)" : "", files);
   else
-    std::printf("\nrooms sustained by %d rooms thread(s) at p99 under 50 ms, nothing lost: %d%s%s\n",
-                placement.roomsThreads, out.sustained, out.mostTried ? " (the most tried)" : "", files);
+    std::printf(
+        "\nrooms sustained by %d node(s) of %d rooms thread(s) at p99 under 50 ms, nothing lost: %d%s%s\n",
+        o.nodeCount, placement.roomsThreads, out.sustained, out.mostTried ? " (the most tried)" : "", files);
   if (out.filesCapped)
     std::printf("(%ld open files on each side, two sockets a room: at most %d rooms)\n", o.files,
                 o.fileRooms);
@@ -912,11 +923,12 @@ void raiseLoad(const Options& o, const Placement& placement, const std::vector<S
 Figures measure(const std::string& binary, const Options& o, const Placement& placement, int workerCount) {
   Figures out;
   const int top = placement.serverCpus.back();
+  const int perNode = std::max(1, placement.roomsThreads);  // each node's cores, one a rooms thread
   // One node alone, or nodes on the cores below it joined through a Redis on the next one down.
   RedisChild redis;
   std::vector<std::string> joinArgs;
   if (o.cluster) {
-    if (!redis.start(top - o.nodeCount)) {
+    if (!redis.start(top - o.nodeCount * perNode)) {
       std::fprintf(stderr, "cannot start redis-server\n");
       return out;
     }
@@ -926,8 +938,12 @@ Figures measure(const std::string& binary, const Options& o, const Placement& pl
   for (int n = 0; n < o.nodeCount; ++n) {
     std::vector<std::string> args = joinArgs;
     if (o.cluster) args.insert(args.end(), {"--node-id", "bench" + std::to_string(n + 1)});
-    // A node of a cluster has a core of its own; one server has the cores of its placement.
-    const std::vector<int> cpus = o.cluster ? std::vector<int>{top - n} : placement.serverCpus;
+    // A node of a cluster has cores of its own, the first the top ones; one server has them all.
+    std::vector<int> cpus = placement.serverCpus;
+    if (o.cluster) {
+      cpus.clear();
+      for (int cpu = top - (n + 1) * perNode + 1; cpu <= top - n * perNode; ++cpu) cpus.push_back(cpu);
+    }
     if (!nodes[static_cast<std::size_t>(n)].start(binary, cpus, placement.roomsThreads, args)) {
       std::fprintf(stderr, "cannot start %s\n", binary.c_str());
       for (ServerChild& node : nodes) node.stop();
@@ -974,21 +990,25 @@ double medianOf(const std::vector<Figures>& runs, Get get) {
   return median(values);
 }
 
-// The server's cores at the top, the load's below them; all of them shared when none is left.
-Placement threadsPlacement(int threads, int cpus) {
+// The server's cores at the top (N a node), Redis's below them on a cluster, the load's below
+// that; all of them shared when none is left.
+Placement threadsPlacement(int threads, const Options& o) {
   Placement placement;
   placement.roomsThreads = threads;
-  for (int cpu = cpus - threads; cpu < cpus; ++cpu) placement.serverCpus.push_back(cpu);
-  for (int cpu = 0; cpu < cpus - threads; ++cpu) placement.loadCpus.push_back(cpu);
+  const int serverCores = threads * o.nodeCount;
+  for (int cpu = o.cpus - serverCores; cpu < o.cpus; ++cpu) placement.serverCpus.push_back(cpu);
+  for (int cpu = 0; cpu < o.cpus - serverCores - (o.cluster ? 1 : 0); ++cpu)
+    placement.loadCpus.push_back(cpu);
   return placement;
 }
 
-// The load's threads beside N server threads: one a core left over, as more only share them,
-// and at most 2N + 2: a room costs the load about the CPU it costs the server, so that keeps
-// the load under the 85% mark while the server fills its cores. With no core left, as without
-// --threads.
-int defaultLoadThreads(int threads, int cpus) {
-  const int left = cpus - threads;
+// The load's threads beside N server threads in all: one a core left over, as more only share
+// them, and at most 2N + 2: a room costs the load about the CPU it costs the server, so that
+// keeps the load under the 85% mark while the server fills its cores. With no core left, as
+// without --threads.
+int defaultLoadThreads(const Placement& placement, int cpus) {
+  const int left = static_cast<int>(placement.loadCpus.size());
+  const int threads = static_cast<int>(placement.serverCpus.size());
   if (left <= 0) return std::max(1, std::min(8, cpus - 2));
   return std::max(1, std::min(left, 2 * threads + 2));
 }
@@ -1008,17 +1028,18 @@ void printMedians(const std::vector<std::string>& servers, const std::vector<std
 }
 
 // One table a server: each thread count's rooms and its best passing step, medians over the runs.
-void printThreadMedians(const std::string& server, const std::vector<int>& threads,
+void printThreadMedians(const std::string& server, const std::vector<int>& threads, int nodeCount,
                         const std::vector<std::vector<Figures>>& byThreads, int runs) {
   std::printf(
-      "\n## Medians over %d run(s): %s by rooms threads\n\n"
+      "\n## Medians over %d run(s): %s by rooms threads%s\n\n"
       "| threads | rooms at p99 < 50 ms | rooms per thread | speed-up against 1 thread | p50 (ms) | p99 (ms) "
       "| "
       "server CPU (of its cores) | server cores used | busiest server thread | lost | refused | load CPU | "
       "note "
       "|\n"
       "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n",
-      runs, server.c_str());
+      runs, server.c_str(),
+      nodeCount > 1 ? (" a node, " + std::to_string(nodeCount) + " nodes").c_str() : "");
   // Most runs held at the file descriptors' cap: the server would hold more than the figure.
   const auto capped = [runs](const std::vector<Figures>& f) {
     return 2 * std::count_if(f.begin(), f.end(), [](const Figures& x) { return x.filesCapped; }) > runs;
@@ -1029,7 +1050,7 @@ void printThreadMedians(const std::string& server, const std::vector<int>& threa
       oneThread = medianOf(byThreads[t], [](const Figures& f) { return f.sustained; });
   for (std::size_t t = 0; t < threads.size(); ++t) {
     const std::vector<Figures>& f = byThreads[t];
-    const double n = threads[t];
+    const double n = threads[t] * nodeCount;  // the server's threads in all, one a core
     const double rooms = medianOf(f, [](const Figures& x) { return x.sustained; });
     const double cores = medianOf(f, [](const Figures& x) { return x.best.serverCores; });
     const auto count = [&](bool Figures::*flag) {
@@ -1114,16 +1135,16 @@ int main(int argc, char** argv) {
       std::fprintf(
           stderr,
           "usage: ludo-netbench [--max-rooms N] [--step-seconds S] [--load-threads N]\n"
-          "                     [--server BINARY]... [--runs N] [--nodes N | --threads N,N...|all]\n");
+          "                     [--server BINARY]... [--runs N] [--nodes N] [--threads N,N...|all]\n");
       return 2;
     }
   }
-  if (o.cluster && !o.threads.empty()) {
-    std::fprintf(stderr,
-                 "ludo-netbench: --threads and --nodes do not go together (each node is measured on "
-                 "one core and one rooms thread)\n");
-    return 2;
-  }
+  for (int threads : o.threads)
+    if (o.cluster && threads * o.nodeCount + 1 > o.cpus) {
+      std::fprintf(stderr, "ludo-netbench: %d node(s) of %d thread(s) and Redis need %d cores, of %d\n",
+                   o.nodeCount, threads, threads * o.nodeCount + 1, o.cpus);
+      return 2;
+    }
   // Two sockets per room here and two in the server, which inherits this limit.
   rlimit files{};
   getrlimit(RLIMIT_NOFILE, &files);
@@ -1151,10 +1172,11 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run)
     for (std::size_t i = 0; i < servers.size(); ++i)
       for (std::size_t t = 0; t < o.threads.size(); ++t) {
-        const int workerCount = o.workerCount > 0 ? o.workerCount : defaultLoadThreads(o.threads[t], o.cpus);
-        figures[i][t].push_back(measure(servers[i], o, threadsPlacement(o.threads[t], o.cpus), workerCount));
+        const Placement placement = threadsPlacement(o.threads[t], o);
+        const int workerCount = o.workerCount > 0 ? o.workerCount : defaultLoadThreads(placement, o.cpus);
+        figures[i][t].push_back(measure(servers[i], o, placement, workerCount));
       }
   for (std::size_t i = 0; i < servers.size(); ++i)
-    printThreadMedians(servers[i], o.threads, figures[i], runs);
+    printThreadMedians(servers[i], o.threads, o.nodeCount, figures[i], runs);
   return 0;
 }
