@@ -164,30 +164,11 @@ void WsSession::readNext() {
     m_inStart = 0;
   }
   if (m_in.size() - m_inEnd < kReadBuffer / 4) m_in.resize(m_inEnd + kReadBuffer);
-  if (!m_drained) {
-    m_socket.async_read_some(asio::buffer(m_in.data() + m_inEnd, m_in.size() - m_inEnd),
-                             beast::bind_front_handler(&WsSession::onRead, shared_from_this()));
-    return;
-  }
-  // The socket was emptied: wait until it is readable instead of trying a
-  // read that would find nothing (one system call less per message).
-  m_socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
-    if (ec) return self->onRead(ec, 0);
-    self->readNow();
-  });
-}
-
-void WsSession::readNow() {
-  beast::error_code ec;
-  // Without the flag a read that finds nothing would wait, holding up every connection of the thread.
-  if (!m_socket.non_blocking()) m_socket.non_blocking(true, ec);
-  const std::size_t bytes =
-      ec ? 0 : m_socket.read_some(asio::buffer(m_in.data() + m_inEnd, m_in.size() - m_inEnd), ec);
-  if (ec == asio::error::would_block) {
-    m_drained = true;
-    return readNext();
-  }
-  onRead(ec, bytes);
+  // asio tries the read at once and waits for the socket only when it finds
+  // nothing: an empty read costs less than registering the wait again
+  // (epoll_ctl), which a wait without the read does every time.
+  m_socket.async_read_some(asio::buffer(m_in.data() + m_inEnd, m_in.size() - m_inEnd),
+                           beast::bind_front_handler(&WsSession::onRead, shared_from_this()));
 }
 
 void WsSession::onRead(beast::error_code ec, std::size_t bytes) {
@@ -201,7 +182,6 @@ void WsSession::onRead(beast::error_code ec, std::size_t bytes) {
   }
   if (!m_reading) return;  // an eject: nothing more is read
   m_lastHeard = Clock::now();
-  m_drained = bytes < m_in.size() - m_inEnd;
   m_inEnd += bytes;
   if (parseFrames()) readNext();
 }

@@ -112,7 +112,6 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
   void onRequest(beast::error_code ec, std::size_t bytes);
   void readNext();
-  void readNow();
   void onRead(beast::error_code ec, std::size_t bytes);
   // Takes every whole frame out of the input; false when the session must stop reading.
   bool parseFrames();
@@ -150,7 +149,6 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   std::vector<std::uint8_t> m_in;
   std::size_t m_inStart = 0;
   std::size_t m_inEnd = 0;
-  bool m_drained = false;  // the last read did not fill the space: the socket was empty
   bool m_inFrame = false;
   std::uint8_t m_opcode = 0;
   bool m_fin = false;
