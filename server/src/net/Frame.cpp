@@ -1,6 +1,5 @@
 #include "net/Frame.hpp"
 
-#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -32,20 +31,6 @@ void writeHeader(std::uint8_t* out, std::uint8_t opcode, std::size_t payload) {
   }
 }
 
-}  // namespace
-
-// The counts, then the bytes, in one allocation. A frame may be released on
-// another thread than the one that made it, hence the atomic count.
-struct SharedBytes::Block {
-  std::atomic<std::uint32_t> refs{1};
-  std::uint32_t size = 0;
-  bool pooled = false;
-
-  std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(this + 1); }
-};
-
-namespace {
-
 using Block = SharedBytes::Block;
 
 struct Pool {
@@ -75,8 +60,9 @@ Block* allocate(std::size_t size) {
   return block;
 }
 
-void release(Block* block) {
-  if (block->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+}  // namespace
+
+void SharedBytes::recycle(Block* block) {
   const bool keep = block->pooled && !Pool::gone && t_pool.free.size() < kMaxPooled;
   block->~Block();
   if (keep)
@@ -84,19 +70,6 @@ void release(Block* block) {
   else
     ::operator delete(block);
 }
-
-}  // namespace
-
-SharedBytes::SharedBytes(const SharedBytes& other) noexcept : m_block(other.m_block) {
-  if (m_block) m_block->refs.fetch_add(1, std::memory_order_relaxed);
-}
-
-SharedBytes::~SharedBytes() {
-  if (m_block) release(m_block);
-}
-
-const std::uint8_t* SharedBytes::data() const { return m_block->bytes(); }
-std::size_t SharedBytes::size() const { return m_block->size; }
 
 SharedBytes SharedBytes::frame(std::uint8_t opcode, const std::uint8_t* payload, std::size_t size) {
   const std::size_t header = headerSize(size);
