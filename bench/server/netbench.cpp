@@ -907,9 +907,9 @@ void raiseLoad(const Options& o, const Placement& placement, const std::vector<S
     std::printf("\nrooms sustained by %d server core(s) at p99 under 50 ms, nothing lost: %d%s%s\n",
                 o.nodeCount, out.sustained, out.mostTried ? " (the most tried)" : "", files);
   else
-    std::printf(
-        "\nrooms sustained by %d node(s) of %d rooms thread(s) at p99 under 50 ms, nothing lost: %d%s%s\n",
-        o.nodeCount, placement.roomsThreads, out.sustained, out.mostTried ? " (the most tried)" : "", files);
+    std::printf("\nrooms sustained by %s%d rooms thread(s) at p99 under 50 ms, nothing lost: %d%s%s\n",
+                o.cluster ? (std::to_string(o.nodeCount) + " node(s) of ").c_str() : "",
+                placement.roomsThreads, out.sustained, out.mostTried ? " (the most tried)" : "", files);
   if (out.filesCapped)
     std::printf("(%ld open files on each side, two sockets a room: at most %d rooms)\n", o.files,
                 o.fileRooms);
