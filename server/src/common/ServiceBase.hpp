@@ -36,9 +36,7 @@ template <class Service, class Connection, class ClientMessage, auto Decode, cla
 class ServiceBase : public SessionHandler {
  public:
   void onOpen(const std::shared_ptr<WsSession>& session) override {
-    if (m_shuttingDown ||
-        m_openConnections->load(std::memory_order_relaxed) >= m_settings.connection.maxConnections ||
-        atCapacity()) {
+    if (m_shuttingDown || atCapacity() || !takePlace()) {
       session->send(share(
           wire::rooms::encode(wire::Error{0, 0, wire::ErrorCode::ServerBusy,
                                           fmt::format("the {} service is full; try again later", m_name)})));
@@ -46,7 +44,6 @@ class ServiceBase : public SessionHandler {
       return;
     }
     auto [it, added] = m_connections.emplace(session->id(), Connection(Peer(session, m_settings.connection)));
-    m_openConnections->fetch_add(1, std::memory_order_relaxed);
     // Map nodes do not move, so the session can point straight at its connection.
     session->context = &it->second;
     session->startDeadline(m_settings.connection.helloTimeout, "no Hello in time");
@@ -123,6 +120,16 @@ class ServiceBase : public SessionHandler {
   }
 
  protected:
+  // One of the --max-connections places, unless they are all taken; several
+  // threads may ask at once, so the check and the count are one step.
+  bool takePlace() {
+    std::size_t open = m_openConnections->load(std::memory_order_relaxed);
+    do {
+      if (open >= m_settings.connection.maxConnections) return false;
+    } while (!m_openConnections->compare_exchange_weak(open, open + 1, std::memory_order_relaxed));
+    return true;
+  }
+
   /// A connection let go of by forget() ended before it arrived anywhere.
   void lostOnTheWay() { m_openConnections->fetch_sub(1, std::memory_order_relaxed); }
 
