@@ -17,12 +17,23 @@ void LoadGauge::stop() {
   m_timer.cancel();
 }
 
+void LoadGauge::setActive(bool active) {
+  if (active == m_active || m_stopped) return;
+  m_active = active;
+  m_lagMs = 0;
+  m_busy = false;
+  if (active)
+    arm();
+  else
+    m_timer.cancel();
+}
+
 void LoadGauge::arm() {
-  if (m_stopped) return;
+  if (m_stopped || !m_active) return;
   m_due = std::chrono::steady_clock::now() + kCheckEvery;
   m_timer.expires_at(m_due);
   m_timer.async_wait([this](boost::system::error_code ec) {
-    if (ec || m_stopped) return;
+    if (ec || m_stopped || !m_active) return;
     const double lag =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_due).count();
     m_lagMs = 0.98 * m_lagMs + 0.02 * lag;  // about the last second: a burst of arrivals is not overload

@@ -19,6 +19,8 @@ class LoadGauge {
 
   void start();
   void stop();
+  /// Checks only while there is something to be late for, so an idle service sleeps; not busy meanwhile.
+  void setActive(bool active);
   /// True while the loop runs later than the limit (and until it is back under half of it).
   bool busy() const { return m_busy; }
 
@@ -31,6 +33,7 @@ class LoadGauge {
   double m_lagMs = 0;  // smoothed over the last few checks
   bool m_busy = false;
   bool m_stopped = false;
+  bool m_active = true;
 };
 
 }  // namespace ludo::server

@@ -44,6 +44,7 @@ class ServiceBase : public SessionHandler {
       return;
     }
     auto [it, added] = m_connections.emplace(session->id(), Connection(Peer(session, m_settings.connection)));
+    m_gauge.setActive(true);
     // Map nodes do not move, so the session can point straight at its connection.
     session->context = &it->second;
     session->startDeadline(m_settings.connection.helloTimeout, "no Hello in time");
@@ -90,6 +91,7 @@ class ServiceBase : public SessionHandler {
     static_cast<Service&>(*this).closing(it->second, cause);
     session.context = nullptr;
     m_connections.erase(it);
+    if (m_connections.empty()) m_gauge.setActive(false);
     m_openConnections->fetch_sub(1, std::memory_order_relaxed);
     if (m_shuttingDown && m_connections.empty() && m_onEmpty) std::exchange(m_onEmpty, nullptr)();
   }
@@ -114,6 +116,7 @@ class ServiceBase : public SessionHandler {
   Connection& adopt(const std::shared_ptr<WsSession>& session, Connection connection) {
     connection.peer.rebind(session);
     auto [it, added] = m_connections.insert_or_assign(session->id(), std::move(connection));
+    m_gauge.setActive(true);
     session->context = &it->second;
     if (m_shuttingDown) session->close(websocket::close_code::going_away, "server shutting down");
     return it->second;
@@ -136,6 +139,7 @@ class ServiceBase : public SessionHandler {
   /// Lets go of a connection without closing it, for it to carry on on another thread.
   Connection forget(Connection& c) {
     auto node = m_connections.extract(c.peer.id());
+    if (m_connections.empty()) m_gauge.setActive(false);
     node.mapped().peer.session().context = nullptr;
     return std::move(node.mapped());
   }
@@ -143,6 +147,7 @@ class ServiceBase : public SessionHandler {
   ServiceBase(asio::io_context& io, const ServerSettings& settings, std::string name)
       : m_settings(settings), m_gauge(io, settings.connection.busyLag), m_name(std::move(name)) {
     m_gauge.start();
+    m_gauge.setActive(false);  // until the first connection
   }
 
   // Checks the application id and version of a Hello; the Error to send, if any.
