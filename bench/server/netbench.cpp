@@ -71,6 +71,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ludo/wire/Codec.hpp"
@@ -346,6 +347,14 @@ struct BenchRoom {
   std::uint32_t diceId = 0;
   bool refused = false;
   int busyAnswers = 0;
+  bool greeted[2] = {false, false};  // Hello sent on the member's current connection
+
+  // Each connection says Hello once, whichever of its starts and the first
+  // member's entry comes last.
+  void greet(int side, const std::string& name) {
+    if (std::exchange(greeted[side], true)) return;
+    member[side]->send(rooms::Hello{1, "ludo", "0.1", name + (side == 0 ? "-a" : "-b"), ""});
+  }
 };
 
 struct Worker {
@@ -432,7 +441,7 @@ struct Worker {
             room->diceId = joined->room.localActor * kObjectIdsPerActor + 1;
             room->member[0]->send(rooms::Instantiate{3, room->diceId, "dice", 0, {}, {}});
             // The second member enters once the room and its dice exist.
-            room->member[1]->send(rooms::Hello{1, "ludo", "0.1", name + "-b", ""});
+            room->greet(1, name);
           }
           if (++room->ready == 2) {
             auto now = Clock::now();
@@ -456,11 +465,10 @@ struct Worker {
                 std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(200 + std::rand() % 200));
             again->async_wait([this, room, side, name, again](beast::error_code) {
               room->member[side] = std::make_shared<Client>(io, room->member[side]->handler());
+              room->greeted[side] = false;
               room->member[side]->start(port, [room, side, name] {
                 // The second member speaks once the first has made the room.
-                if (side == 0 || room->actor[0] != 0)
-                  room->member[side]->send(
-                      rooms::Hello{1, "ludo", "0.1", name + (side == 0 ? "-a" : "-b"), ""});
+                if (side == 0 || room->actor[0] != 0) room->greet(side, name);
               });
             });
           } else if (error->code == ErrorCode::ServerBusy && retryBusy && (entering || greeting) &&
@@ -473,7 +481,7 @@ struct Worker {
                     rooms::JoinOrCreateRoom{2, name, {false, true, 2, {{"Player", 1}}}, {}});
               else
                 room->member[side]->send(
-                    rooms::Hello{1, "ludo", "0.1", name + (side == 0 ? "-a" : "-b"), ""});
+                    rooms::Hello{1, "ludo", "0.1", name + (side == 0 ? "-a" : "-b"), ""});  // asked again
             });
           } else if (error->code == ErrorCode::ServerBusy) {
             if (!room->refused && errorsShown++ < 3)
@@ -489,9 +497,7 @@ struct Worker {
       };
       room->member[side] = std::make_shared<Client>(io, onMessage);
     }
-    room->member[0]->start(port, [room, name] {
-      room->member[0]->send(rooms::Hello{1, "ludo", "0.1", name + "-a", ""});
-    });
+    room->member[0]->start(port, [room, name] { room->greet(0, name); });
     room->member[1]->start(port, [] {});
   }
 
