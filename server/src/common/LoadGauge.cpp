@@ -10,8 +10,6 @@ constexpr Millis kCheckEvery{20};
 
 LoadGauge::LoadGauge(boost::asio::io_context& io, Millis limit) : m_timer(io), m_limit(limit) {}
 
-void LoadGauge::start() { arm(); }
-
 void LoadGauge::stop() {
   m_stopped = true;
   m_timer.cancel();

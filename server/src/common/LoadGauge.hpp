@@ -17,10 +17,10 @@ class LoadGauge {
  public:
   LoadGauge(boost::asio::io_context& io, Millis limit);
 
-  void start();
-  void stop();
-  /// Checks only while there is something to be late for, so an idle service sleeps; not busy meanwhile.
+  /// Checks while active, which it is not at first: only while there is something to be
+  /// late for, so an idle service sleeps; never busy meanwhile.
   void setActive(bool active);
+  void stop();
   /// True while the loop runs later than the limit (and until it is back under half of it).
   bool busy() const { return m_busy; }
 
@@ -33,7 +33,7 @@ class LoadGauge {
   double m_lagMs = 0;  // smoothed over the last few checks
   bool m_busy = false;
   bool m_stopped = false;
-  bool m_active = true;
+  bool m_active = false;
 };
 
 }  // namespace ludo::server

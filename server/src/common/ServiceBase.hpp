@@ -145,10 +145,7 @@ class ServiceBase : public SessionHandler {
   }
 
   ServiceBase(asio::io_context& io, const ServerSettings& settings, std::string name)
-      : m_settings(settings), m_gauge(io, settings.connection.busyLag), m_name(std::move(name)) {
-    m_gauge.start();
-    m_gauge.setActive(false);  // until the first connection
-  }
+      : m_settings(settings), m_gauge(io, settings.connection.busyLag), m_name(std::move(name)) {}
 
   // Checks the application id and version of a Hello; the Error to send, if any.
   std::optional<std::pair<wire::ErrorCode, std::string>> checkApplication(

@@ -157,17 +157,18 @@ void RoomsService::arrive(const std::shared_ptr<WsSession>& session, Connection 
   // whole list it is sent again, since changes may have passed it by.
   auto lobby = std::exchange(c.lobbyInTransit, std::nullopt);
   if (lobby && !c.room && !m_lobbies.lobbyOf(c.peer.id())) {
-    if (m_shards->shardOf(*lobby) == m_index) {
-      m_lobbies.join(c.peer.id(), *lobby);
-    } else {
+    const std::size_t keeper = m_shards->shardOf(*lobby);
+    if (keeper != m_index) {
       c.lobbyInTransit = lobby;
-      return moveTo(m_shards->shardOf(*lobby), c, std::nullopt);
+      return moveTo(keeper, c, std::nullopt);
     }
+    m_lobbies.join(c.peer.id(), *lobby);
   }
   session->resume();
 }
 
-void RoomsService::mirrorListing(const RoomKey& room, const std::string& lobby, const RoomListEntry& entry) {
+void RoomsService::mirrorListing(const RoomKey& room, const std::string& lobby,
+                                 const std::optional<RoomListEntry>& entry) {
   m_mirror->mirror(room, lobby, entry);
   m_lobbies.roomChanged(room, lobby);
 }
@@ -176,10 +177,10 @@ void RoomsService::listingChanged(const RoomKey& room, const std::string& lobby)
   const LobbyKey lobbyKey{room.realm, lobby};
   // cluster: the store publishes its rooms, and the keeper reads them back with every node's
   if (!m_mirror || m_shards->shardOf(lobbyKey) == m_index) return m_lobbies.roomChanged(room, lobby);
-  RoomListEntry entry = m_store->listing(room).value_or(RoomListEntry{room.name, 0, 0, false, true});
-  RoomsService* keeper = m_shards->shard(m_shards->shardOf(lobbyKey)).service;
-  asio::post(*m_shards->shard(m_shards->shardOf(lobbyKey)).io,
-             [keeper, room, lobby, entry = std::move(entry)] { keeper->mirrorListing(room, lobby, entry); });
+  const RoomShards::Shard keeper = m_shards->shard(m_shards->shardOf(lobbyKey));
+  asio::post(*keeper.io, [keeper, room, lobby, entry = m_store->listing(room)] {
+    keeper.service->mirrorListing(room, lobby, entry);
+  });
 }
 
 // ---- hello and lobbies -----------------------------------------------------------

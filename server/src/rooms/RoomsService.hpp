@@ -52,8 +52,9 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   /// Takes in a connection another shard sent here, then handles the request it moved for.
   void arrive(const std::shared_ptr<WsSession>& session, Connection connection,
               const std::optional<wire::rooms::ClientMessage>& request);
-  /// Another shard's room changed in a lobby this shard keeps.
-  void mirrorListing(const RoomKey& room, const std::string& lobby, const wire::rooms::RoomListEntry& entry);
+  /// Another shard's room changed in a lobby this shard keeps; nothing: it is gone.
+  void mirrorListing(const RoomKey& room, const std::string& lobby,
+                     const std::optional<wire::rooms::RoomListEntry>& entry);
 
   void shutdown(std::function<void()> done);
   void closing(Connection& c, CloseCause cause);

@@ -33,10 +33,10 @@ std::vector<wire::rooms::RoomListEntry> ShardRoomStore::listLobby(const LobbyKey
 }
 
 void ShardRoomStore::mirror(const RoomKey& key, const std::string& lobby,
-                            const wire::rooms::RoomListEntry& entry) {
+                            const std::optional<wire::rooms::RoomListEntry>& entry) {
   const LobbyKey lobbyKey{key.realm, lobby};
-  if (!entry.removed) {
-    m_mirrored[lobbyKey].insert_or_assign(key.name, entry);
+  if (entry && !entry->removed) {
+    m_mirrored[lobbyKey].insert_or_assign(key.name, *entry);
     return;
   }
   auto rooms = m_mirrored.find(lobbyKey);

@@ -17,8 +17,9 @@ class ShardRoomStore final : public RoomStore {
   std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby, std::size_t limit) const override;
   std::size_t roomCount() const override { return m_local.roomCount(); }
 
-  /// How a room of another shard now shows in a lobby kept here; a removed entry drops it.
-  void mirror(const RoomKey& key, const std::string& lobby, const wire::rooms::RoomListEntry& entry);
+  /// How a room of another shard now shows in a lobby kept here; nothing or a removed entry drops it.
+  void mirror(const RoomKey& key, const std::string& lobby,
+              const std::optional<wire::rooms::RoomListEntry>& entry);
 
  private:
   MemoryRoomStore m_local;
