@@ -45,8 +45,8 @@ const TokenState& Match::token(int seat, int index) const {
 int Match::tokensHome(int seat) const {
   const SeatState* s = find(seat);
   if (!s) return 0;
-  return static_cast<int>(std::count_if(s->tokens.begin(), s->tokens.end(),
-                                        [](const TokenState& t) { return t.atCentre(); }));
+  return static_cast<int>(
+      std::count_if(s->tokens.begin(), s->tokens.end(), [](const TokenState& t) { return t.atCentre(); }));
 }
 
 bool Match::mayMove(int seat, int index) const {
@@ -55,8 +55,8 @@ bool Match::mayMove(int seat, int index) const {
 }
 
 int Match::seatsPlaying() const {
-  return static_cast<int>(
-      std::count_if(m_state.seats.begin(), m_state.seats.end(), [this](const SeatState& s) { return playing(s); }));
+  return static_cast<int>(std::count_if(m_state.seats.begin(), m_state.seats.end(),
+                                        [this](const SeatState& s) { return playing(s); }));
 }
 
 int Match::seatAfter(int seat) const {
@@ -90,7 +90,8 @@ RollOutcome Match::roll(int drawnFace) {
   m_state.candidates.clear();
   if (rolled.forfeitsTurn) {
     out.forfeited = true;
-  } else if (std::none_of(s->tokens.begin(), s->tokens.end(), [](const TokenState& t) { return t.outOfYard; })) {
+  } else if (std::none_of(s->tokens.begin(), s->tokens.end(),
+                          [](const TokenState& t) { return t.outOfYard; })) {
     // every token in the yard: only a six brings one out, the first, by itself
     if (rolled.face == kSix) {
       out.allInYard = true;
@@ -181,7 +182,8 @@ void Match::retire(int seat) {
 }
 
 void Match::finishIfDecided() {
-  const bool decided = seatsPlaying() <= 1 || (m_state.end == MatchEnd::FirstFinisher && !m_state.places.empty());
+  const bool decided =
+      seatsPlaying() <= 1 || (m_state.end == MatchEnd::FirstFinisher && !m_state.places.empty());
   if (!decided) return;
   // the seats still playing follow the finishers in the order of play, then those that left, the
   // last to leave first

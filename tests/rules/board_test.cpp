@@ -72,11 +72,12 @@ TEST(Board, TheCentreTakesAnExactRollAndTheYardOnlyASix) {
     bool may;
   };
   const Case cases[] = {
-      {TokenState{}, 6, true},   {TokenState{}, 5, false},     {onTrack(30), 6, true}, {onTrack(30), 1, true},
-      {inColumn(55, 4), 6, false},  // a token in its column cannot use a six
-      {inColumn(55, 4), 4, true},   {inColumn(55, 4), 5, false}, {TokenState{58, kFinished, true}, 1, false},
+      {TokenState{}, 6, true},    {TokenState{}, 5, false},    {onTrack(30), 6, true},
+      {onTrack(30), 1, true},     {inColumn(55, 4), 6, false},  // a token in its column cannot use a six
+      {inColumn(55, 4), 4, true}, {inColumn(55, 4), 5, false}, {TokenState{58, kFinished, true}, 1, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(mayUseRoll(c.token, c.roll), c.may) << c.token.square << " " << c.roll;
+  for (const Case& c : cases)
+    EXPECT_EQ(mayUseRoll(c.token, c.roll), c.may) << c.token.square << " " << c.roll;
 }
 
 TEST(Sixes, TheThirdRollIsASixUnlessAnEarlierOneWas) {

@@ -122,7 +122,12 @@ TEST(Match, WhatAMoveEarns) {
        0,
        {{kGreen, 1, 5}, {kGreen, 3, 5}},
        true},
-      {"nothing is captured on a safe square", {{kBlue, 0, onTrack(6)}, {kGreen, 1, onTrack(9)}}, 3, 0, {}, false},
+      {"nothing is captured on a safe square",
+       {{kBlue, 0, onTrack(6)}, {kGreen, 1, onTrack(9)}},
+       3,
+       0,
+       {},
+       false},
       {"passing over captures nothing", {{kBlue, 0, onTrack(2)}, {kGreen, 1, onTrack(4)}}, 3, 0, {}, false},
       {"the same colour shares a square", {{kBlue, 0, onTrack(2)}, {kBlue, 1, onTrack(5)}}, 3, 0, {}, false},
       {"leaving onto a start square where another stands captures nothing",
@@ -258,7 +263,8 @@ TEST(Match, ASeedReplaysAWholeMatch) {
     }
     return states;
   };
-  for (const std::vector<int>& seats : {std::vector<int>{1, 3}, std::vector<int>{1, 3, 4}, std::vector<int>{1, 2, 3, 4}}) {
+  for (const std::vector<int>& seats :
+       {std::vector<int>{1, 3}, std::vector<int>{1, 3, 4}, std::vector<int>{1, 2, 3, 4}}) {
     const auto once = play(7, seats);
     const auto twice = play(7, seats);
     ASSERT_EQ(once, twice);

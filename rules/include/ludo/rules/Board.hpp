@@ -40,8 +40,8 @@ bool isSafeSquare(int square);
 
 /// One token: where it stands and how far its centre is.
 struct TokenState {
-  int square = 0;                       // 0 in the yard
-  int stepsToCentre = kOutsideColumn;   // 6 in the yard or on the track, 5..1 in the column, -1 at the centre
+  int square = 0;                      // 0 in the yard
+  int stepsToCentre = kOutsideColumn;  // 6 in the yard or on the track, 5..1 in the column, -1 at the centre
   bool outOfYard = false;
   bool atCentre() const { return stepsToCentre == kFinished; }
   bool onTrack() const { return outOfYard && stepsToCentre == kOutsideColumn; }

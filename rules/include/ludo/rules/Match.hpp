@@ -27,8 +27,9 @@ enum class Phase {
 };
 
 struct MatchOptions {
-  std::vector<int> seats;  // the seats in play, 2 to 4 of 1..4; they play in the order Blue, Yellow, Green, Red
-  int firstSeat = 0;       // who rolls first; 0 for the first seat in play
+  std::vector<int>
+      seats;          // the seats in play, 2 to 4 of 1..4; they play in the order Blue, Yellow, Green, Red
+  int firstSeat = 0;  // who rolls first; 0 for the first seat in play
   MatchEnd end = MatchEnd::AllButLast;
 };
 
@@ -46,10 +47,10 @@ struct MatchState {
   std::vector<SeatState> seats;  // in the order of play
   MatchEnd end = MatchEnd::AllButLast;
   Phase phase = Phase::Roll;
-  int turn = 0;                 // the seat holding the turn; 0 once over
-  int roll = 0;                 // the roll on the board while Move; the last roll otherwise
-  std::vector<int> candidates;  // while Move: the tokens that may use the roll, in order
-  std::vector<int> places;      // seats in the order they took their places; the whole ranking once over
+  int turn = 0;                   // the seat holding the turn; 0 once over
+  int roll = 0;                   // the roll on the board while Move; the last roll otherwise
+  std::vector<int> candidates;    // while Move: the tokens that may use the roll, in order
+  std::vector<int> places;        // seats in the order they took their places; the whole ranking once over
   std::vector<int> retiredOrder;  // seats that left, in the order they left
   bool operator==(const MatchState&) const = default;
 };
@@ -65,13 +66,13 @@ struct Capture {
 struct RollOutcome {
   bool accepted = false;  // false: no roll was allowed now (nothing changed)
   int seat = 0;
-  int face = 0;               // the face shown, after the rules for sixes
-  bool forfeited = false;     // a third six in a row: void, the turn passed
+  int face = 0;            // the face shown, after the rules for sixes
+  bool forfeited = false;  // a third six in a row: void, the turn passed
   std::vector<int> candidates;
-  int loneToken = -1;         // the one token that may use it (it moves by itself); -1 otherwise
-  bool allInYard = false;     // a six with every token in the yard: the first one comes out by itself
-  bool turnPassed = false;    // nothing could use it (or it was void)
-  int nextSeat = 0;           // the turn holder now
+  int loneToken = -1;       // the one token that may use it (it moves by itself); -1 otherwise
+  bool allInYard = false;   // a six with every token in the yard: the first one comes out by itself
+  bool turnPassed = false;  // nothing could use it (or it was void)
+  int nextSeat = 0;         // the turn holder now
 };
 
 struct MoveOutcome {
@@ -89,7 +90,7 @@ struct MoveOutcome {
   bool rollAgain = false;     // a six, a capture, leaving the yard or reaching the centre
   bool turnPassed = false;
   bool matchOver = false;
-  int nextSeat = 0;           // the turn holder now; 0 once over
+  int nextSeat = 0;  // the turn holder now; 0 once over
 };
 
 class Match {
