@@ -186,11 +186,14 @@ const char* typeName(object_type t) {
 }
 
 // Enums are sent as their number; only the numbers the protocol names are accepted.
-bool isKnown(ErrorCode c) { return c >= ErrorCode::BadMessage && c <= ErrorCode::ServerBusy; }
+bool isKnown(ErrorCode c) { return c >= ErrorCode::BadMessage && c <= ErrorCode::MatchRefused; }
 bool isKnown(RpcTarget t) { return t == RpcTarget::All || t == RpcTarget::Others; }
 // Any lobby type reads; the rooms service answers the ones it lacks.
 bool isKnown(LobbyType) { return true; }
 bool isKnown(LeaveReason r) { return r <= LeaveReason::TimedOut; }
+bool isKnown(MatchEventKind k) { return k <= MatchEventKind::Retired; }
+bool isKnown(MatchPhase p) { return p <= MatchPhase::Over; }
+bool isKnown(RetireReason r) { return r <= RetireReason::TimedOut; }
 
 Value readValue(const msgpack::object& o, std::size_t depth) {
   switch (o.type) {

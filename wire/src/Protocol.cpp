@@ -19,6 +19,9 @@ std::string_view opName(Op op) {
     case Op::DestroyObject: return "DestroyObject";
     case Op::RemoteCall: return "RemoteCall";
     case Op::StreamState: return "StreamState";
+    case Op::StartMatch: return "StartMatch";
+    case Op::RollDice: return "RollDice";
+    case Op::MoveToken: return "MoveToken";
     case Op::Subscribe: return "Subscribe";
     case Op::Unsubscribe: return "Unsubscribe";
     case Op::Publish: return "Publish";
@@ -42,6 +45,7 @@ std::string_view opName(Op op) {
     case Op::RemoteCallReceived: return "RemoteCallReceived";
     case Op::StreamStateReceived: return "StreamStateReceived";
     case Op::RoomElsewhere: return "RoomElsewhere";
+    case Op::MatchUpdate: return "MatchUpdate";
     case Op::Subscribed: return "Subscribed";
     case Op::Unsubscribed: return "Unsubscribed";
     case Op::ChatMessages: return "ChatMessages";

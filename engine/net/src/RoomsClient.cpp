@@ -249,6 +249,11 @@ void RoomsClient::Impl::handle(const LevelLoaded& m) {
   notify([&](RoomsListener& l) { l.onLevelLoad(m.level); });
 }
 
+void RoomsClient::Impl::handle(const MatchUpdate& m) {
+  if (!room) return;
+  notify([&](RoomsListener& l) { l.onMatchUpdate(m); });
+}
+
 void RoomsClient::Impl::handle(const LocalLevelLoad& m) {
   if (room) room->m_level = m.level;
   notify([&](RoomsListener& l) { l.onLevelLoad(m.level); });
@@ -581,6 +586,27 @@ bool RoomsClient::loadLevel(int level) {
   if (d.state == ClientState::InRoom && d.autoSync && isMasterClient())
     d.send(LoadLevel{d.nextRequest(), level});
   d.inbox.emplace_back(Impl::LocalLevelLoad{level});
+  return true;
+}
+
+bool RoomsClient::startMatch() {
+  Impl& d = *m_impl;
+  if (d.state != ClientState::InRoom) return false;
+  d.send(StartMatch{d.nextRequest()});
+  return true;
+}
+
+bool RoomsClient::rollDice(int face) {
+  Impl& d = *m_impl;
+  if (d.state != ClientState::InRoom || face < 0 || face > 6) return false;
+  d.send(RollDice{d.nextRequest(), static_cast<std::uint8_t>(face)});
+  return true;
+}
+
+bool RoomsClient::moveToken(int token) {
+  Impl& d = *m_impl;
+  if (d.state != ClientState::InRoom || token < 0 || token > 3) return false;
+  d.send(MoveToken{d.nextRequest(), static_cast<std::uint8_t>(token)});
   return true;
 }
 

@@ -492,4 +492,15 @@ void RoomsService::handle(Connection& c, const StreamState& m) {
   relay(*c.members, c.actor, [&](wire::Bytes& out) { encodeStreamReceived(out, c.actor, m); });
 }
 
+// The refereed match: not served yet.
+void RoomsService::handle(Connection& c, const StartMatch& m) {
+  refused(c, m.reqId, Op::StartMatch, Refusal{wire::ErrorCode::MatchRefused, "no referee on this service"});
+}
+void RoomsService::handle(Connection& c, const RollDice& m) {
+  refused(c, m.reqId, Op::RollDice, Refusal{wire::ErrorCode::MatchRefused, "no match in this room"});
+}
+void RoomsService::handle(Connection& c, const MoveToken& m) {
+  refused(c, m.reqId, Op::MoveToken, Refusal{wire::ErrorCode::MatchRefused, "no match in this room"});
+}
+
 }  // namespace ludo::server

@@ -75,6 +75,9 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   void handle(Connection& c, const wire::rooms::DestroyObject& m);
   void handle(Connection& c, const wire::rooms::RemoteCall& m);
   void handle(Connection& c, const wire::rooms::StreamState& m);
+  void handle(Connection& c, const wire::rooms::StartMatch& m);
+  void handle(Connection& c, const wire::rooms::RollDice& m);
+  void handle(Connection& c, const wire::rooms::MoveToken& m);
 
  private:
   enum class EntryMode { Create, Join, JoinOrCreate };

@@ -100,6 +100,66 @@ struct RoomSnapshot {
   bool operator==(const RoomSnapshot&) const = default;
 };
 
+// One token of a refereed match.
+struct MatchToken {
+  std::uint8_t square = 0;        // 0 in the yard; 1..52 the track, 53..76 the home columns
+  std::int8_t stepsToCentre = 6;  // 6 in the yard or on the track, 5..1 in its column, -1 at the centre
+  bool outOfYard = false;
+  LUDO_WIRE_FIELDS(square, stepsToCentre, outOfYard)
+  bool operator==(const MatchToken&) const = default;
+};
+
+// One seat of a refereed match and who plays it.
+struct MatchSeat {
+  std::uint8_t seat = 0;  // 1 Blue, 2 Yellow, 3 Green, 4 Red
+  ActorNumber actor = 0;  // the member playing it (its actor number when the match started)
+  std::string userId;
+  std::string nickName;
+  std::vector<MatchToken> tokens;  // four
+  bool finished = false;
+  bool retired = false;
+  std::uint8_t timeouts = 0;  // its turns in a row that ran out of time
+  LUDO_WIRE_FIELDS(seat, actor, userId, nickName, tokens, finished, retired, timeouts)
+  bool operator==(const MatchSeat&) const = default;
+};
+
+// The whole match: enough to lay out a board exactly as the service holds it.
+struct MatchSnapshot {
+  MatchPhase phase = MatchPhase::Roll;
+  std::uint8_t turn = 0;                 // the seat holding the turn; 0 once over
+  std::uint8_t roll = 0;                 // the roll on the board (Move), or the last roll
+  std::vector<std::uint8_t> candidates;  // Move: the turn holder's tokens that may use the roll
+  std::vector<std::uint8_t> places;      // seats by place; the whole ranking once over
+  std::vector<MatchSeat> seats;          // in the order of play
+  std::uint32_t turnMsLeft = 0;          // time left to roll or to choose
+  LUDO_WIRE_FIELDS(phase, turn, roll, candidates, places, seats, turnMsLeft)
+  bool operator==(const MatchSnapshot&) const = default;
+};
+
+struct MatchCapture {
+  std::uint8_t seat = 0;
+  std::uint8_t token = 0;
+  std::uint8_t square = 0;  // where it was captured
+  LUDO_WIRE_FIELDS(seat, token, square)
+  bool operator==(const MatchCapture&) const = default;
+};
+
+// What just happened in a refereed match.
+struct MatchEvent {
+  MatchEventKind kind = MatchEventKind::Started;
+  std::uint8_t seat = 0;   // who rolled, moved or retired
+  std::uint8_t face = 0;   // Rolled, Moved: the face
+  std::int8_t token = -1;  // Moved: the token
+  std::vector<std::uint8_t>
+      squares;  // Moved: every square reached in order (the start square alone on leaving the yard)
+  std::vector<MatchCapture> captures;  // Moved: the tokens sent home
+  bool byServer = false;  // the service rolled or moved for the seat (a lone token, or time ran out)
+  bool voidSix = false;   // Rolled: a third six in a row, not played
+  RetireReason reason = RetireReason::None;  // Retired
+  LUDO_WIRE_FIELDS(kind, seat, face, token, squares, captures, byServer, voidSix, reason)
+  bool operator==(const MatchEvent&) const = default;
+};
+
 struct ObjectInfo {
   std::uint32_t objectId = 0;
   ActorNumber ownerActor = 0;
@@ -251,6 +311,34 @@ struct StreamState {
   bool operator==(const StreamState&) const = default;
 };
 
+// The master starts the refereed match of its room: the service closes the room, seats its
+// members by order of entering and from then on alone decides the match.
+struct StartMatch {
+  static constexpr Op op = Op::StartMatch;
+  RequestId reqId = 0;
+  LUDO_WIRE_FIELDS(reqId)
+  bool operator==(const StartMatch&) const = default;
+};
+
+// The turn holder asks for a roll. `face` 0: the service draws it; 1..6 is honoured only by a
+// service started with fixed rolls allowed (tests), and refused otherwise.
+struct RollDice {
+  static constexpr Op op = Op::RollDice;
+  RequestId reqId = 0;
+  std::uint8_t face = 0;
+  LUDO_WIRE_FIELDS(reqId, face)
+  bool operator==(const RollDice&) const = default;
+};
+
+// The turn holder moves its token `token` (0..3) with the roll on the board.
+struct MoveToken {
+  static constexpr Op op = Op::MoveToken;
+  RequestId reqId = 0;
+  std::uint8_t token = 0;
+  LUDO_WIRE_FIELDS(reqId, token)
+  bool operator==(const MoveToken&) const = default;
+};
+
 // ---- answers and events ------------------------------------------------------
 
 struct JoinedLobby {
@@ -391,14 +479,25 @@ struct RoomElsewhere {
   bool operator==(const RoomElsewhere&) const = default;
 };
 
-using ClientMessage = std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
-                                   LeaveRoom, SetRoomProperties, SetRoomFlags, SetNickName, LoadLevel,
-                                   Instantiate, DestroyObject, RemoteCall, StreamState>;
+// Every member of a refereed room gets every update, in one order: `seq` counts up from 1.
+struct MatchUpdate {
+  static constexpr Op op = Op::MatchUpdate;
+  std::uint32_t seq = 0;
+  MatchEvent event;
+  MatchSnapshot state;  // the match after the event
+  LUDO_WIRE_FIELDS(seq, event, state)
+  bool operator==(const MatchUpdate&) const = default;
+};
 
-using ServerMessage =
-    std::variant<Welcome, Error, Ack, JoinedLobby, LeftLobby, RoomList, JoinedRoom, LeftRoom, PlayerEntered,
-                 PlayerLeft, MasterSwitched, PropertiesChanged, RoomFlagsChanged, NickChanged, LevelLoaded,
-                 ObjectCreated, ObjectDestroyed, RemoteCallReceived, StreamStateReceived, RoomElsewhere>;
+using ClientMessage =
+    std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom, LeaveRoom,
+                 SetRoomProperties, SetRoomFlags, SetNickName, LoadLevel, Instantiate, DestroyObject,
+                 RemoteCall, StreamState, StartMatch, RollDice, MoveToken>;
+
+using ServerMessage = std::variant<Welcome, Error, Ack, JoinedLobby, LeftLobby, RoomList, JoinedRoom,
+                                   LeftRoom, PlayerEntered, PlayerLeft, MasterSwitched, PropertiesChanged,
+                                   RoomFlagsChanged, NickChanged, LevelLoaded, ObjectCreated, ObjectDestroyed,
+                                   RemoteCallReceived, StreamStateReceived, RoomElsewhere, MatchUpdate>;
 
 }  // namespace rooms
 

@@ -28,6 +28,9 @@ enum class Op : std::uint8_t {
   DestroyObject = 21,
   RemoteCall = 22,
   StreamState = 23,
+  StartMatch = 24,
+  RollDice = 25,
+  MoveToken = 26,
 
   // Requests to the chat service.
   Subscribe = 40,
@@ -57,6 +60,7 @@ enum class Op : std::uint8_t {
   RemoteCallReceived = 124,
   StreamStateReceived = 125,
   RoomElsewhere = 126,
+  MatchUpdate = 127,
 
   // Answers and events of the chat service.
   Subscribed = 140,
@@ -90,7 +94,8 @@ enum class ErrorCode : std::uint16_t {
   BadObjectId = 20,
   UnsupportedLobbyType = 21,
   NotSubscribed = 22,
-  ServerBusy = 23,  // the service's connection or room limit is reached
+  ServerBusy = 23,    // the service's connection or room limit is reached
+  MatchRefused = 24,  // a match request the referee does not allow now, or match traffic it alone sends
 };
 
 // Where a remote call runs. All runs on the sender at once and on every other
@@ -98,6 +103,28 @@ enum class ErrorCode : std::uint16_t {
 enum class RpcTarget : std::uint8_t { All = 0, Others = 1 };
 
 enum class LobbyType : std::uint8_t { Default = 0 };
+
+// What a MatchUpdate announces.
+enum class MatchEventKind : std::uint8_t {
+  Started = 0,  // the match began: the state is the opening board
+  Rolled = 1,   // the turn holder's roll (its candidates are in the state)
+  Moved = 2,    // a token moved, with what it earned
+  Retired = 3,  // a seat left the match (gone past the grace period, or three turns timed out)
+};
+
+// Where a refereed match stands.
+enum class MatchPhase : std::uint8_t {
+  Roll = 0,  // the turn holder may roll
+  Move = 1,  // the turn holder must move one of the candidates
+  Over = 2,  // decided: the places are final
+};
+
+// Why a seat retired.
+enum class RetireReason : std::uint8_t {
+  None = 0,
+  Left = 1,      // it left the room and did not come back within the grace period
+  TimedOut = 2,  // three of its turns in a row ran out of time
+};
 
 enum class LeaveReason : std::uint8_t {
   Left = 0,          // the player asked to leave

@@ -49,6 +49,9 @@ class RoomsListener {
   virtual void onRemoteCall(NetObject target, const RemoteCall& call) {}
   // An Error answer that none of the callbacks above reports.
   virtual void onServerError(const ServerError& error) {}
+  // The refereed match of the room: what happened and the whole match after it, in the
+  // service's order (`update.seq` counts up from 1).
+  virtual void onMatchUpdate(const wire::rooms::MatchUpdate& update) {}
 };
 
 enum class ClientState {
@@ -125,6 +128,13 @@ class RoomsClient {
   // On the master: the room loads `level` (onLevelLoad here and on every
   // member, also those entering later). On anyone else: only here.
   bool loadLevel(int level);
+
+  // The refereed match. On the master: the service starts the room's match (and closes the room).
+  bool startMatch();
+  // The turn holder asks for a roll; `face` 1..6 only where the service allows fixed rolls (tests).
+  bool rollDice(int face = 0);
+  // The turn holder moves its token `token` (0..3) with the roll on the board.
+  bool moveToken(int token);
 
   // Creates an object owned by this client; its copies appear on the
   // other members. Empty when not in a room.
