@@ -33,12 +33,12 @@ OnlineMatchController* controllerOf(const engine::World& world) {
 json tokensOf(const OnlineMatchController& m, int seat) {
   json list = json::array();
   for (int i = 0; i < game::online::kTokensPerSeat; ++i) {
-    const game::online::TokenPlace& p = m.place(seat, i);
+    const game::online::TokenState p = m.place(seat, i);
     engine::GameObject* t = m.seats[seat - 1].tokens[i].get();
     auto* anim = t ? t->getComponent<engine::Animator>() : nullptr;
     list.push_back(json{{"square", p.outOfYard ? p.square : 0},
                         {"out", p.outOfYard},
-                        {"toCentre", p.squaresToCentre},
+                        {"toCentre", p.stepsToCentre},
                         {"home", p.atCentre()},
                         {"highlighted", anim && anim->getInteger("k") == 1}});
   }
@@ -49,18 +49,22 @@ json status(const engine::World& world) {
   OnlineMatchController* m = controllerOf(world);
   if (!m) return json{{"online", false}};
   const int own = m->ownSeat();
-  const int other = game::online::seatAfter(own);
+  const int other = own == game::online::kCreatorSeat  ? game::online::kJoinerSeat
+                    : own == game::online::kJoinerSeat ? game::online::kCreatorSeat
+                                                       : 0;
   json st{{"online", true},
           {"seat", own},
-          {"turn", m->link() ? m->link()->turnSeat() : 0},
+          {"turn", m->turnShown()},
           {"myTurn", m->myTurn()},
           {"mayRoll", m->mayRoll()},
+          {"mayMove", m->mayMove()},
           {"moving", m->moveUnderWay()},
           {"roll", m->lastRoll()},
           {"decided", m->decided()},
           {"won", m->won()},
           {"captures", m->captures()},
-          {"pieces", m->link() ? m->link()->hasAllPieces(other) : false},
+          {"started", m->started()},
+          {"refusals", m->refusals()},
           {"camera", m->camera ? m->camera->transform().localRotation() : 0.0f},
           {"ownUserId", m->ownUserId ? m->ownUserId->text : std::string()},
           {"otherUserId", m->otherUserId ? m->otherUserId->text : std::string()},

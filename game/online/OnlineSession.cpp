@@ -12,7 +12,7 @@
 #include "game/core/SharedState.h"
 #include "game/economy/Wallet.h"
 #include "game/online/OnlineTexts.h"
-#include "game/online/match/MatchMessages.h"
+#include "game/online/match/RoomProperties.h"
 #include "game/profile/MenuController.h"
 #include "game/shell/BoardNotice.h"
 
@@ -181,7 +181,6 @@ void OnlineSession::onFrame() {
     m_rooms->setDeliveryPaused(false);
     if (m_phase == SessionPhase::MatchLoading) setPhase(SessionPhase::Match);
   }
-  checkOpponentAbsence();
   // a message kept for the menu (a lost connection) once the menu is there to show it
   if (!m_pendingMenuMessage.empty() && m_world && !m_world->sceneLoadPending() &&
       m_world->activeSceneIndex() == m_settings.menuScene && MenuController::instance)
@@ -270,8 +269,8 @@ bool OnlineSession::startMatch() {
     menuMessage(std::string(text::kNeedTwoPlayers));
     return false;
   }
-  // nobody else may walk into a match under way
-  m_rooms->setRoomOpen(false);
+  // the server closes the room, seats both and referees the match from here on
+  if (!m_rooms->startMatch()) return false;
   return m_rooms->loadLevel(m_settings.matchScene);
 }
 
@@ -359,6 +358,7 @@ void OnlineSession::onJoinedRoom() {
     setPhase(SessionPhase::Leaving);
     return;
   }
+  m_matchUpdates.clear();
   claimSeat();
   // a friend's room entered by its code is offered again next time
   if (!m_rooms->isMasterClient() && isFourDigitCode(roomName()))
@@ -476,6 +476,20 @@ void OnlineSession::onLevelLoad(int level) {
   m_world->loadScene(level);
 }
 
+void OnlineSession::onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update) {
+  m_matchUpdates.push_back(update);
+  settleOnServerResult(update);
+  forEachSessionListener([&](SessionListener& l) { l.onMatchUpdate(update); });
+}
+
+void OnlineSession::onServerError(const net::ServerError& error) {
+  if (error.requestOp == ::ludo::wire::Op::StartMatch) {
+    // the match cannot start without the server's referee: nothing is played, nothing is paid
+    notice(text::refused(error.message));
+    if (m_world) m_world->log("online: the server did not start the match: " + error.message);
+  }
+}
+
 // ----- the match's coins and the other player's absence
 
 void OnlineSession::beginMatch() {
@@ -515,14 +529,20 @@ int OnlineSession::opponentSecondsLeft() const { return m_absence.secondsLeft(no
 
 double OnlineSession::now() const { return m_world ? m_world->clock().unscaledTime : 0.0; }
 
-void OnlineSession::checkOpponentAbsence() {
-  if (m_forfeitAnnounced || !m_absence.away() || !m_absence.graceOver(now())) return;
-  if (m_phase != SessionPhase::Match || m_ledger.decided()) return;
-  // the other player did not come back in time: this one wins the match
-  m_forfeitAnnounced = true;
-  notice(std::string(text::kOpponentForfeited));
-  forEachSessionListener([](SessionListener& l) { l.onOpponentForfeited(); });
-  settleResult(true);  // nothing more when the result panel has paid already
+void OnlineSession::settleOnServerResult(const ::ludo::wire::rooms::MatchUpdate& update) {
+  using ::ludo::wire::MatchEventKind;
+  using ::ludo::wire::RetireReason;
+  if (update.state.phase != ::ludo::wire::MatchPhase::Over || m_ledger.decided()) return;
+  if (m_phase != SessionPhase::Match && m_phase != SessionPhase::MatchLoading) return;
+  // the server's places decide; the coins go at once, before the board has shown the last move
+  const int own = seatNumber(m_seat);
+  const bool won = !update.state.places.empty() && update.state.places.front() == own;
+  if (won && update.event.kind == MatchEventKind::Retired && update.event.seat != own &&
+      update.event.reason == RetireReason::Left && !std::exchange(m_forfeitAnnounced, true)) {
+    notice(std::string(text::kOpponentForfeited));
+    forEachSessionListener([](SessionListener& l) { l.onOpponentForfeited(); });
+  }
+  settleResult(won);
 }
 
 void OnlineSession::onApplicationQuit() {

@@ -14,7 +14,8 @@
 //                                     removeRoomsListener(this) in onDestroy
 //   session->addChatListener(this)    chat deliveries; sendChat(text) publishes on the room's
 //                                     channel (the room's name), sender named by the service
-//   session->addSessionListener(this) the other player away / forfeited, our connection lost
+//   session->addSessionListener(this) the server's match updates, the other player away, our
+//                                     connection lost; matchUpdates() those sent before
 //   session->seat(), opponentSeat(), ownUserId(), otherUserId(), roomName(), matchNumber()
 //   session->settleResult(won), settleQuit()  the match's coins, paid once whoever asks again
 // While the match scene loads, room deliveries wait, so the scene's behaviours can add their
@@ -71,8 +72,10 @@ class SessionListener {
   /// The other player left or dropped during the match; the match is theirs to lose in `graceSeconds`.
   /// (The room is closed while a match runs, so nobody enters it again.)
   virtual void onOpponentAway(double graceSeconds) {}
-  /// The grace period ran out: this phone wins the match (the result panel opens).
+  /// The server gave this phone the match: the other did not come back within the grace period.
   virtual void onOpponentForfeited() {}
+  /// The server announced something of the room's refereed match (every update once, in order).
+  virtual void onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update) {}
   /// This phone lost its own connection during a room or match; the menu loads right after.
   virtual void onConnectionLost(const std::string& notice) {}
 };
@@ -112,7 +115,8 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   bool createRoom(int roomCode);
   /// Enters a friend's room by the code as typed; a code that is not four digits gets a message.
   bool joinRoom(std::string_view typedCode);
-  /// On the room's creator with both players in: closes the room and loads the match on both.
+  /// On the room's creator with both players in: the server starts (and referees) the room's
+  /// match and closes the room; the match scene loads on both.
   bool startMatch();
   /// Leaves the room; the connection stays and returns to the lobby.
   bool leaveRoom();
@@ -163,6 +167,9 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   void setCoinPayer(std::function<void(int)> pay) { m_pay = std::move(pay); }
   /// Whole seconds the other player has left to come back; 0 when not away.
   int opponentSecondsLeft() const;
+  /// Every match update the server sent in the current room, oldest first (the match scene
+  /// catches up from them when it starts).
+  const std::vector<::ludo::wire::rooms::MatchUpdate>& matchUpdates() const { return m_matchUpdates; }
 
   ::ludo::net::RoomsClient& rooms() { return *m_rooms; }
   ::ludo::net::ChatClient& chat() { return *m_chat; }
@@ -206,6 +213,8 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   void onPlayerEnteredRoom(const ::ludo::net::Player& player) override;
   void onPlayerLeftRoom(const ::ludo::net::Player& player) override;
   void onLevelLoad(int level) override;
+  void onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update) override;
+  void onServerError(const ::ludo::net::ServerError& error) override;
   // The chat client's callbacks (its listener shares names with the rooms listener's).
   class ChatRelay;
   friend class ChatRelay;
@@ -221,7 +230,7 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   void open(const std::string& userId, bool reportFailure);
   void claimSeat();
   void beginMatch();
-  void checkOpponentAbsence();
+  void settleOnServerResult(const ::ludo::wire::rooms::MatchUpdate& update);
   double now() const;
   void changed();
   template <class Fn>
@@ -249,6 +258,7 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
     ::ludo::net::StringList messages;
   };
   std::vector<HeldChat> m_heldChat;
+  std::vector<::ludo::wire::rooms::MatchUpdate> m_matchUpdates;
   CoinLedger m_ledger;
   OpponentAbsence m_absence;
   bool m_forfeitAnnounced = false;

@@ -165,6 +165,16 @@ std::string GameProcess::log() const {
   return s.str();
 }
 
+namespace {
+std::vector<std::string> serverArgs(bool fixedRolls) {
+  std::vector<std::string> args{"--rate", "5000", "--burst", "10000", "--match-grace-ms", "1000"};
+  if (fixedRolls) args.push_back("--match-fixed-rolls");
+  return args;
+}
+}  // namespace
+
+OnlineGames::OnlineGames(bool fixedRolls) : server(serverArgs(fixedRolls)) {}
+
 void OnlineGames::TearDown() {
   if (HasFailure())
     for (auto& g : games)

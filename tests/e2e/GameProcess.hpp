@@ -67,6 +67,9 @@ class GameProcess {
 
 class OnlineGames : public ::testing::Test {
  protected:
+  /// `fixedRolls`: the server honours the games' fixed-roll control (a test setting; a real
+  /// server draws every roll itself).
+  explicit OnlineGames(bool fixedRolls = true);
   void SetUp() override { ASSERT_TRUE(server.started()) << "ludo-server did not start"; }
   void TearDown() override;
 
@@ -82,8 +85,9 @@ class OnlineGames : public ::testing::Test {
   void openOnlinePanel(GameProcess& g);
 
   // Headless games run game time faster than real time, and so do a turn's messages: the
-  // server allows more of them than a real pair of players ever sends.
-  ludo::testing::ServerProcess server{{"--rate", "5000", "--burst", "10000"}};
+  // server allows more of them than a real pair of players ever sends. A player gone from a
+  // match has a second to come back before the server gives the match away.
+  ludo::testing::ServerProcess server;
   std::vector<std::unique_ptr<GameProcess>> games;
 };
 

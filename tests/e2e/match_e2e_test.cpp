@@ -1,12 +1,13 @@
-// A whole online match between two real games through the real server,
-// played by taps on the dice and tokens (rolls fixed through the match's own
-// fixed-roll control): the turned boards and both user ids, a capture
-// replayed on the other board, a chat message and an emoji crossing, the
-// result panel on both and the coins on both profiles.
+// A whole online match between two real games through the real server that
+// referees it, played by taps on the dice and tokens (rolls fixed through the
+// match's own fixed-roll control, which this test's server honours): the
+// turned boards and both user ids, a capture shown on the other board, a chat
+// message and an emoji crossing, the result panel on both and the coins on
+// both profiles.
 #include <cstdlib>
 #include <thread>
 
-#include "game/online/match/TokenPath.h"
+#include "ludo/rules/Board.hpp"
 #include "tests/e2e/GameProcess.hpp"
 
 namespace ludo::e2e {
@@ -18,22 +19,25 @@ const bool kFastServer = [] {
   return setenv("LUDO_SERVER_RATE", "5000", 1) == 0 && setenv("LUDO_SERVER_BURST", "10000", 1) == 0;
 }();
 
-using game::online::TokenPlace;
-using game::online::walkFrom;
+using ::ludo::rules::TokenState;
+
+bool walk(int seat, TokenState from, int steps, TokenState& to) {
+  ::ludo::rules::Walk w;
+  if (!::ludo::rules::walkFrom(seat, from, steps, w)) return false;
+  to = w.end;
+  return true;
+}
 
 const std::string kCreated = std::string(kOnlinePanel) + "/CreatedSuccessPanel";
 constexpr std::array<int, 8> kSafe = {1, 9, 14, 22, 27, 35, 40, 48};
 
-TokenPlace placeOf(const json& token) {
-  return TokenPlace{token["square"].get<int>(), token["toCentre"].get<int>(), token["out"].get<bool>()};
+TokenState placeOf(const json& token) {
+  return TokenState{token["square"].get<int>(), token["toCentre"].get<int>(), token["out"].get<bool>()};
 }
 
-int toCentre(int seat, TokenPlace p) {
+int toCentre(int seat, TokenState p) {
   int n = 0;
-  while (!p.atCentre()) {
-    p = walkFrom(seat, p, 1)->end;
-    ++n;
-  }
+  while (!p.atCentre() && walk(seat, p, 1, p)) ++n;
   return n;
 }
 
@@ -54,14 +58,14 @@ Plan planFor(int seat, const json& st) {
       if (!own[i]["out"].get<bool>()) plan.token = i;
     return plan;
   }
-  const TokenPlace mine = placeOf(own[plan.token]);
+  const TokenState mine = placeOf(own[plan.token]);
   plan.face = std::min(5, toCentre(1, mine));
   if (st["captures"].get<int>() > 0) return plan;
   for (const json& theirs : st["other"]) {
-    const TokenPlace g = placeOf(theirs);
+    const TokenState g = placeOf(theirs);
     if (!g.outOfYard || std::find(kSafe.begin(), kSafe.end(), g.square) != kSafe.end()) continue;
     for (int f = 1; f <= 5; ++f)
-      if (const auto w = walkFrom(1, mine, f); w && w->end.square == g.square) plan.face = f;
+      if (TokenState to; walk(1, mine, f, to) && to.square == g.square) plan.face = f;
   }
   return plan;
 }
@@ -70,9 +74,9 @@ TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
   auto [blue, green] = meetInRoom();
   blue->ok("tap \"" + kCreated + "/Start\"");
   for (GameProcess* g : {blue, green}) g->ok("room await phase=Match scene=1 match=1");
-  for (GameProcess* g : {blue, green}) g->ok("match await pieces=true 20");
-  // one dice and four tokens per player in the room, no more
-  for (GameProcess* g : {blue, green}) EXPECT_EQ(g->status("objects"), 10) << g->name();
+  for (GameProcess* g : {blue, green}) g->ok("match await started=true 20");
+  // the server holds the match: no device makes pieces of its own in the room
+  for (GameProcess* g : {blue, green}) EXPECT_EQ(g->status("objects"), 0) << g->name();
 
   json b = blue->ok("match status");
   json g = green->ok("match status");
@@ -121,20 +125,25 @@ TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
         const Plan plan = planFor(seat, st);
         p->ok("match roll " + std::to_string(plan.face));
         p->ok("tap \"Main Camera/" + colour + "Dice\"");
-        p->ok("wait 0.75");  // the roll shows, then the candidates light up
+        p->ok("wait 0.75");  // the server's roll shows, then the candidates light up
         st = p->ok("match status");
+      }
+      if (st["mayMove"].get<bool>()) {
+        // a choice of tokens: the plan's when it may move, else the first candidate
+        const Plan plan = planFor(seat, st);
         int tap = -1;
         for (int i = 0; i < 4; ++i)
           if (st["own"][i]["highlighted"].get<bool>() && (tap < 0 || i == plan.token)) tap = i;
-        if (tap >= 0 && !st["moving"].get<bool>())
-          p->ok("tap \"" + colour + "/" + colour + "_1[" + std::to_string(tap) + "]\"");
+        if (tap >= 0) p->ok("tap \"" + colour + "/" + colour + "_1[" + std::to_string(tap) + "]\"");
       }
       (p == blue ? b : g) = p->ok("match status");
     }
     greenSawCapture = greenSawCapture || g["captures"].get<int>() > 0;
     std::this_thread::sleep_for(1ms);
   }
-  EXPECT_TRUE(greenSawCapture) << "Blue's capture replayed on Green's board";
+  EXPECT_TRUE(greenSawCapture) << "Blue's capture shown on Green's board";
+  for (const json* st : {&b, &g})
+    EXPECT_EQ((*st)["refusals"], 0) << "an honest game asks only what is allowed";
   EXPECT_EQ(b["own"], g["other"]) << "both boards agree on Blue's tokens";
   EXPECT_EQ(b["other"], g["own"]) << "both boards agree on Green's tokens";
   EXPECT_TRUE(b["won"].get<bool>());

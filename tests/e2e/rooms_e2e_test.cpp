@@ -29,11 +29,12 @@ TEST_F(OnlineGames, TwoGamesMeetByCodeAndBothLoadTheMatch) {
 
   creator->ok("tap \"" + kCreated + "/Start\"");
   for (GameProcess* g : {creator, joiner}) g->ok("room await phase=Match scene=1 match=1");
-  for (GameProcess* g : {creator, joiner}) g->ok("match await pieces=true 20");
-  // both counted themselves in at the same moment, by check-and-swap: neither count is lost
-  // (a refused swap is tried again by its own device, so both run a while)
-  for (GameProcess* g : {creator, joiner, creator, joiner}) g->ok("room run 0.2");
-  for (GameProcess* g : {creator, joiner}) EXPECT_EQ(g->ok("room property TotalPlayerIndex"), 2) << g->name();
+  for (GameProcess* g : {creator, joiner}) g->ok("match await started=true 20");
+  // the server seats both and gives Blue the first roll; it alone writes whose turn it is
+  for (GameProcess* g : {creator, joiner}) {
+    EXPECT_EQ(g->ok("match status")["turn"], 1) << g->name();
+    EXPECT_EQ(g->ok("room property Player"), 1) << g->name();
+  }
 
   // a match under way takes nobody else in
   GameProcess& late = game("dan", 44);
@@ -147,9 +148,9 @@ TEST_F(OnlineGames, ASecondMatchInTheSameGamesStartsClean) {
   startMatch(*creator, *joiner, 2);
   for (GameProcess* g : {creator, joiner}) {
     EXPECT_EQ(g->status("outcome"), "Undecided") << g->name();
-    g->ok("match await pieces=true 20");
-    // one dice and four tokens per player, none left over from the first match
-    EXPECT_EQ(g->status("objects"), 10) << g->name();
+    g->ok("match await started=true 20");
+    // the server holds the match: nothing is left in the room from the first one
+    EXPECT_EQ(g->status("objects"), 0) << g->name();
   }
   EXPECT_EQ(creator->prefInt("coin"), 1100);
   EXPECT_EQ(joiner->prefInt("coin"), 900);

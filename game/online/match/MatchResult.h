@@ -1,13 +1,11 @@
 #pragma once
-// How an online match is decided and paid: the order in which seats bring
-// their fourth token home, the winner line, the coins (+100 to the winner,
-// -100 to the other, paid once whatever arrives twice), the quit penalty
-// while the match is undecided, and the win of the player left alone when
-// the other does not come back in time.
+// How an online match is shown and paid once the server has decided it: the
+// winner line, the coins (+100 to the winner, -100 to the other, paid once
+// whatever arrives twice), the quit penalty while the match is undecided, and
+// the countdown while the other player is away.
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace game::online {
 
@@ -16,25 +14,8 @@ inline constexpr int kLossCoins = 100;
 inline constexpr int kQuitPenaltyCoins = 100;
 inline constexpr double kDefaultReturnGraceSeconds = 20.0;
 
-/// "PLAYER " + the first finisher's token name in capitals + " WINS": "PLAYER GREEN_1 WINS".
+/// "PLAYER " + the winner's token name in capitals + " WINS": "PLAYER GREEN_1 WINS".
 std::string winnerLine(std::string_view firstFinisher);
-/// Whether two token names are of one colour, with or without their "_1".
-bool sameColour(std::string_view a, std::string_view b);
-
-/// The seats that have finished, in order, by their token names.
-class FinishingOrder {
- public:
-  /// Records a finish; false (nothing changes) for a name already recorded or empty.
-  bool add(std::string_view tokenName);
-  const std::vector<std::string>& names() const { return m_names; }
-  std::optional<std::string> first() const;
-  /// Decided once all but one of `playerCount` players have finished; a count below two (never
-  /// announced, or announced short) counts as two, as an online room always holds two.
-  bool decides(int playerCount) const;
-
- private:
-  std::vector<std::string> m_names;
-};
 
 enum class MatchOutcome { Undecided, Won, Lost, Quit };
 
@@ -52,8 +33,8 @@ class CoinLedger {
   MatchOutcome m_outcome = MatchOutcome::Undecided;
 };
 
-/// The other player gone from the room or the connection: the remaining one wins unless the other
-/// is back within the grace period.
+/// The other player gone from the room or the connection: the server gives the match to the one
+/// left unless the other is back within the grace period; this counts the seconds down.
 class OpponentAbsence {
  public:
   explicit OpponentAbsence(double graceSeconds = kDefaultReturnGraceSeconds) : m_grace(graceSeconds) {}

@@ -1,24 +1,47 @@
 #include "game/online/play/OnlineMatchController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Renderers.h"
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/core/SharedState.h"
-#include "game/online/match/MatchMessages.h"
-#include "game/online/match/OnlineSeats.h"
+#include "game/online/match/MatchResult.h"
 
 namespace game::online {
+
+using ::ludo::wire::MatchEventKind;
+using ::ludo::wire::MatchPhase;
+using ::ludo::wire::rooms::MatchSnapshot;
 
 namespace {
 constexpr float kArrived = 1e-10f;
 constexpr int kMovingOrder = 10;  // a walking token is drawn over all others
 constexpr int kRestingOrder = 2;
 constexpr float kOwnInFront = -0.1f;  // this device's tokens lie in front, so taps reach them first
+constexpr const char* kMark = "k";    // the animator's candidate mark: the token blinks and takes a tap
+
+const ::ludo::wire::rooms::MatchSeat* seatIn(const MatchSnapshot& state, int seat) {
+  for (const auto& s : state.seats)
+    if (s.seat == seat) return &s;
+  return nullptr;
+}
+
+TokenState tokenIn(const MatchSnapshot& state, int seat, int index) {
+  const auto* s = seatIn(state, seat);
+  if (!s || index < 0 || index >= static_cast<int>(s->tokens.size())) return {};
+  const auto& t = s->tokens[static_cast<size_t>(index)];
+  return TokenState{t.square, t.stepsToCentre, t.outOfYard};
+}
+
+bool isCandidate(const MatchSnapshot& state, int index) {
+  return std::find(state.candidates.begin(), state.candidates.end(), index) != state.candidates.end();
+}
 }  // namespace
 
 OnlineMatchController::OnlineMatchController() = default;
@@ -40,9 +63,8 @@ void OnlineMatchController::setUp() {
     return;
   }
   m_ownSeat = seat;
-  m_otherSeat = seatAfter(seat);
-  game::OnlineMatch::tokenName =
-      tokenNameOfSeat(m_ownSeat);  // the shared state mirrors this match for the console
+  m_otherSeat = seat == kCreatorSeat ? kJoinerSeat : kCreatorSeat;
+  game::OnlineMatch::tokenName = tokenNameOfSeat(m_ownSeat);  // mirrored for the console
 
   // the view turns so this device's colour sits at the bottom; tokens turn back to stay upright
   const float angle = viewAngleOfSeat(m_ownSeat);
@@ -62,18 +84,10 @@ void OnlineMatchController::setUp() {
   if (engine::Text* t = ownUserId.get()) t->text = m_session->ownUserId();
   if (engine::Text* t = otherUserId.get()) t->text = m_session->otherUserId();
 
-  m_link = std::make_shared<MatchLink>(m_session->rooms(), m_ownSeat, *this);
-  std::array<::ludo::net::Pose, 1 + kTokensPerSeat> poses{};
-  for (int i = 0; i < kTokensPerSeat; ++i) {
-    const engine::Vec3 at = m_yard[0][i];
-    poses[1 + i] = {at.x, at.y, at.z, 0};
-  }
-  m_link->createOwnPieces(poses);
-  // the other device names its copies of our tokens by what we tell it
-  for (int i = 0; i < kTokensPerSeat; ++i)
-    m_link->send(m_ownSeat, i, TokenMessage{TokenCall::Name, 0, tokenNameOfSeat(m_ownSeat)});
-  m_link->countMeIn();
+  // what the server announced before this scene started (the opening board, at least), then the rest
+  for (const Update& u : m_session->matchUpdates()) onMatchUpdate(u);
   m_session->addSessionListener(this);
+  m_session->addRoomsListener(this);
   if (ChatPanel* c = chat.get()) {
     c->open(m_session->ownUserId(), m_session->roomName());
     c->publish = [session = m_session](const std::string& text) { return session->sendChat(text); };
@@ -82,11 +96,10 @@ void OnlineMatchController::setUp() {
 }
 
 void OnlineMatchController::onDestroy() {
-  // the pieces belong to this match: the next one starts with one dice and four tokens per player
-  if (m_link) m_link->destroyOwnPieces();
-  m_link.reset();
-  if (m_session) m_session->removeSessionListener(this);
-  if (m_session) m_session->removeChatListener(this);
+  if (!m_session) return;
+  m_session->removeSessionListener(this);
+  m_session->removeRoomsListener(this);
+  m_session->removeChatListener(this);
 }
 
 void OnlineMatchController::onApplicationQuit() {
@@ -98,245 +111,191 @@ void OnlineMatchController::leaveToMenu() {
   world().loadScene(kMenuScene);
 }
 
-// ------------------------------------------------------------------ turns
+// ------------------------------------------------------------------ what the server says
+
+void OnlineMatchController::onMatchUpdate(const Update& update) {
+  // each announcement once, in the server's order
+  if (update.seq <= m_lastSeq) return;
+  m_lastSeq = update.seq;
+  m_queue.push_back(update);
+}
+
+void OnlineMatchController::onServerError(const ::ludo::net::ServerError& error) {
+  using ::ludo::wire::Op;
+  if (error.requestOp != Op::RollDice && error.requestOp != Op::MoveToken) return;
+  // the board shows the server's match, so a refused request only means asking again
+  ++m_refusals;
+  if (error.requestOp == Op::RollDice) m_rollAsked = false;
+  if (error.requestOp == Op::MoveToken) {
+    m_moveAsked = false;
+    if (m_shown && m_shown->turn == m_ownSeat && m_shown->phase == MatchPhase::Move)
+      for (int i : m_shown->candidates) setHighlight(m_ownSeat, i, true);
+  }
+  engine::logWarning("online match: the server refused a request: " + error.message);
+}
 
 void OnlineMatchController::update() {
-  if (!m_link || m_decided) return;
-  // every change of "Player" in the order the room made them: a turn that went to the other seat
-  // and came back between two frames still ends here and starts afresh
-  std::vector<int> changes;
-  changes.swap(m_turnChanges);
-  for (int seat : changes) {
-    if (seat != m_ownSeat && m_myTurn)
-      endTurnHere();
-    else if (seat == m_ownSeat && !m_myTurn && m_link->hasAllPieces(m_otherSeat))
-      beginTurn();
+  if (!m_decided && !m_showing && !m_walk && !m_queue.empty()) showNext();
+  if (engine::GameObject* ready = seats[m_ownSeat > 0 ? m_ownSeat - 1 : 0].diceReady.get())
+    if (m_ownSeat > 0 && ready->activeSelf() != mayRoll()) ready->setActive(mayRoll());
+  showClocks();
+}
+
+bool OnlineMatchController::mayRoll() const {
+  return m_shown && !m_decided && m_queue.empty() && !m_showing && !m_walk && !m_rollAsked &&
+         m_shown->phase == MatchPhase::Roll && m_shown->turn == m_ownSeat;
+}
+
+bool OnlineMatchController::mayMove() const {
+  return m_shown && !m_decided && m_queue.empty() && !m_showing && !m_walk && !m_moveAsked &&
+         m_shown->phase == MatchPhase::Move && m_shown->turn == m_ownSeat;
+}
+
+void OnlineMatchController::showNext() {
+  m_current = std::move(m_queue.front());
+  m_queue.pop_front();
+  m_showing = true;
+  show(*m_current);
+}
+
+void OnlineMatchController::show(const Update& update) {
+  switch (update.event.kind) {
+    case MatchEventKind::Started:
+      adopt(update.state);
+      layOut();
+      showDone();
+      return;
+    case MatchEventKind::Rolled: showRoll(update); return;
+    case MatchEventKind::Moved: showMove(update); return;
+    case MatchEventKind::Retired:
+      adopt(update.state);
+      layOut();
+      showDone();
+      return;
   }
-  const bool mine = m_link->turnSeat() == m_ownSeat;
-  if (mine && !m_myTurn && m_link->hasAllPieces(m_otherSeat))
-    beginTurn();
-  else if (!mine && m_myTurn)
-    endTurnHere();
-  if (engine::GameObject* ready = seats[m_ownSeat - 1].diceReady.get())
-    if (ready->activeSelf() != (m_myTurn && m_mayRoll)) {
-      ready->setActive(m_myTurn && m_mayRoll);
-      m_link->send(DiceMessage{m_myTurn && m_mayRoll ? DiceCall::MarkerOn : DiceCall::MarkerOff, m_ownSeat});
+}
+
+void OnlineMatchController::showRoll(const Update& update) {
+  const int seat = update.event.seat;
+  m_roll = update.event.face;
+  game::OnlineMatch::roll = m_roll;
+  if (seat == m_ownSeat) m_rollAsked = false;
+  if (plays(seat) && m_roll >= 1 && m_roll <= 6) showFace(seat, m_roll);
+  play(MatchSound::Dice);
+  showMarker(seat, false);
+  if (update.event.voidSix) say("INVALID!");  // the third six in a row is void
+  invoke("showDone", update.event.voidSix ? kPassAfterVoid : kRollToMove);
+}
+
+void OnlineMatchController::showDone() {
+  if (m_current && m_current->event.kind == MatchEventKind::Rolled) {
+    adopt(m_current->state);
+    const int seat = m_current->event.seat;
+    if (m_shown->phase == MatchPhase::Move && m_shown->turn == seat) {
+      // every token out of the yard: the candidates blink on both boards; a six with all four at
+      // home brings the first one out, marked on its own board only
+      bool allInYard = true;
+      for (int i = 0; i < kTokensPerSeat; ++i)
+        allInYard = allInYard && !m_places[seatIndex(seat)][i].outOfYard;
+      if (!allInYard || seat == m_ownSeat)
+        for (int i : m_shown->candidates) setHighlight(seat, i, true);
     }
-}
-
-void OnlineMatchController::beginTurn() {
-  m_myTurn = true;
-  m_mayRoll = true;
-  m_bounds.reset();
-  m_link->send(DiceMessage{DiceCall::Uncover, 0});
-  play(MatchSound::Turn);
-}
-
-void OnlineMatchController::endTurnHere() {
-  m_myTurn = false;
-  m_mayRoll = false;
-  cancelInvoke("passTurn");
-  m_link->send(DiceMessage{DiceCall::Cover, 0});
-}
-
-void OnlineMatchController::passTurn() {
-  cancelInvoke("passTurn");
-  if (!m_myTurn || !m_link) return;
-  m_mayRoll = false;
-  m_link->passTurn();  // the turn changes here too when the room says so
-}
-
-void OnlineMatchController::fixRoll(int face) { m_bounds.fix(face); }
-
-void OnlineMatchController::diceTapped(int seat) {
-  if (seat != m_ownSeat || !m_myTurn || !m_mayRoll || m_moveUnderWay || m_decided) return;
-  const int drawn = world().random().range(m_bounds.low, m_bounds.high);
-  const SixRules::Roll roll = m_sixes.apply(drawn);
-  m_roll = roll.face;
-  game::OnlineMatch::roll = roll.face;
-  m_mayRoll = false;
-  m_link->send(DiceMessage{DiceCall::ShowRoll, roll.face});
-  if (roll.forfeitsTurn) {
-    say("INVALID!");  // the third six in a row is void
-    invoke("passTurn", kPassAfterVoid);
-  } else {
-    invoke("evaluateRoll", kRollToMove);
   }
+  showTurn();
+  m_showing = false;
+  m_current.reset();
+  if (m_shown && m_shown->phase == MatchPhase::Over) openResult();
 }
 
-void OnlineMatchController::evaluateRoll() {
-  if (!m_myTurn) return;
-  if (!m_announced) m_link->send(DiceMessage{DiceCall::AnnouncePlayerCount, m_link->playerCount()});
-  const RollPlan plan = planRoll(m_places[0], m_roll);
-  switch (plan.outcome) {
-    case RollOutcome::PassTurn: passTurn(); return;
-    case RollOutcome::MoveByItself:
-      m_autoToken = plan.tokenToMove;
-      if (plan.highlight)
-        m_link->send(m_ownSeat, m_autoToken, TokenMessage{TokenCall::Highlight, 0, {}});
-      else
-        setHighlight(m_ownSeat, m_autoToken, true);  // shown on this device only
-      invoke("autoMove", kLoneMove);
-      return;
-    case RollOutcome::Choose:
-      for (int i : plan.candidates) m_link->send(m_ownSeat, i, TokenMessage{TokenCall::Highlight, 0, {}});
-      return;
-  }
-}
-
-void OnlineMatchController::autoMove() {
-  if (m_autoToken >= 0) tokenTapped(m_ownSeat, m_autoToken);
-}
-
-// ------------------------------------------------------------------ moves
-
-void OnlineMatchController::tokenTapped(int seat, int index) {
-  if (seat != m_ownSeat || !m_myTurn || m_moveUnderWay || m_decided || index < 0 || index >= kTokensPerSeat)
+void OnlineMatchController::showMove(const Update& update) {
+  const auto& e = update.event;
+  if (e.seat == m_ownSeat) m_moveAsked = false;
+  if (!plays(e.seat) || e.token < 0 || e.token >= kTokensPerSeat || e.squares.empty()) {
+    engine::logWarning("online match: a move of no token on this board was announced");
+    adopt(update.state);
+    layOut();
+    showDone();
     return;
-  engine::GameObject* token = tokenObject(seat, index);
-  auto* anim = token ? token->getComponent<engine::Animator>() : nullptr;
-  if (!anim || anim->getInteger("k") != 1) return;  // only a candidate of this roll
-  cancelInvoke("autoMove");
-  m_autoToken = -1;
-  for (int i = 0; i < kTokensPerSeat; ++i) {
-    engine::GameObject* t = tokenObject(seat, i);
-    auto* a = t ? t->getComponent<engine::Animator>() : nullptr;
-    if (a && a->getInteger("k") == 1) m_link->send(seat, i, TokenMessage{TokenCall::Unhighlight, 0, {}});
-    setHighlight(seat, i, false);
   }
-  TokenPlace& place = m_places[0][index];
-  Walk walk{seat, index, {}, false, true};
-  if (!place.outOfYard) {
-    const std::optional<TokenPlace> out = m_roll >= 6 ? leaveYard(seat, place) : std::nullopt;
-    if (!out) return;
-    place = *out;
-    walk.squares = {out->square};
-    walk.leavingYard = true;
-    play(MatchSound::LeaveYard);
-    m_link->send(seat, index, TokenMessage{TokenCall::LeaveYard, out->square, {}});
+  if (e.byServer) {
+    // a lone candidate (or one whose time ran out) is shown marked for a moment, then walks
+    setHighlight(e.seat, e.token, true);
+    invoke("startQueuedWalk", kLoneMove);
   } else {
-    const std::optional<online::Walk> path = walkFrom(seat, place, m_roll);
-    if (!path) return;
-    place = path->end;
-    walk.squares = path->squares;
-    m_link->send(seat, index, TokenMessage{TokenCall::Walk, m_roll, {}});
+    startQueuedWalk();
   }
-  m_moveUnderWay = true;
-  startWalk(std::move(walk));
 }
 
-void OnlineMatchController::startWalk(Walk walk) {
+void OnlineMatchController::startQueuedWalk() {
+  if (!m_current) return;
+  const auto& e = m_current->event;
+  for (int i = 0; i < kTokensPerSeat; ++i) setHighlight(e.seat, i, false);
+  Walk walk{e.seat, e.token, std::vector<int>(e.squares.begin(), e.squares.end())};
   engine::GameObject* token = tokenObject(walk.seat, walk.token);
-  if (!token) return;
+  if (!token) {
+    arrived();
+    return;
+  }
+  if (!m_places[seatIndex(e.seat)][e.token].outOfYard) play(MatchSound::LeaveYard);
   for (int s : {m_ownSeat, m_otherSeat})
     for (int i = 0; i < kTokensPerSeat; ++i)
       if (engine::GameObject* t = tokenObject(s, i))
         if (auto* sr = t->getComponent<engine::SpriteRenderer>()) sr->sortingOrder = kRestingOrder;
   if (auto* sr = token->getComponent<engine::SpriteRenderer>()) sr->sortingOrder = kMovingOrder;
-  (walk.own ? game::OnlineMatch::walkingToken : game::OnlineMatch::otherWalkingToken) =
-      engine::Ref<engine::GameObject>(*token);
-  (walk.own ? game::OnlineMatch::stepsLeft : game::OnlineMatch::otherStepsLeft) =
-      static_cast<int>(walk.squares.size());
-  if (walk.own) {
-    m_ownWalk = std::move(walk);
-    invokeRepeating("stepOwn", 0, kStepPeriod);
-  } else {
-    m_otherWalk = std::move(walk);
-    invokeRepeating("stepOther", 0, kStepPeriod);
-  }
+  game::OnlineMatch::walkingToken = engine::Ref<engine::GameObject>(*token);
+  game::OnlineMatch::stepsLeft = static_cast<int>(walk.squares.size());
+  m_walk = std::move(walk);
+  invokeRepeating("stepWalk", 0, kStepPeriod);
 }
 
-void OnlineMatchController::stepOwn() { step(m_ownWalk, "stepOwn"); }
-
-void OnlineMatchController::stepOther() {
-  step(m_otherWalk, "stepOther");
-  if (!m_otherWalk && !m_replays.empty()) {
-    Walk next = std::move(m_replays.front());
-    m_replays.erase(m_replays.begin());
-    startWalk(std::move(next));
-  }
-}
-
-void OnlineMatchController::step(std::optional<Walk>& walk, const char* callName) {
-  engine::GameObject* token = walk ? tokenObject(walk->seat, walk->token) : nullptr;
-  if (!token || walk->squares.empty()) {
-    cancelInvoke(callName);
-    walk.reset();
+void OnlineMatchController::stepWalk() {
+  engine::GameObject* token = m_walk ? tokenObject(m_walk->seat, m_walk->token) : nullptr;
+  if (!token || m_walk->squares.empty()) {
+    cancelInvoke("stepWalk");
+    arrived();
     return;
   }
-  const engine::Vec3 target = squarePosition(walk->squares.front());
+  const engine::Vec3 target = squarePosition(m_walk->squares.front());
   engine::Transform& t = token->transform();
   t.setPosition(engine::moveTowards(t.position(), target, stepLength));
   if ((t.position() - target).sqrMagnitude() >= kArrived) return;
-  walk->squares.erase(walk->squares.begin());
-  (walk->own ? game::OnlineMatch::stepsLeft : game::OnlineMatch::otherStepsLeft) =
-      static_cast<int>(walk->squares.size());
-  if (!walk->squares.empty()) {
-    if (engine::GameObject* templ = seats[walk->seat - 1].trail.get()) {
+  m_walk->squares.erase(m_walk->squares.begin());
+  game::OnlineMatch::stepsLeft = static_cast<int>(m_walk->squares.size());
+  play(MatchSound::Step);
+  if (!m_walk->squares.empty()) {
+    if (engine::GameObject* templ = seats[m_walk->seat - 1].trail.get()) {
       engine::GameObject& mark = world().instantiate(*templ, templ->parent());
       mark.setActive(true);
       mark.transform().setPosition(t.position() + engine::Vec3{0, 0, 0.05f});
     }
-    play(MatchSound::Step);
     return;
   }
-  play(MatchSound::Step);
-  cancelInvoke(callName);
-  Walk done = std::move(*walk);
-  walk.reset();
-  arrived(done);
+  cancelInvoke("stepWalk");
+  arrived();
 }
 
-void OnlineMatchController::arrived(Walk& walk) {
-  m_arrival[seatIndex(walk.seat)][walk.token] = ++m_restCount;
-  const TokenPlace& place = m_places[seatIndex(walk.seat)][walk.token];
-  if (place.atCentre()) play(MatchSound::Home);
+void OnlineMatchController::arrived() {
+  m_walk.reset();
+  if (!m_current) return;
+  const Update& u = *m_current;
+  const auto& e = u.event;
+  if (plays(e.seat) && e.token >= 0 && e.token < kTokensPerSeat) {
+    m_arrival[seatIndex(e.seat)][e.token] = ++m_restCount;
+    if (tokenIn(u.state, e.seat, e.token).atCentre()) play(MatchSound::Home);
+  }
+  for (const auto& c : e.captures)
+    if (plays(c.seat)) sendHome(c.seat, c.token);
+  adopt(u.state);
   layOut();
-  if (walk.own) ownMoveEnded(walk);
+  const bool turnPassed = u.state.phase != MatchPhase::Over && u.state.turn != e.seat;
+  if (turnPassed)
+    invoke("showDone", kPassAfterMove);  // the move shows a moment before the turn changes
+  else
+    showDone();
 }
 
-void OnlineMatchController::ownMoveEnded(const Walk& walk) {
-  m_moveUnderWay = false;
-  if (!m_myTurn || m_decided) return;
-  const TokenPlace& mover = m_places[0][walk.token];
-  const bool safe = mover.square >= 0 && mover.square < static_cast<int>(safeSpread.size()) &&
-                    safeSpread[mover.square].sqrMagnitude() > 0;
-  bool captured = false;
-  for (int j = 0; j < kTokensPerSeat; ++j)
-    if (restCaptures(m_ownSeat, mover, m_otherSeat, m_places[1][j], safe)) {
-      m_link->send(m_otherSeat, j, TokenMessage{TokenCall::Capture, 0, {}});
-      captured = true;
-    }
-  int home = 0;
-  for (const TokenPlace& p : m_places[0]) home += p.atCentre() ? 1 : 0;
-  switch (afterMove(m_roll >= 6, captured, walk.leavingYard, mover.atCentre(), home)) {
-    case AfterMove::RollAgain: m_mayRoll = true; break;
-    case AfterMove::PassTurnLater: invoke("passTurn", kPassAfterMove); break;
-    case AfterMove::SeatFinished:
-      m_link->send(m_ownSeat, walk.token, TokenMessage{TokenCall::Finish, 0, tokenNameOfSeat(m_ownSeat)});
-      passTurn();
-      break;
-  }
-}
-
-void OnlineMatchController::capture(int seat, int token) {
-  TokenPlace& place = m_places[seatIndex(seat)][token];
-  if (!place.outOfYard) return;  // already home in its yard
-  place = capturedPlace(place);
+void OnlineMatchController::sendHome(int seat, int token) {
   ++m_capturesSeen;
-  // a walk of it still being shown ends here: the token is already home in its yard
-  if (m_otherWalk && m_otherWalk->seat == seat && m_otherWalk->token == token) {
-    cancelInvoke("stepOther");
-    m_otherWalk.reset();
-  }
-  m_replays.erase(std::remove_if(m_replays.begin(), m_replays.end(),
-                                 [&](const Walk& w) { return w.seat == seat && w.token == token; }),
-                  m_replays.end());
-  if (!m_otherWalk && !m_replays.empty()) {
-    Walk next = std::move(m_replays.front());
-    m_replays.erase(m_replays.begin());
-    startWalk(std::move(next));
-  }
   if (engine::GameObject* t = tokenObject(seat, token)) {
     engine::Vec3 yard = m_yard[seatIndex(seat)][token];
     yard.z = seat == m_ownSeat ? kOwnInFront : 0.0f;
@@ -344,25 +303,115 @@ void OnlineMatchController::capture(int seat, int token) {
   }
   play(MatchSound::Capture);
   say("CUT!");
-  layOut();
 }
+
+void OnlineMatchController::adopt(const MatchSnapshot& state) {
+  m_shown = state;
+  for (int s : {m_ownSeat, m_otherSeat})
+    for (int i = 0; i < kTokensPerSeat; ++i) {
+      const TokenState now = tokenIn(state, s, i);
+      TokenState& shown = m_places[seatIndex(s)][i];
+      if (shown.outOfYard && !now.outOfYard)
+        if (engine::GameObject* t = tokenObject(s, i)) {
+          engine::Vec3 yard = m_yard[seatIndex(s)][i];
+          yard.z = s == m_ownSeat ? kOwnInFront : 0.0f;
+          t->transform().setLocalPosition(yard);
+        }
+      shown = now;
+    }
+  m_turnDeadline = world().time() + state.turnMsLeft / 1000.0;
+}
+
+void OnlineMatchController::showTurn() {
+  if (!m_shown) return;
+  const int turn = m_shown->turn;
+  const bool ownTurnBegins = turn == m_ownSeat && m_turnOnBoard != m_ownSeat;
+  m_turnOnBoard = turn;
+  for (int s : {m_ownSeat, m_otherSeat}) {
+    showCover(s, s != turn);
+    showMarker(s, s == turn && m_shown->phase == MatchPhase::Roll);
+  }
+  if (ownTurnBegins) {
+    m_fixedFace = 0;  // a fixed face holds for one turn
+    play(MatchSound::Turn);
+  }
+}
+
+void OnlineMatchController::showClocks() {
+  if (!m_shown) return;
+  const bool running = !m_decided && m_shown->phase != MatchPhase::Over && m_shown->turnMsLeft > 0;
+  const int left = running ? std::max(0, static_cast<int>(std::ceil(m_turnDeadline - world().time()))) : 0;
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%d:%02d", left / 60, left % 60);
+  if (engine::Text* t = ownClock.get()) t->text = running && m_shown->turn == m_ownSeat ? clock : "";
+  if (engine::Text* t = otherClock.get()) t->text = running && m_shown->turn == m_otherSeat ? clock : "";
+}
+
+// ------------------------------------------------------------------ taps
+
+void OnlineMatchController::fixRoll(int face) {
+  if (face >= 1 && face <= 6) m_fixedFace = face;
+}
+
+void OnlineMatchController::diceTapped(int seat) {
+  if (seat != m_ownSeat || !mayRoll() || !m_session) return;
+  if (m_session->rooms().rollDice(m_fixedFace)) m_rollAsked = true;
+}
+
+void OnlineMatchController::tokenTapped(int seat, int index) {
+  if (seat != m_ownSeat || !mayMove() || !isCandidate(*m_shown, index)) return;
+  if (!m_session || !m_session->rooms().moveToken(index)) return;
+  m_moveAsked = true;
+  for (int i = 0; i < kTokensPerSeat; ++i) setHighlight(seat, i, false);
+}
+
+// ------------------------------------------------------------------ the end
+
+void OnlineMatchController::openResult() {
+  if (m_decided || !m_shown) return;
+  m_decided = true;
+  const int winner = m_shown->places.empty() ? 0 : m_shown->places.front();
+  m_won = winner == m_ownSeat;
+  cancelInvoke();
+  m_walk.reset();
+  if (engine::Text* t = winnerText.get()) t->text = winnerLine(tokenNameOfSeat(winner));
+  if (engine::Image* i = ownBadge.get()) i->sprite = m_won ? winBadge : lossBadge;
+  if (engine::Image* i = otherBadge.get()) i->sprite = m_won ? lossBadge : winBadge;
+  for (int s : {m_ownSeat, m_otherSeat})
+    for (int i = 0; i < kTokensPerSeat; ++i)
+      if (engine::GameObject* t = tokenObject(s, i)) t->setActive(false);
+  if (engine::GameObject* p = resultPanel.get()) p->setActive(true);
+  if (m_session) m_session->settleResult(m_won);  // paid once, whatever else settles later
+  showClocks();
+  play(MatchSound::Win);
+}
+
+void OnlineMatchController::onGetMessages(const std::string& channel, const ::ludo::net::StringList& senders,
+                                          const ::ludo::net::StringList& messages) {
+  if (ChatPanel* c = chat.get()) c->onGetMessages(channel, senders, messages);
+}
+
+void OnlineMatchController::onConnectionLost(const std::string&) {
+  // the session shows the notice and loads the menu; nothing more may be sent
+  m_queue.clear();
+  m_rollAsked = m_moveAsked = true;
+  cancelInvoke();
+}
+
+// ------------------------------------------------------------------ showing
 
 void OnlineMatchController::layOut() {
   // tokens resting on one square: fanned out on a safe square, in arrival order; this device's in front
   struct Resting {
     int seat, token, arrival;
   };
-  for (int square = 1; square <= kLastSquare; ++square) {
+  for (int square = 1; square <= ::ludo::rules::kLastSquare; ++square) {
     std::vector<Resting> here;
     for (int s : {m_ownSeat, m_otherSeat})
       for (int i = 0; i < kTokensPerSeat; ++i) {
-        const TokenPlace& p = m_places[seatIndex(s)][i];
-        const bool walking = (m_ownWalk && m_ownWalk->seat == s && m_ownWalk->token == i) ||
-                             (m_otherWalk && m_otherWalk->seat == s && m_otherWalk->token == i);
-        const bool queued = std::any_of(m_replays.begin(), m_replays.end(),
-                                        [&](const Walk& w) { return w.seat == s && w.token == i; });
-        if (p.outOfYard && p.square == square && !walking && !queued)
-          here.push_back({s, i, m_arrival[seatIndex(s)][i]});
+        const TokenState& p = m_places[seatIndex(s)][i];
+        const bool walking = m_walk && m_walk->seat == s && m_walk->token == i;
+        if (p.outOfYard && p.square == square && !walking) here.push_back({s, i, m_arrival[seatIndex(s)][i]});
       }
     if (here.empty()) continue;
     std::sort(here.begin(), here.end(),
@@ -383,122 +432,6 @@ void OnlineMatchController::layOut() {
   }
 }
 
-// ------------------------------------------------------------------ the end
-
-void OnlineMatchController::finish(const std::string& tokenName) {
-  if (!m_finishers.add(tokenName)) return;
-  if (!m_finishers.decides(std::max(m_playerCount, m_link ? m_link->playerCount() : 0))) return;
-  const std::string first = m_finishers.first().value_or(tokenName);
-  openResult(sameColour(tokenNameOfSeat(m_ownSeat), first), first);
-}
-
-void OnlineMatchController::openResult(bool ownWin, const std::string& winnerName) {
-  if (m_decided) return;
-  m_decided = true;
-  m_won = ownWin;
-  m_myTurn = false;
-  m_mayRoll = false;
-  cancelInvoke("passTurn");
-  cancelInvoke("evaluateRoll");
-  cancelInvoke("autoMove");
-  if (engine::Text* t = winnerText.get()) t->text = winnerLine(winnerName);
-  if (engine::Image* i = ownBadge.get()) i->sprite = ownWin ? winBadge : lossBadge;
-  if (engine::Image* i = otherBadge.get()) i->sprite = ownWin ? lossBadge : winBadge;
-  for (int s : {m_ownSeat, m_otherSeat})
-    for (int i = 0; i < kTokensPerSeat; ++i)
-      if (engine::GameObject* t = tokenObject(s, i)) t->setActive(false);
-  if (engine::GameObject* p = resultPanel.get()) p->setActive(true);
-  if (m_session) m_session->settleResult(ownWin);  // paid once, whatever else settles later
-  play(MatchSound::Win);
-}
-
-void OnlineMatchController::onOpponentForfeited() { openResult(true, tokenNameOfSeat(m_ownSeat)); }
-
-void OnlineMatchController::onGetMessages(const std::string& channel, const ::ludo::net::StringList& senders,
-                                          const ::ludo::net::StringList& messages) {
-  if (ChatPanel* c = chat.get()) c->onGetMessages(channel, senders, messages);
-}
-
-void OnlineMatchController::onConnectionLost(const std::string&) {
-  // the session shows the notice and loads the menu; nothing more may be sent
-  m_myTurn = false;
-  m_mayRoll = false;
-  cancelInvoke();
-}
-
-// ------------------------------------------------------------------ messages
-
-void OnlineMatchController::onDiceCall(int seat, const DiceMessage& message, bool local) {
-  switch (message.call) {
-    case DiceCall::ShowRoll:
-      showFace(seat, message.number);
-      if (local) play(MatchSound::Dice);
-      break;
-    case DiceCall::AnnouncePlayerCount:
-      m_playerCount = message.number;
-      game::OnlineMatch::playerCount = message.number;
-      m_announced = true;
-      break;
-    case DiceCall::Uncover: showCover(seat, false); break;
-    case DiceCall::Cover: showCover(seat, true); break;
-    case DiceCall::MarkerOn:
-    case DiceCall::MarkerOff:
-      if (message.number == seat) showMarker(seat, message.call == DiceCall::MarkerOn);
-      break;
-  }
-}
-
-void OnlineMatchController::onTokenCall(int seat, int token, const TokenMessage& message, bool local) {
-  switch (message.call) {
-    case TokenCall::Name:
-      if (engine::GameObject* t = tokenObject(seat, token))
-        t->setName(message.name);  // checked: its seat's name
-      break;
-    case TokenCall::Highlight: setHighlight(seat, token, true); break;
-    case TokenCall::Unhighlight: setHighlight(seat, token, false); break;
-    case TokenCall::LeaveYard:
-    case TokenCall::Walk: {
-      if (local || seat != m_otherSeat) return;
-      TokenPlace& place = m_places[1][token];
-      Walk replay{seat, token, {}, message.call == TokenCall::LeaveYard, false};
-      if (message.call == TokenCall::LeaveYard) {
-        const std::optional<TokenPlace> out = leaveYard(seat, place);
-        if (!out || out->square != message.number) return onRefused("a yard exit the board does not allow");
-        place = *out;
-        replay.squares = {out->square};
-      } else {
-        const std::optional<online::Walk> path = walkFrom(seat, place, message.number);
-        if (!path) return onRefused("a walk the board does not allow");
-        place = path->end;
-        replay.squares = path->squares;
-      }
-      // the board state follows at once; the walk is shown in the order the moves came
-      if (m_otherWalk)
-        m_replays.push_back(std::move(replay));
-      else
-        startWalk(std::move(replay));
-      break;
-    }
-    case TokenCall::Capture: capture(seat, token); break;
-    case TokenCall::Finish: finish(message.name); break;
-  }
-}
-
-void OnlineMatchController::onDiceStream(int, const std::string&) {
-}  // this device places the other's dice itself
-
-void OnlineMatchController::onTurnChanged(int seat) {
-  m_turnChanges.push_back(seat);
-}  // taken at the next frame tick
-
-void OnlineMatchController::onPlayerCountChanged(int) {}
-
-void OnlineMatchController::onRefused(const std::string& why) {
-  std::fprintf(stderr, "online match: dropped %s\n", why.c_str());
-}
-
-// ------------------------------------------------------------------ showing
-
 void OnlineMatchController::showFace(int seat, int face) {
   if (engine::SpriteRenderer* sr = seats[seat - 1].diceFace.get()) sr->sprite = diceFaces[face - 1];
 }
@@ -514,7 +447,13 @@ void OnlineMatchController::showMarker(int seat, bool on) {
 
 void OnlineMatchController::setHighlight(int seat, int token, bool on) {
   if (engine::GameObject* t = tokenObject(seat, token))
-    if (auto* anim = t->getComponent<engine::Animator>()) anim->setInteger("k", on ? 1 : 0);
+    if (auto* anim = t->getComponent<engine::Animator>()) anim->setInteger(kMark, on ? 1 : 0);
+}
+
+bool OnlineMatchController::highlighted(int seat, int token) const {
+  engine::GameObject* t = tokenObject(seat, token);
+  auto* anim = t ? t->getComponent<engine::Animator>() : nullptr;
+  return anim && anim->getInteger(kMark) == 1;
 }
 
 void OnlineMatchController::play(MatchSound s) const {
@@ -535,29 +474,26 @@ engine::Vec3 OnlineMatchController::squarePosition(int square) const {
                                                                           : engine::Vec3{};
 }
 
-const TokenPlace& OnlineMatchController::place(int seat, int index) const {
-  static const TokenPlace none{};
-  if (seat != m_ownSeat && seat != m_otherSeat) return none;
-  if (index < 0 || index >= kTokensPerSeat) return none;
-  return m_places[seat == m_ownSeat ? 0 : 1][index];
+TokenState OnlineMatchController::place(int seat, int index) const {
+  if (!plays(seat) || index < 0 || index >= kTokensPerSeat) return {};
+  return m_places[seatIndex(seat)][index];
 }
 
 void OnlineMatchController::exposeFields(engine::FieldSink& s) const {
   s.field("ownSeat", m_ownSeat);
-  s.field("myTurn", engine::FieldValue(m_myTurn));
-  s.field("mayRoll", engine::FieldValue(m_mayRoll));
+  s.field("myTurn", engine::FieldValue(myTurn()));
+  s.field("mayRoll", engine::FieldValue(mayRoll()));
   s.field("roll", m_roll);
-  s.field("moveUnderWay", engine::FieldValue(m_moveUnderWay));
+  s.field("moveUnderWay", engine::FieldValue(moveUnderWay()));
   s.field("decided", engine::FieldValue(m_decided));
   s.field("won", engine::FieldValue(m_won));
   s.field("captures", m_capturesSeen);
-  s.field("finishers", static_cast<int>(m_finishers.names().size()));
-  s.field("turn", m_link ? m_link->turnSeat() : 0);
-  s.field("playerCount", m_link ? m_link->playerCount() : 0);
+  s.field("turn", turnShown());
+  s.field("refusals", m_refusals);
   std::vector<std::string> squares;
   for (int seat : {m_ownSeat, m_otherSeat})
     for (int i = 0; i < kTokensPerSeat; ++i) {
-      const TokenPlace& p = place(seat, i);
+      const TokenState p = place(seat, i);
       squares.push_back(std::string(colourOfSeat(seat)) + ":" +
                         (p.outOfYard ? std::to_string(p.square) : "yard") + (p.atCentre() ? "*" : ""));
     }
@@ -576,10 +512,10 @@ void OnlineTokenTap::onMouseUpAsButton() {
 
 void OnlineTokenTap::exposeFields(engine::FieldSink& s) const {
   if (const OnlineMatchController* m = match.get()) {
-    const TokenPlace& p = m->place(seat, index);
+    const TokenState p = m->place(seat, index);
     s.field("square", p.square);
     s.field("outOfYard", engine::FieldValue(p.outOfYard));
-    s.field("squaresToCentre", p.squaresToCentre);
+    s.field("squaresToCentre", p.stepsToCentre);
   }
 }
 

@@ -1,15 +1,15 @@
 #pragma once
-// The online match on one device: set-up, turns, dice, token moves, the
-// replay of the other device's moves, captures, safe squares, the finish and
-// the result. The device whose seat the room's "Player" names is the turn
-// holder: it rolls, chooses, walks its own token and decides captures and the
-// finish, telling the other device by the match messages; the other device
-// only replays. Every value of a match lives here and starts clean with the
-// scene, so a second match in the same process plays like the first.
+// The online match on one device, as a view of the match the server referees.
+// The server draws every roll, decides every move and announces each result
+// to both devices in one order (MatchUpdate); this device only asks ("roll",
+// "move token k") when the board it shows lets its player, and animates the
+// announcements one after another: the roll, the highlighted candidates, the
+// walk, captures, the turn passing and the result. Nothing a device says can
+// change the other's board. Every value of a match lives here and starts clean
+// with the scene, so a second match in the same process plays like the first.
 #include <array>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +20,9 @@
 #include "engine/core/Methods.h"
 #include "game/online/OnlineSession.h"
 #include "game/online/chat/ChatPanel.h"
-#include "game/online/match/MatchLink.h"
-#include "game/online/match/MatchResult.h"
-#include "game/online/match/SixRules.h"
-#include "game/online/match/TokenPath.h"
+#include "game/online/match/OnlineSeats.h"
+#include "ludo/rules/Board.hpp"
+#include "ludo/wire/Messages.hpp"
 
 namespace engine {
 class GameObject;
@@ -33,6 +32,9 @@ class Image;
 }  // namespace engine
 
 namespace game::online {
+
+using ::ludo::rules::TokenState;
+inline constexpr int kTokensPerSeat = ::ludo::rules::kTokensPerSeat;
 
 enum class MatchSound { Dice, Step, LeaveYard, Capture, Home, Win, Turn };
 
@@ -48,14 +50,13 @@ struct SeatView {
 };
 
 class OnlineMatchController : public engine::Behaviour,
-                              public MatchEvents,
                               public SessionListener,
+                              public ::ludo::net::RoomsListener,
                               public ::ludo::net::ChatListener {
   ENGINE_COMPONENT(OnlineMatchController)
-  ENGINE_METHODS(OnlineMatchController, {"evaluateRoll", &OnlineMatchController::evaluateRoll},
-                 {"autoMove", &OnlineMatchController::autoMove},
-                 {"passTurn", &OnlineMatchController::passTurn}, {"stepOwn", &OnlineMatchController::stepOwn},
-                 {"stepOther", &OnlineMatchController::stepOther},
+  ENGINE_METHODS(OnlineMatchController, {"showDone", &OnlineMatchController::showDone},
+                 {"startQueuedWalk", &OnlineMatchController::startQueuedWalk},
+                 {"stepWalk", &OnlineMatchController::stepWalk},
                  {"leaveToMenu", &OnlineMatchController::leaveToMenu})
  public:
   // ----- scene content
@@ -67,6 +68,7 @@ class OnlineMatchController : public engine::Behaviour,
   std::array<engine::Vec3, 4> dicePlaces{};  // local to the camera, by screen place 0..3 (own at 1)
   engine::Ref<engine::GameObject> top;       // "Top": layering measures from it
   engine::Ref<engine::Text> ownUserId, otherUserId;
+  engine::Ref<engine::Text> ownClock, otherClock;  // the turn's time left, on the turn holder's plate
   engine::Ref<engine::GameObject> resultPanel;
   engine::Ref<engine::Text> winnerText;
   engine::Ref<engine::Image> ownBadge, otherBadge;
@@ -81,7 +83,7 @@ class OnlineMatchController : public engine::Behaviour,
   static constexpr double kStepPeriod = 0.025;
   static constexpr double kRollToMove = 0.7;     // the roll shows, then the tokens are told
   static constexpr double kLoneMove = 0.4;       // a lone candidate moves by itself
-  static constexpr double kPassAfterMove = 1.0;  // a move that earns nothing ends the turn
+  static constexpr double kPassAfterMove = 1.0;  // a move that earns nothing: the turn passes after
   static constexpr double kPassAfterVoid = 1.0;  // the third six in a row ends the turn
   static constexpr int kMenuScene = 0;
 
@@ -94,11 +96,12 @@ class OnlineMatchController : public engine::Behaviour,
   void onApplicationQuit() override;
 
   // ----- taps and controls
-  /// A tap on a seat's dice: rolls when it is this device's dice and it may roll.
+  /// A tap on a seat's dice: asks the server for a roll when it is this device's dice and it may roll.
   void diceTapped(int seat);
-  /// A tap on a token: moves it when it is this device's highlighted token.
+  /// A tap on a token: asks the server to move it when it is one of this device's candidates.
   void tokenTapped(int seat, int index);
-  /// The fixed-roll controls: every roll of this device shows `face` until its next turn starts.
+  /// The fixed-roll controls: this device asks for `face` until its next turn starts (only a server
+  /// started for tests honours it; any other refuses and draws nothing).
   void fixRoll(int face);
   /// The walking-speed slider (0..1): slow below 0.2, otherwise in proportion.
   void setSpeed(float sliderValue) { stepLength = sliderValue < 0.2f ? 0.03f : sliderValue * 0.15f; }
@@ -107,27 +110,31 @@ class OnlineMatchController : public engine::Behaviour,
 
   // ----- reading the match (console, tests)
   int ownSeat() const { return m_ownSeat; }
-  bool myTurn() const { return m_myTurn; }
-  bool mayRoll() const { return m_mayRoll; }
-  bool moveUnderWay() const { return m_moveUnderWay; }
+  /// Whether the board shown gives this device the turn.
+  bool myTurn() const { return m_shown && m_shown->turn == m_ownSeat && !m_decided; }
+  /// Whether this device's player may roll now (everything announced is shown, the server awaits a roll).
+  bool mayRoll() const;
+  /// Whether this device's player may choose a token now (one of the candidates on the board).
+  bool mayMove() const;
+  /// Whether a walk or an announcement is being shown.
+  bool moveUnderWay() const { return m_walk.has_value() || m_showing || !m_queue.empty(); }
+  bool started() const { return m_shown.has_value(); }
   bool decided() const { return m_decided; }
   bool won() const { return m_won; }
   int lastRoll() const { return m_roll; }
-  const TokenPlace& place(int seat, int index) const;
+  int turnShown() const { return m_shown ? m_shown->turn : 0; }
+  /// A token as the board shows it.
+  TokenState place(int seat, int index) const;
   int captures() const { return m_capturesSeen; }
-  MatchLink* link() { return m_link.get(); }
+  /// The refusals the server sent this device (none in an honest match).
+  int refusals() const { return m_refusals; }
   void exposeFields(engine::FieldSink& s) const override;
 
-  // MatchEvents
-  void onDiceCall(int seat, const DiceMessage& message, bool local) override;
-  void onTokenCall(int seat, int token, const TokenMessage& message, bool local) override;
-  void onDiceStream(int seat, const std::string& tokenName) override;
-  void onTurnChanged(int seat) override;
-  void onPlayerCountChanged(int count) override;
-  void onRefused(const std::string& why) override;
   // SessionListener
-  void onOpponentForfeited() override;
+  void onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update) override;
   void onConnectionLost(const std::string& notice) override;
+  // RoomsListener: the server's refusals of this device's requests
+  void onServerError(const ::ludo::net::ServerError& error) override;
   // ChatListener: the room's deliveries, handed to the chat panel while it is there
   void onGetMessages(const std::string& channel, const ::ludo::net::StringList& senders,
                      const ::ludo::net::StringList& messages) override;
@@ -137,63 +144,60 @@ class OnlineMatchController : public engine::Behaviour,
     int seat = 0;
     int token = -1;
     std::vector<int> squares;  // still to reach, in order
-    bool leavingYard = false;
-    bool own = false;  // this device's move (its end decides the turn) or a replay
   };
+  using Update = ::ludo::wire::rooms::MatchUpdate;
 
   void setUp();
-  void beginTurn();
-  void endTurnHere();
-  void passTurn();
-  void evaluateRoll();
-  void autoMove();
-  void startWalk(Walk walk);
-  void stepOwn();
-  void stepOther();
-  void step(std::optional<Walk>& walk, const char* callName);
-  void arrived(Walk& walk);
-  void ownMoveEnded(const Walk& walk);
-  void capture(int seat, int token);
-  void finish(const std::string& tokenName);
-  void openResult(bool ownWin, const std::string& winnerName);
+  void showNext();
+  void showDone();
+  void show(const Update& update);
+  void showRoll(const Update& update);
+  void showMove(const Update& update);
+  void startQueuedWalk();
+  void stepWalk();
+  void arrived();
+  void adopt(const ::ludo::wire::rooms::MatchSnapshot& state);
+  void showTurn();
+  void openResult();
   void layOut();
+  void sendHome(int seat, int token);
   void showFace(int seat, int face);
   void showCover(int seat, bool covered);
   void showMarker(int seat, bool on);
   void setHighlight(int seat, int token, bool on);
+  bool highlighted(int seat, int token) const;
+  void showClocks();
   void play(MatchSound s) const;
   void say(const std::string& text) const;
   engine::GameObject* tokenObject(int seat, int index) const;
   engine::Vec3 squarePosition(int square) const;
   int seatIndex(int seat) const { return seat == m_ownSeat ? 0 : 1; }
+  bool plays(int seat) const { return seat == m_ownSeat || seat == m_otherSeat; }
 
   OnlineSession* m_session = nullptr;
-  std::shared_ptr<MatchLink> m_link;  // shared only by a copy of a template, which never starts
   int m_ownSeat = 0;
   int m_otherSeat = 0;
   // per match; a new scene starts them all afresh
-  std::array<std::array<TokenPlace, kTokensPerSeat>, 2> m_places{};  // [own, other]
+  std::deque<Update> m_queue;       // announced, not shown yet, oldest first
+  std::optional<Update> m_current;  // being shown
+  bool m_showing = false;
+  std::optional<::ludo::wire::rooms::MatchSnapshot> m_shown;         // the match as the board shows it
+  std::array<std::array<TokenState, kTokensPerSeat>, 2> m_places{};  // [own, other], as shown
   std::array<std::array<engine::Vec3, kTokensPerSeat>, 2> m_yard{};  // yard spots, local positions
-  SixRules m_sixes;
-  RollBounds m_bounds;
-  FinishingOrder m_finishers;
-  int m_playerCount = 0;  // as announced by the first roll of the match
-  bool m_announced = false;
-  bool m_myTurn = false;
-  bool m_mayRoll = false;
-  bool m_moveUnderWay = false;
+  std::uint32_t m_lastSeq = 0;
+  int m_fixedFace = 0;
+  bool m_rollAsked = false;
+  bool m_moveAsked = false;
   bool m_decided = false;
   bool m_won = false;
   int m_roll = 0;
-  int m_autoToken = -1;
   int m_capturesSeen = 0;
+  int m_refusals = 0;
   int m_restCount = 0;  // arrivals so far: tokens sharing a square are laid out in arrival order
   std::array<std::array<int, kTokensPerSeat>, 2> m_arrival{};
-  std::optional<Walk> m_ownWalk;
-  std::optional<Walk> m_otherWalk;
-  std::vector<Walk> m_replays;
-  std::vector<int> m_turnChanges;  // "Player" as the room changed it since the last frame tick  // the other
-                                   // device's moves not yet shown, oldest first
+  std::optional<Walk> m_walk;
+  double m_turnDeadline = 0;  // game time when the shown turn runs out
+  int m_turnOnBoard = 0;      // the turn holder the dice and markers show
 };
 
 /// A dice's tap target: passes the tap to the match.

@@ -96,7 +96,8 @@ class OnlineSessionTest : public ::testing::Test {
     return {&creator, &joiner};
   }
 
-  ludo::testing::ServerProcess server;
+  // a player gone from a match may come back within a second before the server gives it away
+  ludo::testing::ServerProcess server{{"--match-grace-ms", "1000"}};
   std::vector<std::unique_ptr<Device>> devices;
 };
 

@@ -1,7 +1,7 @@
 // Whole online matches between two devices, each a world of its own with a
-// small board, meeting through the real ludo-server: turns, rolls, moves
-// replayed on the other board, a capture, the finish, the coins on both
-// sides, and a second match in the same processes.
+// small board, meeting through the real ludo-server that referees them: turns,
+// rolls, moves shown on both boards, a capture, the finish, the coins on both
+// sides, and the one left alone winning when the server says so.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +16,7 @@
 #include "game/online/OnlineSession.h"
 #include "game/online/match/OnlineSeats.h"
 #include "game/online/play/OnlineMatchController.h"
+#include "ludo/rules/Board.hpp"
 #include "tests/server/support/ServerProcess.hpp"
 
 namespace game::online {
@@ -24,6 +25,8 @@ namespace {
 using namespace std::chrono_literals;
 using engine::GameObject;
 using engine::Ref;
+using ::ludo::rules::kLastSquare;
+using ::ludo::rules::walkFrom;
 
 constexpr std::array<int, 8> kSafe = {1, 9, 14, 22, 27, 35, 40, 48};
 constexpr double kGrace = 0.5;  // how long a player who left may take to come back
@@ -125,15 +128,15 @@ class OnlineMatchTest : public ::testing::Test {
   void startMatch() {
     ASSERT_TRUE(blue->session.startMatch());
     ASSERT_TRUE(runUntil([&] {
-      return blue->match() && green->match() && blue->match()->link() && green->match()->link() &&
-             blue->match()->link()->hasAllPieces(3) && green->match()->link()->hasAllPieces(1);
+      return blue->match() && green->match() && blue->match()->started() && green->match()->started();
     }));
   }
   // Squares a token still has to walk to its centre.
-  static int toCentre(int seat, TokenPlace p) {
+  static int toCentre(int seat, TokenState p) {
     int n = 0;
-    while (!p.atCentre()) {
-      p = walkFrom(seat, p, 1)->end;
+    ::ludo::rules::Walk w;
+    while (!p.atCentre() && walkFrom(seat, p, 1, w)) {
+      p = w.end;
       ++n;
     }
     return n;
@@ -165,10 +168,10 @@ class OnlineMatchTest : public ::testing::Test {
         face = std::min(5, toCentre(1, m.place(1, chosen)));
         // land on Green's token when it is within reach off the safe squares
         for (int j = 0; j < 4 && m.captures() == 0; ++j) {
-          const TokenPlace g = m.place(3, j);
+          const TokenState g = m.place(3, j);
           for (int f = 1; f <= 5 && g.outOfYard; ++f) {
-            const auto w = walkFrom(1, m.place(1, chosen), f);
-            if (w && w->end.square == g.square &&
+            ::ludo::rules::Walk w;
+            if (walkFrom(1, m.place(1, chosen), f, w) && w.end.square == g.square &&
                 std::find(kSafe.begin(), kSafe.end(), g.square) == kSafe.end())
               face = f;
           }
@@ -177,6 +180,7 @@ class OnlineMatchTest : public ::testing::Test {
     }
     m.fixRoll(face);
     m.diceTapped(seat);
+    // the server's roll shows, then the candidates light up (or a lone one walks by itself)
     runUntil([&] { return holder->highlighted() >= 0 || !m.myTurn() || m.mayRoll() || m.decided(); }, 5s);
     if (holder->highlighted() >= 0 && !m.decided()) {
       const auto* anim =
@@ -188,8 +192,11 @@ class OnlineMatchTest : public ::testing::Test {
   }
   bool bothDecided() { return blue->match()->decided() && green->match()->decided(); }
 
-  // game time runs far faster than real time here, and so do the messages of a turn
-  ::ludo::testing::ServerProcess server{{"--rate", "5000", "--burst", "10000"}};
+  // game time runs far faster than real time here, and so do the messages of a turn; the rolls
+  // are fixed by the devices' fixed-roll control, which only a server started for tests honours
+  ::ludo::testing::ServerProcess server{{"--rate", "5000", "--burst", "10000", "--match-fixed-rolls",
+                                         "--match-grace-ms",
+                                         std::to_string(static_cast<int>(kGrace * 1000))}};
   std::unique_ptr<Device> blue, green;
 };
 
@@ -209,20 +216,21 @@ TEST_F(OnlineMatchTest, AWholeMatchPlaysToTheResultOnBothBoards) {
     captureSeenOnGreen = captureSeenOnGreen || g.captures() > 0;
   }
   const auto state = [](OnlineMatchController& m) {
-    std::string out = "seat " + std::to_string(m.ownSeat()) + " turn " +
-                      std::to_string(m.link()->turnSeat()) + " mine " + std::to_string(m.myTurn()) +
-                      " mayRoll " + std::to_string(m.mayRoll()) + " roll " + std::to_string(m.lastRoll()) +
-                      " decided " + std::to_string(m.decided()) + " |";
+    std::string out = "seat " + std::to_string(m.ownSeat()) + " turn " + std::to_string(m.turnShown()) +
+                      " mine " + std::to_string(m.myTurn()) + " mayRoll " + std::to_string(m.mayRoll()) +
+                      " roll " + std::to_string(m.lastRoll()) + " decided " + std::to_string(m.decided()) +
+                      " |";
     for (int seat : {1, 3})
       for (int i = 0; i < 4; ++i)
         out += " " + std::to_string(m.place(seat, i).square) + "/" +
-               std::to_string(m.place(seat, i).squaresToCentre);
+               std::to_string(m.place(seat, i).stepsToCentre);
     return out;
   };
   ASSERT_TRUE(runUntil([&] { return bothDecided(); })) << state(b) << "\n" << state(g);
   EXPECT_TRUE(captureSeenOnGreen) << "Blue's capture was replayed on Green's board";
   for (int seat : {1, 3})
     for (int i = 0; i < 4; ++i) EXPECT_EQ(b.place(seat, i), g.place(seat, i)) << seat << "/" << i;
+  EXPECT_EQ(b.refusals() + g.refusals(), 0) << "an honest match asks for nothing the server refuses";
   EXPECT_TRUE(b.won());
   EXPECT_FALSE(g.won());
   EXPECT_EQ(blue->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text,
