@@ -36,6 +36,9 @@ constexpr engine::Vec2 kOwnIdAt = {-260, -820};  // under this device's dice, bo
 constexpr engine::Vec2 kOtherIdAt = {260, 820};  // over the other's dice, top right
 constexpr engine::Vec2 kIdBox = {520, 70};
 constexpr float kIdFontSize = 40;
+// the turn's time left beside the turn holder's user id, on the side away from the screen edge
+constexpr engine::Vec2 kOwnClockAt = {-260, -760};
+constexpr engine::Vec2 kOtherClockAt = {260, 760};
 constexpr engine::Vec2 kChatButtonAt = {450, 860};  // top right, opposite the back button
 constexpr engine::Vec2 kChatButtonSize = {120, 120};
 constexpr engine::Vec2 kCounterAt = {40, 40};  // on the chat button's corner
@@ -263,6 +266,9 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
   match.ownUserId = Ref<engine::Text>(text(world, canvas, "UserId", "", kIdFontSize, kOwnIdAt, kIdBox));
   match.otherUserId =
       Ref<engine::Text>(text(world, canvas, "UserIdOther", "", kIdFontSize, kOtherIdAt, kIdBox));
+  match.ownClock = Ref<engine::Text>(text(world, canvas, "TurnClock", "", kIdFontSize, kOwnClockAt, kIdBox));
+  match.otherClock =
+      Ref<engine::Text>(text(world, canvas, "TurnClockOther", "", kIdFontSize, kOtherClockAt, kIdBox));
 
   // chat and emoji on their own canvas over the board
   auto& chatCanvas = world.createObject("ChatCanvas");

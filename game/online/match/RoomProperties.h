@@ -9,10 +9,10 @@ namespace game::online {
 using ::ludo::wire::PropertyMap;
 
 namespace property {
-inline constexpr const char* kTurn = "Player";                   // the seat that may roll (the server's)
+inline constexpr const char* kTurn = "Player";  // the seat that may roll (the server's)
 inline constexpr const char* kPlayerCount = "TotalPlayerIndex";
-inline constexpr const char* kFirstUserId = "NickName1";         // the room's creator
-inline constexpr const char* kSecondUserId = "NickName2";        // the one who joined
+inline constexpr const char* kFirstUserId = "NickName1";   // the room's creator
+inline constexpr const char* kSecondUserId = "NickName2";  // the one who joined
 inline constexpr const char* kHostColour = "HostPlayer_color";
 inline constexpr const char* kLetsPlay = "Let's Play";
 inline constexpr const char* kSeatGone[4] = {"notPlayer1", "notPlayer2", "notPlayer3", "notPlayer4"};
