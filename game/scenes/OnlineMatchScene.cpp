@@ -69,6 +69,10 @@ constexpr engine::Vec2 kHomeSize = {420, 140};
 constexpr engine::Vec2 kReferenceScreen = {1080, 1920};
 constexpr float kWinnerY = 400;
 constexpr float kBadgeLabelY = -200;
+constexpr float kOutcomeY = 250;  // under the winner's name: "You win!" and why
+constexpr float kCoinsY = -300;   // over the way home: the coins the result moved
+constexpr float kOutcomeFontSize = 50;
+constexpr engine::Vec2 kStakeAt = {0, 700};  // over the board, under the other's plate
 
 constexpr const char* kEmojiNames[] = {"happy", "laugh", "love", "cool", "wow", "sad", "angry", "thumbs"};
 
@@ -266,6 +270,7 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
   match.ownUserId = Ref<engine::Text>(text(world, canvas, "UserId", "", kIdFontSize, kOwnIdAt, kIdBox));
   match.otherUserId =
       Ref<engine::Text>(text(world, canvas, "UserIdOther", "", kIdFontSize, kOtherIdAt, kIdBox));
+  match.stakeText = Ref<engine::Text>(text(world, canvas, "Stake", "", kIdFontSize, kStakeAt, {700, 70}));
   match.ownClock = Ref<engine::Text>(text(world, canvas, "TurnClock", "", kIdFontSize, kOwnClockAt, kIdBox));
   match.otherClock =
       Ref<engine::Text>(text(world, canvas, "TurnClockOther", "", kIdFontSize, kOtherClockAt, kIdBox));
@@ -284,6 +289,10 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
   image(uiObject(world, "Background", result, {}, kReferenceScreen), "ui/background_match");
   match.winnerText =
       Ref<engine::Text>(text(world, result, "Winner", "", kWinnerFontSize, {0, kWinnerY}, {1000, 140}));
+  match.outcomeText =
+      Ref<engine::Text>(text(world, result, "Outcome", "", kOutcomeFontSize, {0, kOutcomeY}, {1000, 140}));
+  match.coinsText =
+      Ref<engine::Text>(text(world, result, "Coins", "", kOutcomeFontSize, {0, kCoinsY}, {700, 80}));
   auto& own = uiObject(world, "You", result, kOwnBadgeAt, kBadgeSize);
   match.ownBadge = Ref<engine::Image>(image(own, ""));
   localised(text(world, own, "Label", "YOU", kIdFontSize, {0, kBadgeLabelY}, kIdBox), "online.you");

@@ -84,6 +84,7 @@ TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
   EXPECT_EQ(g["seat"], 3);
   EXPECT_EQ(b["camera"], 90.0) << "Blue at the bottom of Blue's board";
   EXPECT_EQ(g["camera"], 270.0) << "Green at the bottom of Green's board";
+  EXPECT_EQ(blue->text("Canvas/Stake"), "WIN +100  /  LOSE -100") << "the stake is on the board";
   EXPECT_EQ(b["ownUserId"], "ann");
   EXPECT_EQ(b["otherUserId"], "bob");
   EXPECT_EQ(g["ownUserId"], "bob");
@@ -150,8 +151,12 @@ TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
   EXPECT_FALSE(g["won"].get<bool>());
   for (GameProcess* p : {blue, green}) {
     EXPECT_TRUE(p->active("OnlineResult")) << p->name();
-    EXPECT_EQ(p->text("OnlineResult/Winner"), "PLAYER BLUE_1 WINS") << p->name();
+    EXPECT_EQ(p->text("OnlineResult/Winner"), "ANN WINS") << p->name() << ": the winner by name";
   }
+  EXPECT_EQ(blue->text("OnlineResult/Outcome"), "You win!");
+  EXPECT_EQ(green->text("OnlineResult/Outcome"), "You lose");
+  EXPECT_EQ(blue->text("OnlineResult/Coins"), "+100 coins");
+  EXPECT_EQ(green->text("OnlineResult/Coins"), "-100 coins");
   EXPECT_EQ(blue->prefInt("coin"), 1100);
   EXPECT_EQ(green->prefInt("coin"), 900);
   // home from the result panel: nothing more is paid

@@ -95,6 +95,8 @@ TEST_F(OnlineGames, TheOtherLeavingMidMatchLosesAndTheOneLeftWinsAfterTheGrace) 
   joiner->ok("room await scene=0 phase=Lobby outcome=Quit");
   creator->ok("room await \"notice=Opponent left: waiting 1 s\" outcome=Undecided");
   creator->ok("room await outcome=Won \"notice=Opponent left: you win\"");
+  creator->ok("match await decided=true 10");
+  EXPECT_EQ(creator->text("OnlineResult/Outcome"), "You win!\nYour opponent left the match");
   creator->ok("wait 3");
   joiner->ok("wait 3");
   EXPECT_EQ(creator->prefInt("coin"), 1100) << "the win, paid once";

@@ -13,6 +13,28 @@ std::string winnerLine(std::string_view firstFinisher) {
   return "PLAYER " + upper + " WINS";
 }
 
+std::string winnerLineOf(std::string_view name, std::string_view tokenName) {
+  if (name.empty()) return winnerLine(tokenName);
+  std::string upper(name);
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return upper + " WINS";
+}
+
+std::string_view outcomeLine(bool won) { return won ? "You win!" : "You lose"; }
+
+std::string endReasonLine(bool opponentRetired, bool byTimeouts, bool won) {
+  if (!opponentRetired) return {};
+  if (byTimeouts) return won ? "Your opponent ran out of time" : "You ran out of time";
+  return won ? "Your opponent left the match" : "You left the match";
+}
+
+std::string coinChangeLine(int change) { return (change > 0 ? "+" : "") + std::to_string(change) + " coins"; }
+
+std::string stakeLine() {
+  return "WIN +" + std::to_string(kWinCoins) + "  /  LOSE -" + std::to_string(kLossCoins);
+}
+
 int CoinLedger::settleResult(bool won) {
   if (decided()) return 0;
   m_outcome = won ? MatchOutcome::Won : MatchOutcome::Lost;

@@ -14,8 +14,19 @@ inline constexpr int kLossCoins = 100;
 inline constexpr int kQuitPenaltyCoins = 100;
 inline constexpr double kDefaultReturnGraceSeconds = 20.0;
 
-/// "PLAYER " + the winner's token name in capitals + " WINS": "PLAYER GREEN_1 WINS".
+/// "PLAYER " + the winner's token name in capitals + " WINS": "PLAYER GREEN_1 WINS" (the offline
+/// match's line, kept for a winner whose name is not known).
 std::string winnerLine(std::string_view firstFinisher);
+/// The result's headline: the winner's name in capitals + " WINS", or the token line without a name.
+std::string winnerLineOf(std::string_view name, std::string_view tokenName);
+/// What this side reads under it: "You win!" or "You lose".
+std::string_view outcomeLine(bool won);
+/// Why the match ended when it was not by play: "" when it was.
+std::string endReasonLine(bool opponentRetired, bool byTimeouts, bool won);
+/// The coins a result moves, as the result panel shows them: "+100 coins", "-100 coins".
+std::string coinChangeLine(int change);
+/// What an online match puts at stake, as the room panels and the match show it.
+std::string stakeLine();
 
 enum class MatchOutcome { Undecided, Won, Lost, Quit };
 

@@ -81,6 +81,7 @@ void OnlineMatchController::setUp() {
   showCover(m_ownSeat, true);
   showCover(m_otherSeat, true);
 
+  if (engine::Text* t = stakeText.get()) t->text = stakeLine();
   if (engine::Text* t = ownUserId.get()) t->text = m_session->ownUserId();
   if (engine::Text* t = otherUserId.get()) t->text = m_session->otherUserId();
 
@@ -159,6 +160,7 @@ void OnlineMatchController::showNext() {
 }
 
 void OnlineMatchController::show(const Update& update) {
+  m_lastEvent = update.event;
   switch (update.event.kind) {
     case MatchEventKind::Started:
       adopt(update.state);
@@ -344,6 +346,14 @@ void OnlineMatchController::showClocks() {
   char clock[16];
   std::snprintf(clock, sizeof clock, "%d:%02d", left / 60, left % 60);
   if (engine::Text* t = ownClock.get()) t->text = running && m_shown->turn == m_ownSeat ? clock : "";
+  // the other player gone: its plate counts down the time it has to come back, and its yard rests
+  const int away = m_session && !m_decided ? m_session->opponentSecondsLeft() : 0;
+  if (away > 0) {
+    std::snprintf(clock, sizeof clock, "%d:%02d", away / 60, away % 60);
+    if (engine::Text* t = otherClock.get()) t->text = std::string("AWAY ") + clock;
+    showMarker(m_otherSeat, false);
+    return;
+  }
   if (engine::Text* t = otherClock.get()) t->text = running && m_shown->turn == m_otherSeat ? clock : "";
 }
 
@@ -374,7 +384,16 @@ void OnlineMatchController::openResult() {
   m_won = winner == m_ownSeat;
   cancelInvoke();
   m_walk.reset();
-  if (engine::Text* t = winnerText.get()) t->text = winnerLine(tokenNameOfSeat(winner));
+  const auto* seat = seatIn(*m_shown, winner);
+  const std::string name = seat ? (seat->nickName.empty() ? seat->userId : seat->nickName) : std::string();
+  if (engine::Text* t = winnerText.get()) t->text = winnerLineOf(name, tokenNameOfSeat(winner));
+  const bool retired = m_lastEvent && m_lastEvent->kind == MatchEventKind::Retired;
+  const bool timedOut = retired && m_lastEvent->reason == ::ludo::wire::RetireReason::TimedOut;
+  if (engine::Text* t = outcomeText.get()) {
+    const std::string why = endReasonLine(retired, timedOut, m_won);
+    t->text = std::string(outcomeLine(m_won)) + (why.empty() ? "" : "\n" + why);
+  }
+  if (engine::Text* t = coinsText.get()) t->text = coinChangeLine(m_won ? kWinCoins : -kLossCoins);
   if (engine::Image* i = ownBadge.get()) i->sprite = m_won ? winBadge : lossBadge;
   if (engine::Image* i = otherBadge.get()) i->sprite = m_won ? lossBadge : winBadge;
   for (int s : {m_ownSeat, m_otherSeat})

@@ -71,6 +71,9 @@ class OnlineMatchController : public engine::Behaviour,
   engine::Ref<engine::Text> ownClock, otherClock;  // the turn's time left, on the turn holder's plate
   engine::Ref<engine::GameObject> resultPanel;
   engine::Ref<engine::Text> winnerText;
+  engine::Ref<engine::Text> outcomeText;  // "You win!" / "You lose", and why when not by play
+  engine::Ref<engine::Text> coinsText;    // the coins the result moved
+  engine::Ref<engine::Text> stakeText;    // what the match puts at stake, shown during play
   engine::Ref<engine::Image> ownBadge, otherBadge;
   std::string winBadge, lossBadge;
   std::array<engine::Ref<engine::GameObject>, 3> boards;  // skins 1..3
@@ -185,6 +188,7 @@ class OnlineMatchController : public engine::Behaviour,
   std::array<std::array<TokenState, kTokensPerSeat>, 2> m_places{};  // [own, other], as shown
   std::array<std::array<engine::Vec3, kTokensPerSeat>, 2> m_yard{};  // yard spots, local positions
   std::uint32_t m_lastSeq = 0;
+  std::optional<::ludo::wire::rooms::MatchEvent> m_lastEvent;  // the last one shown
   int m_fixedFace = 0;
   bool m_rollAsked = false;
   bool m_moveAsked = false;

@@ -233,10 +233,8 @@ TEST_F(OnlineMatchTest, AWholeMatchPlaysToTheResultOnBothBoards) {
   EXPECT_EQ(b.refusals() + g.refusals(), 0) << "an honest match asks for nothing the server refuses";
   EXPECT_TRUE(b.won());
   EXPECT_FALSE(g.won());
-  EXPECT_EQ(blue->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text,
-            "PLAYER BLUE_1 WINS");
-  EXPECT_EQ(green->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text,
-            "PLAYER BLUE_1 WINS");
+  EXPECT_EQ(blue->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text, "ANN WINS");
+  EXPECT_EQ(green->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text, "ANN WINS");
   EXPECT_EQ(blue->payments, std::vector<int>{100});
   EXPECT_EQ(green->payments, std::vector<int>{-100});
   // leaving after the result costs nothing more
@@ -254,8 +252,7 @@ TEST_F(OnlineMatchTest, TheOneLeftAloneWinsOnTheResultPanelAndTheLeaverPaysOnce)
   ASSERT_TRUE(runUntil([&] { return blue->match()->decided(); }));
   EXPECT_TRUE(blue->match()->won());
   EXPECT_TRUE(blue->world.find("ResultPanel") != nullptr) << "the result panel opens for the one left";
-  EXPECT_EQ(blue->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text,
-            "PLAYER BLUE_1 WINS");
+  EXPECT_EQ(blue->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text, "ANN WINS");
   runUntil([] { return false; }, 300ms);
   EXPECT_EQ(blue->payments, std::vector<int>{100});
   EXPECT_EQ(green->payments, std::vector<int>{-100});
