@@ -1,5 +1,6 @@
 #include "Settings.hpp"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -19,6 +20,16 @@ void addMillis(CLI::App& app, const std::string& flag, Millis& target, const std
       ->envname(env)
       ->default_str(std::to_string(target.count()))
       ->check(CLI::Range(1L, 3600L * 1000L));
+}
+
+// A duration flag in seconds, fractions allowed (tests use short limits).
+void addSeconds(CLI::App& app, const std::string& flag, Millis& target, const std::string& env,
+                const std::string& help) {
+  app.add_option_function<double>(
+         flag, [&target](double s) { target = Millis(static_cast<long>(s * 1000.0 + 0.5)); }, help + " (s)")
+      ->envname(env)
+      ->default_str(fmt::format("{:g}", static_cast<double>(target.count()) / 1000.0))
+      ->check(CLI::Range(0.05, 3600.0));
 }
 
 }  // namespace
@@ -116,6 +127,24 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
       ->check(CLI::Range(1, 4000));
   addMillis(app, "--lobby-update-ms", r.lobbyUpdateInterval, "LUDO_SERVER_LOBBY_UPDATE_MS",
             "how long room-list changes are gathered");
+  app.add_option("--failed-joins-per-minute", r.failedJoinsPerMinute,
+                 "failed entries by room name allowed per client address in a minute")
+      ->envname("LUDO_SERVER_FAILED_JOINS_PER_MINUTE")
+      ->check(CLI::Range(1, 100000));
+
+  MatchSettings& m = s.match;
+  addSeconds(app, "--turn-roll-seconds", m.turnRollLimit, "LUDO_SERVER_TURN_ROLL_SECONDS",
+             "a refereed match's time to roll before the service rolls for the turn holder");
+  addSeconds(app, "--turn-move-seconds", m.turnMoveLimit, "LUDO_SERVER_TURN_MOVE_SECONDS",
+             "a refereed match's time to choose a token before the service moves the first");
+  addMillis(app, "--match-grace-ms", m.grace, "LUDO_SERVER_MATCH_GRACE_MS",
+            "how long a player gone from a refereed match keeps its seat");
+  app.add_option_function<std::uint64_t>(
+         "--match-seed", [&m](std::uint64_t seed) { m.seed = seed; },
+         "tests only: every match's dice from this seed (default: the operating system's random source)")
+      ->envname("LUDO_SERVER_MATCH_SEED");
+  app.add_flag("--match-fixed-rolls", m.fixedRolls, "tests only: RollDice may name its face")
+      ->envname("LUDO_SERVER_MATCH_FIXED_ROLLS");
 
   ChatLimits& h = s.chat;
   app.add_option("--chat-history", h.historyLength, "messages kept per channel")

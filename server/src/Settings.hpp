@@ -42,6 +42,20 @@ struct RoomsLimits {
   std::size_t maxRoomObjectBytes = 1024 * 1024;
   std::size_t maxListedRooms = 500;  // rooms in one lobby list
   Millis lobbyUpdateInterval{100};   // room-list changes are gathered this long
+  // Failed entries by room name (no such room, closed, full) allowed per client address in a
+  // minute, over all its connections and threads: a room's code is its only key.
+  std::uint32_t failedJoinsPerMinute = 10;
+};
+
+// The refereed match of a room (src/referee/).
+struct MatchSettings {
+  Millis turnRollLimit{15000};  // the turn holder's time to roll, then the service rolls for it
+  Millis turnMoveLimit{15000};  // its time to choose a token, then the service moves the first
+  Millis grace{20000};          // a seated member gone from the room keeps its seat this long
+  // Tests only: every room's dice from this seed (none: the operating system's random source),
+  // and RollDice faces 1..6 honoured.
+  std::optional<std::uint64_t> seed;
+  bool fixedRolls = false;
 };
 
 struct ChatLimits {
@@ -76,6 +90,7 @@ struct ServerSettings {
   ConnectionLimits connection;
   RoomsLimits rooms;
   ChatLimits chat;
+  MatchSettings match;
   ClusterSettings cluster;  // cluster
 };
 

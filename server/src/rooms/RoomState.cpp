@@ -50,8 +50,9 @@ std::optional<Refusal> RoomState::checkInitialProperties(const RoomsLimits& limi
 }
 
 std::optional<Refusal> RoomState::admit(const std::string& userId, const std::string& nickName,
-                                        const wire::StringList& expectedUsers, ActorNumber& actor) {
-  if (!m_open) return Refusal{ErrorCode::RoomClosed, "room closed"};
+                                        const wire::StringList& expectedUsers, ActorNumber& actor,
+                                        bool seatHeld) {
+  if (!m_open && !seatHeld) return Refusal{ErrorCode::RoomClosed, "room closed"};
   bool holdsPlace = m_expectedUsers.count(userId) > 0;
   std::set<std::string> newlyExpected;
   for (const std::string& other : expectedUsers) {
@@ -140,6 +141,10 @@ std::optional<Refusal> RoomState::setProperties(const wire::PropertyMap& changed
   if (auto refusal = checkPropertyLimits(result, changed, limits)) return refusal;
   m_properties = std::move(result);
   return std::nullopt;
+}
+
+void RoomState::setServiceProperty(const std::string& key, wire::Value value) {
+  m_properties.insert_or_assign(key, std::move(value));
 }
 
 void RoomState::setFlags(std::optional<bool> open, std::optional<bool> visible) {

@@ -72,9 +72,11 @@ class RoomState {
   std::optional<Refusal> checkInitialProperties(const RoomsLimits& limits) const;
 
   // Lets a player in and gives it the next actor number. Expected users
-  // hold places that only they can take.
+  // hold places that only they can take; a player coming back to the seat
+  // a refereed match keeps for it (`seatHeld`) enters the closed room.
   std::optional<Refusal> admit(const std::string& userId, const std::string& nickName,
-                               const wire::StringList& expectedUsers, ActorNumber& actor);
+                               const wire::StringList& expectedUsers, ActorNumber& actor,
+                               bool seatHeld = false);
 
   struct Departure {
     bool wasMember = false;
@@ -87,6 +89,9 @@ class RoomState {
   // holds now; `applied` receives what the members are told.
   std::optional<Refusal> setProperties(const wire::PropertyMap& changed, const wire::PropertyMap& expected,
                                        const RoomsLimits& limits);
+
+  // A value the service itself writes (the turn of a refereed match), past the members' limits.
+  void setServiceProperty(const std::string& key, wire::Value value);
 
   void setFlags(std::optional<bool> open, std::optional<bool> visible);
   bool setNickName(ActorNumber actor, const std::string& nickName);

@@ -46,6 +46,7 @@ const char* describe(CloseCause cause) {
 RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
                            std::unique_ptr<RoomStore> store, RoomShards* shards, std::size_t index)
     : ServiceBase(io, settings, "rooms"),
+      m_io(io),
       m_store(std::move(store)),
       m_lobbies(io, *m_store, settings.rooms,
                 [this](SessionId id, const SharedBytes& bytes) {
@@ -278,9 +279,10 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
 
   std::optional<Refusal> problem;
   bool exists = false;
+  const bool seatHeld = holdsSeat(key, c.userId);
   if (mode != EntryMode::Create) {
     exists = m_store->update(key, [&](RoomState& room) {
-      problem = room.admit(c.userId, c.nickName, expectedUsers, actor);
+      problem = room.admit(c.userId, c.nickName, expectedUsers, actor, seatHeld);
       if (problem) return;
       snapshot = room.snapshot(actor);
       for (const StoredObject* object : room.objectsInOrder()) cached.push_back(*object);
@@ -347,6 +349,7 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
       sendTo(c, StreamStateReceived{object.info.ownerActor, object.info.objectId, *object.lastStream});
   }
   broadcast(key, PlayerEntered{PlayerInfo{actor, c.userId, c.nickName}}, actor);
+  if (seatHeld) rejoinMatch(c);
   listingChanged(key, snapshot.lobby);
 }
 
@@ -363,6 +366,7 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   if (!c.room) return;
   const RoomKey key = *c.room;
   const ActorNumber actor = c.actor;
+  Referee* referee = std::exchange(c.referee, nullptr);
   RoomState::Departure departure;
   std::string lobby;
   bool closed = false;
@@ -382,6 +386,9 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   for (std::uint32_t objectId : departure.destroyedObjects) broadcast(key, ObjectDestroyed{objectId});
   broadcast(key, PlayerLeft{actor, reason});
   if (departure.newMaster) broadcast(key, MasterSwitched{*departure.newMaster});
+  // A referee goes with its room; until then a seat left empty waits for its player.
+  if (referee && closed) m_referees.erase(key);
+  if (referee && !closed) referee->memberLeft(actor);
   if (closed) {
     if (m_shards) m_shards->rooms.fetch_sub(1, std::memory_order_relaxed);
     spdlog::info("rooms: room \"{}\" closed: its last player left", key.name);
@@ -399,6 +406,7 @@ void RoomsService::handle(Connection& c, const LeaveRoom& m) {
 // ---- room state --------------------------------------------------------------------
 
 void RoomsService::handle(Connection& c, const SetRoomProperties& m) {
+  if (refereed(c, m.reqId, Op::SetRoomProperties)) return;
   for (const auto* map : {&m.changed, &m.expected})
     for (const auto& [key, value] : *map)
       if (badName(c, m.reqId, Op::SetRoomProperties,
@@ -415,6 +423,8 @@ void RoomsService::handle(Connection& c, const SetRoomProperties& m) {
 }
 
 void RoomsService::handle(Connection& c, const SetRoomFlags& m) {
+  // A refereed room stays closed: its seats are taken.
+  if (m.open.value_or(false) && refereed(c, m.reqId, Op::SetRoomFlags)) return;
   bool open = true;
   bool visible = true;
   std::string lobby;
@@ -454,6 +464,7 @@ void RoomsService::handle(Connection& c, const LoadLevel& m) {
 // ---- networked objects ----------------------------------------------------------------
 
 void RoomsService::handle(Connection& c, const Instantiate& m) {
+  if (refereed(c, m.reqId, Op::Instantiate)) return;
   if (badName(c, m.reqId, Op::Instantiate,
               checkName("resource name", m.resource, m_settings.connection.maxNameBytes)))
     return;
@@ -466,6 +477,7 @@ void RoomsService::handle(Connection& c, const Instantiate& m) {
 }
 
 void RoomsService::handle(Connection& c, const DestroyObject& m) {
+  if (refereed(c, m.reqId, Op::DestroyObject)) return;
   if (!changeRoom(c, m.reqId, Op::DestroyObject,
                   [&](RoomState& room) { return room.removeObject(c.actor, m.objectId); }))
     return;
@@ -474,6 +486,7 @@ void RoomsService::handle(Connection& c, const DestroyObject& m) {
 }
 
 void RoomsService::handle(Connection& c, const RemoteCall& m) {
+  if (refereed(c, m.reqId, Op::RemoteCall)) return;
   if (badName(c, m.reqId, Op::RemoteCall,
               checkName("method name", m.method, m_settings.connection.maxNameBytes)))
     return;
@@ -485,6 +498,7 @@ void RoomsService::handle(Connection& c, const RemoteCall& m) {
 }
 
 void RoomsService::handle(Connection& c, const StreamState& m) {
+  if (refereed(c, m.reqId, Op::StreamState)) return;
   if (!changeRoom(c, m.reqId, Op::StreamState, [&](RoomState& room) {
         return room.setStream(c.actor, m.objectId, m.values, m_settings.rooms);
       }))
@@ -492,15 +506,122 @@ void RoomsService::handle(Connection& c, const StreamState& m) {
   relay(*c.members, c.actor, [&](wire::Bytes& out) { encodeStreamReceived(out, c.actor, m); });
 }
 
-// The refereed match: not served yet.
+// ---- the refereed match ------------------------------------------------------------------
+
+bool RoomsService::refereed(Connection& c, wire::RequestId reqId, Op op) {
+  if (!c.referee) return false;
+  c.peer.sendError(reqId, opByte(op), ErrorCode::MatchRefused, "the server referees this match");
+  return true;
+}
+
+bool RoomsService::matchRefused(Connection& c, wire::RequestId reqId, Op op,
+                                const std::optional<std::string>& why) {
+  if (!why) return false;
+  c.peer.sendError(reqId, opByte(op), ErrorCode::MatchRefused, *why);
+  return true;
+}
+
+bool RoomsService::holdsSeat(const RoomKey& room, const std::string& userId) const {
+  auto it = m_referees.find(room);
+  return it != m_referees.end() && it->second->holdsSeatFor(userId);
+}
+
 void RoomsService::handle(Connection& c, const StartMatch& m) {
-  refused(c, m.reqId, Op::StartMatch, Refusal{wire::ErrorCode::MatchRefused, "no referee on this service"});
+  if (notInRoom(c, m.reqId, Op::StartMatch)) return;
+  if (c.referee) {
+    matchRefused(c, m.reqId, Op::StartMatch, "the match has already started");
+    return;
+  }
+  startReferee(c, m.reqId);
 }
+
+void RoomsService::startReferee(Connection& c, wire::RequestId reqId) {
+  const RoomKey key = *c.room;
+  std::vector<Referee::Player> players;
+  std::optional<Refusal> problem;
+  bool visible = true;
+  std::string lobby;
+  const bool found = m_store->update(key, [&](RoomState& room) {
+    problem.reset();
+    players.clear();
+    if (room.master() != c.actor) {
+      problem = Refusal{ErrorCode::NotMasterClient, "only the master client starts the match"};
+      return;
+    }
+    const std::size_t count = room.players().size();
+    if (count < 2 || count > static_cast<std::size_t>(rules::kSeats)) {
+      problem =
+          Refusal{ErrorCode::MatchRefused,
+                  fmt::format("a match needs 2 to {} players in the room; it has {}", rules::kSeats, count)};
+      return;
+    }
+    // Closed as SetRoomFlags would close it: every seat is taken now.
+    room.setFlags(false, std::nullopt);
+    visible = room.visible();
+    lobby = room.lobby();
+    for (const PlayerInfo& player : room.players())
+      players.push_back({player.actor, player.userId, player.nickName});
+  });
+  if (!found) problem = Refusal{ErrorCode::NotInRoom, "the room is gone"};
+  if (refused(c, reqId, Op::StartMatch, problem)) return;
+
+  broadcast(key, RoomFlagsChanged{0, false, visible});
+  listingChanged(key, lobby);
+  const std::uint64_t seed = m_settings.match.seed ? *m_settings.match.seed : randomSeed();
+  auto referee =
+      Referee::create(m_io, m_settings.match, players, seed,
+                      Referee::Outlet{[this, key](const MatchUpdate& update) { announceMatch(key, update); },
+                                      [this, key](int seat) { writeTurn(key, seat); }});
+  m_referees.insert_or_assign(key, referee);
+  for (const auto& [actor, member] : *c.members) member->referee = referee.get();
+  spdlog::info("rooms: {} started the match of room \"{}\" with {} players", c.userId, key.name,
+               players.size());
+  c.peer.sendAck(reqId, Op::StartMatch);
+  referee->start();
+}
+
+void RoomsService::announceMatch(const RoomKey& room, const MatchUpdate& update) {
+  broadcast(room, update);
+  if (update.state.phase == wire::MatchPhase::Over) {
+    std::string places;
+    for (std::uint8_t seat : update.state.places) places += fmt::format(" {}", seat);
+    spdlog::info("rooms: the match of room \"{}\" is over; seats by place:{}", room.name, places);
+  }
+}
+
+void RoomsService::writeTurn(const RoomKey& room, int seat) {
+  // The room's turn property tells the truth, written by the service alone (sender 0).
+  m_store->update(room, [&](RoomState& state) { state.setServiceProperty(kTurnProperty, seat); });
+  broadcast(room, PropertiesChanged{0, wire::PropertyMap{{kTurnProperty, seat}}});
+}
+
+void RoomsService::rejoinMatch(Connection& c) {
+  auto it = m_referees.find(*c.room);
+  if (it == m_referees.end()) return;
+  c.referee = it->second.get();
+  c.referee->memberReturned(c.userId, c.actor);
+  sendTo(c, c.referee->current());
+}
+
+template <class Request, class Play>
+void RoomsService::askReferee(Connection& c, const Request& m, const Play& play) {
+  if (notInRoom(c, m.reqId, Request::op)) return;
+  if (!c.referee) {
+    matchRefused(c, m.reqId, Request::op, "no match in this room");
+    return;
+  }
+  // Held here: what the referee announces may end connections, never this one's match.
+  const std::shared_ptr<Referee> referee = c.referee->shared_from_this();
+  if (matchRefused(c, m.reqId, Request::op, play(*referee))) return;
+  c.peer.sendAck(m.reqId, Request::op);
+}
+
 void RoomsService::handle(Connection& c, const RollDice& m) {
-  refused(c, m.reqId, Op::RollDice, Refusal{wire::ErrorCode::MatchRefused, "no match in this room"});
+  askReferee(c, m, [&](Referee& referee) { return referee.roll(c.actor, m.face); });
 }
+
 void RoomsService::handle(Connection& c, const MoveToken& m) {
-  refused(c, m.reqId, Op::MoveToken, Refusal{wire::ErrorCode::MatchRefused, "no match in this room"});
+  askReferee(c, m, [&](Referee& referee) { return referee.move(c.actor, m.token); });
 }
 
 }  // namespace ludo::server

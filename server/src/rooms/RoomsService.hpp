@@ -17,6 +17,7 @@
 #include "common/ServiceBase.hpp"
 #include "ludo/wire/Codec.hpp"
 #include "net/WsSession.hpp"
+#include "referee/Referee.hpp"
 #include "rooms/LobbyBoard.hpp"
 #include "rooms/RoomShards.hpp"
 #include "rooms/RoomStore.hpp"
@@ -34,6 +35,7 @@ struct RoomsConnection : ClientConnection {
   std::optional<RoomKey> room;
   ActorNumber actor = 0;
   RoomMembers* members = nullptr;  // of its room, reached without a lookup per message
+  Referee* referee = nullptr;      // of its room's match, while the service referees one there
   // Moving between shards: the lobby it was in, for a room it creates, and
   // to return to if the room turns it away.
   std::optional<LobbyKey> lobbyInTransit;
@@ -103,6 +105,21 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
     return !refused(c, reqId, op, problem);
   }
 
+  // The refereed match: its start, what its referee announces, and the requests it takes.
+  void startReferee(Connection& c, wire::RequestId reqId);
+  void announceMatch(const RoomKey& room, const wire::rooms::MatchUpdate& update);
+  void writeTurn(const RoomKey& room, int seat);
+  // Refuses what a device may no longer say once the service referees its room's match.
+  bool refereed(Connection& c, wire::RequestId reqId, wire::Op op);
+  bool matchRefused(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<std::string>& why);
+  // Whether the room's referee keeps a seat for `userId`, gone within its grace.
+  bool holdsSeat(const RoomKey& room, const std::string& userId) const;
+  // Hands a roll or a move to the room's referee: Ack when played, MatchRefused when not.
+  template <class Request, class Play>
+  void askReferee(Connection& c, const Request& m, const Play& play);
+  // A member back in a refereed room within its grace takes its seat again.
+  void rejoinMatch(Connection& c);
+
   void sendTo(Connection& c, const wire::rooms::ServerMessage& message);
   void broadcast(const RoomKey& room, const wire::rooms::ServerMessage& message, ActorNumber except = 0);
   void broadcast(const RoomMembers& members, const wire::rooms::ServerMessage& message,
@@ -130,10 +147,13 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   void listingChanged(const RoomKey& room, const std::string& lobby);
   std::optional<LobbyKey> lobbyOf(const Connection& c) const;
 
+  asio::io_context& m_io;
   std::unique_ptr<RoomStore> m_store;
   LobbyBoard m_lobbies;
   // Map nodes do not move: connections keep a pointer to their room's members.
   std::unordered_map<RoomKey, RoomMembers, RoomKeyHash> m_members;
+  // The referees of this thread's rooms with a match; each dropped with its room.
+  std::unordered_map<RoomKey, std::shared_ptr<Referee>, RoomKeyHash> m_referees;
   std::mt19937_64 m_random;
   RoomShards* m_shards;  // null: one thread holds every room
   std::size_t m_index;
