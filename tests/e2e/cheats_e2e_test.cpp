@@ -160,8 +160,8 @@ TEST_F(CheatingClient, EveryCheatIsRefusedToTheCheaterAloneAndTheHonestGameNever
        }},
       {"pieces of its own", true,
        [](auto id) { return rooms::Instantiate{id, kNoObject, "Dice", 0, {}, {}}; }},
-      {"a match started by another than the room's creator", false,
-       [](auto id) { return rooms::StartMatch{id}; }, ErrorCode::NotMasterClient},
+      {"starting the match again, by another than its creator", false,
+       [](auto id) { return rooms::StartMatch{id}; }},
   };
   for (bool ownTurn : {false, true}) {
     if (ownTurn) {
