@@ -231,7 +231,8 @@ bool OnlineSession::createRoom(int roomCode) {
     return false;
   }
   net::RoomOptions options;
-  options.isVisible = true;
+  // a room made by code is found by its code alone: no lobby list hands the code out
+  options.isVisible = false;
   options.isOpen = true;
   options.maxPlayers = 2;
   options.customRoomProperties = initialRoomProperties();

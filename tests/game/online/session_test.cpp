@@ -195,6 +195,10 @@ TEST_F(OnlineSessionTest, BadCodesFullAndClosedRoomsGetClearMessages) {
     EXPECT_FALSE(third.session.joinRoom(c.typed)) << c.typed;
     EXPECT_EQ(third.lastMessage(), c.message) << c.typed;
   }
+  // a room made by its code is in no lobby list: the code is its only key
+  ASSERT_TRUE(runUntil([&] { return third.session.phase() == SessionPhase::Lobby; }));
+  runUntil([] { return false; }, 300ms);  // past the lobby's gathering of list changes
+  for (const auto& listed : third.session.rooms().roomList()) EXPECT_NE(listed.name, "1234");
   ASSERT_TRUE(third.session.joinRoom("1234"));
   ASSERT_TRUE(runUntil([&] { return third.lastMessage() == text::roomFull("1234"); })) << third.lastMessage();
   EXPECT_EQ(third.session.phase(), SessionPhase::Lobby);
