@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/Component.h"
@@ -93,6 +94,7 @@ const char* phaseName(SessionPhase phase) {
     case SessionPhase::MatchLoading: return "MatchLoading";
     case SessionPhase::Match: return "Match";
     case SessionPhase::Leaving: return "Leaving";
+    case SessionPhase::Reconnecting: return "Reconnecting";
   }
   return "Offline";
 }
@@ -175,6 +177,7 @@ void OnlineSession::keepAlive() {
 }
 
 void OnlineSession::onFrame() {
+  tryRejoin();
   if (m_resumeAfterLoad && m_world && !m_world->sceneLoadPending()) {
     // the match scene has started: its behaviours listen now
     m_resumeAfterLoad = false;
@@ -344,15 +347,30 @@ std::string OnlineSession::takePendingMenuMessage() { return std::exchange(m_pen
 // ----- rooms callbacks
 
 void OnlineSession::onConnectedToMaster() {
-  // also after leaving a room: back to the lobby, where rooms are made and joined
+  // also after leaving a room: back to the lobby, where rooms are made and joined; after a drop
+  // mid-match, straight back into the match's room
   m_userId = m_rooms->userId();
-  m_rooms->joinLobby(std::string(kLobbyName));
+  if (m_rejoin)
+    m_rooms->joinRoom(m_matchRoom);
+  else
+    m_rooms->joinLobby(std::string(kLobbyName));
   if (m_chat->state() == net::ChatState::Disconnected) m_chat->connect(m_userId);
 }
 
 void OnlineSession::onJoinedLobby() { setPhase(SessionPhase::Lobby); }
 
 void OnlineSession::onJoinedRoom() {
+  if (m_rejoin) {
+    // back in the seat the server held: the match scene stays, the server sends its whole match
+    m_rejoin.reset();
+    m_chatChannel = roomName();
+    m_chatSubscribed = false;
+    if (m_chat->canChat()) m_chat->subscribe({m_chatChannel}, 0);
+    setPhase(SessionPhase::Match);
+    notice(std::string(text::kBackInMatch));
+    forEachSessionListener([](SessionListener& l) { l.onRejoined(); });
+    return;
+  }
   if (std::exchange(m_leaveOnEntry, false)) {
     // the panel that asked for this room was closed while it was being entered
     m_rooms->leaveRoom();
@@ -380,6 +398,12 @@ void OnlineSession::claimSeat() {
 }
 
 void OnlineSession::onJoinRoomFailed(net::ErrorCode code, const std::string& message) {
+  if (m_rejoin) {
+    // the seat is gone (the grace ran out, or the match is over): the match is lost to this phone
+    if (m_world) m_world->log("online: could not get back into the match: " + message);
+    giveUpRejoin();
+    return;
+  }
   m_leaveOnEntry = false;
   const std::string& room = m_requestedRoom;
   switch (code) {
@@ -412,6 +436,16 @@ void OnlineSession::onDisconnected(net::DisconnectCause cause) {
   m_chat->disconnect();
   m_rooms->setDeliveryPaused(false);
   m_resumeAfterLoad = false;
+  if (m_rejoin) return;  // an attempt to get back failed: the next one follows (tryRejoin)
+  const bool midMatch = was == SessionPhase::Match || was == SessionPhase::MatchLoading;
+  if (midMatch && !m_ledger.decided() && cause != net::DisconnectCause::ClientDisconnect &&
+      cause != net::DisconnectCause::HelloRefused) {
+    // a tunnel, a lift, a switch of network: the server keeps the seat for the grace period
+    m_rejoin = Rejoin{now() + m_settings.graceSeconds, now(), 0.5, -1};
+    setPhase(SessionPhase::Reconnecting);
+    tryRejoin();
+    return;
+  }
   setPhase(SessionPhase::Offline);
   if (cause == net::DisconnectCause::ClientDisconnect) return;
   if (cause == net::DisconnectCause::HelloRefused) {
@@ -440,7 +474,14 @@ void OnlineSession::onDisconnected(net::DisconnectCause cause) {
   menuMessage(std::string(text::kConnectionLost));
 }
 
-void OnlineSession::onPlayerEnteredRoom(const net::Player&) { changed(); }
+void OnlineSession::onPlayerEnteredRoom(const net::Player&) {
+  if (m_phase == SessionPhase::Match && m_absence.away()) {
+    // the other player's connection came back into its seat
+    m_absence.returned();
+    notice(std::string(text::kOpponentBack));
+  }
+  changed();
+}
 
 void OnlineSession::onPlayerLeftRoom(const net::Player&) {
   if (m_phase == SessionPhase::Waiting) {
@@ -491,11 +532,52 @@ void OnlineSession::onServerError(const net::ServerError& error) {
   }
 }
 
+// ----- a match whose connection dropped
+
+void OnlineSession::tryRejoin() {
+  if (!m_rejoin) return;
+  const double t = now();
+  if (t >= m_rejoin->deadline) {
+    giveUpRejoin();
+    return;
+  }
+  const int left = static_cast<int>(std::ceil(m_rejoin->deadline - t));
+  if (left != m_rejoin->shownSeconds) {
+    m_rejoin->shownSeconds = left;
+    notice(text::reconnecting(left));
+  }
+  if (m_rooms->state() != net::ClientState::Disconnected || t < m_rejoin->nextTry) return;
+  // tried at once, then after 0.5, 1, 2 and every 4 s: a phone back in coverage gets in quickly
+  // without hammering a server that is down
+  m_rejoin->nextTry = t + m_rejoin->backoff;
+  m_rejoin->backoff = std::min(m_rejoin->backoff * 2, 4.0);
+  m_rooms->connect(m_userId);
+}
+
+void OnlineSession::giveUpRejoin() {
+  m_rejoin.reset();
+  // a match we can no longer finish is one we left: the penalty, once (a dodge otherwise)
+  settleQuit();
+  notice(std::string(text::kConnectionLost));
+  forEachSessionListener([](SessionListener& l) { l.onConnectionLost(std::string(text::kConnectionLost)); });
+  m_pendingMenuMessage = std::string(text::kConnectionLost);
+  if (m_rooms->isConnected() && !m_rooms->inRoom()) {
+    m_rooms->joinLobby(std::string(kLobbyName));
+    setPhase(SessionPhase::Connecting);
+  } else {
+    m_rooms->disconnect();
+    setPhase(SessionPhase::Offline);
+  }
+  if (m_world) m_world->loadScene(m_settings.menuScene);
+}
+
 // ----- the match's coins and the other player's absence
 
 void OnlineSession::beginMatch() {
   // every match starts clean, however the last one ended
   ++m_matchNumber;
+  m_matchRoom = roomName();
+  m_rejoin.reset();
   m_ledger = CoinLedger{};
   m_absence = OpponentAbsence(m_settings.graceSeconds);
   m_forfeitAnnounced = false;

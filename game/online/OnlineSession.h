@@ -55,6 +55,7 @@ enum class SessionPhase {
   MatchLoading,  // the match scene is being loaded for the room
   Match,         // the match scene runs for the room
   Leaving,       // a leave request is under way
+  Reconnecting,  // the connection dropped mid-match: getting back into the seat the server holds
 };
 
 /// "Offline", "Connecting", ... for the console and logs.
@@ -76,6 +77,8 @@ class SessionListener {
   virtual void onOpponentForfeited() {}
   /// The server announced something of the room's refereed match (every update once, in order).
   virtual void onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update) {}
+  /// This phone is back in its match after its connection dropped; the server's whole match follows.
+  virtual void onRejoined() {}
   /// This phone lost its own connection during a room or match; the menu loads right after.
   virtual void onConnectionLost(const std::string& notice) {}
 };
@@ -230,6 +233,8 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   void open(const std::string& userId, bool reportFailure);
   void claimSeat();
   void beginMatch();
+  void tryRejoin();
+  void giveUpRejoin();
   void settleOnServerResult(const ::ludo::wire::rooms::MatchUpdate& update);
   double now() const;
   void changed();
@@ -259,6 +264,15 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   };
   std::vector<HeldChat> m_heldChat;
   std::vector<::ludo::wire::rooms::MatchUpdate> m_matchUpdates;
+  std::string m_matchRoom;  // the room of the match loaded last
+  // A match whose connection dropped: the seat is the server's to hold for the grace period.
+  struct Rejoin {
+    double deadline = 0;  // when the server gives the seat away
+    double nextTry = 0;
+    double backoff = 0.5;
+    int shownSeconds = -1;
+  };
+  std::optional<Rejoin> m_rejoin;
   CoinLedger m_ledger;
   OpponentAbsence m_absence;
   bool m_forfeitAnnounced = false;

@@ -13,6 +13,8 @@ inline constexpr std::string_view kFriendLeftRoom = "Your friend left the room";
 inline constexpr std::string_view kNeedTwoPlayers = "Wait for your friend to join";
 inline constexpr std::string_view kConnectionLost = "Connection to the game server lost";
 inline constexpr std::string_view kOpponentForfeited = "Opponent left: you win";
+inline constexpr std::string_view kBackInMatch = "Back in the match";
+inline constexpr std::string_view kOpponentBack = "Opponent is back";
 
 inline std::string noSuchRoom(std::string_view code) { return "No room with the code " + std::string(code); }
 inline std::string roomFull(std::string_view code) { return "Room " + std::string(code) + " is full"; }
@@ -26,6 +28,9 @@ inline std::string unreachable(std::string_view where) {
   return "Cannot reach the game server at " + std::string(where);
 }
 inline std::string refused(std::string_view why) { return "The game server refused us: " + std::string(why); }
+inline std::string reconnecting(int seconds) {
+  return "Connection lost, reconnecting... " + std::to_string(seconds) + " s";
+}
 inline std::string opponentAway(int seconds) {
   return "Opponent left: waiting " + std::to_string(seconds) + " s";
 }

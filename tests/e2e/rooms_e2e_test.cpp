@@ -104,9 +104,11 @@ TEST_F(OnlineGames, TheOtherLeavingMidMatchLosesAndTheOneLeftWinsAfterTheGrace) 
 }
 
 TEST_F(OnlineGames, TheServerKilledMidMatchSendsBothBackToTheMenuWithANotice) {
-  auto [creator, joiner] = meetInRoom();
+  auto [creator, joiner] = meetInRoom({"--online-grace", "2"});
   startMatch(*creator, *joiner, 1);
   server.stop(SIGKILL);
+  // each tries to get back into its seat for the grace period, then gives the match up
+  for (GameProcess* g : {creator, joiner}) g->ok("room await phase=Reconnecting 10");
   for (GameProcess* g : {creator, joiner}) {
     g->ok("room await scene=0 phase=Offline \"notice=Connection to the game server lost\"");
     g->ok("frames 2");

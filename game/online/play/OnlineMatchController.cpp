@@ -115,10 +115,37 @@ void OnlineMatchController::leaveToMenu() {
 // ------------------------------------------------------------------ what the server says
 
 void OnlineMatchController::onMatchUpdate(const Update& update) {
+  if (m_resync) {
+    // what was announced while this phone was away is not shown: the board is laid out as the
+    // server holds it now, exactly as the other device shows it
+    m_resync = false;
+    m_lastSeq = update.seq;
+    m_lastEvent = update.event;
+    adopt(update.state);
+    layOut();
+    for (int s : {m_ownSeat, m_otherSeat})
+      for (int i = 0; i < kTokensPerSeat; ++i) setHighlight(s, i, false);
+    if (m_shown->phase == MatchPhase::Move)
+      for (int i : m_shown->candidates) setHighlight(m_shown->turn, i, true);
+    showTurn();
+    if (m_shown->phase == MatchPhase::Over) openResult();
+    return;
+  }
   // each announcement once, in the server's order
   if (update.seq <= m_lastSeq) return;
   m_lastSeq = update.seq;
   m_queue.push_back(update);
+}
+
+void OnlineMatchController::onRejoined() {
+  // whatever was being shown is stale: drop it and wait for the server's whole match
+  cancelInvoke();
+  m_queue.clear();
+  m_current.reset();
+  m_showing = false;
+  m_walk.reset();
+  m_rollAsked = m_moveAsked = false;
+  m_resync = true;
 }
 
 void OnlineMatchController::onServerError(const ::ludo::net::ServerError& error) {
@@ -143,13 +170,15 @@ void OnlineMatchController::update() {
 }
 
 bool OnlineMatchController::mayRoll() const {
-  return m_shown && !m_decided && m_queue.empty() && !m_showing && !m_walk && !m_rollAsked &&
-         m_shown->phase == MatchPhase::Roll && m_shown->turn == m_ownSeat;
+  return m_shown && !m_decided && !m_resync && m_session && m_session->phase() == SessionPhase::Match &&
+         m_queue.empty() && !m_showing && !m_walk && !m_rollAsked && m_shown->phase == MatchPhase::Roll &&
+         m_shown->turn == m_ownSeat;
 }
 
 bool OnlineMatchController::mayMove() const {
-  return m_shown && !m_decided && m_queue.empty() && !m_showing && !m_walk && !m_moveAsked &&
-         m_shown->phase == MatchPhase::Move && m_shown->turn == m_ownSeat;
+  return m_shown && !m_decided && !m_resync && m_session && m_session->phase() == SessionPhase::Match &&
+         m_queue.empty() && !m_showing && !m_walk && !m_moveAsked && m_shown->phase == MatchPhase::Move &&
+         m_shown->turn == m_ownSeat;
 }
 
 void OnlineMatchController::showNext() {

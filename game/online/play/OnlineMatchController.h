@@ -136,6 +136,7 @@ class OnlineMatchController : public engine::Behaviour,
   // SessionListener
   void onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update) override;
   void onConnectionLost(const std::string& notice) override;
+  void onRejoined() override;
   // RoomsListener: the server's refusals of this device's requests
   void onServerError(const ::ludo::net::ServerError& error) override;
   // ChatListener: the room's deliveries, handed to the chat panel while it is there
@@ -188,6 +189,7 @@ class OnlineMatchController : public engine::Behaviour,
   std::array<std::array<TokenState, kTokensPerSeat>, 2> m_places{};  // [own, other], as shown
   std::array<std::array<engine::Vec3, kTokensPerSeat>, 2> m_yard{};  // yard spots, local positions
   std::uint32_t m_lastSeq = 0;
+  bool m_resync = false;  // back after a drop: the next update is the whole match, laid out at once
   std::optional<::ludo::wire::rooms::MatchEvent> m_lastEvent;  // the last one shown
   int m_fixedFace = 0;
   bool m_rollAsked = false;

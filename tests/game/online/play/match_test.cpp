@@ -14,9 +14,11 @@
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/online/OnlineSession.h"
+#include "game/online/OnlineTexts.h"
 #include "game/online/match/OnlineSeats.h"
 #include "game/online/play/OnlineMatchController.h"
 #include "ludo/rules/Board.hpp"
+#include "tests/server/support/CuttableLink.hpp"
 #include "tests/server/support/ServerProcess.hpp"
 
 namespace game::online {
@@ -256,6 +258,53 @@ TEST_F(OnlineMatchTest, TheOneLeftAloneWinsOnTheResultPanelAndTheLeaverPaysOnce)
   runUntil([] { return false; }, 300ms);
   EXPECT_EQ(blue->payments, std::vector<int>{100});
   EXPECT_EQ(green->payments, std::vector<int>{-100});
+}
+
+TEST_F(OnlineMatchTest, APhoneWhoseConnectionDropsComesBackIntoItsSeatAndTheBoardsAgree) {
+  // a server that keeps a dropped seat for 5 s; Green's rooms connection runs through a link the
+  // test can cut, as a tunnel or a lift would
+  ::ludo::testing::ServerProcess patient{
+      {"--rate", "5000", "--burst", "10000", "--match-fixed-rolls", "--match-grace-ms", "5000"}};
+  ASSERT_TRUE(patient.started());
+  ::ludo::testing::CuttableLink link(patient.roomsPort());
+  ServerAddress direct, throughLink;
+  direct.roomsPort = patient.roomsPort();
+  direct.chatPort = throughLink.chatPort = patient.chatPort();
+  throughLink.roomsPort = link.port();
+  blue = std::make_unique<Device>(direct, "cat", 5.0);
+  green = std::make_unique<Device>(throughLink, "dan", 5.0);
+  ASSERT_TRUE(runUntil([&] {
+    return blue->session.phase() == SessionPhase::Lobby && green->session.phase() == SessionPhase::Lobby;
+  }));
+  ASSERT_TRUE(blue->session.createRoom(5678));
+  ASSERT_TRUE(runUntil([&] { return blue->session.phase() == SessionPhase::Waiting; }));
+  ASSERT_TRUE(green->session.joinRoom("5678"));
+  ASSERT_TRUE(
+      runUntil([&] { return blue->session.playersInRoom() == 2 && !green->session.otherUserId().empty(); }));
+  startMatch();
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(playOneRoll());
+
+  link.cut();
+  ASSERT_TRUE(runUntil([&] { return green->session.phase() == SessionPhase::Reconnecting; }));
+  EXPECT_EQ(green->session.lastNotice().rfind("Connection lost, reconnecting...", 0), 0u)
+      << green->session.lastNotice();
+  ASSERT_TRUE(runUntil([&] { return green->session.phase() == SessionPhase::Match; }, 10s))
+      << green->session.lastNotice();
+  EXPECT_EQ(green->session.lastNotice(), text::kBackInMatch);
+  EXPECT_GE(link.connectionsMade(), 2);
+  ASSERT_TRUE(runUntil([&] { return !blue->match()->moveUnderWay() && !green->match()->moveUnderWay(); }));
+  for (int seat : {1, 3})
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(blue->match()->place(seat, i), green->match()->place(seat, i)) << "back on the same board";
+  EXPECT_EQ(blue->match()->turnShown(), green->match()->turnShown());
+
+  // and the match plays on to its end, paid once on each side
+  for (int rolls = 0; rolls < 400 && !bothDecided(); ++rolls)
+    if (!playOneRoll()) break;
+  ASSERT_TRUE(runUntil([&] { return bothDecided(); }));
+  EXPECT_TRUE(blue->match()->won());
+  EXPECT_EQ(blue->payments, std::vector<int>{100});
+  EXPECT_EQ(green->payments, std::vector<int>{-100}) << "a drop that came back costs nothing more";
 }
 
 }  // namespace game::online
