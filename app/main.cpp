@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
   game::online::OnlineSession online(game::online::OnlineSession::Settings{*serverAddress, graceSeconds});
   engine::World world;
   world.setLogger([](const std::string& line) { spdlog::debug("{}", line); });
-  if (seedGiven) world.random().setSeed(seed);
+  // every install draws its own numbers (room codes, guest names, dice); --seed repeats a run
+  world.random().setSeed(seedGiven ? seed : engine::Random::systemSeed());
   if (!fixedNow.empty()) {
     auto start = parseLocalTime(fixedNow);
     if (!start) {
