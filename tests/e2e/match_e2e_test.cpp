@@ -154,5 +154,22 @@ TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
   EXPECT_EQ(green->prefInt("coin"), 900);
 }
 
+// Two players who both go by "bob": the chat service stamps them alike, and each still reads the
+// other's lines under "bob" and sees the other's emoji, and only its own lines as "You".
+TEST_F(OnlineGames, TheSameDisplayNameOnBothSidesKeepsTheOthersChatLinesAndEmoji) {
+  auto [blue, green] = meetInRoom({}, "bob", "bob");
+  blue->ok("tap \"" + kCreated + "/Start\"");
+  for (GameProcess* g : {blue, green}) g->ok("room await phase=Match scene=1 match=1");
+  blue->ok("tap ChatCanvas/ChatButton");
+  blue->ok("type ChatCanvas/ChatPanel/Input good luck");
+  blue->ok("tap ChatCanvas/ChatPanel/Send");
+  blue->ok("tap ChatCanvas/ChatPanel/Emoji/happy");
+  green->ok("match await chatReceived=2 lastEmoji=happy 20");
+  EXPECT_EQ(green->ok("match status")["chat"], "\n\nbob : good luck\n\nbob : happy");
+  blue->ok("match await chatReceived=2 20");
+  EXPECT_EQ(blue->ok("match status")["chat"], "\n\nYou : good luck\n\nYou : happy");
+  EXPECT_EQ(blue->ok("match status")["lastEmoji"], "") << "its own emoji is not the other's";
+}
+
 }  // namespace
 }  // namespace ludo::e2e

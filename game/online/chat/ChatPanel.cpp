@@ -48,10 +48,16 @@ void ChatPanel::update() {
 void ChatPanel::sendTyped() {
   engine::InputField* field = input.get();
   if (!field || field->text().empty()) return;  // an empty line says nothing to anyone
-  if (publish && publish(field->text())) field->setText("");
+  if (send(field->text())) field->setText("");
 }
 
-bool ChatPanel::sendEmoji(const std::string& name) { return publish && publish(name); }
+bool ChatPanel::sendEmoji(const std::string& name) { return send(name); }
+
+bool ChatPanel::send(const std::string& message) {
+  if (!publish || !publish(message)) return false;
+  if (m_log) m_log->sent(message);  // its echo is this player's line
+  return true;
+}
 
 void ChatPanel::onGetMessages(const std::string& from, const ::ludo::net::StringList& senders,
                               const ::ludo::net::StringList& messages) {

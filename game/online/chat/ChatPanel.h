@@ -1,11 +1,11 @@
 #pragma once
 // The in-match chat panel and the emoji buttons. In an online match text and
 // emoji travel over the chat service on the room's channel; the panel shows
-// the conversation with the sender the service named, counts what arrived,
-// and shows an arriving emoji as a bubble at the other player's place. In a
-// challenge match an emoji button answers with a pretended opponent's bubble
-// after a short pause and sends nothing; in local and computer games the
-// emoji buttons remove themselves.
+// the conversation with the sender the service stamped (see Conversation.h),
+// one line per message, counts what arrived, and shows an arriving emoji as
+// a bubble at the other player's place. In a challenge match an emoji button
+// answers with a pretended opponent's bubble after a short pause and sends
+// nothing; in local and computer games the emoji buttons remove themselves.
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,6 +69,7 @@ class ChatPanel : public engine::Behaviour, public ::ludo::net::ChatListener {
   void exposeFields(engine::FieldSink& s) const override;
 
  private:
+  bool send(const std::string& message);
   void showIncoming(const std::string& emoji);
   std::optional<Conversation> m_log;
   std::string m_lastEmoji;

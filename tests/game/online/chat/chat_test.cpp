@@ -98,6 +98,21 @@ TEST_F(Chat, TypedTextGoesOutAndArrivingLinesShowTheServiceSender) {
   EXPECT_EQ(shownUnder("OtherPlace"), 0u);
 }
 
+// The other player has chosen this player's name: the service stamps both alike, and their lines
+// and emoji are still theirs; only what this panel sent reads as "You".
+TEST_F(Chat, TheSameDisplayNameOnBothSidesStillShowsTheOthersLinesAndEmoji) {
+  ChatPanel& panel = makePanel();
+  run(kFrame);
+  panel.onGetMessages("4321", {"Guest7"}, {"hi there"});
+  panel.onGetMessages("4321", {"Guest7"}, {"Smile"});
+  EXPECT_EQ(panel.conversation->text, "\n\nGuest7 : hi there\n\nGuest7 : Smile");
+  EXPECT_EQ(shownUnder("OtherPlace"), 1u) << "their emoji shows at their place";
+  EXPECT_EQ(panel.lastIncomingEmoji(), "Smile");
+  panel.sendEmoji("Smile");
+  panel.onGetMessages("4321", {"Guest7"}, {"Smile"});
+  EXPECT_EQ(panel.conversation->text, "\n\nGuest7 : hi there\n\nGuest7 : Smile\n\nYou : Smile");
+}
+
 TEST_F(Chat, AnOnlineEmojiIsSentAndShownAtTheButton) {
   ChatPanel& panel = makePanel();
   EmojiButton& button = makeButton(EmojiMode::Online, &panel);
