@@ -96,6 +96,7 @@ TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
   EXPECT_EQ(green->text("ChatCanvas/ChatButton/Counter"), "2");
   blue->ok("match await chatReceived=2 20");
   EXPECT_EQ(blue->ok("match status")["chat"], "\n\nYou : good luck\n\nYou : happy");
+  EXPECT_EQ(blue->text("ChatCanvas/ChatButton/Counter"), "") << "the sender's own lines are not counted";
   // written in dark ink: white words vanish on the chat panel's cream
   for (GameProcess* p : {blue, green}) {
     json ink;

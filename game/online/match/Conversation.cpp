@@ -76,13 +76,14 @@ std::vector<Conversation::Line> Conversation::receive(const std::vector<std::str
     line.emoji = isEmoji(messages[i]);
     m_text += "\n\n" + line.sender + " : " + line.message;
     m_received += 1;
+    if (!line.own) m_fromOthers += 1;
     added.push_back(std::move(line));
   }
   return added;
 }
 
 std::string Conversation::counterText() const {
-  return m_received == 0 ? std::string() : std::to_string(m_received);
+  return m_fromOthers == 0 ? std::string() : std::to_string(m_fromOthers);
 }
 
 bool Conversation::isEmoji(std::string_view message) const {

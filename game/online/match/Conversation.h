@@ -1,6 +1,6 @@
 #pragma once
 // The in-match conversation of an online room: one growing text, a counter
-// of messages received, and which messages are emoji. The speaker of each
+// of the other players' messages, and which messages are emoji. The speaker of each
 // line is the user id the chat service stamped on it, never a name the
 // message carries, so nobody can write as the other player; every line is
 // shown on one line, with the characters that could break it or turn it
@@ -46,8 +46,10 @@ class Conversation {
 
   /// The whole conversation, each line as "\n\n" + sender + " : " + message.
   const std::string& text() const { return m_text; }
-  /// The count of messages received as decimal text; empty before the first.
+  /// The count of the other players' messages as decimal text, for the chat button's corner; empty
+  /// before the first (this player's own lines coming back are nothing new to read).
   std::string counterText() const;
+  /// Every message shown, this player's own included.
   int received() const { return m_received; }
   bool isEmoji(std::string_view message) const;
 
@@ -60,6 +62,7 @@ class Conversation {
   std::deque<std::string> m_awaitingEcho;  // sent here, not yet back over the channel
   std::string m_text;
   int m_received = 0;
+  int m_fromOthers = 0;
 };
 
 /// `text` as one line of the conversation: C0 and C1 control characters (newlines and tabs

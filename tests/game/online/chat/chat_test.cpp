@@ -90,7 +90,7 @@ TEST_F(Chat, TypedTextGoesOutAndArrivingLinesShowTheServiceSender) {
   panel.onGetMessages("4321", {"Guest42"}, {"Smile"});
   panel.onGetMessages("9999", {"Guest42"}, {"another room"});
   EXPECT_EQ(panel.conversation->text, "\n\nYou : hello\n\nGuest42 : Smile");
-  EXPECT_EQ(panel.counter->text, "2");
+  EXPECT_EQ(panel.counter->text, "1") << "only the other player's line counts";
   EXPECT_EQ(sounds, 2);
   // the other player's emoji shows as a bubble at their place, for a second
   EXPECT_EQ(shownUnder("OtherPlace"), 1u);

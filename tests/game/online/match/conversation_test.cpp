@@ -12,13 +12,16 @@ TEST(Conversation, LinesNameTheServiceSenderAndOwnMessagesReadAsYou) {
   EXPECT_EQ(chat.counterText(), "");
   chat.sent("hello");
   chat.receive({"Guest7"}, {"hello"});
-  EXPECT_EQ(chat.counterText(), "1");
+  EXPECT_EQ(chat.counterText(), "") << "this player's own line is nothing new to read";
   const auto lines = chat.receive({"Guest42"}, {"Smile"});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(lines[0].emoji);
   EXPECT_FALSE(lines[0].own);
+  EXPECT_EQ(chat.counterText(), "1");
+  chat.receive({"Guest42"}, {"gg"});
   EXPECT_EQ(chat.counterText(), "2");
-  EXPECT_EQ(chat.text(), "\n\nYou : hello\n\nGuest42 : Smile");
+  EXPECT_EQ(chat.received(), 3);
+  EXPECT_EQ(chat.text(), "\n\nYou : hello\n\nGuest42 : Smile\n\nGuest42 : gg");
 }
 
 TEST(Conversation, EveryMessageOfADeliveryIsShownAndUnnamedOnesAreNot) {
