@@ -185,6 +185,7 @@ int main(int argc, char** argv) {
   engine::browser::WebPlatform platform(dataFolder);
 #elif defined(LUDO_HAVE_SDL)
   engine::platform::DesktopPlatform platform(dataFolder, {}, engine::sdl::clipboardSetter());
+  platform.setVibrator(engine::sdl::hapticVibrator());
 #endif
 #ifdef LUDO_HAVE_SDL
   world.setService<engine::platform::PlatformServices>(&platform);

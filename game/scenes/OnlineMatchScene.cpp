@@ -76,8 +76,14 @@ void playSound(const engine::World& world, online::MatchSound s) {
     case online::MatchSound::Dice: player->playDice(); break;
     case online::MatchSound::Step: player->playStep(); break;
     case online::MatchSound::LeaveYard: player->playTokenOut(); break;
-    case online::MatchSound::Capture: player->playCapture(); break;
-    case online::MatchSound::Home: player->playHome(); break;
+    case online::MatchSound::Capture:
+      player->playCapture();
+      player->buzz(Buzz::Capture);
+      break;
+    case online::MatchSound::Home:
+      player->playHome();
+      player->buzz(Buzz::TokenHome);
+      break;
     case online::MatchSound::Win: player->playWin(); break;
     case online::MatchSound::Turn: player->signalTurn(); break;
   }

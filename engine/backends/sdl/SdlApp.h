@@ -54,4 +54,8 @@ int runWindow(World& world, platform::PlatformServices& platform, const WindowOp
 // Puts text on the system clipboard through SDL (for DesktopPlatform).
 platform::DesktopPlatform::Clipboard clipboardSetter();
 
+// Buzzes the first haptic device SDL knows (a phone's vibrator, a gamepad's rumble) while a
+// window runs; false where there is none (for DesktopPlatform).
+platform::DesktopPlatform::Vibrator hapticVibrator();
+
 }  // namespace engine::sdl

@@ -28,10 +28,13 @@ SdlSession::SdlSession() {
     return;
   }
   m_img = true;
+  // vibration is a nicety: a machine without haptics still plays
+  m_haptic = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
 }
 
 SdlSession::~SdlSession() {
   if (m_ttf) TTF_Quit();  // counted too
+  if (m_haptic) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
   if (!m_sdl) return;
   SDL_QuitSubSystem(kSubsystems);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {

@@ -34,7 +34,7 @@ class SdlSession {
 
  private:
   std::string m_error;
-  bool m_sdl = false, m_ttf = false, m_img = false;
+  bool m_sdl = false, m_ttf = false, m_img = false, m_haptic = false;
 };
 
 struct WindowSetup {
