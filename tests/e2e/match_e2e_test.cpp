@@ -97,14 +97,27 @@ TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
   blue->ok("match await chatReceived=2 20");
   EXPECT_EQ(blue->ok("match status")["chat"], "\n\nYou : good luck\n\nYou : happy");
   EXPECT_EQ(blue->text("ChatCanvas/ChatButton/Counter"), "") << "the sender's own lines are not counted";
-  // written in dark ink: white words vanish on the chat panel's cream
+  // one row a line, the emoji as its picture, written in dark ink: white words vanish on the
+  // chat panel's cream
+  const std::string rows = "ChatCanvas/ChatPanel/Conversation/";
+  EXPECT_EQ(green->text(rows + "Line0/Speaker"), "ann :");
+  EXPECT_EQ(green->text(rows + "Line0/Words"), "good luck");
+  EXPECT_EQ(green->text(rows + "Line1/Words"), "") << "the emoji's name is not written";
+  green->ok("tap ChatCanvas/ChatButton");
+  EXPECT_TRUE(green->active(rows + "Line1/Picture"));
+  std::string picture;
+  for (const json& c : green->ok("snapshot " + rows + "Line1/Picture").value("components", json::array()))
+    if (c.value("type", "") == "Image") picture = c.value("sprite", "");
+  EXPECT_EQ(picture, "emoji/happy");
+  green->ok("tap ChatCanvas/ChatButton");
   for (GameProcess* p : {blue, green}) {
-    json ink;
-    for (const json& c :
-         p->ok("snapshot ChatCanvas/ChatPanel/Conversation").value("components", json::array()))
-      if (c.value("type", "") == "Text") ink = c.value("color", json());
-    ASSERT_TRUE(ink.is_array()) << p->name() << ": the conversation is in the labels' white";
-    for (int i = 0; i < 3; ++i) EXPECT_LT(std::stod(ink[i].get<std::string>()), 0.5) << p->name();
+    for (const char* part : {"Line0/Speaker", "Line0/Words"}) {
+      json ink;
+      for (const json& c : p->ok("snapshot " + rows + part).value("components", json::array()))
+        if (c.value("type", "") == "Text") ink = c.value("color", json());
+      ASSERT_TRUE(ink.is_array()) << p->name() << ": the conversation is in the labels' white";
+      for (int i = 0; i < 3; ++i) EXPECT_LT(std::stod(ink[i].get<std::string>()), 0.5) << p->name();
+    }
   }
 
   // the match, by taps on the dice and the tokens

@@ -77,6 +77,7 @@ std::vector<Conversation::Line> Conversation::receive(const std::vector<std::str
     m_text += "\n\n" + line.sender + " : " + line.message;
     m_received += 1;
     if (!line.own) m_fromOthers += 1;
+    m_lines.push_back(line);
     added.push_back(std::move(line));
   }
   return added;

@@ -46,6 +46,8 @@ class Conversation {
 
   /// The whole conversation, each line as "\n\n" + sender + " : " + message.
   const std::string& text() const { return m_text; }
+  /// Every line shown so far, oldest first.
+  const std::vector<Line>& lines() const { return m_lines; }
   /// The count of the other players' messages as decimal text, for the chat button's corner; empty
   /// before the first (this player's own lines coming back are nothing new to read).
   std::string counterText() const;
@@ -61,6 +63,7 @@ class Conversation {
   std::vector<std::string> m_emojiNames;
   std::deque<std::string> m_awaitingEcho;  // sent here, not yet back over the channel
   std::string m_text;
+  std::vector<Line> m_lines;
   int m_received = 0;
   int m_fromOthers = 0;
 };
