@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/ConsoleLoop.h"
 #include "app/GameCommands.h"
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
   std::string screenshot;
   int screenshotFrames = 30;
   int width = 540, height = 960;
+  std::vector<int> position;
   std::string fixedNow;
   std::string beforeScript;
   std::string server;
@@ -110,6 +113,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 600.0));
   cli.add_option("--width", width, "window width")->check(CLI::Range(200, 8000));
   cli.add_option("--height", height, "window height")->check(CLI::Range(200, 8000));
+  cli.add_option("--position", position, "the window's top left corner on the desktop, X Y (centred without)")
+      ->expected(2)
+      ->check(CLI::Range(-16000, 16000));
   CLI11_PARSE(cli, argc, argv);
   seedGiven = seedOpt->count() > 0;
   std::string serverError;
@@ -208,6 +214,7 @@ int main(int argc, char** argv) {
   engine::sdl::WindowOptions options;
   options.width = width;
   options.height = height;
+  if (position.size() == 2) options.position = std::pair{position[0], position[1]};
   options.fps = static_cast<int>(fps);
   options.assetsDir = assets;
   if (!screenshot.empty()) {

@@ -26,6 +26,8 @@ void AdvertForLife::onDisable() {
   if (SnakeLadderTurns* turns = SnakeLadderTurns::instance.get()) turns->advertCompleted();
 }
 
-void AdvertForLife::exposeFields(engine::FieldSink& s) const { s.field("watched", engine::FieldValue(m_watched)); }
+void AdvertForLife::exposeFields(engine::FieldSink& s) const {
+  s.field("watched", engine::FieldValue(m_watched));
+}
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine::sdl {
@@ -39,6 +40,7 @@ class SdlSession {
 
 struct WindowSetup {
   int width = 540, height = 960;
+  std::optional<SDL_Point> position;  // of the window's top left corner on the desktop; centred without
   bool softwareRenderer = false;
   bool vsync = true;
   bool hidden = false;
