@@ -114,7 +114,7 @@ void Dice::rollAnimation() {
   }
   if (SoundPlayer* sm = SoundPlayer::find(world())) {
     sm->playDice();
-    if (r == 6 && sixesInRow < ludo::kSixesThatForfeit) sm->buzz(Buzz::Six);  // a void third six buzzes not
+    if (r == 6 && sixesInRow < ludo::kSixesThatForfeit) sm->buzz(Buzz::Six);  // not for a void third six
   }
   if (DiceBody* d = b ? b->getComponent<DiceBody>() : nullptr) d->acceptsTap = false;
   if (sixesInRow == 2) showNotice("NICE!");

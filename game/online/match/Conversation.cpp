@@ -1,7 +1,6 @@
 #include "game/online/match/Conversation.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "engine/core/Utf8.h"
 
