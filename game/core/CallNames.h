@@ -79,6 +79,8 @@ inline constexpr const char* exitToMenu = "OnAppExit";
 inline constexpr const char* addLife = "OnclickPlusIcon";
 inline constexpr const char* watchAdvert = "OnclickWatchAdd";
 inline constexpr const char* advertCompleted = "OncompleteAd";
+// AdvertForLife
+inline constexpr const char* advertWatched = "advertWatched";
 inline constexpr const char* changePlayer = "ChangePlayer";
 inline constexpr const char* samePlayerAgain = "NoChangePlayer";
 inline constexpr const char* showWinPanel = "WinPanel";

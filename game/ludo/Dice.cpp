@@ -112,7 +112,10 @@ void Dice::rollAnimation() {
     if (auto* anim = roll->getComponent<engine::Animator>(); anim && !anim->states.empty())
       anim->play(anim->states.front().name);
   }
-  if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playDice();
+  if (SoundPlayer* sm = SoundPlayer::find(world())) {
+    sm->playDice();
+    if (r == 6 && sixesInRow < ludo::kSixesThatForfeit) sm->buzz(Buzz::Six);  // not for a void third six
+  }
   if (DiceBody* d = b ? b->getComponent<DiceBody>() : nullptr) d->acceptsTap = false;
   if (sixesInRow == 2) showNotice("NICE!");
   if (sixesInRow < 3) {

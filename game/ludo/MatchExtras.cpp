@@ -67,6 +67,8 @@ void ResultPanel::onEnable() {
   for (auto& d : dice)
     if (auto* g = d.get()) g->setActive(false);
   if (auto* ad = advertPanel.get()) ad->setActive(true);
+  // the menu's full-screen advert follows a result, never a match left before it
+  if (MatchConfig::mode != GameMode::Online) Session::advertDue = true;
 }
 
 void WinParticles::onEnable() {

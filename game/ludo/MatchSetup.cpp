@@ -33,7 +33,6 @@ void MatchSetup::start() {
   });
   instance = engine::Ref<MatchSetup>(this);
   Session::startScreensPassed = true;
-  if (MatchConfig::mode != GameMode::Online) Session::advertDue = true;  // the menu shows it on the way back
   startRoutine(setup());
 }
 

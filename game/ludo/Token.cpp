@@ -120,7 +120,10 @@ void Token::checkCapture(engine::TriggerArea& other) {
   // only the seat whose turn it is captures, and never its own colour
   if (groupOf(other.gameObject()) == current && groupOf(gameObject()) != current) {
     goBack();
-    if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playCapture();
+    if (SoundPlayer* sm = SoundPlayer::find(world())) {
+      sm->playCapture();
+      sm->buzz(Buzz::Capture);
+    }
   }
 }
 

@@ -79,7 +79,10 @@ void TurnController::walkStep() {
   }
   if (c->homeStepsLeft == 0 && MatchProgress::stepsLeft == 0) {
     showNotice("HOME!");
-    if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playHome();
+    if (SoundPlayer* sm = SoundPlayer::find(world())) {
+      sm->playHome();
+      sm->buzz(Buzz::TokenHome);
+    }
     c->homeStepsLeft = -1;
     standAtCentre(*token, homeCount(groupOf(*token)));
     tokenFinished(*token);

@@ -257,6 +257,7 @@ int runWindow(World& world, platform::PlatformServices& platform, const WindowOp
   WindowSetup setup;
   setup.width = options.width;
   setup.height = options.height;
+  if (options.position) setup.position = SDL_Point{options.position->first, options.position->second};
   setup.softwareRenderer = options.softwareRenderer;
   setup.vsync = options.vsync;
   setup.hidden = options.hiddenWindow;

@@ -191,3 +191,38 @@ TEST_F(LudoCaptures, SquareOneIsSafeAndAWalkBackFromItGoesRoundTheRing) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+// A capture, a token home and a six buzz the device, each its own length, while the vibration
+// switch is on; with it off nothing buzzes, whatever the sound switch says.
+TEST_F(LudoCaptures, ACaptureATokenHomeAndASixBuzzWhileTheVibrationSwitchIsOn) {
+  using std::chrono::milliseconds;
+  for (int vibration : {1, 0}) {
+    SCOPED_TRACE(vibration ? "vibration on" : "vibration off");
+    SetUp();
+    store.setInt(game::keys::vibration, vibration);
+    start({"Local", 4, "Red"});
+    noForcedSix();
+    place("Red", 0, 42);
+    place("Blue", 1, 45);
+    place("Red", 1, 67);  // three steps from Red's centre, 70
+    roll(3);
+    tap(token("Red", 0));  // onto Blue's token
+    moveOver();
+    ASSERT_TRUE(runUntil([&] { return !coin("Blue", 1).outOfYard; }, 5));
+    roll(3);  // the capture's bonus roll
+    tap(token("Red", 1));
+    moveOver();
+    ASSERT_EQ(coin("Red", 1).homeStepsLeft, -1);
+    roll(6);  // the centre's bonus roll
+    const std::vector<milliseconds> felt =
+        vibration ? std::vector{milliseconds(150), milliseconds(80), milliseconds(40)}
+                  : std::vector<milliseconds>{};
+    EXPECT_EQ(platform->vibrations, felt);
+  }
+}
+
+}  // namespace
+}  // namespace test

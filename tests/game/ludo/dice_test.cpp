@@ -128,5 +128,33 @@ TEST_F(LudoDice, FixedRollNeedsANumberAndAnActiveDice) {
   EXPECT_EQ(dice(3).rollLimit, 7);  // only the active dice
 }
 
+// The fixed-roll buttons stay hidden until the speed slider's caption is held for 4 s; a shorter
+// hold reveals nothing. Revealed, a tap on one fixes the active dice.
+TEST_F(LudoDice, HoldingTheSpeedCaptionFourSecondsRevealsTheFixedRollButtons) {
+  start({});
+  engine::GameObject* row = world->findByPath("Canvas/FixedRoll");
+  engine::GameObject* hold = world->findByPath("Canvas/FixedRollReveal");
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(hold, nullptr) << "an offline match has something to hold";
+  EXPECT_FALSE(row->activeSelf());
+  const auto at = world->screenPointOf(*hold);
+  ASSERT_TRUE(at.has_value());
+  ASSERT_EQ(world->hitTest(*at).object, hold) << "nothing covers it";
+  auto holdFor = [&](double seconds) {
+    world->pointerDown(*at);
+    run(seconds);
+    world->pointerUp(*at);
+    run(0.1);
+  };
+  holdFor(3.5);
+  EXPECT_FALSE(row->activeSelf()) << "released too soon";
+  holdFor(4.1);
+  EXPECT_TRUE(row->activeSelf());
+  EXPECT_EQ(world->findByPath("Canvas/FixedRollReveal"), nullptr) << "once per match";
+  tap(*world->findByPath("Canvas/FixedRoll/4"));
+  EXPECT_EQ(dice(1).lowestRoll, 4);
+  EXPECT_EQ(dice(1).rollLimit, 4);
+}
+
 }  // namespace
 }  // namespace test
