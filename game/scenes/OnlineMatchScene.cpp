@@ -88,6 +88,7 @@ void playSound(const engine::World& world, online::MatchSound s) {
   if (!player) return;
   switch (s) {
     case online::MatchSound::Dice: player->playDice(); break;
+    case online::MatchSound::Six: player->buzz(Buzz::Six); break;
     case online::MatchSound::Step: player->playStep(); break;
     case online::MatchSound::LeaveYard: player->playTokenOut(); break;
     case online::MatchSound::Capture:
