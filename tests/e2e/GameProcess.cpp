@@ -198,10 +198,9 @@ GameProcess& OnlineGames::game(const std::string& userId, std::uint64_t seed, st
 }
 
 void OnlineGames::openOnlinePanel(GameProcess& g) {
-  const std::string button = "tap Canvas/MainMenu/Modes/OnlineMode";
-  g.ok(button);  // "connecting.."; the panel opens at the next press once in the lobby
+  g.ok("tap Canvas/MainMenu/Modes/OnlineMode");  // "Connecting...", then the panel by itself
   g.ok("room await phase=Lobby");
-  g.ok(button);
+  for (int i = 0; i < 50 && !g.active(kOnlinePanel); ++i) g.ok("frames 2");
   EXPECT_TRUE(g.active(kOnlinePanel)) << g.name();
 }
 

@@ -148,6 +148,9 @@ TEST_F(OnlineGames, TheServerKilledMidMatchSendsBothBackToTheMenuWithANotice) {
               std::to_string(server.roomsPort()) + " (chat port " + std::to_string(server.chatPort()) +
               ")\"");
   EXPECT_FALSE(creator->active(kOnlinePanel));
+  creator->ok("frames 2");
+  EXPECT_EQ(creator->text("Canvas/MainMenu/Connection Panel/Panel/Status"), "No Internet connection");
+  EXPECT_TRUE(creator->active("Canvas/MainMenu/Connection Panel/Panel/Retry")) << "a way to try again";
 }
 
 TEST_F(OnlineGames, ASecondMatchInTheSameGamesStartsClean) {
