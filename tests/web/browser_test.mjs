@@ -331,14 +331,14 @@ async function onlineMatch(serverEnv, body) {
     const ann = player("desktop", (l) => desktop.send(l)), bob = player("browser", (l) => page.command(l));
     await ann.openMainMenu("ann", 1000);
     await bob.openMainMenu("bob", 1000);
-    // ONLINE connects; once in the lobby the next press opens the panel
+    // one press of ONLINE connects, and the panel opens by itself once in the lobby
     await ann.ok("tap Canvas/MainMenu/Modes/OnlineMode");
     await ann.ok("room await phase=Lobby");
-    await ann.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+    for (let i = 0; i < 50 && !(await ann.active(kPanel)); ++i) await ann.ok("frames 2");
     await bob.ok("tap Canvas/MainMenu/Modes/OnlineMode");
     await pageAwait(["phase=Lobby"]);
-    // the page's frames run on meanwhile, so the panel may be open already
-    if (!(await bob.active(kPanel))) await bob.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+    // the page's frames run on meanwhile: the panel opens between them
+    for (let i = 0; i < 50 && !(await bob.active(kPanel)); ++i) await sleep(50);
     expect(await bob.active(kPanel), "the browser's online panel did not open");
 
     const code = await ann.text(`${kPanel}/Panel/Code`);
@@ -379,7 +379,8 @@ function planFor(seat, st) {
 
 if (desktopBuild) {
   await check("the game in a browser and on the desktop meet in a room by code, start the match, and the one left wins", async () => {
-    await onlineMatch({}, async (ann, bob) => {
+    // the server gives the match to the one left a second after the other leaves
+    await onlineMatch({ LUDO_SERVER_MATCH_GRACE_MS: "1000" }, async (ann, bob) => {
       // the browser's player leaves by the match's own buttons; the desktop's wins after the grace
       await bob.ok("pref set rate 1");
       await bob.ok("tap Canvas/BackButton");
@@ -394,16 +395,17 @@ if (desktopBuild) {
   });
 
   // The desktop runs game time faster than real time, and so do the messages of its turns: this
-  // server allows more of them than a real pair of players ever sends.
-  const fastServer = { LUDO_SERVER_RATE: "5000", LUDO_SERVER_BURST: "10000" };
+  // server allows more of them than a real pair of players ever sends, and honours the games'
+  // fixed rolls (a setting for tests: a real server draws every roll itself).
+  const fastServer = { LUDO_SERVER_RATE: "5000", LUDO_SERVER_BURST: "10000", LUDO_SERVER_MATCH_FIXED_ROLLS: "1" };
   await check("the game in a browser and on the desktop play a whole online match by dice to the result on both", async () => {
     await onlineMatch(fastServer, async (blue, green) => {
       const until = Date.now() + 20000;
-      while (!(await green.ok("match status")).pieces) {
-        expect(Date.now() < until, "the desktop's dice and tokens never reached the page");
+      while (!(await green.ok("match status")).started) {
+        expect(Date.now() < until, "the server's match never reached the page");
         await sleep(100);
       }
-      await blue.ok("match await pieces=true 20");
+      await blue.ok("match await started=true 20");
       let b = await blue.ok("match status"), g = await green.ok("match status");
       expect(b.seat === 1 && g.seat === 3 && b.otherUserId === "bob" && g.otherUserId === "ann",
              `the seats: desktop ${JSON.stringify(b)}, page ${JSON.stringify(g)}`);
@@ -419,11 +421,14 @@ if (desktopBuild) {
             const plan = planFor(st.seat, st);
             await p.ok(`match roll ${plan.face}`);
             await p.ok(`tap "Main Camera/${colour}Dice"`);
-            await p.ok("wait 0.75");  // the roll shows, then the candidates light up
+            await p.ok("wait 0.75");  // the server's roll shows, then the candidates light up
             st = await p.ok("match status");
+          }
+          if (st.mayMove) {
+            const plan = planFor(st.seat, st);
             let tap = -1;
             st.own.forEach((t, i) => { if (t.highlighted && (tap < 0 || i === plan.token)) tap = i; });
-            if (tap >= 0 && !st.moving) await p.ok(`tap "${colour}/${colour}_1[${tap}]"`);
+            if (tap >= 0) await p.ok(`tap "${colour}/${colour}_1[${tap}]"`);
           }
           if (p === blue) b = await p.ok("match status"); else g = await p.ok("match status");
         }
@@ -435,7 +440,7 @@ if (desktopBuild) {
       for (const p of [blue, green]) {
         expect(await p.active("OnlineResult"), `${p.name} shows no result panel`);
         const winner = await p.text("OnlineResult/Winner");
-        expect(winner === "PLAYER BLUE_1 WINS", `${p.name}'s result panel reads "${winner}"`);
+        expect(winner === "ANN WINS", `${p.name}'s result panel reads "${winner}"`);
       }
       expect(await coins(blue) === 1100, `the desktop's coins after the win: ${await coins(blue)}`);
       expect(await coins(green) === 900, `the browser's coins after the loss: ${await coins(green)}`);
