@@ -21,8 +21,7 @@ class LudoBot : public MatchFixture {
       if (blue[i] > 0) place("Blue", i, blue[i]);
     }
     run(0.1);  // safe squares see who stands on them
-    MatchProgress::seat = 3;
-    gm().showTurnDice();
+    giveTurn(3);
   }
   // The Green token that moved, or -1.
   int movedAfter(int n) {
@@ -83,7 +82,7 @@ TEST_F(LudoBot, ChallengeWaitsAtRandomBeforeMovingAChoiceAndNotForALoneCandidate
     greensTurn(several ? std::vector<int>{20, 30, 0, 0} : std::vector<int>{20, 0, 0, 0}, {0, 0, 0, 0});
     ASSERT_TRUE(runUntil([&] { return gm().isInvoking("TapBot"); }, 2));
     fixRoll(2);
-    ASSERT_TRUE(runUntil([&] { return dice(3).rollsMade == 1; }, 2));
+    ASSERT_TRUE(runUntil([&] { return rollsMade(3) == 1; }, 2));
     ASSERT_TRUE(runUntil([&] { return MatchProgress::stepsLeft == 2; }, 2));  // handed on
     const double handedOn = world->time();
     ASSERT_TRUE(runUntil([&] { return gm().isInvoking("movef"); }, 3));
@@ -129,9 +128,10 @@ TEST_F(LudoBot, AWholeMatchAgainstTheComputerPlaysToItsResult) {
   gm().speedSlider->setValue(1.0f);
   ASSERT_TRUE(runUntil([&] { return gm().resultPanel->activeSelf(); }, 3600))
       << "no result after an hour of play";
-  EXPECT_EQ(gm().placesGiven, 2);
+  EXPECT_EQ(gm().places(), model().state().places) << "the places the match gave";
+  ASSERT_EQ(gm().places().size(), 2u);
   EXPECT_EQ(store.getInt(game::keys::wins) + store.getInt(game::keys::losses), 1);
-  EXPECT_EQ(MatchProgress::mainPlayerWon, game::ludo::groupOf(*gm().placeTokens[0]) == "Blue");
+  EXPECT_EQ(MatchProgress::mainPlayerWon, gm().places()[0] == 1);
 }
 
 }  // namespace

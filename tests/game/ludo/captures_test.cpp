@@ -25,29 +25,41 @@ class LudoCaptures : public MatchFixture {
 };
 
 TEST_F(LudoCaptures, LandingOnAnOpponentSendsItHomeAndRollsAgain) {
-  for (bool justTapped : {false, true}) {
-    SCOPED_TRACE(justTapped ? "victim still protected by its own tap" : "plain");
+  for (bool justMoved : {false, true}) {
+    SCOPED_TRACE(justMoved ? "the victim moved there in its own turn just before" : "plain");
     SetUp();
     start({"Local", 4, "Red"});
     noForcedSix();
-    place("Blue", 1, 45);
-    if (justTapped) coin("Blue", 1).capturable = false;  // costs one physics step, no more
     place("Red", 0, 42);
+    if (justMoved) {
+      place("Blue", 1, 43);
+      giveTurn(1);
+      roll(2);  // Blue's lone token walks on to 45
+      settle();
+      ASSERT_EQ(coin("Blue", 1).square, 45);
+      roll(3);  // Yellow and Green have nothing out
+      roll(3);
+      ASSERT_EQ(player(), 4);
+    } else {
+      place("Blue", 1, 45);
+    }
     const engine::Vec3 yardSpot = coin("Blue", 1).yardSpot;
-    roll(3);
-    moveOver();
     std::vector<int> back;
     auto record = [&] {
       int sq = coin("Blue", 1).square;
       if (back.empty() || back.back() != sq) back.push_back(sq);
     };
+    record();
+    roll(3);
+    moveOver();
     for (int i = 0; i < 6; ++i) {
       record();
       world->step(kFrame);
     }
     EXPECT_EQ(notice(), "CUT!");
     EXPECT_FALSE(coin("Blue", 1).outOfYard);
-    EXPECT_FALSE(gm().isInvoking("PlayerChange"));  // the turn change of the move is cancelled
+    EXPECT_FALSE(model().token(1, 1).outOfYard);
+    EXPECT_FALSE(gm().isInvoking("PlayerChange"));  // the move passes no turn
     EXPECT_GE(audio.playCount("sounds/cut"), 1u);
     runUntil(
         [&] {
