@@ -150,6 +150,33 @@ class MatchFixture : public ::testing::Test {
     });
   }
   int rollsMade(int seat) { return gm().rollsMade(seat); }
+  // Whether something walks: a move, a token out of its yard or one sent back.
+  bool walking() {
+    if (gm().isInvoking("movef")) return true;
+    for (auto* t : world->findObjectsOfType<game::Token>())
+      if (t->isInvoking("movef") || t->isInvoking("GobackAnim")) return true;
+    return false;
+  }
+  // What the board shows that the match does not say ("" when they agree): every token out
+  // of its yard on the match's square, every other on its yard spot.
+  std::string boardAgainstMatch() {
+    std::string wrong;
+    for (int seat : model().seats())
+      for (int i = 0; i < 4; ++i) {
+        const ludo::rules::TokenState& m = model().token(seat, i);
+        game::Token& c = coin(game::ludo::colourOfSeat(seat), i);
+        const engine::Vec3 at = c.gameObject().transform().position();
+        const bool placed =
+            m.outOfYard ? c.outOfYard && c.square == m.square && c.homeStepsLeft == m.stepsToCentre &&
+                              (at - board::squarePosition(m.square)).xy().length() < board::kCell / 2
+                        : !c.outOfYard && c.gameObject().transform().localPosition().xy() == c.yardSpot.xy();
+        if (!placed)
+          wrong += game::ludo::colourOfSeat(seat) + " " + std::to_string(i) + " shown on " +
+                   std::to_string(c.outOfYard ? c.square : 0) + ", the match has " +
+                   std::to_string(m.square) + "; ";
+      }
+    return wrong;
+  }
 
   void tap(const engine::GameObject& obj) {
     auto at = world->screenPointOf(obj);

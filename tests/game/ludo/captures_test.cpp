@@ -76,6 +76,53 @@ TEST_F(LudoCaptures, LandingOnAnOpponentSendsItHomeAndRollsAgain) {
   }
 }
 
+// The match decides a capture from where its tokens stand, not from where their pictures
+// happen to be drawn: a picture moved off its square is still captured there, and a picture
+// drawn over the landing square of a token that stands elsewhere is not.
+TEST_F(LudoCaptures, CapturesFollowTheMatchNotWhereThePicturesStand) {
+  start({"Local", 4, "Red"});
+  noForcedSix();
+  place("Blue", 1, 45);  // on 45 in the match...
+  place("Green", 0, 30);
+  token("Blue", 1).transform().setPosition(board::squarePosition(20));   // ...drawn on 20
+  token("Green", 0).transform().setPosition(board::squarePosition(45));  // drawn where Red stops
+  place("Red", 0, 42);
+  run(0.1);
+  roll(3);
+  moveOver();
+  run(0.1);
+  EXPECT_EQ(notice(), "CUT!");
+  EXPECT_FALSE(coin("Blue", 1).outOfYard) << "sent home from the square the match has it on";
+  EXPECT_TRUE(coin("Green", 0).outOfYard) << "a picture over the square is no token there";
+  EXPECT_EQ(model().token(3, 0).square, 30);
+  EXPECT_EQ(player(), 4);  // the capture's bonus roll
+  EXPECT_TRUE(diceWaiting(4));
+}
+
+// A token sent home walks back over the squares between and captures nothing it passes, even
+// once its own seat holds the turn (overlaps seen on the way once sent the tokens there home).
+TEST_F(LudoCaptures, ATokenSentHomeCapturesNothingOnItsWayBack) {
+  start({"Local", 2, "Red"});  // Yellow and Red; Red rolls first
+  noForcedSix();
+  place("Yellow", 0, 50);
+  place("Red", 0, 47);
+  place("Red", 1, 5);  // on Yellow's way back from 50 to its start square, 1
+  run(0.1);
+  roll(3);
+  tap(token("Red", 0));  // onto 50: Yellow's token is sent home
+  ASSERT_TRUE(runUntil([&] { return !coin("Yellow", 0).outOfYard; }, 3)) << "no capture";
+  roll(1);  // the capture's bonus roll
+  tap(token("Red", 0));
+  ASSERT_TRUE(runUntil([&] { return player() == 2; }, 3)) << "the turn passes to Yellow";
+  ASSERT_TRUE(coin("Yellow", 0).isInvoking("GobackAnim")) << "Yellow is still on its way home";
+  runUntil([&] { return !coin("Yellow", 0).isInvoking("GobackAnim"); }, 5);
+  run(0.2);
+  EXPECT_TRUE(coin("Red", 1).outOfYard);
+  EXPECT_EQ(coin("Red", 1).square, 5);
+  EXPECT_EQ(model().token(4, 1).square, 5);
+  EXPECT_EQ(player(), 2);
+}
+
 TEST_F(LudoCaptures, NoCaptureOnASafeSquareTheTokensSpreadInstead) {
   start({"Local", 4, "Red"});
   noForcedSix();
