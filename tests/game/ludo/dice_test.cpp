@@ -32,15 +32,16 @@ TEST_F(LudoDice, ThirdRollSixAndRunsOfSixes) {
     run(0.6);
     auto& d = dice(1);
     for (size_t i = 0; i < c.fixed.size(); ++i) {
+      giveTurn(1);  // Blue rolls each time, whatever its last roll allowed
       d.lowestRoll = d.rollLimit = c.fixed[i];
       d.rollAnimation();
-      d.cancelInvoke();  // only the dice is under test here
+      d.cancelInvoke();  // only the roll is under test here
       EXPECT_EQ(MatchProgress::roll, c.rolled[i]) << "case starting " << c.fixed[0] << ", roll " << i;
       EXPECT_EQ(d.previousRoll, c.rolled[i]);
-      EXPECT_EQ(d.sixesInRow, c.sixes[i]) << "roll " << i;
+      EXPECT_EQ(gm().sixesInRow(1), c.sixes[i]) << "roll " << i;
       EXPECT_EQ(notice(), c.notices[i]) << "roll " << i;
     }
-    EXPECT_EQ(d.rollsMade, static_cast<int>(c.fixed.size()));
+    EXPECT_EQ(rollsMade(1), static_cast<int>(c.fixed.size()));
   }
 }
 
@@ -106,6 +107,7 @@ TEST_F(LudoDice, SkinIsReadAtEveryUseAndOnlyOneSelectsTheFirst) {
   run(0.6);
   auto& d = dice(1);
   for (int skin : {2, 7, 1}) {
+    giveTurn(1);
     store.setInt(game::keys::diceSkin, skin);
     d.lowestRoll = d.rollLimit = 5;
     d.rollAnimation();

@@ -4,6 +4,7 @@
 #include "game/ludo/TurnController.h"
 #include "game/shell/menu/Promotion.h"
 #include "tests/game/menu/MenuFixture.h"
+#include "tests/support/OfflineMatch.h"
 
 namespace menutest {
 namespace {
@@ -57,10 +58,8 @@ TEST_F(Flows, LeavingAStakeMatchUnfinishedCostsTheStakeAndBringsTheMenuBack) {
 
 TEST_F(Flows, AWonStakeMatchPaysTheStakeOnce) {
   startStakeMatch();
-  GameObject* blue = world.find("Blue");
-  ASSERT_NE(blue, nullptr);
   // the main player's colour finishes first
-  for (int i = 0; i < 4; ++i) game::TurnController::instance->tokenFinished(*blue->child(i));
+  ASSERT_TRUE(testsupport::finishSeat(world, 1));
   EXPECT_EQ(coins(), 1300);
   tap("WinPanel/Home");  // the result panel's way back
   step(2);
