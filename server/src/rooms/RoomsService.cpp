@@ -56,7 +56,9 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
       m_random(std::random_device{}()),
       m_shards(shards && shards->count() > 1 ? shards : nullptr),
       m_index(index),
-      m_mirror(m_shards ? dynamic_cast<ShardRoomStore*>(m_store.get()) : nullptr) {
+      m_mirror(m_shards ? dynamic_cast<ShardRoomStore*>(m_store.get()) : nullptr),
+      m_ownFailedJoins(shards ? nullptr : std::make_unique<FailedJoins>(settings.rooms.failedJoinsPerMinute)),
+      m_failedJoins(shards ? &shards->failedJoins : m_ownFailedJoins.get()) {
   if (shards) shareConnectionCount(shards->connections);
   // cluster: rooms of other nodes show in this node's lobby lists
   m_store->watchListings(
@@ -107,6 +109,16 @@ bool RoomsService::badName(Connection& c, wire::RequestId reqId, Op op,
 bool RoomsService::notInRoom(Connection& c, wire::RequestId reqId, Op op) {
   if (c.room) return false;
   c.peer.sendError(reqId, opByte(op), ErrorCode::NotInRoom, "not in a room");
+  return true;
+}
+
+bool RoomsService::triesExhausted(Connection& c, wire::RequestId reqId, Op op) {
+  int wait = 0;
+  if (m_failedJoins->allowed(FailedJoins::addressOf(c.peer.session().remote()), FailedJoins::Clock::now(),
+                             wait))
+    return false;
+  c.peer.sendError(reqId, opByte(op), ErrorCode::RateLimited,
+                   fmt::format("too many failed room joins from your address; try again in {} s", wait));
   return true;
 }
 
@@ -241,11 +253,14 @@ void RoomsService::handle(Connection& c, const CreateRoom& m) {
 }
 
 void RoomsService::handle(Connection& c, const JoinRoom& m) {
+  if (!c.room && triesExhausted(c, m.reqId, Op::JoinRoom)) return;
   if (!c.room && movedToOwner(c, RoomKey{c.realm, m.name}, m)) return;
   enterRoom(c, m.reqId, Op::JoinRoom, EntryMode::Join, m.name, RoomOptions{}, m.expectedUsers);
 }
 
 void RoomsService::handle(Connection& c, const JoinOrCreateRoom& m) {
+  // It enters a room as JoinRoom would, so an address out of tries makes none either.
+  if (!c.room && triesExhausted(c, m.reqId, Op::JoinOrCreateRoom)) return;
   if (!c.room && movedToOwner(c, RoomKey{c.realm, m.name}, m)) return;
   enterRoom(c, m.reqId, Op::JoinOrCreateRoom, EntryMode::JoinOrCreate, m.name, m.options, m.expectedUsers);
 }
@@ -326,6 +341,10 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
       }
     }
   }
+  if (problem && mode != EntryMode::Create &&
+      (problem->code == ErrorCode::NoSuchRoom || problem->code == ErrorCode::RoomClosed ||
+       problem->code == ErrorCode::RoomFull))
+    m_failedJoins->failed(FailedJoins::addressOf(c.peer.session().remote()), FailedJoins::Clock::now());
   if (refused(c, reqId, op, problem)) return;
 
   m_lobbies.leave(c.peer.id());

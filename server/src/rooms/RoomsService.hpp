@@ -93,6 +93,8 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   bool refused(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<Refusal>& problem);
   bool badName(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<std::string>& problem);
   bool notInRoom(Connection& c, wire::RequestId reqId, wire::Op op);
+  // Refuses an entry by name from an address that failed too many of late; true when it did.
+  bool triesExhausted(Connection& c, wire::RequestId reqId, wire::Op op);
   // Runs `change` (RoomState& -> std::optional<Refusal>) on the connection's
   // room; false (and an Error sent) when refused. A template: it runs for
   // every relayed message.
@@ -158,6 +160,8 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   RoomShards* m_shards;  // null: one thread holds every room
   std::size_t m_index;
   ShardRoomStore* m_mirror;  // the store, when it keeps other shards' listings (not with a cluster)
+  std::unique_ptr<FailedJoins> m_ownFailedJoins;  // without shards to share them
+  FailedJoins* m_failedJoins;
 };
 
 }  // namespace ludo::server
