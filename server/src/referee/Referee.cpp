@@ -183,7 +183,9 @@ void Referee::memberReturned(const std::string& userId, wire::ActorNumber actor)
 
 void Referee::announce(MatchEvent event, bool restartClock) {
   if (restartClock) armClock();
-  m_last = MatchUpdate{++m_seq, std::move(event), snapshotOf(m_match.state(), m_holders, msLeft())};
+  m_last.seq = ++m_seq;
+  m_last.event = std::move(event);
+  fillSnapshot(m_last.state, m_match.state(), m_holders, msLeft());
   m_outlet.announce(m_last);
   if (m_match.turn() != m_announcedTurn) {
     m_announcedTurn = m_match.turn();
@@ -192,10 +194,9 @@ void Referee::announce(MatchEvent event, bool restartClock) {
 }
 
 void Referee::armClock() {
-  ++m_clockGeneration;
   if (m_match.over()) {
-    m_clock.cancel();
     m_deadline = {};
+    m_clock.cancel();
     return;
   }
   if (m_match.turn() != m_clockTurn) {
@@ -204,14 +205,27 @@ void Referee::armClock() {
   }
   m_deadline = Clock::now() +
                (m_match.phase() == rules::Phase::Roll ? m_settings.turnRollLimit : m_settings.turnMoveLimit);
-  m_clock.expires_at(m_deadline);
-  m_clock.async_wait(
-      [weak = weak_from_this(), generation = m_clockGeneration](const boost::system::error_code& ec) {
-        if (ec) return;
-        auto self = weak.lock();
-        // A wait already due when the clock was set again is not this clock's.
-        if (self && self->m_clockGeneration == generation) self->turnRanOut();
-      });
+  // A wait already set for an earlier time serves: it looks at the deadline again when it falls
+  // due, so a turn's many steps cost no timer operations. Only an earlier deadline sets it anew.
+  if (!m_clockWaiting || m_clockSetFor > m_deadline) waitForClock(m_deadline);
+}
+
+void Referee::waitForClock(Clock::time_point at) {
+  m_clockWaiting = true;
+  m_clockSetFor = at;
+  m_clock.expires_at(at);
+  m_clock.async_wait([weak = weak_from_this()](const boost::system::error_code& ec) {
+    if (ec) return;
+    if (auto self = weak.lock()) self->clockDue();
+  });
+}
+
+void Referee::clockDue() {
+  m_clockWaiting = false;
+  if (m_match.over()) return;
+  // The deadline moved on since the wait was set: wait on for it.
+  if (Clock::now() < m_deadline) return waitForClock(m_deadline);
+  turnRanOut();
 }
 
 std::uint32_t Referee::msLeft() const {

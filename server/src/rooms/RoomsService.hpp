@@ -109,13 +109,16 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
 
   // The refereed match: its start, what its referee announces, and the requests it takes.
   void startReferee(Connection& c, wire::RequestId reqId);
-  void announceMatch(const RoomKey& room, const wire::rooms::MatchUpdate& update);
-  void writeTurn(const RoomKey& room, int seat);
+  void announceMatch(const RoomKey& room, const RoomMembers& members, const wire::rooms::MatchUpdate& update);
+  void announceTurn(const RoomMembers& members, int seat);
+  // Writes the turn into the room's own properties, for the snapshot a member entering is sent.
+  void syncTurn(const RoomKey& room, int seat);
   // Refuses what a device may no longer say once the service referees its room's match.
   bool refereed(Connection& c, wire::RequestId reqId, wire::Op op);
   bool matchRefused(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<std::string>& why);
-  // Whether the room's referee keeps a seat for `userId`, gone within its grace.
-  bool holdsSeat(const RoomKey& room, const std::string& userId) const;
+  // Whether the room's referee keeps a seat for `userId`, gone within its grace; if so the room's
+  // properties are brought up to date for its return.
+  bool prepareReturn(const RoomKey& room, const std::string& userId);
   // Hands a roll or a move to the room's referee: Ack when played, MatchRefused when not.
   template <class Request, class Play>
   void askReferee(Connection& c, const Request& m, const Play& play);
