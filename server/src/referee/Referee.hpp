@@ -101,10 +101,10 @@ class Referee : public std::enable_shared_from_this<Referee> {
   // Announces `event` with the match after it, the clock of the phase the match is now in started
   // first when `restartClock`.
   void announce(wire::rooms::MatchEvent event, bool restartClock);
-  void armClock();
+  void armClock(Clock::time_point now);
   void waitForClock(Clock::time_point at);
   void clockDue();
-  std::uint32_t msLeft() const;
+  std::uint32_t msLeft(Clock::time_point now) const;
 
   asio::io_context& m_io;
   const MatchSettings& m_settings;
