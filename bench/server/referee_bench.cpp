@@ -21,7 +21,7 @@ void BM_RefereeRequest(benchmark::State& state) {
   const MatchSettings settings;
   const std::vector<Referee::Player> players = {{1, "BlueUser", "BlueUser"}, {2, "GreenUser", "GreenUser"}};
   const wire::rooms::MatchUpdate* last = nullptr;
-  std::size_t updates = 0, bytes = 0, matches = 0;
+  std::size_t updates = 0, turns = 0, bytes = 0, matches = 0;
   const Referee::Outlet outlet{
       [&](const wire::rooms::MatchUpdate& update) {
         last = &update;
@@ -29,6 +29,7 @@ void BM_RefereeRequest(benchmark::State& state) {
         bytes += framedWith([&](wire::Bytes& out) { wire::rooms::encodeMatchUpdate(out, update); }).size();
       },
       [&](int seat) {
+        ++turns;
         const wire::PropertyMap changed{{kTurnProperty, seat}};
         bytes += framedWith([&](wire::Bytes& out) {
                    wire::rooms::encodePropertiesChanged(out, 0, changed);
@@ -50,6 +51,7 @@ void BM_RefereeRequest(benchmark::State& state) {
     benchmark::DoNotOptimize(refused);
   }
   state.counters["updates/request"] = static_cast<double>(updates) / static_cast<double>(state.iterations());
+  state.counters["turns/request"] = static_cast<double>(turns) / static_cast<double>(state.iterations());
   state.counters["bytes/request"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
   state.counters["requests/match"] = static_cast<double>(state.iterations()) / static_cast<double>(matches);
 }
