@@ -156,6 +156,8 @@ struct ServerChild {
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "LUDO_SERVER_THREADS=", 20) != 0) env.emplace_back(*e);
     env.push_back("LUDO_SERVER_THREADS=" + std::to_string(std::max(roomsThreads, 1)));
+    // every load client shares one address and makes its rooms by name: no limit on tries by name
+    env.push_back("LUDO_SERVER_FAILED_JOINS_PER_MINUTE=100000000");
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

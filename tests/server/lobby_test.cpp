@@ -94,20 +94,24 @@ TEST(LobbyList, FailedJoinsAreLimitedPerAddressOverEveryConnection) {
   host.helloRooms("Host");
   guesser.helloRooms("Guesser");
   second.helloRooms("Second");
+  // a room made under a name of one's choosing answers whether the name was free: it spends a try
   host.send(CreateRoom{1, "6042", {false, true, 2, {}}, {}});
   host.expectRooms<JoinedRoom>();
-
-  for (const char* code : {"1111", "1112", "1113"}) {
-    guesser.send(JoinRoom{2, code, {}});
-    EXPECT_EQ(guesser.expectRooms<wire::Error>().code, wire::ErrorCode::NoSuchRoom) << code;
-  }
+  guesser.send(JoinRoom{2, "1111", {}});
+  EXPECT_EQ(guesser.expectRooms<wire::Error>().code, wire::ErrorCode::NoSuchRoom);
+  // so does a guess that JoinOrCreateRoom turns into a new room
+  guesser.send(JoinOrCreateRoom{2, "1112", {false, true, 2, {}}, {}});
+  EXPECT_TRUE(guesser.expectRooms<JoinedRoom>().created);
+  guesser.send(LeaveRoom{2, false});
+  guesser.expectRooms<LeftRoom>();
   // Out of tries, on this connection and any other from the address, whatever thread it is on,
   // and whether the room exists or not: the answer tells nothing of it.
   for (WireClient* c : {&guesser, &second}) {
     for (const wire::rooms::ClientMessage& entry :
          {wire::rooms::ClientMessage{JoinRoom{3, "6042", {}}},
           wire::rooms::ClientMessage{JoinOrCreateRoom{4, "6042", {false, true, 2, {}}, {}}},
-          wire::rooms::ClientMessage{JoinRoom{5, "1114", {}}}}) {
+          wire::rooms::ClientMessage{JoinRoom{5, "1114", {}}},
+          wire::rooms::ClientMessage{CreateRoom{5, "1115", {false, true, 2, {}}, {}}}}) {
       c->send(entry);
       const wire::Error refused = c->expectRooms<wire::Error>();
       EXPECT_EQ(refused.code, wire::ErrorCode::RateLimited);

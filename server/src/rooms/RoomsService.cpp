@@ -247,6 +247,8 @@ void RoomsService::handle(Connection& c, const LeaveLobby& m) {
 // ---- entering and leaving rooms ---------------------------------------------------
 
 void RoomsService::handle(Connection& c, const CreateRoom& m) {
+  // A named room tells whether the name is taken, so it spends a try like a join by name.
+  if (!c.room && !m.name.empty() && triesExhausted(c, m.reqId, Op::CreateRoom)) return;
   // A room without a name is made up here, under a name this shard holds.
   if (!c.room && !m.name.empty() && movedToOwner(c, RoomKey{c.realm, m.name}, m)) return;
   enterRoom(c, m.reqId, Op::CreateRoom, EntryMode::Create, m.name, m.options, m.expectedUsers);
@@ -273,6 +275,7 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
     c.peer.sendError(reqId, opByte(op), ErrorCode::AlreadyInRoom, "already in room " + c.room->name);
     return;
   }
+  m_nameGiven = !name.empty();
   if (mode == EntryMode::Create && name.empty()) {
     do name = madeUpName("room");
     while (!owns(RoomKey{c.realm, name}) || m_store->listing(RoomKey{c.realm, name}));
@@ -341,9 +344,15 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
       }
     }
   }
-  if (problem && mode != EntryMode::Create &&
-      (problem->code == ErrorCode::NoSuchRoom || problem->code == ErrorCode::RoomClosed ||
-       problem->code == ErrorCode::RoomFull))
+  // A try by name that finds no room to enter is counted: a refused join, a name found taken, and
+  // also a room made under a name asked for, since a free name answers a guess as surely as a
+  // refusal does (JoinOrCreateRoom would otherwise try codes at full speed).
+  const bool namedByClient = mode != EntryMode::Create || m_nameGiven;
+  const bool missed =
+      problem ? (problem->code == ErrorCode::NoSuchRoom || problem->code == ErrorCode::RoomClosed ||
+                 problem->code == ErrorCode::RoomFull || problem->code == ErrorCode::RoomExists)
+              : created && namedByClient;
+  if (missed)
     m_failedJoins->failed(FailedJoins::addressOf(c.peer.session().remote()), FailedJoins::Clock::now());
   if (refused(c, reqId, op, problem)) return;
 

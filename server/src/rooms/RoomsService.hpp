@@ -153,6 +153,7 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   std::optional<LobbyKey> lobbyOf(const Connection& c) const;
 
   asio::io_context& m_io;
+  bool m_nameGiven = false;  // the room being entered was asked for by name (not made up here)
   std::unique_ptr<RoomStore> m_store;
   LobbyBoard m_lobbies;
   // Map nodes do not move: connections keep a pointer to their room's members.
