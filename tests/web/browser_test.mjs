@@ -114,7 +114,7 @@ await check("a stored value survives a reload and a closed tab", async () => {
   const before = await page.evaluate("window.ludo.stored");
   const set = await page.command(`pref set webCheck ${value}`);
   expect(set.ok, JSON.stringify(set));
-  await page.waitFor(`window.ludo.stored > ${before}`, 10000, "the copy to IndexedDB");
+  await page.waitFor(`window.ludo.stored > ${before} && !window.ludo.persisting`, 10000, "the copy to IndexedDB");
   await page.navigate(gameUrl);
   await started();
   const got = await page.command("pref get webCheck");
@@ -205,6 +205,59 @@ await check("a finger's tap reaches the game, shares through the page and starts
   const text = await page.evaluate("window.shared[0]");
   expect(text && text.length > 10, `shared: ${JSON.stringify(text)}`);
   await page.waitFor(`(${audio}) === "running"`, 5000, "the sound after the first touch");
+});
+
+// The on-screen keyboard's input, as the page keeps it (page/keyboard.js).
+const keyboardFocused = `document.activeElement === document.getElementById("keyboard")`;
+const keyboardMode = `document.getElementById("keyboard").inputMode`;
+// The text of the game's input field at PATH.
+async function fieldText(p, path) {
+  const o = await p.snapshot(path);
+  const f = o && (o.components || []).find((c) => c.type === "InputField");
+  return f ? f.text : null;
+}
+// Where a finger taps PATH: a console press there, let go on OTHER so that nothing is pressed.
+async function screenPoint(p, path, other) {
+  const at = (await p.ok(`press "${path}"`)).screen;
+  await p.ok(`release "${other}"`);
+  return at;
+}
+
+await check("the on-screen keyboard's path types into a field: a tap opens it, an IME and Backspace edit, Enter ends", async () => {
+  await page.navigate(gameUrl);
+  await started();
+  const me = player("browser", (l) => page.command(l));
+  await me.openMainMenu("kim", 1000);
+  await me.ok("tap Canvas/MainMenu/Top/ProfileIcon");
+  await me.ok("wait 1");
+  const field = "Canvas/MainMenu/Profile Panel/Panel/NameField";
+  const [x, y] = await screenPoint(me, field, "Canvas/MainMenu/Profile Panel/Panel");
+  expect(!(await page.evaluate(keyboardFocused)), "the keyboard's input had the focus before any tap");
+  await page.touch(x, y);
+  // the focus must come inside the tap itself, or a phone shows no keyboard
+  expect(await page.evaluate(keyboardFocused), "a tap on the field did not focus the keyboard's input");
+  expect(await page.evaluate(keyboardMode) === "text", `the name field asks for ${await page.evaluate(keyboardMode)}`);
+  await page.evaluate(`document.getElementById("keyboard").select()`);
+  const steps = [
+    ["typed", () => page.insertText("Zo"), "Zo"],
+    ["composed by an IME", () => page.compose("e"), "Zoe"],
+    ["committed by the IME", () => page.insertText("ë"), "Zoë"],
+    ["Backspace", () => page.key("Backspace"), "Zo"],
+    ["Hindi", () => page.insertText("रा"), "Zoरा"],
+  ];
+  for (const [what, act, want] of steps) {
+    await act();
+    await me.ok("frames 1");
+    const got = await fieldText(me, field);
+    expect(got === want, `${what}: the field reads ${JSON.stringify(got)}, not ${JSON.stringify(want)}`);
+  }
+  await page.key("Enter");
+  await me.ok("frames 2");
+  expect(!(await page.evaluate(keyboardFocused)), "Enter left the keyboard open");
+  const edited = (await me.snapshot(field)).components.find((c) => c.type === "InputField");
+  expect(!edited.focused, "Enter did not end the field's edit");
+  const name = (await me.ok("pref get userID")).value;
+  expect(name === "Zoरा", `the stored name is ${JSON.stringify(name)}`);
 });
 
 await check("Snake and Ladder opens from the menu and draws its board", async () => {
@@ -345,7 +398,16 @@ async function onlineMatch(serverEnv, body) {
     expect(/^\d{4}$/.test(code), `the creator's offered code: "${code}"`);
     await ann.ok(`tap "${kPanel}/Panel/Create"`);
     await ann.ok(`room await phase=Waiting room=${code}`);
-    await bob.ok(`type "${kPanel}/Panel/room_code" ${code}`);
+    // the code goes in as a phone's keyboard sends it, into the page's input over the field
+    const codeField = `${kPanel}/Panel/room_code`;
+    const [x, y] = await screenPoint(bob, codeField, `${kPanel}/Panel`);
+    await page.touch(x, y);
+    expect(await page.evaluate(keyboardFocused), "a tap on the room code did not focus the keyboard's input");
+    expect(await page.evaluate(keyboardMode) === "numeric", `the room code asks for ${await page.evaluate(keyboardMode)}`);
+    await page.insertText("x");  // no letter in a code
+    await page.insertText(code);
+    const typed = await fieldText(bob, codeField);
+    expect(typed === code, `the room code field reads ${JSON.stringify(typed)}, not ${code}`);
     await bob.ok(`tap "${kPanel}/Panel/Join"`);
     const joined = await pageAwait(["phase=Waiting", "otherUserId=ann"]);
     expect(joined.seat === 3 && joined.room === code, `the browser's seat: ${JSON.stringify(joined)}`);

@@ -169,6 +169,20 @@ export class Session {
     await sleep(80);
     await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   }
+  /// Text as a phone's on-screen keyboard or an IME commits it, into the focused element.
+  insertText(text) { return this.send("Input.insertText", { text }); }
+  /// An IME's text still being composed (shown, not yet committed) in the focused element.
+  compose(text) {
+    return this.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
+  }
+  /// One key pressed and let go, as a keyboard sends it: "Backspace", "Enter".
+  async key(key) {
+    const codes = { Backspace: 8, Enter: 13, Escape: 27 };
+    const k = { key, code: key, windowsVirtualKeyCode: codes[key], nativeVirtualKeyCode: codes[key] };
+    await this.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...k });
+    if (key === "Enter") await this.send("Input.dispatchKeyEvent", { type: "char", text: "\r", ...k });
+    await this.send("Input.dispatchKeyEvent", { type: "keyUp", ...k });
+  }
   async screenshot() {
     const r = await this.send("Page.captureScreenshot", { format: "png" });
     return decodePng(Buffer.from(r.data, "base64"));
