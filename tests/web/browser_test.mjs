@@ -127,6 +127,51 @@ await check("a stored value survives a reload and a closed tab", async () => {
   expect(again.ok && again.result.value === value, `in a new tab: ${JSON.stringify(again)}`);
 });
 
+await check("a second tab is refused the profile and writes nothing; taking over stops the first", async () => {
+  const ready = "window.ludo && window.ludo.ready && window.ludo.firstFrameMs";
+  const noticeShown = `!document.getElementById("elsewhere").hidden`;
+  const stored = (p) => p.evaluate("window.ludo.stored");
+  const setCoins = async (p, coins) => {
+    const before = await stored(p);
+    const a = await p.command(`pref set coin ${coins}`);
+    expect(a.ok, JSON.stringify(a));
+    await p.waitFor(`window.ludo.stored > ${before} && !window.ludo.persisting`, 10000, "the copy to IndexedDB");
+  };
+  await page.navigate(gameUrl);
+  await started();
+  await setCoins(page, 1100);
+  const second = await browser.openTab(gameUrl);
+  try {
+    await second.waitFor(noticeShown, 10000, "the second tab's notice");
+    const notice = await second.evaluate(`document.getElementById("elsewhere").textContent`);
+    expect(/The game is open in another tab/.test(notice), `the second tab says ${JSON.stringify(notice)}`);
+    expect(!(await second.evaluate("window.ludo.ready")), "the second tab started the game");
+    await setCoins(page, 1200);  // the first tab plays on
+    await sleep(300);
+    expect(await stored(second) === 0, "the refused tab wrote to IndexedDB");
+
+    // the player takes over in the second tab with a tap on its button
+    const [x, y] = await second.evaluate(`(() => { const b = document.getElementById("take-over").getBoundingClientRect();
+      return [b.x + b.width / 2, b.y + b.height / 2]; })()`);
+    await second.touch(x, y);
+    await second.waitFor(ready, 60000, "the game in the tab that took over");
+    const coins = (await second.command("pref get coin")).result.value;
+    expect(coins === 1200, `the tab that took over reads ${coins} coins, not the 1200 stored`);
+    // the first tab says so, and what it changes from now on is never stored
+    await page.waitFor(noticeShown, 5000, "the notice in the tab taken over from");
+    const before = await stored(page);
+    expect((await page.command("pref set coin 600")).ok, "the console of the tab taken over from");
+    await sleep(500);
+    expect(await stored(page) === before, "the tab taken over from still writes to IndexedDB");
+    await second.navigate(gameUrl);
+    await second.waitFor(ready, 60000, "the game after a reload");
+    const kept = (await second.command("pref get coin")).result.value;
+    expect(kept === 1200, `after a reload the store holds ${kept} coins`);
+  } finally {
+    await second.closeTab();
+  }
+});
+
 // A process whose first line on standard output matches `ready`; resolves to [process, match].
 function startProcess(exe, args, ready, timeoutMs = 20000, env = {}) {
   const proc = spawn(exe, args, { stdio: ["ignore", "pipe", "pipe"],

@@ -89,6 +89,17 @@ export async function launchBrowser({ width = 390, height = 844, lifetimeMs = 24
       await browser.session.navigate(url);
       return browser.session;
     },
+    /// Another tab on the same profile, beside the page's; its session (closeTab() closes it).
+    async openTab(url) {
+      const { targetId } = await browserSession.send("Target.createTarget", { url: "about:blank" });
+      const tab = await openPage(targetId);
+      tab.closeTab = async () => {
+        await browserSession.send("Target.closeTarget", { targetId });
+        tab.close();
+      };
+      await tab.navigate(url);
+      return tab;
+    },
     async close() {
       browser.session.close();
       browserSession.close();

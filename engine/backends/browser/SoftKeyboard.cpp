@@ -7,7 +7,8 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
-// The page's half is page/keyboard.js (Module.ludoKeyboard).
+// The page's half is page/keyboard.js (Module.ludoKeyboard). clang-format reads these bodies as
+// C++ and splits JavaScript's === and !==, so they use neither.
 EM_JS(void, ludo_keyboard_attach, (void* keyboard), { Module.ludoKeyboard.attach(keyboard); });
 EM_JS(void, ludo_keyboard_open,
       (float x, float y, float w, float h, int digits, const char* text, int characterLimit),
