@@ -305,6 +305,49 @@ await check("the on-screen keyboard's path types into a field: a tap opens it, a
   expect(name === "Zoरा", `the stored name is ${JSON.stringify(name)}`);
 });
 
+// The page hidden (as a phone does when another app comes in front) or shown again.
+const setHidden = (hidden) => `(() => {
+  Object.defineProperty(document, "hidden", { value: ${hidden}, configurable: true });
+  Object.defineProperty(document, "visibilityState", { value: "${hidden ? "hidden" : "visible"}", configurable: true });
+  document.dispatchEvent(new Event("visibilitychange"));
+  if (!${hidden}) { delete document.hidden; delete document.visibilityState; }
+})()`;
+
+await check("a touch the browser takes away does not tap, nor block the next tap", async () => {
+  await page.navigate(gameUrl);
+  await started();
+  const me = player("browser", (l) => page.command(l));
+  await me.openMainMenu("tia", 1000);
+  await page.evaluate(`(() => { const share = Module.ludoShare; window.shared = 0;
+    Module.ludoShare = (subject, text) => { window.shared++; return share(subject, text); }; })()`);
+  const share = await screenPoint(me, "Canvas/MainMenu/ShareButton", "Canvas/MainMenu/Logo");
+  const logo = await screenPoint(me, "Canvas/MainMenu/Logo", "Canvas/MainMenu/Logo");
+  const finger = (id, [x, y]) => ({ x, y, radiusX: 2, radiusY: 2, force: 1, id });
+  const touches = (type, points) => page.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  // [what, where the first finger goes down, what takes it away, whether the browser still counts it down]
+  const cases = [
+    ["a cancelled touch", share, () => touches("touchCancel", []), false],
+    ["the page hidden and shown", logo, async () => { await page.evaluate(setHidden(true)); await page.evaluate(setHidden(false)); }, true],
+    ["the window's focus lost and back", logo,
+     () => page.evaluate(`window.dispatchEvent(new FocusEvent("blur")); window.dispatchEvent(new FocusEvent("focus"))`), true],
+  ];
+  let id = 1;
+  for (const [what, first, takeAway, stillDown] of cases) {
+    const before = await page.evaluate("window.shared");
+    await touches("touchStart", [finger(id, first)]);
+    await me.ok("frames 2");
+    await takeAway();
+    await me.ok("frames 2");
+    expect(await page.evaluate("window.shared") === before, `${what}: the finger taken away tapped`);
+    // the next finger taps the share button
+    await touches("touchStart", [...(stillDown ? [finger(id, first)] : []), finger(id + 1, share)]);
+    await sleep(80);
+    await touches("touchEnd", []);
+    await page.waitFor(`window.shared === ${before + 1}`, 3000, `${what}: the next tap on the share button`);
+    id += 2;
+  }
+});
+
 await check("Snake and Ladder opens from the menu and draws its board", async () => {
   await page.navigate(gameUrl);
   await started();

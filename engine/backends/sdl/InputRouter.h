@@ -33,6 +33,10 @@ class InputRouter {
   // A point in window coordinates (SDL's mouse units) in the world's screen pixels.
   Vec2 toScreen(float windowX, float windowY) const;
 
+  // A touch the system took away (a cancelled touch, the window hidden or out of focus): the
+  // finger counts as lifted, so the next one taps, and what it pressed is let go without a tap.
+  void releaseEveryFinger();
+
  private:
   void press(Vec2 screen);
   void release(Vec2 screen);

@@ -105,6 +105,9 @@ class FrameLoop {
     return !m_world.quitRequested();
   }
 
+  // The page saw a touch cancelled (SDL hears of it as a lift, which would tap).
+  void cancelTouches() { m_input.releaseEveryFinger(); }
+
  private:
   // Idle: nothing has shown a change for a while, so frames come slower.
   // A screenshot run counts frames, so it keeps the full rate.
@@ -236,10 +239,16 @@ int runInBrowser(World& world, platform::PlatformServices& platform, const Windo
                  std::unique_ptr<SdlSession> session, Window window) {
   auto* run = new BrowserRun{std::move(session), std::move(window), options, nullptr, &world, &platform};
   run->loop = std::make_unique<FrameLoop>(world, platform, run->options, run->window);
+  // the page's touch listeners call ludo_touches_cancelled with it
+  EM_ASM({ Module.ludoFrames = $0; }, run);
   emscripten_set_main_loop_arg(browserFrame, run, 0, 1);
   return 0;  // not reached
 }
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ludo_touches_cancelled(void* run) {
+  if (run) static_cast<BrowserRun*>(run)->loop->cancelTouches();
+}
 #endif
 
 int runWindow(World& world, platform::PlatformServices& platform, const WindowOptions& options) {
