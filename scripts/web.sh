@@ -10,6 +10,9 @@
 #   BIND=0.0.0.0 bash scripts/web.sh  reachable from a phone on the same network (default:
 #                                     this machine only)
 #
+# The page keeps its build for offline play (a service worker): after a rebuild, an open page
+# fetches the new build at its next load and shows it from the load after that.
+#
 # The cache is $LUDO_WEB_CACHE (default ~/.cache/ludo-web); delete it to
 # rebuild the libraries. A change to the recipes below rebuilds them too.
 set -euo pipefail
@@ -137,19 +140,21 @@ web_setup() {
 FONTS=(/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
   /usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf /usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf)
 WEB_ASSETS="$ROOT/build/web-assets"
+WEB_ICONS="$ROOT/build/web-icons"  # the app's icons, drawn from the game's board
 web_assets() {
   cmake --preset release >/dev/null
-  cmake --build --preset release -j "$JOBS" --target ludo_assets ludo_sounds >/dev/null
+  cmake --build --preset release -j "$JOBS" --target ludo_assets ludo_sounds ludo_web_icons >/dev/null
   rm -rf "$WEB_ASSETS" && mkdir -p "$WEB_ASSETS/fonts"
   cp -a build/release/assets/. "$WEB_ASSETS/"
   cp "${FONTS[@]}" "$WEB_ASSETS/fonts/"
+  rm -rf "$WEB_ICONS" && cp -a build/release/web-icons "$WEB_ICONS"
 }
 
 web_game() {
   export LUDO_WEB_PREFIX="$PREFIX"
-  cmake --preset web -DLUDO_WEB_PREFIX="$PREFIX" -DLUDO_WEB_ASSETS="$WEB_ASSETS" >/dev/null
-  cmake --build --preset web -j "$JOBS" --target ludo web_browser_peer
-  echo "web: the page is in $ROOT/build/web/app (index.html, index.js, index.wasm, index.data)"
+  cmake --preset web -DLUDO_WEB_PREFIX="$PREFIX" -DLUDO_WEB_ASSETS="$WEB_ASSETS" -DLUDO_WEB_ICONS="$WEB_ICONS" >/dev/null
+  cmake --build --preset web -j "$JOBS" --target ludo_web_app web_browser_peer
+  echo "web: the page is in $ROOT/build/web/app (index.html, its script, wasm and data, page/, icons/, the manifest and sw.js)"
 }
 
 web_setup

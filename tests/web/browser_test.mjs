@@ -21,7 +21,10 @@ if (!webBuild) {
 const ludoExe = desktopBuild && join(desktopBuild, "app/ludo");
 
 const results = [];
+// LUDO_WEB_ONLY=REGEX runs only the cases whose names match (while working on one)
+const only = process.env.LUDO_WEB_ONLY ? new RegExp(process.env.LUDO_WEB_ONLY) : null;
 async function check(name, body) {
+  if (only && !only.test(name)) return;
   const t0 = Date.now();
   try {
     await body();
@@ -345,6 +348,117 @@ await check("a touch the browser takes away does not tap, nor block the next tap
     await touches("touchEnd", []);
     await page.waitFor(`window.shared === ${before + 1}`, 3000, `${what}: the next tap on the share button`);
     id += 2;
+  }
+});
+
+const soundState = "(typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'no sound'";
+
+await check("a hidden page suspends its sound and stops game time; shown again, both go on", async () => {
+  await page.navigate(gameUrl);
+  await started();
+  const me = player("browser", (l) => page.command(l));
+  await me.openMainMenu("hal", 1000);
+  const logo = await screenPoint(me, "Canvas/MainMenu/Logo", "Canvas/MainMenu/Logo");
+  await page.touch(...logo);
+  await page.waitFor(`(${soundState}) === "running"`, 5000, "the sound after a touch");
+  await page.evaluate(setHidden(true));
+  await page.waitFor(`(${soundState}) === "suspended"`, 3000, "the sound suspended while hidden");
+  const t0 = (await me.ok("time")).time;
+  await sleep(600);
+  const t1 = (await me.ok("time")).time;
+  expect(t1 === t0, `game time went on while hidden: ${t0} -> ${t1}`);
+  await page.evaluate(setHidden(false));
+  await page.waitFor(`(${soundState}) === "running"`, 3000, "the sound when shown again");
+  const until = Date.now() + 3000;
+  while ((await me.ok("time")).time === t1) {
+    expect(Date.now() < until, "game time stands still after the page was shown again");
+    await sleep(50);
+  }
+  const t2 = (await me.ok("time")).time;
+  expect(t2 - t1 < 0.4, `the hidden time counted as game time: ${t1} -> ${t2}`);
+});
+
+await check("the page is an installable app: manifest, icons, favicon, service worker", async () => {
+  await page.navigate(gameUrl);
+  await started();
+  const manifest = await page.evaluate(`fetch(document.querySelector("link[rel=manifest]").href).then((r) => r.json())`);
+  expect(manifest.display === "fullscreen" && manifest.orientation === "portrait" && manifest.start_url,
+         `the manifest: ${JSON.stringify(manifest)}`);
+  const icons = [...manifest.icons.map((i) => [i.src, i.sizes]), ...(await page.evaluate(
+    `[...document.querySelectorAll("link[rel~=icon], link[rel=apple-touch-icon]")].map((l) => [l.getAttribute("href"), l.sizes.value || "any"])`))];
+  for (const [src, sizes] of icons) {
+    const got = await page.evaluate(`fetch(${JSON.stringify(src)}).then(async (r) => {
+      if (!r.ok) return { status: r.status };
+      if (r.headers.get("content-type") === "image/svg+xml") return { status: r.status, type: "image/svg+xml" };
+      const picture = await createImageBitmap(await r.blob());
+      return { status: r.status, type: r.headers.get("content-type"), size: picture.width + "x" + picture.height };
+    })`);
+    expect(got.status === 200 && /^image\//.test(got.type), `the icon ${src}: ${JSON.stringify(got)}`);
+    if (sizes !== "any") expect(got.size === sizes, `the icon ${src} is ${got.size}, not ${sizes}`);
+  }
+  await page.waitFor("window.ludo.offlineReady", 60000, "the service worker");
+  const worker = await page.evaluate(`navigator.serviceWorker.getRegistration().then((r) => r && r.active && r.active.scriptURL)`);
+  expect(worker && worker.endsWith("/app/sw.js"), `the service worker: ${worker}`);
+  const { installabilityErrors } = await page.send("Page.getInstallabilityErrors");
+  expect(installabilityErrors.length === 0, `Chromium would not install it: ${JSON.stringify(installabilityErrors)}`);
+});
+
+await check("after the first visit an offline reload reaches the menu and plays a computer match; ONLINE says there is no connection", async () => {
+  const own = await serveFolder(webBuild);  // a site of its own, to take away
+  const url = own.url + "app/";
+  let offline = false;
+  try {
+    await page.navigate(url);
+    await started();
+    await page.waitFor("window.ludo.offlineReady", 60000, "the service worker's copy of the build");
+    await own.close();
+    await page.send("Network.enable");
+    await page.send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    offline = true;
+    await page.navigate(url);
+    await started();
+    const me = player("browser", (l) => page.command(l));
+    let last;
+    for (const line of scriptLines("to-computer-match.txt")) last = await me.ok(line);
+    expect(last.scene === 1, `not in the computer match: ${JSON.stringify(last)}`);
+    // a few rolls of the player's dice, whenever it is there
+    for (let i = 0; i < 4; i++) {
+      const dice = await me.send("find PlayerDice");
+      if (dice.ok) await me.send(`tap "${dice.result}"`);
+      await me.ok("wait 1.5");
+    }
+    expect((await me.ok("time")).scene === 1, "the computer match ended early");
+    await me.ok("load 0");
+    await me.openMainMenu("ola", 1000);
+    await me.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+    await me.ok("frames 2");
+    const shown = JSON.stringify(await me.snapshot("Canvas"));
+    expect(shown.includes("No Internet"), "ONLINE offline does not say there is no connection");
+  } finally {
+    if (offline) await page.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await own.close();
+  }
+});
+
+await check("the back gesture is the game's back key: on the menu the game asks, and its Yes leaves the page", async () => {
+  await page.navigate("about:blank");  // this tab lets go of the profile
+  const tab = await browser.openTab(gameUrl);
+  try {
+    await tab.waitFor("window.ludo && window.ludo.ready && window.ludo.firstFrameMs", 60000, "the game in a new tab");
+    const me = player("browser", (l) => tab.command(l));
+    await me.openMainMenu("bea", 1000);
+    const logo = await screenPoint(me, "Canvas/MainMenu/Logo", "Canvas/MainMenu/Logo");
+    await tab.touch(...logo);  // a page may keep a back entry only once the player has touched it
+    await tab.evaluate("history.back()");
+    await tab.waitFor("history.state && history.state.ludoBack", 3000, "the page's back entry put back");
+    await me.ok("frames 2");
+    expect(await me.active("Canvas/Quit Panel"), "the back gesture did not ask before leaving");
+    expect((await tab.evaluate("location.href")).startsWith(gameUrl), "the back gesture left the page");
+    await me.ok('tap "Canvas/Quit Panel/Panel/Yes"');
+    await me.ok("frames 2");
+    await tab.waitFor(`location.href === "about:blank"`, 5000, "the page left after the game's quit");
+  } finally {
+    await tab.closeTab();
   }
 });
 

@@ -15,7 +15,8 @@ const require = createRequire(import.meta.url);
 const WebSocket = require(existsSync("/usr/share/nodejs/ws") ? "/usr/share/nodejs/ws" : "ws");
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream" };
+                ".data": "application/octet-stream", ".webmanifest": "application/manifest+json",
+                ".png": "image/png", ".svg": "image/svg+xml" };
 
 /// Serves `folder` on 127.0.0.1 at a free port; resolves to { url, close }.
 export function serveFolder(folder) {
@@ -30,7 +31,8 @@ export function serveFolder(folder) {
     });
     server.listen(0, "127.0.0.1", () => resolve({
       url: `http://127.0.0.1:${server.address().port}/`,
-      close: () => new Promise((r) => server.close(r)),
+      // at once, keep-alive connections too: a test takes the site away to play offline
+      close: () => new Promise((r) => { server.close(r); server.closeAllConnections(); }),
     }));
   });
 }

@@ -98,6 +98,13 @@ void InputRouter::onWindow(const SDL_WindowEvent& e) {
       focus(false);
       break;
     case SDL_WINDOWEVENT_HIDDEN:
+      m_hidden = true;
+      releaseEveryFinger();
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      m_shownAgain = m_shownAgain || m_hidden;
+      m_hidden = false;
+      break;
     case SDL_WINDOWEVENT_MINIMIZED: releaseEveryFinger(); break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:

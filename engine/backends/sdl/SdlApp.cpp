@@ -150,6 +150,8 @@ class FrameLoop {
   // was the screenshot's frame.
   bool frame() {
     auto now = Clock::now();
+    // the time a hidden page or window stood still is no game time
+    if (m_input.takeShownAgain()) m_last = now;
     double dt = std::min(std::chrono::duration<double>(now - m_last).count(), kLongestFrame);
     m_last = now;
     if (m_input.takeExposed()) {
@@ -229,8 +231,10 @@ void browserFrame(void* arg) {
   emscripten_cancel_main_loop();
   SDL_StopTextInput();
   run->platform->notifyQuit();
-  if (!run->world->quitRequested()) run->world->notifyQuit();
+  bool ownQuit = run->world->quitRequested();  // else the page is going away
+  if (!ownQuit) run->world->notifyQuit();
   spdlog::info("the game has ended; reload the page to play again");
+  if (ownQuit) EM_ASM({ Module.ludoEnded(); });  // the page leaves, as an app closes
 }
 
 // Hands the frame loop to the browser and does not return: main's locals
@@ -239,8 +243,8 @@ int runInBrowser(World& world, platform::PlatformServices& platform, const Windo
                  std::unique_ptr<SdlSession> session, Window window) {
   auto* run = new BrowserRun{std::move(session), std::move(window), options, nullptr, &world, &platform};
   run->loop = std::make_unique<FrameLoop>(world, platform, run->options, run->window);
-  // the page's touch listeners call ludo_touches_cancelled with it
-  EM_ASM({ Module.ludoFrames = $0; }, run);
+  // the page's listeners call ludo_touches_cancelled and ludo_back_key with it
+  EM_ASM({ Module.ludoLoop = $0; }, run);
   emscripten_set_main_loop_arg(browserFrame, run, 0, 1);
   return 0;  // not reached
 }
@@ -248,6 +252,11 @@ int runInBrowser(World& world, platform::PlatformServices& platform, const Windo
 
 extern "C" EMSCRIPTEN_KEEPALIVE void ludo_touches_cancelled(void* run) {
   if (run) static_cast<BrowserRun*>(run)->loop->cancelTouches();
+}
+
+// The phone's back gesture, which the page catches in its history.
+extern "C" EMSCRIPTEN_KEEPALIVE void ludo_back_key(void* run) {
+  if (run) static_cast<BrowserRun*>(run)->world->backKey();
 }
 #endif
 

@@ -4,7 +4,7 @@
 "use strict";
 (() => {
   const cancel = () => {
-    if (Module.ludoFrames) Module.ccall("ludo_touches_cancelled", null, ["number"], [Module.ludoFrames]);
+    if (Module.ludoLoop) Module.ccall("ludo_touches_cancelled", null, ["number"], [Module.ludoLoop]);
   };
   document.addEventListener("touchcancel", cancel, true);
   document.addEventListener("pointercancel", (e) => { if (e.pointerType === "touch") cancel(); }, true);
