@@ -255,6 +255,15 @@ await check("a finger's tap reaches the game, shares through the page and starts
   await page.waitFor(`(${audio}) === "running"`, 5000, "the sound after the first touch");
 });
 
+// The page loaded afresh at the main menu of a returning player; their console.
+async function atMainMenu(userId) {
+  await page.navigate(gameUrl);
+  await started();
+  const me = player("browser", (l) => page.command(l));
+  await me.openMainMenu(userId, 1000);
+  return me;
+}
+
 // The on-screen keyboard's input, as the page keeps it (page/keyboard.js).
 const keyboardFocused = `document.activeElement === document.getElementById("keyboard")`;
 const keyboardMode = `document.getElementById("keyboard").inputMode`;
@@ -272,10 +281,7 @@ async function screenPoint(p, path, other) {
 }
 
 await check("the on-screen keyboard's path types into a field: a tap opens it, an IME and Backspace edit, Enter ends", async () => {
-  await page.navigate(gameUrl);
-  await started();
-  const me = player("browser", (l) => page.command(l));
-  await me.openMainMenu("kim", 1000);
+  const me = await atMainMenu("kim");
   await me.ok("tap Canvas/MainMenu/Top/ProfileIcon");
   await me.ok("wait 1");
   const field = "Canvas/MainMenu/Profile Panel/Panel/NameField";
@@ -308,6 +314,10 @@ await check("the on-screen keyboard's path types into a field: a tap opens it, a
   expect(name === "Zoरा", `the stored name is ${JSON.stringify(name)}`);
 });
 
+// Counts in window.shared what the game hands the page to share; the page's own sharing still runs.
+const countShares = () => page.evaluate(`(() => { const share = Module.ludoShare; window.shared = 0;
+  Module.ludoShare = (subject, text) => { window.shared++; return share(subject, text); }; })()`);
+
 // The page hidden (as a phone does when another app comes in front) or shown again.
 const setHidden = (hidden) => `(() => {
   Object.defineProperty(document, "hidden", { value: ${hidden}, configurable: true });
@@ -317,12 +327,8 @@ const setHidden = (hidden) => `(() => {
 })()`;
 
 await check("a touch the browser takes away does not tap, nor block the next tap", async () => {
-  await page.navigate(gameUrl);
-  await started();
-  const me = player("browser", (l) => page.command(l));
-  await me.openMainMenu("tia", 1000);
-  await page.evaluate(`(() => { const share = Module.ludoShare; window.shared = 0;
-    Module.ludoShare = (subject, text) => { window.shared++; return share(subject, text); }; })()`);
+  const me = await atMainMenu("tia");
+  await countShares();
   const share = await screenPoint(me, "Canvas/MainMenu/ShareButton", "Canvas/MainMenu/Logo");
   const logo = await screenPoint(me, "Canvas/MainMenu/Logo", "Canvas/MainMenu/Logo");
   const finger = (id, [x, y]) => ({ x, y, radiusX: 2, radiusY: 2, force: 1, id });
@@ -354,10 +360,7 @@ await check("a touch the browser takes away does not tap, nor block the next tap
 const soundState = "(typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'no sound'";
 
 await check("a hidden page suspends its sound and stops game time; shown again, both go on", async () => {
-  await page.navigate(gameUrl);
-  await started();
-  const me = player("browser", (l) => page.command(l));
-  await me.openMainMenu("hal", 1000);
+  const me = await atMainMenu("hal");
   const logo = await screenPoint(me, "Canvas/MainMenu/Logo", "Canvas/MainMenu/Logo");
   await page.touch(...logo);
   await page.waitFor(`(${soundState}) === "running"`, 5000, "the sound after a touch");
@@ -376,6 +379,22 @@ await check("a hidden page suspends its sound and stops game time; shown again, 
   }
   const t2 = (await me.ok("time")).time;
   expect(t2 - t1 < 0.4, `the hidden time counted as game time: ${t1} -> ${t2}`);
+});
+
+await check("a still screen asks for no frames, yet game time keeps pace and a tap wakes it", async () => {
+  const me = await atMainMenu("sid");
+  await countShares();
+  await page.evaluate("window.frameCalls = 0; Module.preMainLoop = () => { window.frameCalls++; }");
+  const share = await screenPoint(me, "Canvas/MainMenu/ShareButton", "Canvas/MainMenu/Logo");
+  await page.waitFor("ludoFrames.paused", 5000, "the still menu's frames stopped");
+  const calls0 = await page.evaluate("window.frameCalls"), time0 = (await me.ok("time")).time;
+  await sleep(3000);
+  const calls = (await page.evaluate("window.frameCalls")) - calls0, time1 = (await me.ok("time")).time;
+  await page.evaluate("Module.preMainLoop = undefined");
+  expect(calls < 20, `a still screen took ${calls} frames in 3 s (a display refresh would be 180)`);
+  expect(time1 - time0 > 1.8, `game time went on ${(time1 - time0).toFixed(2)} s in 3 s of a still screen`);
+  await page.touch(...share);
+  await page.waitFor("window.shared === 1", 3000, "a tap on the share button of a still screen");
 });
 
 await check("the page is an installable app: manifest, icons, favicon, service worker", async () => {
@@ -454,9 +473,13 @@ await check("the back gesture is the game's back key: on the menu the game asks,
     await me.ok("frames 2");
     expect(await me.active("Canvas/Quit Panel"), "the back gesture did not ask before leaving");
     expect((await tab.evaluate("location.href")).startsWith(gameUrl), "the back gesture left the page");
-    await me.ok('tap "Canvas/Quit Panel/Panel/Yes"');
-    await me.ok("frames 2");
-    await tab.waitFor(`location.href === "about:blank"`, 5000, "the page left after the game's quit");
+    const left = new Promise((resolve) => {
+      tab.listeners.push((m) => { if (m.method === "Page.frameNavigated" && !m.params.frame.parentId) resolve(m.params.frame.url); });
+      setTimeout(() => resolve("nowhere"), 5000);
+    });
+    await me.ok('tap "Canvas/Quit Panel/Panel/Yes"');  // the page leaves at its next frame
+    const to = await left;
+    expect(to === "about:blank", `after the game's quit the page went ${to}, not back to about:blank`);
   } finally {
     await tab.closeTab();
   }

@@ -80,7 +80,7 @@ export async function launchBrowser({ width = 390, height = 844, lifetimeMs = 24
     return session;
   }
   const browser = {
-    session: await openPage(), port, profile,
+    session: await openPage(), port, profile, pid: proc.pid,
     /// Closes the page's tab and opens `url` in a new one on the same profile; the new session.
     async reopen(url) {
       const { targetId } = await browserSession.send("Target.createTarget", { url: "about:blank" });

@@ -24,6 +24,12 @@ using Clock = std::chrono::steady_clock;
 constexpr double kLongestFrame = 0.25;
 // Unchanged for this long, the loop slows to the idle frame rate.
 constexpr std::chrono::milliseconds kIdleAfter{500};
+// A page whose screen stands still with no animation running sleeps until input, the network
+// or a due call wakes it, and at the latest after this long (a behaviour may watch something
+// that no timer announces).
+constexpr double kStillSleep = 1.0;
+// A sleep shorter than this is not worth pausing the browser's frames for.
+constexpr double kShortestSleep = 0.03;
 #ifdef __EMSCRIPTEN__
 // A browser clears the canvas after showing it, so a paint covers it all.
 constexpr bool kPaintsKeepTheScreen = false;
@@ -81,6 +87,7 @@ class FrameLoop {
   // The browser's frame: it calls this once per display refresh and must get
   // control back, so nothing here waits. An idle screen is stepped at idleFps
   // by letting refreshes pass. False once the loop is over.
+  // After it, sleepSeconds() says how long the page may stop calling.
   bool browserFrame() {
     if (!m_started) {
       syncScreenSize();
@@ -103,6 +110,23 @@ class FrameLoop {
     if (m_options.stats) *m_options.stats = m_stats;
     if (m_options.afterFrame) m_options.afterFrame(m_stats.frames);
     return !m_world.quitRequested();
+  }
+
+  // How long the browser may stop calling browserFrame, in seconds (0: at the next display
+  // refresh): an idle screen's next step is due no sooner, and a screen where nothing animates
+  // waits for input, the network or a due call (the page wakes it for the first two). The step
+  // that ends a sleep counts its whole length as game time.
+  double sleepSeconds() {
+    auto now = Clock::now();
+    if (!idle(now)) return 0;
+    double seconds = std::chrono::duration<double>(m_deadline - now).count();
+    if (!m_animating) {
+      seconds = kStillSleep;
+      if (auto due = m_world.secondsToNextDue()) seconds = std::min(seconds, *due);
+    }
+    if (seconds < kShortestSleep) return 0;
+    m_longestGap = std::max(kLongestFrame, seconds + kLongestFrame);
+    return seconds;
   }
 
   // The page saw a touch cancelled (SDL hears of it as a lift, which would tap).
@@ -152,8 +176,9 @@ class FrameLoop {
     auto now = Clock::now();
     // the time a hidden page or window stood still is no game time
     if (m_input.takeShownAgain()) m_last = now;
-    double dt = std::min(std::chrono::duration<double>(now - m_last).count(), kLongestFrame);
+    double dt = std::min(std::chrono::duration<double>(now - m_last).count(), m_longestGap);
     m_last = now;
+    m_longestGap = kLongestFrame;
     if (m_input.takeExposed()) {
       syncScreenSize();
       m_mustPaint = true;
@@ -162,8 +187,9 @@ class FrameLoop {
     ++m_stats.frames;
     // The dirty flag is raised by every running animator even when nothing
     // moves, and not by plain field writes (a label's text, a sprite's
-    // colour); comparing what would show is exact on both counts.
-    m_world.consumeDirty();
+    // colour); comparing what would show is exact on both counts. The flag
+    // still tells whether anything is animating, hidden or not.
+    m_animating = m_world.consumeDirty();
 
     std::optional<std::string> toast;
     if (m_desktop) toast = m_desktop->currentToast();
@@ -206,6 +232,8 @@ class FrameLoop {
   Clock::time_point m_start, m_last, m_deadline, m_lastChange;
   std::optional<draw::DrawList> m_shown;
   bool m_mustPaint = true;
+  bool m_animating = true;
+  double m_longestGap = kLongestFrame;  // longer after a sleep the loop asked for
   bool m_screenshotOk = false;
   bool m_started = false;
   LoopStats m_stats;
@@ -227,7 +255,12 @@ struct BrowserRun {
 
 void browserFrame(void* arg) {
   auto* run = static_cast<BrowserRun*>(arg);
-  if (run->loop->browserFrame()) return;
+  if (run->loop->browserFrame()) {
+    // a still screen asks for no frames: the page pauses the loop until input or the time given
+    if (double seconds = run->loop->sleepSeconds(); seconds > 0)
+      EM_ASM({ Module.ludoSleep($0); }, seconds * 1000);
+    return;
+  }
   emscripten_cancel_main_loop();
   SDL_StopTextInput();
   run->platform->notifyQuit();
