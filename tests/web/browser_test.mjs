@@ -364,6 +364,9 @@ await check("a hidden page suspends its sound and stops game time; shown again, 
   const logo = await screenPoint(me, "Canvas/MainMenu/Logo", "Canvas/MainMenu/Logo");
   await page.touch(...logo);
   await page.waitFor(`(${soundState}) === "running"`, 5000, "the sound after a touch");
+  // a source that plays, with sound queued for the browser to play (AL_PLAYING is 0x1012)
+  const playing = `Object.values(AL.currentCtx.sources).some((s) => s.state === 0x1012 && s.audioQueue.length > 0)`;
+  await page.waitFor(playing, 3000, "the music's sound queued");
   await page.evaluate(setHidden(true));
   await page.waitFor(`(${soundState}) === "suspended"`, 3000, "the sound suspended while hidden");
   const t0 = (await me.ok("time")).time;
@@ -372,6 +375,7 @@ await check("a hidden page suspends its sound and stops game time; shown again, 
   expect(t1 === t0, `game time went on while hidden: ${t0} -> ${t1}`);
   await page.evaluate(setHidden(false));
   await page.waitFor(`(${soundState}) === "running"`, 3000, "the sound when shown again");
+  await page.waitFor(playing, 3000, "the music's sound queued again when shown");
   const until = Date.now() + 3000;
   while ((await me.ok("time")).time === t1) {
     expect(Date.now() < until, "game time stands still after the page was shown again");
