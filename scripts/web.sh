@@ -4,7 +4,8 @@
 # outside the build folder), builds the game with the `web` preset and serves
 # it on a local port.
 #
-#   bash scripts/web.sh            set up, build, serve on http://127.0.0.1:8080/
+#   bash scripts/web.sh            set up, build, serve on http://127.0.0.1:8080/ (scripts/web_serve.py:
+#                                  the files compressed ahead, with Content-Encoding)
 #   bash scripts/web.sh --build    set up and build only (the test command uses this)
 #   PORT=9000 bash scripts/web.sh  another port
 #   BIND=0.0.0.0 bash scripts/web.sh  reachable from a phone on the same network (default:
@@ -145,8 +146,11 @@ web_assets() {
   cmake --preset release >/dev/null
   cmake --build --preset release -j "$JOBS" --target ludo_assets ludo_sounds ludo_web_icons >/dev/null
   rm -rf "$WEB_ASSETS" && mkdir -p "$WEB_ASSETS/fonts"
-  cp -a build/release/assets/. "$WEB_ASSETS/"
-  cp "${FONTS[@]}" "$WEB_ASSETS/fonts/"
+  # the game's own files only: the staging folder is also a build folder (CMakeFiles,
+  # cmake_install.cmake); their times kept, so that an unchanged file does not repack the page
+  (cd build/release/assets && find . -type f -not -path './CMakeFiles/*' -not -name '*.cmake' \
+    -exec cp -p --parents {} "$WEB_ASSETS/" \;)
+  cp -p "${FONTS[@]}" "$WEB_ASSETS/fonts/"
   rm -rf "$WEB_ICONS" && cp -a build/release/web-icons "$WEB_ICONS"
 }
 
@@ -166,4 +170,4 @@ if [ "$MODE" = "--build" ]; then exit 0; fi
 shown=$BIND
 if [ "$BIND" = "0.0.0.0" ]; then shown=$(hostname -I 2>/dev/null | awk '{print $1}'); fi
 echo "web: serving the game at http://${shown:-127.0.0.1}:$PORT/ (add ?server=HOST:PORT for another rooms service; Ctrl-C stops)"
-exec python3 -m http.server "$PORT" --bind "$BIND" --directory "$ROOT/build/web/app"
+exec python3 scripts/web_serve.py --bind "$BIND" --port "$PORT" "$ROOT/build/web/app"

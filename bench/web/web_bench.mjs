@@ -11,7 +11,11 @@
 //   and of the browser's GPU process (which composites what the page draws) over
 //   IDLE_SECONDS, as a share of one core, with the frame callbacks the browser made
 //   and the world steps among them.
+// - a cold load through scripts/web_serve.py (a new browser profile: nothing cached), plain
+//   and precompressed: the bytes the server sent until the first frame and then for the
+//   service worker's copy of the build, and the time to the first frame.
 // Never run by the test command: the numbers depend on the machine.
+import { spawn } from "node:child_process";
 import { readFileSync, readdirSync, statSync } from "node:fs";
 import { gzipSync } from "node:zlib";
 import { dirname, join } from "node:path";
@@ -55,6 +59,38 @@ function chromiumProcesses(rootPid) {
     } catch { /* gone meanwhile */ }
   }
   return found;
+}
+
+// scripts/web_serve.py on a free port: { url, sent() (bytes so far), stop() }
+async function startServer(plain) {
+  const args = [join(here, "../../scripts/web_serve.py"), "--port", "0", ...(plain ? ["--plain"] : []), join(webBuild, "app")];
+  const proc = spawn("python3", args, { stdio: ["ignore", "pipe", "pipe"] });
+  let log = "";
+  proc.stderr.on("data", (d) => { log += d; });
+  const url = await new Promise((resolve, reject) => {
+    proc.stdout.on("data", (d) => { const m = String(d).match(/on (http:\S+)/); if (m) resolve(m[1]); });
+    proc.on("exit", (code) => reject(new Error(`web_serve.py ended (${code}): ${log}`)));
+  });
+  const sent = () => log.split("\n").reduce((n, line) => n + (Number(line.split(" ")[3]) || 0), 0);
+  return { url, sent, stop: () => proc.kill() };
+}
+
+for (const plain of [true, false]) {
+  const server = await startServer(plain);
+  const cold = await launchBrowser({ width: 390, height: 844 });
+  try {
+    await cold.session.navigate(server.url);
+    const first = await cold.session.waitFor("window.ludo && window.ludo.firstFrameMs", 60000, "the first frame");
+    const toFirst = server.sent();
+    await cold.session.waitFor("window.ludo.offlineReady", 60000, "the service worker's copy");
+    await sleep(1000);
+    const all = server.sent();
+    console.log(`cold load through web_serve.py${plain ? " --plain" : ""}: ${kb(toFirst)} to the first frame ` +
+                `(${first.toFixed(0)} ms), ${kb(all - toFirst)} more for the offline copy, ${kb(all)} in all`);
+  } finally {
+    await cold.close();
+    server.stop();
+  }
 }
 
 const site = await serveFolder(webBuild);

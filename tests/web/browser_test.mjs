@@ -7,7 +7,9 @@
 // Prints one line per case and "web: N passed, N failed" at the end; the exit
 // code is the number of failures.
 import { spawn, spawnSync } from "node:child_process";
-import { readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { request } from "node:http";
+import { brotliDecompressSync, gunzipSync } from "node:zlib";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serveFolder, launchBrowser, sleep } from "./cdp.mjs";
@@ -486,6 +488,48 @@ await check("the back gesture is the game's back key: on the menu the game asks,
     expect(to === "about:blank", `after the game's quit the page went ${to}, not back to about:blank`);
   } finally {
     await tab.closeTab();
+  }
+});
+
+// One plain HTTP answer, body undecoded: { status, headers, body }.
+const rawGet = (url, headers = {}) => new Promise((resolve, reject) => {
+  request(url, { headers }, (res) => {
+    const parts = [];
+    res.on("data", (d) => parts.push(d));
+    res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+  }).on("error", reject).end();
+});
+
+await check("the page's server sends its files compressed ahead, revalidates them, and keeps the build folder private", async () => {
+  const app = join(webBuild, "app");
+  const proc = spawn("python3", [join(here, "../../scripts/web_serve.py"), "--port", "0", app], { stdio: ["ignore", "pipe", "pipe"] });
+  try {
+    const url = await new Promise((resolve, reject) => {
+      proc.stdout.on("data", (d) => { const m = String(d).match(/on (http:\S+)/); if (m) resolve(m[1]); });
+      proc.on("exit", (code) => reject(new Error(`web_serve.py ended (${code})`)));
+    });
+    const wasm = readFileSync(join(app, "index.wasm"));
+    const cases = [["br", brotliDecompressSync], ["gzip", gunzipSync], ["identity", (b) => b]];
+    for (const [encoding, decode] of cases) {
+      if (encoding === "br" && !existsSync(join(app, "index.wasm.br"))) continue;  // no brotli tool here
+      const got = await rawGet(url + "index.wasm", { "Accept-Encoding": encoding });
+      const sentAs = got.headers["content-encoding"] || "identity";
+      expect(got.status === 200 && sentAs === encoding && got.headers["content-type"] === "application/wasm",
+             `index.wasm asked as ${encoding}: ${got.status}, ${sentAs}, ${got.headers["content-type"]}`);
+      expect(decode(got.body).equals(wasm), `index.wasm sent as ${encoding} is not the build's`);
+      const again = await rawGet(url + "index.wasm", { "Accept-Encoding": encoding, "If-None-Match": got.headers.etag });
+      expect(again.status === 304 && again.body.length === 0, `a revalidation as ${encoding} answered ${again.status}`);
+    }
+    for (const path of ["cmake_install.cmake", "CMakeFiles/", "libludo_online_console.a", "../CMakeCache.txt", "%2e%2e/CMakeCache.txt"]) {
+      const got = await rawGet(url + path);
+      expect(got.status === 404, `${path} is served (${got.status})`);
+    }
+    expect(!readFileSync(join(app, "index.js"), "utf8").includes("cmake_install"), "the packed data holds build files");
+    // and the game plays from it
+    await page.navigate(url);
+    await started();
+  } finally {
+    proc.kill();
   }
 });
 

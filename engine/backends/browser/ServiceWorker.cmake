@@ -1,8 +1,8 @@
 # Writes the page's service worker (cmake -DDIR=... -DTEMPLATE=sw.js.in -DOUT=sw.js -P this):
 # the list of the page's files in DIR and a build id made of their contents.
-file(GLOB files RELATIVE ${DIR} ${DIR}/index.html ${DIR}/index.js ${DIR}/index.wasm ${DIR}/index.data
-     ${DIR}/manifest.webmanifest ${DIR}/page/* ${DIR}/icons/*)
-list(SORT files)
+include(${CMAKE_CURRENT_LIST_DIR}/PageFiles.cmake)
+set(files ${page_files})
+list(REMOVE_ITEM files sw.js)  # the worker is not in its own cache
 set(digests "")
 set(names "")
 foreach(f IN LISTS files)
