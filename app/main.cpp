@@ -39,6 +39,7 @@
 #include <emscripten/emscripten.h>
 
 #include "app/WebConsole.h"
+#include "engine/backends/browser/SoftKeyboard.h"
 #include "engine/backends/browser/WebPlatform.h"
 #include "engine/prefs/WriteThroughPrefStore.h"
 #endif
@@ -230,7 +231,10 @@ int main(int argc, char** argv) {
   platform.notifyFocus(true);
   world.notifyFocus(true);
   app::announceWebConsole();
-  options.afterFrame = [](uint64_t frame) {
+  // a phone's keyboard opens for the page's hidden input over the field being edited
+  engine::browser::SoftKeyboard keyboard(world);
+  options.afterFrame = [&keyboard](uint64_t frame) {
+    keyboard.afterFrame();
     if (frame == 1) EM_ASM({ Module.ludoFirstFrame(); });
     EM_ASM({
       if (Module.ludoFrameStepped) Module.ludoFrameStepped();

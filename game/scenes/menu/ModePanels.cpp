@@ -262,6 +262,7 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   kit.label(panel, "JoinTitle", "online.join_title", {0, -150}, {860, 70}, 46);
   auto& input = kit.inputField(panel, "room_code", {0, -270}, {760, 130}, "0000", 56);
   input.characterLimit = 4;
+  input.keyboard = engine::InputField::Keyboard::Digits;
   auto& rooms = root.addComponent<online::RoomPanels>();
   Ref<online::RoomPanels> roomsRef(rooms);
   // rooms are made and joined through the online session; without one (a build or test
