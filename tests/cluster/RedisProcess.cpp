@@ -84,6 +84,14 @@ bool RedisProcess::start() {
   return true;
 }
 
+void RedisProcess::freeze() {
+  if (m_pid > 0) kill(m_pid, SIGSTOP);
+}
+
+void RedisProcess::thaw() {
+  if (m_pid > 0) kill(m_pid, SIGCONT);
+}
+
 void RedisProcess::kill9() {
   if (m_pid <= 0) return;
   kill(m_pid, SIGKILL);

@@ -20,6 +20,10 @@ class RedisProcess {
   // Starts it (again) and waits until it takes connections; false when it does not.
   bool start();
   void kill9();
+  // Stops it where it stands (SIGSTOP) and lets it go on (SIGCONT): its
+  // connections stay open and unanswered meanwhile.
+  void freeze();
+  void thaw();
 
  private:
   pid_t m_pid = -1;

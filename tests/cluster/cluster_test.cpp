@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -60,6 +61,14 @@ class Cluster : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ADD_FAILURE() << "could not create " << name << " on node " << n + 1;
+    return c;
+  }
+
+  // A welcomed client of node `n` in lobby `lobby`.
+  std::unique_ptr<WireClient> inLobby(int n, const std::string& user, const std::string& lobby) {
+    auto c = client(n, user);
+    c->send(JoinLobby{1, lobby, wire::LobbyType::Default});
+    c->expectRooms<JoinedLobby>();
     return c;
   }
 
@@ -261,16 +270,13 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
   EXPECT_EQ(talker->expectChat<wire::Error>().code, ErrorCode::ServerBusy);
 
   ASSERT_TRUE(redis.start());
-  // Back: new rooms again, and the running room is found from another node once more.
-  bool created = false;
+  // Back: the first new room asked for is made, and the running room is found from another node once more.
+  carl->send(CreateRoom{3, "NEW", options(), {}});
+  auto first = carl->nextRooms();
+  ASSERT_TRUE(first.has_value());
+  auto* error = std::get_if<wire::Error>(&*first);
+  EXPECT_TRUE(std::holds_alternative<JoinedRoom>(*first)) << (error ? error->message : "");
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!created && std::chrono::steady_clock::now() < deadline) {
-    carl->send(CreateRoom{3, "NEW", options(), {}});
-    auto m = carl->nextRooms();
-    created = m && std::holds_alternative<JoinedRoom>(*m);
-    if (!created) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_TRUE(created);
   auto dana = client(2, "dana");
   bool found = false;
   while (!found && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(2)) {
@@ -290,6 +296,89 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
     heard = m.has_value();
   }
   EXPECT_TRUE(heard);
+}
+
+TEST_F(Cluster, AFrozenRedisHoldsUpNoRoomAndNewRoomsAreTakenTheMomentItGoesOn) {
+  // Rooms of two on two nodes, keeping up their exchange throughout.
+  struct Pair {
+    std::unique_ptr<WireClient> a, b;
+  };
+  std::vector<Pair> rooms;
+  for (int n = 0; n < 2; ++n)
+    for (int r = 0; r < 2; ++r) {
+      const std::string name = "LIVE-" + std::to_string(n) + std::to_string(r);
+      Pair pair{host(n, "a" + name, name), client(n, "b" + name)};
+      pair.b->send(JoinRoom{2, name, {}});
+      pair.b->expectRooms<JoinedRoom>();
+      pair.a->expectRooms<PlayerEntered>();
+      rooms.push_back(std::move(pair));
+    }
+  // Each node is asked for new rooms all along, which asks the directory.
+  std::vector<std::unique_ptr<WireClient>> creators;
+  for (int n = 0; n < 2; ++n) creators.push_back(client(n, "creator" + std::to_string(n)));
+  std::vector<bool> asking(creators.size(), false);
+  int asked = 0;
+  int refusedBusy = 0;
+
+  redis.freeze();
+  const auto frozenAt = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration longest{};
+  std::int64_t turn = 0;
+  while (std::chrono::steady_clock::now() - frozenAt < std::chrono::seconds(3)) {
+    for (std::size_t i = 0; i < creators.size(); ++i) {
+      if (!asking[i]) {
+        creators[i]->send(CreateRoom{++turn, "FROZEN-" + std::to_string(turn), options(), {}});
+        asking[i] = true;
+        ++asked;
+      } else if (auto m = creators[i]->nextRooms(std::chrono::milliseconds(1))) {
+        auto* error = std::get_if<wire::Error>(&*m);
+        ASSERT_NE(error, nullptr) << "a room was made while Redis stood still";
+        EXPECT_EQ(error->code, ErrorCode::ServerBusy);
+        EXPECT_NE(error->message.find("directory"), std::string::npos) << error->message;
+        ++refusedBusy;
+        asking[i] = false;
+      }
+    }
+    for (Pair& pair : rooms) {
+      const auto sent = std::chrono::steady_clock::now();
+      pair.a->send(SetRoomProperties{++turn, {{"turn", wire::Value(turn)}}, {}});
+      PropertiesChanged seen = pair.b->expectRooms<PropertiesChanged>();
+      ASSERT_EQ(seen.changed.at("turn"), wire::Value(turn)) << "a member missed a message";
+      longest = std::max(longest, std::chrono::steady_clock::now() - sent);
+      pair.a->expectRooms<wire::Ack>();
+    }
+  }
+  // No room's traffic waited on Redis (a wait would last as long as the freeze), and the
+  // requests that asked the directory were answered in the meantime.
+  EXPECT_LT(longest, std::chrono::milliseconds(1500))
+      << "a round trip took " << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()
+      << " ms";
+  EXPECT_GE(refusedBusy, 2) << asked << " asked";
+
+  redis.thaw();
+  for (std::size_t i = 0; i < creators.size(); ++i) {
+    if (asking[i]) {
+      auto m = creators[i]->nextRooms();  // refused by the freeze, or made as Redis went on
+      ASSERT_TRUE(m.has_value());
+      if (std::holds_alternative<JoinedRoom>(*m)) continue;
+    }
+    creators[i]->send(CreateRoom{++turn, "THAWED-" + std::to_string(i), options(), {}});
+    auto m = creators[i]->nextRooms();
+    ASSERT_TRUE(m.has_value());
+    auto* error = std::get_if<wire::Error>(&*m);
+    EXPECT_TRUE(std::holds_alternative<JoinedRoom>(*m))
+        << "node " << i + 1 << " refused the first room after: " << (error ? error->message : "");
+  }
+  // Every member is still in its room, none told of another leaving.
+  for (Pair& pair : rooms) {
+    pair.a->send(SetRoomProperties{++turn, {{"turn", wire::Value(turn)}}, {}});
+    EXPECT_EQ(pair.b->expectRooms<PropertiesChanged>().changed.at("turn"), wire::Value(turn));
+    for (WireClient* member : {pair.a.get(), pair.b.get()}) {
+      while (auto m = member->nextRooms(std::chrono::milliseconds(50)))
+        EXPECT_FALSE(std::holds_alternative<PlayerLeft>(*m)) << "a healthy member was dropped";
+      EXPECT_FALSE(member->closed());
+    }
+  }
 }
 
 // Bad cluster settings end the process at once with a message and status 2.

@@ -37,6 +37,7 @@ struct RoomsConnection : ClientConnection {
   // Moving between shards: the lobby it was in, for a room it creates, and
   // to return to if the room turns it away.
   std::optional<LobbyKey> lobbyInTransit;
+  bool awaitingDirectory = false;  // cluster: its request to enter a room waits on the directory
 };
 
 class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wire::rooms::ClientMessage,
@@ -78,11 +79,41 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
 
  private:
   enum class EntryMode { Create, Join, JoinOrCreate };
-  void enterRoom(Connection& c, wire::RequestId reqId, wire::Op op, EntryMode mode, std::string name,
-                 const wire::rooms::RoomOptions& options, const wire::StringList& expectedUsers);
+  // A request to enter a room, kept while the directory is asked about its name.
+  struct Entry {
+    wire::RequestId reqId = 0;
+    wire::Op op{};
+    EntryMode mode{};
+    std::string name;
+    wire::rooms::RoomOptions options;
+    wire::StringList expectedUsers;
+  };
+  // A room about to be made, its creator admitted.
+  struct NewRoom {
+    RoomState room;
+    ActorNumber actor = 0;
+  };
+  void enterRoom(Connection& c, Entry entry);
+  // Enters the room if this thread holds it (or turns the request down); false when it holds no such room.
+  bool joinHeld(Connection& c, const Entry& entry);
+  // The room the creator would make, or why none can be made here.
+  std::optional<Refusal> prepareRoom(Connection& c, const Entry& entry, std::optional<NewRoom>& made);
+  void createRoom(Connection& c, const Entry& entry, NewRoom made);
+  void seat(Connection& c, wire::RequestId reqId, const RoomKey& key, ActorNumber actor, bool created,
+            const wire::rooms::RoomSnapshot& snapshot, const std::vector<StoredObject>& cached);
   void leaveRoom(Connection& c, wire::LeaveReason reason);
+  // cluster: the directory's answers, each on this thread; the connection reads again after them.
+  void awaitDirectory(Connection& c);
+  Connection* directoryAnswered(SessionId id);
+  void located(SessionId id, const Entry& entry, std::optional<Refusal> instead, const RoomLocation& where);
+  void claimed(SessionId id, const RoomKey& key, const Entry& entry, std::optional<NewRoom> made,
+               const NameClaim& claim);
+  void unclaim(const RoomKey& key);
   // cluster: sends RoomElsewhere when another node holds the room; true when it did.
   bool redirected(Connection& c, wire::RequestId reqId, const RoomKey& key, const RoomLocation& where);
+  // After a move from another shard: back to the lobby it came from if its
+  // request left it in no room; true when that moved it on again.
+  bool backToLobby(Connection& c);
 
   // Sends an Error unless `problem` is empty; true when it sent one.
   bool refused(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<Refusal>& problem);
@@ -135,6 +166,8 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   RoomShards* m_shards;  // null: one thread holds every room
   std::size_t m_index;
   ShardRoomStore* m_mirror;  // the store, when it keeps other shards' listings (not with a cluster)
+  // cluster: claims of names sent to the directory and not yet answered, by name
+  std::unordered_map<RoomKey, std::size_t, RoomKeyHash> m_claiming;
 };
 
 }  // namespace ludo::server
