@@ -245,6 +245,53 @@ TEST_F(Cluster, AKilledNodesRoomsLeaveTheDirectoryAndListsWithinFiveSeconds) {
   EXPECT_TRUE(created) << "the dead node's room was still in the directory after 5 s";
 }
 
+TEST_F(Cluster, ARoomMadeAgainInAnotherLobbyLeavesTheListsOfItsOldOne) {
+  // Rooms of lobby L on node 1, watched from node 3.
+  const std::vector<std::string> names{"AGAIN-1", "AGAIN-2", "AGAIN-3", "AGAIN-4", "AGAIN-5"};
+  std::vector<std::unique_ptr<WireClient>> first;
+  for (const std::string& name : names) {
+    first.push_back(inLobby(0, "ann-" + name, "L"));
+    first.back()->send(CreateRoom{2, name, options(), {}});
+    first.back()->expectRooms<JoinedRoom>();
+  }
+  auto watcher = inLobby(2, "carl", "L");
+  auto allShown = [&](const std::set<std::string>& s) {
+    return std::all_of(names.begin(), names.end(), [&](const std::string& n) { return s.count(n) > 0; });
+  };
+  ASSERT_TRUE(allShown(lobbyUntil(*watcher, allShown)));
+
+  // Node 1 dies; its names are taken again on node 2, in lobby M, the moment they free.
+  std::vector<std::unique_ptr<WireClient>> again;
+  for (const std::string& name : names) again.push_back(inLobby(1, "bob-" + name, "M"));
+  nodes[0]->stop(SIGKILL);
+  std::set<std::string> made;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+  while (made.size() < names.size() && std::chrono::steady_clock::now() < deadline) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (made.count(names[i])) continue;
+      again[i]->send(CreateRoom{3, names[i], options(), {}});
+      auto m = again[i]->nextRooms();
+      if (m && std::holds_alternative<JoinedRoom>(*m)) made.insert(names[i]);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(made.size(), names.size());
+
+  // L's members no longer list them, now or a little later, and see what a newcomer to L is sent.
+  auto noneShown = [&](const std::set<std::string>& s) {
+    return std::none_of(names.begin(), names.end(), [&](const std::string& n) { return s.count(n) > 0; });
+  };
+  EXPECT_TRUE(noneShown(lobbyUntil(*watcher, noneShown)));
+  std::set<std::string> later = lobbyUntil(
+      *watcher, [](const auto&) { return false; }, std::chrono::milliseconds(500));
+  EXPECT_TRUE(noneShown(later));
+  auto newcomer = inLobby(2, "dana", "L");
+  shown.clear();
+  EXPECT_EQ(lobbyUntil(
+                *newcomer, [](const auto&) { return false; }, std::chrono::milliseconds(300)),
+            later);
+}
+
 TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
   auto ann = host(0, "ann", "RUNNING");
   auto bob = client(0, "bob");

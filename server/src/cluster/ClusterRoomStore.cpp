@@ -234,43 +234,49 @@ void ClusterRoomStore::wakeWriter() {
 
 std::optional<RoomListEntry> ClusterRoomStore::listing(const RoomKey& key) const {
   if (auto entry = m_local.listing(key)) return entry;
-  auto lobby = m_remoteLobby.find(key);
-  if (lobby == m_remoteLobby.end()) return std::nullopt;
-  auto rooms = m_remote.find(LobbyKey{key.realm, lobby->second});
-  if (rooms == m_remote.end()) return std::nullopt;
-  auto it = rooms->second.find(key.name);
-  if (it == rooms->second.end()) return std::nullopt;
-  return it->second;
+  for (const auto& [lobby, rooms] : m_remote) {
+    if (lobby.realm != key.realm) continue;
+    if (auto it = rooms.find(key.name); it != rooms.end()) return it->second.begin()->second;
+  }
+  return std::nullopt;
+}
+
+// A room of this node's in that lobby first, then the first node's that lists one.
+std::optional<RoomListEntry> ClusterRoomStore::listingIn(const LobbyKey& lobby,
+                                                         const std::string& name) const {
+  std::optional<RoomListEntry> local = m_local.listingIn(lobby, name);
+  if (local && !local->removed) return local;
+  auto rooms = m_remote.find(lobby);
+  if (rooms == m_remote.end()) return local;
+  auto it = rooms->second.find(name);
+  if (it == rooms->second.end()) return local;
+  return it->second.begin()->second;
 }
 
 std::vector<RoomListEntry> ClusterRoomStore::listLobby(const LobbyKey& lobby, std::size_t limit) const {
   std::vector<RoomListEntry> out = m_local.listLobby(lobby, limit);
   auto rooms = m_remote.find(lobby);
   if (rooms == m_remote.end()) return out;
-  for (const auto& [name, entry] : rooms->second) {
+  std::set<std::string> local;
+  for (const RoomListEntry& entry : out) local.insert(entry.name);
+  for (const auto& [name, byNode] : rooms->second) {
     if (out.size() >= limit) break;
-    out.push_back(entry);
+    if (!local.count(name)) out.push_back(byNode.begin()->second);
   }
   return out;
 }
 
 void ClusterRoomStore::applyRemote(const std::vector<RemoteChange>& changes) {
   for (const RemoteChange& change : changes) {
-    LobbyKey lobby{change.key.realm, change.lobby};
-    auto old = m_remoteLobby.find(change.key);
-    if (old != m_remoteLobby.end() && old->second != change.lobby) {
-      m_remote[LobbyKey{change.key.realm, old->second}].erase(change.key.name);
-    }
+    const LobbyKey lobby{change.key.realm, change.lobby};
     if (change.entry) {
-      m_remote[lobby][change.key.name] = *change.entry;
-      m_remoteLobby[change.key] = change.lobby;
-    } else {
-      auto rooms = m_remote.find(lobby);
-      if (rooms != m_remote.end()) {
-        rooms->second.erase(change.key.name);
-        if (rooms->second.empty()) m_remote.erase(rooms);
+      m_remote[lobby][change.key.name][change.node] = *change.entry;
+    } else if (auto rooms = m_remote.find(lobby); rooms != m_remote.end()) {
+      if (auto byNode = rooms->second.find(change.key.name); byNode != rooms->second.end()) {
+        byNode->second.erase(change.node);
+        if (byNode->second.empty()) rooms->second.erase(byNode);
       }
-      m_remoteLobby.erase(change.key);
+      if (rooms->second.empty()) m_remote.erase(rooms);
     }
     if (m_watcher) m_watcher(change.key, change.lobby);
   }
@@ -427,7 +433,8 @@ void ClusterRoomStore::probeNodes(std::vector<std::string> others) {
       }
       spdlog::info("cluster: node \"{}\" is gone; its {} listed rooms leave the lists", it->first,
                    it->second.size());
-      for (auto& [field, change] : it->second) changes.push_back({change.key, change.lobby, std::nullopt});
+      for (auto& [field, change] : it->second)
+        changes.push_back({it->first, change.key, change.lobby, std::nullopt});
       m_nodeVersions.erase(it->first);
       it = m_nodeRooms.erase(it);
     }
@@ -454,13 +461,16 @@ void ClusterRoomStore::readLists(std::vector<std::string> toRead, std::vector<Re
         if (!field) continue;
         auto entry = unpackEntry(field->first.name, items[i + 1].text);
         if (!entry) continue;
-        fresh[items[i].text] = RemoteChange{field->first, entry->first, entry->second};
+        fresh[items[i].text] = RemoteChange{toRead[n], field->first, entry->first, entry->second};
       }
       NodeRooms& known = m_nodeRooms[toRead[n]];
       for (const auto& [field, change] : known)
-        if (!fresh.count(field)) changes.push_back({change.key, change.lobby, std::nullopt});
+        if (!fresh.count(field)) changes.push_back({change.node, change.key, change.lobby, std::nullopt});
       for (const auto& [field, change] : fresh) {
         auto old = known.find(field);
+        // A name made again in another lobby leaves the old lobby's list too.
+        if (old != known.end() && old->second.lobby != change.lobby)
+          changes.push_back({change.node, change.key, old->second.lobby, std::nullopt});
         if (old == known.end() || old->second.lobby != change.lobby || !(old->second.entry == change.entry))
           changes.push_back(change);
       }

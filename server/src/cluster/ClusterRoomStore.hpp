@@ -48,6 +48,8 @@ class ClusterRoomStore final : public RoomStore {
   InsertResult insert(const RoomKey& key, RoomState room) override;
   bool update(const RoomKey& key, const std::function<void(RoomState&)>& change) override;
   std::optional<wire::rooms::RoomListEntry> listing(const RoomKey& key) const override;
+  std::optional<wire::rooms::RoomListEntry> listingIn(const LobbyKey& lobby,
+                                                      const std::string& name) const override;
   std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby, std::size_t limit) const override;
   std::size_t roomCount() const override { return m_local.roomCount(); }
   bool hasDirectory() const override { return true; }
@@ -64,9 +66,10 @@ class ClusterRoomStore final : public RoomStore {
     bool operator==(const Published&) const = default;
   };
   struct RemoteChange {
+    std::string node;
     RoomKey key;
     std::string lobby;
-    std::optional<wire::rooms::RoomListEntry> entry;  // nothing: gone from the lists
+    std::optional<wire::rooms::RoomListEntry> entry;  // nothing: gone from that lobby's list
   };
   using NodeRooms = std::map<std::string, RemoteChange>;  // by packed room field
 
@@ -95,8 +98,9 @@ class ClusterRoomStore final : public RoomStore {
 
   // Service thread only.
   std::unordered_map<RoomKey, Published, RoomKeyHash> m_lastPublished;
-  std::map<LobbyKey, std::map<std::string, wire::rooms::RoomListEntry>> m_remote;
-  std::map<RoomKey, std::string> m_remoteLobby;
+  // Other nodes' visible rooms by lobby and name, each as every node that lists
+  // it says (two may, for a moment, when a name has just been taken again).
+  std::map<LobbyKey, std::map<std::string, std::map<std::string, wire::rooms::RoomListEntry>>> m_remote;
 
   // Shared with the store's thread, under m_mutex.
   std::mutex m_mutex;

@@ -54,7 +54,7 @@ void LobbyBoard::flush() {
     if (members == m_members.end()) continue;
     std::vector<wire::rooms::RoomListEntry> entries;
     for (const std::string& name : names) {
-      auto entry = m_store.listing(RoomKey{lobby.realm, name});
+      auto entry = m_store.listingIn(lobby, name);
       entries.push_back(entry ? *entry : wire::rooms::RoomListEntry{name, 0, 0, false, true});
     }
     sendList(members->second, false, entries);

@@ -56,6 +56,13 @@ class RoomStore {
   // How a room shows in its lobby's list; nothing when there is no such room.
   virtual std::optional<wire::rooms::RoomListEntry> listing(const RoomKey& key) const = 0;
 
+  // What the list of `lobby` shows under `name`: nothing (or a removed
+  // entry) when it shows no such room there, whatever a room of that name
+  // elsewhere is. A lobby member told of a change is sent this, so it must
+  // agree with listLobby, which a newcomer is sent.
+  virtual std::optional<wire::rooms::RoomListEntry> listingIn(const LobbyKey& lobby,
+                                                              const std::string& name) const = 0;
+
   // The visible rooms of a lobby, at most `limit` of them.
   virtual std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby,
                                                             std::size_t limit) const = 0;

@@ -184,7 +184,7 @@ void RoomsService::listingChanged(const RoomKey& room, const std::string& lobby)
   // cluster: the store publishes its rooms, and the keeper reads them back with every node's
   if (!m_mirror || m_shards->shardOf(lobbyKey) == m_index) return m_lobbies.roomChanged(room, lobby);
   const RoomShards::Shard keeper = m_shards->shard(m_shards->shardOf(lobbyKey));
-  asio::post(*keeper.io, [keeper, room, lobby, entry = m_store->listing(room)] {
+  asio::post(*keeper.io, [keeper, room, lobby, entry = m_store->listingIn(lobbyKey, room.name)] {
     keeper.service->mirrorListing(room, lobby, entry);
   });
 }
