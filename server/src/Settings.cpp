@@ -66,8 +66,9 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
             "WebSocket handshake limit");
   addMillis(app, "--hello-timeout-ms", c.helloTimeout, "LUDO_SERVER_HELLO_TIMEOUT_MS",
             "time allowed before Hello");
-  addMillis(app, "--idle-timeout-ms", c.idleTimeout, "LUDO_SERVER_IDLE_TIMEOUT_MS",
-            "silence that ends a connection, pinged at half of it");
+  addMillis(
+      app, "--idle-timeout-ms", c.idleTimeout, "LUDO_SERVER_IDLE_TIMEOUT_MS",
+      "silence that ends a connection, pinged at half of it; also how long what it is sent may go unread");
   app.add_option("--rate", c.messagesPerSecond, "messages per second per connection")
       ->envname("LUDO_SERVER_RATE")
       ->check(CLI::PositiveNumber);

@@ -88,7 +88,13 @@ WsSession::WsSession(tcp::socket socket, WsSession& from, SessionHandler& handle
       m_queue(std::move(from.m_queue)),
       m_queuedBytes(std::exchange(from.m_queuedBytes, 0)),  // still counted in the budget
       m_lastHeard(from.m_lastHeard),
-      m_pingSent(from.m_pingSent),
+      m_pingOut(from.m_pingOut),
+      m_pingNumber(from.m_pingNumber),
+      m_pingAt(from.m_pingAt),
+      m_pushedBytes(from.m_pushedBytes),
+      m_pingCovers(from.m_pingCovers),
+      m_unread(from.m_unread),
+      m_unreadSince(from.m_unreadSince),
       m_open(true) {
   std::memcpy(m_mask, from.m_mask, sizeof m_mask);
   from.m_queue.clear();
@@ -275,7 +281,7 @@ void WsSession::endFrame() {
     case Ping:
       if (!m_closing) push(frame(Pong, m_control.data(), m_control.size()));
       return;
-    case Pong: return;
+    case Pong: return onPong();
     default: break;
   }
   if (!m_fin) return;
@@ -342,6 +348,11 @@ void WsSession::push(SharedBytes bytes) {
   const std::size_t size = bytes.size();
   m_budget.used.fetch_add(size, std::memory_order_relaxed);
   m_queuedBytes += size;
+  m_pushedBytes += size;
+  if (!m_unread) {
+    m_unread = true;
+    m_unreadSince = Clock::now();
+  }
   m_queue.push_back(std::move(bytes));
   scheduleFlush();
 }
@@ -401,7 +412,6 @@ void WsSession::flush() {
   m_gather.erase(m_gather.begin(), m_gather.begin() + static_cast<std::ptrdiff_t>(first));
   m_gather.front() += skip;
   m_writing = true;
-  m_writeStarted = Clock::now();
   asio::async_write(m_socket, m_gather, beast::bind_front_handler(&WsSession::onWrite, shared_from_this()));
 }
 
@@ -490,27 +500,50 @@ void WsSession::resumeReading() {
 // ---- time limits --------------------------------------------------------------------
 
 // One timer per connection, set for the next moment a limit could be
-// reached rather than once per message: a ping after half the idle limit
-// without a word, the close after the whole, and a write the peer has not
-// taken within the idle limit marks a reader that stopped reading (even one
-// that goes on sending).
+// reached rather than once per message. Silence: a ping after half the idle
+// limit without a word, the close after the whole. Reading: a client that
+// has not read what it was sent within the idle limit has stopped reading,
+// even one that goes on sending (a write the socket does not take is the
+// same, sooner or later). It is asked with a ping once what it was sent is
+// half the limit old, so a client that reads and answers is never near it.
 void WsSession::tick() {
   if (m_finished || m_closing) return;
   const Clock::time_point now = Clock::now();
   const auto idle = m_limits.idleTimeout;
-  if (m_paused) m_lastHeard = now;  // what the client sent waits for us to read it
-  if (now - m_lastHeard < idle / 2) m_pingSent = false;
+  if (m_paused) m_lastHeard = now;  // what the client sent (a pong too) waits for us to read it
   if (now - m_lastHeard >= idle) return finish(CloseCause::TimedOut);
-  if (m_writing && now - m_writeStarted >= idle)
-    return eject(websocket::close_code::policy_error, "too slow: a write was not read in time",
+  if (m_unread && !m_paused && now - m_unreadSince >= idle)
+    return eject(websocket::close_code::policy_error, "too slow: what it was sent went unread",
                  CloseCause::TooSlow);
-  if (now - m_lastHeard >= idle / 2 && !m_pingSent) {
-    m_pingSent = true;
-    push(frame(Ping, nullptr, 0));
-  }
-  Clock::time_point next = m_lastHeard + (m_pingSent ? idle : idle / 2);
-  if (m_writing) next = std::min(next, m_writeStarted + idle);
+  const bool quiet = now - m_lastHeard >= idle / 2;
+  const bool behind = m_unread && now - m_unreadSince >= idle / 2;
+  if ((quiet || behind) && !m_pingOut) ping(now);
+  Clock::time_point next = m_lastHeard + (quiet ? idle : idle / 2);
+  if (m_unread) next = std::min(next, m_unreadSince + (behind ? idle : idle / 2));
   watch(std::max(next, now + idle / 16));
+}
+
+void WsSession::ping(Clock::time_point now) {
+  std::uint8_t payload[8];
+  const std::uint64_t number = ++m_pingNumber;
+  for (int i = 0; i < 8; ++i) payload[i] = static_cast<std::uint8_t>(number >> (56 - 8 * i));
+  push(frame(Ping, payload, sizeof payload));
+  m_pingOut = true;
+  m_pingAt = now;
+  m_pingCovers = m_pushedBytes;
+}
+
+void WsSession::onPong() {
+  // Only the answer to our own last ping says what was read; a pong sent unasked says nothing.
+  if (!m_pingOut || m_control.size() != 8) return;
+  std::uint64_t number = 0;
+  for (std::uint8_t byte : m_control) number = (number << 8) | byte;
+  if (number != m_pingNumber) return;
+  m_pingOut = false;
+  if (m_pushedBytes == m_pingCovers)
+    m_unread = false;
+  else
+    m_unreadSince = m_pingAt;  // what came after the ping is no older than it
 }
 
 void WsSession::watch(Clock::time_point at) {

@@ -132,6 +132,8 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void dropQueue(std::size_t keep);
 
   void tick();
+  void ping(Clock::time_point now);
+  void onPong();
   void watch(Clock::time_point at);
   void beginClose(websocket::close_code code, const std::string& reason, Millis grace);
   void afterCloseSent();
@@ -145,7 +147,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   SessionHandler& m_handler;
   std::string m_remote;
   asio::steady_timer m_deadline;  // handshake, Hello, then the close grace
-  asio::steady_timer m_ticker;    // pings, silence and stalled writes
+  asio::steady_timer m_ticker;    // pings, silence and what went unread
 
   // The opening request.
   beast::flat_buffer m_requestBuffer;
@@ -177,10 +179,17 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool m_writing = false;
   bool m_flushPosted = false;
 
-  // Time limits: when the client was last heard and the write began.
+  // Time limits. When the client was last heard; and what it has read of
+  // what we sent, learnt from the pong to our last ping (its answer comes
+  // only once the client has read everything sent before the ping).
   Clock::time_point m_lastHeard;
-  Clock::time_point m_writeStarted;
-  bool m_pingSent = false;
+  bool m_pingOut = false;          // a ping awaits its pong
+  std::uint64_t m_pingNumber = 0;  // its payload, so that no other pong counts
+  Clock::time_point m_pingAt;
+  std::uint64_t m_pushedBytes = 0;  // every byte queued, ever
+  std::uint64_t m_pingCovers = 0;   // ... up to and with the ping
+  bool m_unread = false;            // something sent is not known to be read
+  Clock::time_point m_unreadSince;  // the oldest such byte was queued no earlier
 
   bool m_open = false;
   bool m_closing = false;  // no more messages either way
