@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "chat/MemoryChatStore.hpp"
 #include "cluster/ClusterChatStore.hpp"
 #include "cluster/ClusterRoomStore.hpp"
@@ -22,6 +26,49 @@ namespace {
 // How long connections get to say goodbye before the process ends anyway,
 // leaving room under the 2 s promised for the rest of the exit.
 constexpr auto kShutdownGrace = std::chrono::milliseconds(1500);
+
+// After many connections have closed, their memory is given back: each
+// service thread lets go of the frame blocks it keeps for reuse, then the
+// allocator is asked to return what is free (it keeps it otherwise, spread
+// over its per-thread arenas). Checked on the main thread, which has nothing
+// else to do.
+class MemoryGiver {
+ public:
+  MemoryGiver(asio::io_context& io, std::vector<asio::io_context*> services,
+              std::function<std::size_t()> connections)
+      : m_timer(io), m_services(std::move(services)), m_connections(std::move(connections)) {
+    check();
+  }
+
+ private:
+  static constexpr auto kEvery = std::chrono::seconds(1);
+  static constexpr std::size_t kFewest = 256;  // fewer closed than this are not worth it
+
+  void check() {
+    if (std::exchange(m_released, false)) {
+#ifdef __GLIBC__
+      malloc_trim(0);
+#endif
+    }
+    const std::size_t open = m_connections();
+    m_peak = std::max(m_peak, open);
+    if (m_peak - open >= kFewest && open < m_peak / 4 * 3) {
+      for (asio::io_context* io : m_services) asio::post(*io, [] { SharedBytes::releaseKept(); });
+      m_released = true;  // the trim comes at the next check, once the threads have done so
+      m_peak = open;
+    }
+    m_timer.expires_after(kEvery);
+    m_timer.async_wait([this](boost::system::error_code ec) {
+      if (!ec) check();
+    });
+  }
+
+  asio::steady_timer m_timer;
+  std::vector<asio::io_context*> m_services;
+  std::function<std::size_t()> m_connections;
+  std::size_t m_peak = 0;
+  bool m_released = false;
+};
 
 template <class Service>
 void stopService(asio::io_context& io, WsListener& listener, Service& service) {
@@ -123,8 +170,9 @@ int Server::run() {
   // Signals are caught from here on, before anyone learns the ports.
   asio::io_context signalsIo{1};
   asio::signal_set signals(signalsIo, SIGINT, SIGTERM);
-  signals.async_wait([](boost::system::error_code ec, int signal) {
+  signals.async_wait([&signalsIo](boost::system::error_code ec, int signal) {
     if (!ec) spdlog::info("{}: shutting down", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    signalsIo.stop();  // the main thread's other work ends with it
   });
 
   std::vector<std::thread> roomsThreads;
@@ -143,6 +191,10 @@ int Server::run() {
                roomsPort(), m_rooms.size(), m_rooms.size() == 1 ? "" : "s", m_settings.bindAddress,
                chatPort());
 
+  std::vector<asio::io_context*> serviceLoops{&m_chatIo};
+  for (auto& shard : m_rooms) serviceLoops.push_back(&shard->io);
+  MemoryGiver memory(signalsIo, serviceLoops,
+                     [this] { return m_shards.connections.load() + m_chat.openConnections(); });
   signalsIo.run();
 
   for (auto& shard : m_rooms) stopService(shard->io, *shard->listener, *shard->service);

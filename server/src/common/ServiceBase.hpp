@@ -109,6 +109,9 @@ class ServiceBase : public SessionHandler {
       c.peer.session().close(websocket::close_code::going_away, "server shutting down");
   }
 
+  /// Connections open now (of every thread, for services spread over threads); any thread may ask.
+  std::size_t openConnections() const { return m_openConnections->load(std::memory_order_relaxed); }
+
   /// Counts this service's connections in `shared` too, for services spread over threads.
   void shareConnectionCount(std::atomic<std::size_t>& shared) { m_openConnections = &shared; }
 

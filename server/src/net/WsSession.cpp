@@ -16,8 +16,14 @@ namespace {
 
 // Close reasons are carried in a control frame of at most 125 bytes.
 constexpr std::size_t kMaxCloseReason = 120;
-// One read takes in everything that has arrived, up to this.
-constexpr std::size_t kReadBuffer = 64 * 1024;
+// A read takes in everything that has arrived, up to what the connection's
+// input buffer offers: small while it is quiet (most connections, most of
+// the time), doubled after each read that filled it, up to the largest, and
+// halved again after reads that needed little of it.
+constexpr std::size_t kSmallestRead = 2 * 1024;
+constexpr std::size_t kLargestRead = 64 * 1024;
+// A message buffer grown past this by a large message is let go of after it.
+constexpr std::size_t kKeptMessageBuffer = 16 * 1024;
 // Frames in one gathered write.
 constexpr std::size_t kMaxGather = 64;
 // How long a closing connection gets before the socket is shut: an orderly
@@ -72,6 +78,7 @@ WsSession::WsSession(tcp::socket socket, WsSession& from, SessionHandler& handle
       m_deadline(m_socket.get_executor()),
       m_ticker(m_socket.get_executor()),
       m_in(std::move(from.m_in)),
+      m_readSize(from.m_readSize),
       m_inStart(from.m_inStart),
       m_inEnd(from.m_inEnd),
       m_inFrame(from.m_inFrame),
@@ -135,7 +142,7 @@ void WsSession::onRequest(beast::error_code ec, std::size_t) {
   }
   const bool accepted = answer.rfind("HTTP/1.1 101", 0) == 0;
   // Whatever came after the request is the first frames.
-  m_in.resize(std::max(kReadBuffer, m_requestBuffer.size()));
+  m_in.resize(std::max(m_readSize, m_requestBuffer.size()));
   auto rest = m_requestBuffer.cdata();
   std::memcpy(m_in.data(), rest.data(), rest.size());
   m_inEnd = rest.size();
@@ -169,7 +176,10 @@ void WsSession::readNext() {
     m_inEnd -= m_inStart;
     m_inStart = 0;
   }
-  if (m_in.size() - m_inEnd < kReadBuffer / 4) m_in.resize(m_inEnd + kReadBuffer);
+  if (m_inEnd == 0 && m_in.capacity() > 2 * m_readSize)
+    std::vector<std::uint8_t>(m_readSize).swap(m_in);  // quiet again: the memory goes back
+  else if (m_in.size() - m_inEnd < m_readSize)
+    m_in.resize(m_inEnd + m_readSize);
   // asio tries the read at once and waits for the socket only when it finds
   // nothing: an empty read costs less than registering the wait again
   // (epoll_ctl), which a wait without the read does every time.
@@ -188,6 +198,10 @@ void WsSession::onRead(beast::error_code ec, std::size_t bytes) {
   }
   if (!m_reading) return;  // an eject: nothing more is read
   m_lastHeard = Clock::now();
+  if (bytes == m_in.size() - m_inEnd)
+    m_readSize = std::min(2 * m_readSize, kLargestRead);
+  else if (bytes < m_readSize / 4)
+    m_readSize = std::max(m_readSize / 2, kSmallestRead);
   m_inEnd += bytes;
   if (parseFrames()) readNext();
 }
@@ -298,6 +312,7 @@ void WsSession::endFrame() {
     m_handler.onMessage(*this, wire::ByteView(m_message.data(), m_message.size()));
   }
   m_message.clear();
+  if (m_message.capacity() > kKeptMessageBuffer) std::vector<std::uint8_t>().swap(m_message);
 }
 
 void WsSession::onCloseFrame() {

@@ -155,6 +155,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
   // Input and the frame being read.
   std::vector<std::uint8_t> m_in;
+  std::size_t m_readSize = 2 * 1024;  // what the next read is offered at least
   std::size_t m_inStart = 0;
   std::size_t m_inEnd = 0;
   bool m_inFrame = false;
