@@ -166,14 +166,53 @@ bool Server::open(std::string& error) {
   return true;
 }
 
+void Server::drain() {
+  m_draining = true;
+  for (auto& shard : m_rooms)
+    asio::post(shard->io, [shard = shard.get()] {
+      shard->listener->stop();
+      shard->service->drain();
+    });
+  asio::post(m_chatIo, [this] { m_chatListener->stop(); });
+  // cluster: other nodes take the new rooms, under these rooms' names too
+  for (ClusterRoomStore* store : m_clusterRooms) store->withdraw();
+}
+
 int Server::run() {
   // Signals are caught from here on, before anyone learns the ports.
   asio::io_context signalsIo{1};
   asio::signal_set signals(signalsIo, SIGINT, SIGTERM);
-  signals.async_wait([&signalsIo](boost::system::error_code ec, int signal) {
-    if (!ec) spdlog::info("{}: shutting down", signal == SIGINT ? "SIGINT" : "SIGTERM");
-    signalsIo.stop();  // the main thread's other work ends with it
-  });
+  // SIGTERM with --drain-seconds drains first; SIGINT, or a second signal, shuts down at once.
+  asio::steady_timer drainCheck(signalsIo);
+  std::chrono::steady_clock::time_point drainUntil;
+  std::function<void()> checkDrain = [&] {
+    const std::size_t rooms = m_shards.rooms.load();
+    if (rooms == 0 || std::chrono::steady_clock::now() >= drainUntil) {
+      spdlog::info("drained: {}; shutting down",
+                   rooms == 0 ? "the last room has closed" : fmt::format("{} room(s) still open", rooms));
+      return signalsIo.stop();
+    }
+    drainCheck.expires_after(std::chrono::milliseconds(100));
+    drainCheck.async_wait([&](boost::system::error_code ec) {
+      if (!ec) checkDrain();
+    });
+  };
+  std::function<void()> awaitSignal = [&] {
+    signals.async_wait([&](boost::system::error_code ec, int signal) {
+      if (ec) return;
+      if (signal == SIGTERM && m_settings.drainSeconds > 0 && !m_draining) {
+        spdlog::info("SIGTERM: draining for up to {} s: {} room(s) go on, nothing new is taken",
+                     m_settings.drainSeconds, m_shards.rooms.load());
+        drain();
+        drainUntil = std::chrono::steady_clock::now() + std::chrono::seconds(m_settings.drainSeconds);
+        checkDrain();
+        return awaitSignal();
+      }
+      spdlog::info("{}: shutting down", signal == SIGINT ? "SIGINT" : "SIGTERM");
+      signalsIo.stop();  // the main thread's other work ends with it
+    });
+  };
+  awaitSignal();
 
   std::vector<std::thread> roomsThreads;
   for (auto& shard : m_rooms) {

@@ -1,10 +1,12 @@
 #pragma once
 // Both services in one process, each on its own port: the rooms service on
 // --threads threads (its shards, accepting on one port), the chat service on
-// one. SIGINT or SIGTERM closes every connection and ends the process.
+// one. SIGINT or SIGTERM closes every connection and ends the process;
+// with --drain-seconds, SIGTERM first lets the rooms running end.
 
 #include <boost/asio/io_context.hpp>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,8 @@ class Server {
   };
 
   std::unique_ptr<RoomStore> makeRoomStore(asio::io_context& io, std::size_t shard);
+  // SIGTERM with --drain-seconds: no new connections or rooms, the node out of the directory.
+  void drain();
   std::unique_ptr<ChatStore> makeChatStore();
 
  private:
@@ -52,6 +56,7 @@ class Server {
   std::vector<std::unique_ptr<RoomsShard>> m_rooms;
   ChatService m_chat;
   std::unique_ptr<WsListener> m_chatListener;
+  std::atomic<bool> m_draining{false};
 };
 
 }  // namespace ludo::server

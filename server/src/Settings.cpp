@@ -48,6 +48,12 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
       ->envname("LUDO_SERVER_THREADS")
       ->check(CLI::Range(1u, 256u));
 
+  app.add_option("--drain-seconds", s.drainSeconds,
+                 "on SIGTERM, how long running rooms may go on (no new ones, no new connections) before "
+                 "every connection is closed; 0: closed at once, as on SIGINT")
+      ->envname("LUDO_SERVER_DRAIN_SECONDS")
+      ->check(CLI::Range(0u, 86400u));
+
   ConnectionLimits& c = s.connection;
   app.add_option("--max-message-bytes", c.maxMessageBytes, "largest message answered normally")
       ->envname("LUDO_SERVER_MAX_MESSAGE_BYTES")

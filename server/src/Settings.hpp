@@ -73,6 +73,9 @@ struct ServerSettings {
   // Threads of the rooms service, each holding its own share of the rooms;
   // 0 until parsed, then the number of cores.
   unsigned roomsThreads = 0;
+  // SIGTERM drains for this long: the rooms running go on, nothing new is
+  // taken, and the connections close when the last room does or the time is up.
+  unsigned drainSeconds = 0;
   ConnectionLimits connection;
   RoomsLimits rooms;
   ChatLimits chat;

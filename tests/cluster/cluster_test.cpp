@@ -25,6 +25,17 @@ namespace {
 using namespace wire::rooms;
 using wire::ErrorCode;
 
+// What a lobby member is shown once `list` has arrived.
+void showList(const RoomList& list, std::set<std::string>& shown) {
+  if (list.full) shown.clear();
+  for (const RoomListEntry& e : list.rooms) {
+    if (e.removed)
+      shown.erase(e.name);
+    else
+      shown.insert(e.name);
+  }
+}
+
 class Cluster : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,15 +91,7 @@ class Cluster : public ::testing::Test {
     while (!done(shown) && std::chrono::steady_clock::now() < deadline) {
       auto m = member.nextRooms(std::chrono::milliseconds(100));
       if (!m) continue;
-      if (auto* list = std::get_if<RoomList>(&*m)) {
-        if (list->full) shown.clear();
-        for (const RoomListEntry& e : list->rooms) {
-          if (e.removed)
-            shown.erase(e.name);
-          else
-            shown.insert(e.name);
-        }
-      }
+      if (auto* list = std::get_if<RoomList>(&*m)) showList(*list, shown);
     }
     return shown;
   }
@@ -370,7 +373,7 @@ TEST_F(Cluster, AFrozenRedisHoldsUpNoRoomAndNewRoomsAreTakenTheMomentItGoesOn) {
   redis.freeze();
   const auto frozenAt = std::chrono::steady_clock::now();
   std::chrono::steady_clock::duration longest{};
-  std::int64_t turn = 0;
+  std::uint32_t turn = 0;  // request ids and the values sent
   while (std::chrono::steady_clock::now() - frozenAt < std::chrono::seconds(3)) {
     for (std::size_t i = 0; i < creators.size(); ++i) {
       if (!asking[i]) {
@@ -388,9 +391,9 @@ TEST_F(Cluster, AFrozenRedisHoldsUpNoRoomAndNewRoomsAreTakenTheMomentItGoesOn) {
     }
     for (Pair& pair : rooms) {
       const auto sent = std::chrono::steady_clock::now();
-      pair.a->send(SetRoomProperties{++turn, {{"turn", wire::Value(turn)}}, {}});
+      pair.a->send(SetRoomProperties{++turn, {{"turn", wire::Value(std::int64_t{turn})}}, {}});
       PropertiesChanged seen = pair.b->expectRooms<PropertiesChanged>();
-      ASSERT_EQ(seen.changed.at("turn"), wire::Value(turn)) << "a member missed a message";
+      ASSERT_EQ(seen.changed.at("turn"), wire::Value(std::int64_t{turn})) << "a member missed a message";
       longest = std::max(longest, std::chrono::steady_clock::now() - sent);
       pair.a->expectRooms<wire::Ack>();
     }
@@ -418,14 +421,76 @@ TEST_F(Cluster, AFrozenRedisHoldsUpNoRoomAndNewRoomsAreTakenTheMomentItGoesOn) {
   }
   // Every member is still in its room, none told of another leaving.
   for (Pair& pair : rooms) {
-    pair.a->send(SetRoomProperties{++turn, {{"turn", wire::Value(turn)}}, {}});
-    EXPECT_EQ(pair.b->expectRooms<PropertiesChanged>().changed.at("turn"), wire::Value(turn));
+    pair.a->send(SetRoomProperties{++turn, {{"turn", wire::Value(std::int64_t{turn})}}, {}});
+    EXPECT_EQ(pair.b->expectRooms<PropertiesChanged>().changed.at("turn"), wire::Value(std::int64_t{turn}));
     for (WireClient* member : {pair.a.get(), pair.b.get()}) {
       while (auto m = member->nextRooms(std::chrono::milliseconds(50)))
         EXPECT_FALSE(std::holds_alternative<PlayerLeft>(*m)) << "a healthy member was dropped";
       EXPECT_FALSE(member->closed());
     }
   }
+}
+
+TEST(ClusterDrain, ADrainingNodeLeavesTheDirectoryAndTheListsWhileItsRoomsGoOn) {
+  RedisProcess redis;
+  ASSERT_TRUE(redis.running());
+  auto node = [&](const std::string& id, std::vector<std::string> more) {
+    std::vector<std::string> args{
+        "--redis", "127.0.0.1:" + std::to_string(redis.port()), "--node-id", id, "--threads", "2"};
+    args.insert(args.end(), more.begin(), more.end());
+    return std::make_unique<ServerProcess>(args);
+  };
+  auto draining = node("leaving", {"--drain-seconds", "30"});
+  auto staying = node("staying", {});
+  auto welcomed = [](const ServerProcess& server, const std::string& user) {
+    auto c = std::make_unique<WireClient>();
+    EXPECT_TRUE(c->connect(server.roomsPort()));
+    c->helloRooms(user);
+    return c;
+  };
+  auto ann = welcomed(*draining, "ann");
+  auto bob = welcomed(*draining, "bob");
+  for (WireClient* c : {ann.get(), bob.get()}) {
+    for (int attempt = 0; attempt < 50; ++attempt) {  // until the node's first heartbeat
+      c->send(JoinOrCreateRoom{2, "MATCH", RoomOptions{true, true, 2, {}}, {}});
+      auto m = c->nextRooms();
+      if (m && std::holds_alternative<JoinedRoom>(*m)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  auto carl = welcomed(*staying, "carl");
+  carl->send(JoinRoom{3, "MATCH", {}});
+  ASSERT_TRUE(std::holds_alternative<RoomElsewhere>(carl->nextRooms().value_or(RoomList{})));
+  auto watcher = welcomed(*staying, "dana");
+  watcher->send(JoinLobby{1, "", wire::LobbyType::Default});
+  std::set<std::string> shown;
+  auto listsMatch = [&](bool wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((shown.count("MATCH") > 0) != wanted && std::chrono::steady_clock::now() < deadline)
+      if (auto m = watcher->nextRooms(std::chrono::milliseconds(100)))
+        if (auto* list = std::get_if<RoomList>(&*m)) showList(*list, shown);
+    return (shown.count("MATCH") > 0) == wanted;
+  };
+  ASSERT_TRUE(listsMatch(true));
+
+  kill(draining->pid(), SIGTERM);
+  // Its room leaves the other node's lists and its name is free there, while the match goes on.
+  EXPECT_TRUE(listsMatch(false));
+  bool made = false;
+  for (int attempt = 0; attempt < 40 && !made; ++attempt) {
+    carl->send(JoinOrCreateRoom{4, "MATCH", RoomOptions{true, true, 2, {}}, {}});
+    auto m = carl->nextRooms();
+    made = m && std::holds_alternative<JoinedRoom>(*m);
+    if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(made) << "the draining node's room still held its name";
+  ann->send(SetRoomProperties{5, {{"turn", wire::Value(std::int64_t{7})}}, {}});
+  EXPECT_EQ(bob->expectRooms<PropertiesChanged>().changed.at("turn"), wire::Value(std::int64_t{7}));
+  for (WireClient* c : {ann.get(), bob.get()}) {
+    c->send(LeaveRoom{6, false});
+    c->expectRooms<LeftRoom>();
+  }
+  EXPECT_EQ(draining->stop(0, std::chrono::seconds(3)), 0);
 }
 
 // Bad cluster settings end the process at once with a message and status 2.

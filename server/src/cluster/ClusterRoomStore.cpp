@@ -131,8 +131,19 @@ InsertResult ClusterRoomStore::insert(const RoomKey& key, RoomState room) {
   return result;
 }
 
+void ClusterRoomStore::withdraw() {
+  asio::post(m_loop, [this] {
+    if (std::exchange(m_withdrawn, true)) return;
+    m_beatTimer.cancel();
+    m_gatherTimer.cancel();
+    forget(nullptr);
+  });
+}
+
 void ClusterRoomStore::claim(const RoomKey& key, std::function<void(NameClaim)> done) {
   asio::post(m_loop, [this, key, done = std::move(done)]() mutable {
+    if (m_withdrawn)
+      return asio::post(m_service, [done = std::move(done)] { done({NameClaim::Outcome::Unavailable, {}}); });
     m_link.run({{"EVAL", kClaim, "2", roomKey(key.realm, key.name), nodeKey(m_nodeId), m_nodeId,
                  std::to_string(m_settings.directoryTtl.count()), kNodePrefix, m_address}},
                [this, done = std::move(done)](RedisLink::Answers answers) mutable {
@@ -292,7 +303,7 @@ void ClusterRoomStore::beatAfter(RedisLink::Millis pause) {
 }
 
 void ClusterRoomStore::beat() {
-  if (m_beating) return;
+  if (m_beating || m_withdrawn) return;
   m_beating = true;
   const std::string ttl = std::to_string(m_settings.directoryTtl.count());
   std::vector<RedisCommand> commands{{"SET", nodeKey(m_nodeId), m_address, "PX", ttl},
@@ -328,7 +339,7 @@ void ClusterRoomStore::beat() {
 }
 
 void ClusterRoomStore::writeChanges() {
-  if (!m_healthy || m_writing) return;
+  if (!m_healthy || m_writing || m_withdrawn) return;
   std::set<RoomKey> dirty;
   std::set<RoomKey> released;
   std::vector<RedisCommand> commands;
@@ -379,6 +390,7 @@ void ClusterRoomStore::gatherAfter(RedisLink::Millis pause) {
 
 // Lists of other nodes are read twice per update interval, so a change shows within one.
 void ClusterRoomStore::gather() {
+  if (m_withdrawn) return;
   const RedisLink::Millis every = std::max(RedisLink::Millis(20), m_limits.lobbyUpdateInterval / 2);
   gatherAfter(every);
   if (!m_healthy || m_gathering) return;
@@ -490,8 +502,12 @@ void ClusterRoomStore::leave() {
   m_beatTimer.cancel();
   m_gatherTimer.cancel();
   m_keepRunning.reset();
-  if (!m_healthy) return m_loop.stop();
-  // Leaving: this node's rooms go from the directory at once rather than at their expiry.
+  if (!m_healthy || std::exchange(m_withdrawn, true)) return m_loop.stop();
+  forget([this] { m_loop.stop(); });
+}
+
+// This node's rooms go from the directory at once rather than at their expiry, and the node from the lists.
+void ClusterRoomStore::forget(std::function<void()> then) {
   std::vector<RedisCommand> commands;
   {
     std::lock_guard lock(m_mutex);
@@ -500,7 +516,9 @@ void ClusterRoomStore::leave() {
   }
   commands.push_back({"DEL", nodeKey(m_nodeId), nodeRoomsKey(m_nodeId), nodeVersionKey(m_nodeId)});
   commands.push_back({"SREM", kNodesSet, m_nodeId});
-  m_link.run(std::move(commands), [this](RedisLink::Answers) { m_loop.stop(); });
+  m_link.run(std::move(commands), [then = std::move(then)](RedisLink::Answers) {
+    if (then) then();
+  });
 }
 
 }  // namespace ludo::server

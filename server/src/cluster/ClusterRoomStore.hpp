@@ -43,6 +43,9 @@ class ClusterRoomStore final : public RoomStore {
   void start(const std::string& publicAddress);
   /// Takes this node's rooms out of the directory and ends the store's thread.
   void stop();
+  /// Takes this node out of the directory and the other nodes' lists while its rooms go on here
+  /// (a drain): their names are free for other nodes, and it claims no more.
+  void withdraw();
   const std::string& nodeId() const { return m_nodeId; }
 
   InsertResult insert(const RoomKey& key, RoomState room) override;
@@ -87,6 +90,7 @@ class ClusterRoomStore final : public RoomStore {
   void readLists(std::vector<std::string> toRead, std::vector<RemoteChange> changes);
   void gathered(std::vector<RemoteChange> changes);
   void leave();
+  void forget(std::function<void()> then);
 
   asio::io_context& m_service;
   const ClusterSettings& m_settings;
@@ -121,6 +125,7 @@ class ClusterRoomStore final : public RoomStore {
   bool m_beating = false;
   bool m_writing = false;
   bool m_gathering = false;
+  bool m_withdrawn = false;
   std::map<std::string, std::string> m_nodeVersions;
   std::map<std::string, NodeRooms> m_nodeRooms;
   std::thread m_thread;

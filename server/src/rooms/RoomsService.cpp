@@ -55,7 +55,8 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
       m_random(std::random_device{}()),
       m_shards(shards && shards->count() > 1 ? shards : nullptr),
       m_index(index),
-      m_mirror(m_shards ? dynamic_cast<ShardRoomStore*>(m_store.get()) : nullptr) {
+      m_mirror(m_shards ? dynamic_cast<ShardRoomStore*>(m_store.get()) : nullptr),
+      m_roomsOpen(shards ? &shards->rooms : nullptr) {
   if (shards) shareConnectionCount(shards->connections);
   // cluster: rooms of other nodes show in this node's lobby lists
   m_store->watchListings(
@@ -72,6 +73,20 @@ void RoomsService::closing(Connection& c, CloseCause cause) {
 void RoomsService::shutdown(std::function<void()> done) {
   m_lobbies.stop();
   ServiceBase::shutdown(std::move(done));
+}
+
+void RoomsService::drain() {
+  m_draining = true;
+  std::vector<Connection*> roomless;
+  for (auto& [id, c] : m_connections)
+    if (!c.room && !c.awaitingDirectory) roomless.push_back(&c);
+  for (Connection* c : roomless) closedForDrain(*c);
+}
+
+bool RoomsService::closedForDrain(Connection& c) {
+  if (!m_draining || c.room) return false;
+  c.peer.session().close(websocket::close_code::going_away, "server shutting down");
+  return true;
 }
 
 // ---- helpers -------------------------------------------------------------------
@@ -154,8 +169,13 @@ void RoomsService::arrive(const std::shared_ptr<WsSession>& session, Connection 
   if (request) dispatch(c, *request);
   if (!session->context) return;  // closed while being handled
   // cluster: a request waiting on the directory settles this when answered
-  if (!c.awaitingDirectory && backToLobby(c)) return;
+  if (!c.awaitingDirectory && (closedForDrain(c) || backToLobby(c))) return;
   session->resume();
+}
+
+void RoomsService::settle(Connection& c) {
+  if (closedForDrain(c) || backToLobby(c)) return;
+  c.peer.session().resumeReading();
 }
 
 bool RoomsService::backToLobby(Connection& c) {
@@ -329,7 +349,8 @@ std::optional<Refusal> RoomsService::prepareRoom(Connection& c, const Entry& ent
   if (entry.options.maxPlayers > limits.maxPlayersPerRoom)
     return Refusal{ErrorCode::LimitExceeded,
                    fmt::format("a room holds at most {} players", limits.maxPlayersPerRoom)};
-  if ((m_shards ? m_shards->rooms.load(std::memory_order_relaxed) : m_store->roomCount()) >= limits.maxRooms)
+  if (m_draining) return Refusal{ErrorCode::ServerBusy, "the server is shutting down; try again later"};
+  if ((m_roomsOpen ? m_roomsOpen->load(std::memory_order_relaxed) : m_store->roomCount()) >= limits.maxRooms)
     return Refusal{ErrorCode::ServerBusy, "too many rooms open; try again later"};
   if (atCapacity()) return Refusal{ErrorCode::ServerBusy, "the server is at capacity; try again later"};
   for (const auto& [propertyKey, value] : entry.options.properties)
@@ -351,7 +372,7 @@ void RoomsService::createRoom(Connection& c, const Entry& entry, NewRoom made) {
     c.peer.sendError(entry.reqId, opByte(entry.op), ErrorCode::RoomExists, "room already exists");
     return;
   }
-  if (m_shards) m_shards->rooms.fetch_add(1, std::memory_order_relaxed);
+  if (m_roomsOpen) m_roomsOpen->fetch_add(1, std::memory_order_relaxed);
   spdlog::info("rooms: {} created room \"{}\"", c.userId, entry.name);
   seat(c, entry.reqId, key, made.actor, true, snapshot, {});
 }
@@ -401,7 +422,7 @@ void RoomsService::located(SessionId id, const Entry& entry, std::optional<Refus
     if (!instead) instead = where.known ? Refusal{ErrorCode::NoSuchRoom, "no such room"} : directoryDown();
     refused(*c, entry.reqId, entry.op, instead);
   }
-  if (!backToLobby(*c)) c->peer.session().resumeReading();
+  settle(*c);
 }
 
 void RoomsService::claimed(SessionId id, const RoomKey& key, const Entry& entry, std::optional<NewRoom> made,
@@ -430,7 +451,7 @@ void RoomsService::claimed(SessionId id, const RoomKey& key, const Entry& entry,
       unclaim(key);  // its answer may only have come too late
       break;
   }
-  if (!backToLobby(*c)) c->peer.session().resumeReading();
+  settle(*c);
 }
 
 void RoomsService::unclaim(const RoomKey& key) {
@@ -472,7 +493,7 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   broadcast(key, PlayerLeft{actor, reason});
   if (departure.newMaster) broadcast(key, MasterSwitched{*departure.newMaster});
   if (closed) {
-    if (m_shards) m_shards->rooms.fetch_sub(1, std::memory_order_relaxed);
+    if (m_roomsOpen) m_roomsOpen->fetch_sub(1, std::memory_order_relaxed);
     spdlog::info("rooms: room \"{}\" closed: its last player left", key.name);
   }
   listingChanged(key, lobby);
@@ -483,6 +504,7 @@ void RoomsService::handle(Connection& c, const LeaveRoom& m) {
   if (notInRoom(c, m.reqId, Op::LeaveRoom)) return;
   leaveRoom(c, wire::LeaveReason::Left);
   sendTo(c, LeftRoom{m.reqId});
+  closedForDrain(c);
 }
 
 // ---- room state --------------------------------------------------------------------

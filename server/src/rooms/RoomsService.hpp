@@ -6,6 +6,7 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +59,8 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
                      const std::optional<wire::rooms::RoomListEntry>& entry);
 
   void shutdown(std::function<void()> done);
+  /// Before a shutdown: no new rooms, and a connection in none is closed, now or once it leaves its room.
+  void drain();
   void closing(Connection& c, CloseCause cause);
 
   // One handler per request; public so the dispatcher can reach them.
@@ -114,6 +117,10 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   // After a move from another shard: back to the lobby it came from if its
   // request left it in no room; true when that moved it on again.
   bool backToLobby(Connection& c);
+  // While draining, a connection in no room goes (to another node); true when it was closed.
+  bool closedForDrain(Connection& c);
+  // Reads the connection's next request, or sends it where it goes next, once its last is settled.
+  void settle(Connection& c);
 
   // Sends an Error unless `problem` is empty; true when it sent one.
   bool refused(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<Refusal>& problem);
@@ -166,6 +173,8 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   RoomShards* m_shards;  // null: one thread holds every room
   std::size_t m_index;
   ShardRoomStore* m_mirror;  // the store, when it keeps other shards' listings (not with a cluster)
+  std::atomic<std::size_t>* m_roomsOpen;  // of every shard, for --max-rooms and the drain
+  bool m_draining = false;
   // cluster: claims of names sent to the directory and not yet answered, by name
   std::unordered_map<RoomKey, std::size_t, RoomKeyHash> m_claiming;
 };
