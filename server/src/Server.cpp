@@ -16,6 +16,7 @@
 #include "chat/MemoryChatStore.hpp"
 #include "cluster/ClusterChatStore.hpp"
 #include "cluster/ClusterRoomStore.hpp"
+#include "ops/PrometheusText.hpp"
 #include "rooms/MemoryRoomStore.hpp"
 #include "rooms/ShardRoomStore.hpp"
 
@@ -120,7 +121,10 @@ std::unique_ptr<RoomStore> Server::makeRoomStore(asio::io_context& io, std::size
 std::unique_ptr<ChatStore> Server::makeChatStore() {
   if (!m_settings.cluster.enabled()) return std::make_unique<MemoryChatStore>(m_settings.chat.historyLength);
   // cluster
-  return std::make_unique<ClusterChatStore>(m_chatIo, m_settings.cluster, m_settings.chat.historyLength);
+  auto store =
+      std::make_unique<ClusterChatStore>(m_chatIo, m_settings.cluster, m_settings.chat.historyLength);
+  m_clusterChat = store.get();
+  return store;
 }
 
 bool Server::open(std::string& error) {
@@ -150,6 +154,16 @@ bool Server::open(std::string& error) {
                         m_settings.chatPort, why);
     return false;
   }
+  if (m_settings.metricsPort >= 0) {
+    m_ops = OpsEndpoint::open(
+        m_mainIo, {address, static_cast<std::uint16_t>(m_settings.metricsPort)}, [this] { return metrics(); },
+        [this] { return !m_draining; }, why);
+    if (!m_ops) {
+      error = fmt::format("metrics cannot listen on {}:{}: {}", m_settings.bindAddress,
+                          m_settings.metricsPort, why);
+      return false;
+    }
+  }
   if (!m_clusterRooms.empty()) {
     // cluster: what other nodes send clients to; a wildcard bind says nothing reachable
     std::string publicAddress = m_settings.cluster.publicAddress;
@@ -166,6 +180,65 @@ bool Server::open(std::string& error) {
   return true;
 }
 
+std::string Server::metrics() const {
+  PrometheusText out;
+  out.family("ludo_rooms", "gauge", "Rooms held by this process.");
+  out.sample("ludo_rooms", {}, static_cast<double>(m_shards.rooms.load()));
+  out.family("ludo_room_members", "gauge", "Players in those rooms.");
+  out.sample("ludo_room_members", {}, static_cast<double>(m_shards.members.load()));
+  out.family("ludo_connections", "gauge", "Open connections, by service.");
+  out.sample("ludo_connections", {{"service", "rooms"}}, static_cast<double>(m_shards.connections.load()));
+  out.sample("ludo_connections", {{"service", "chat"}}, static_cast<double>(m_chat.openConnections()));
+
+  // Each rooms thread and the chat thread: what its connections did, and how late its loop runs.
+  struct Thread {
+    std::string service, index;
+    const Traffic& traffic;
+    double lagMs;
+  };
+  std::vector<Thread> threads;
+  for (std::size_t i = 0; i < m_rooms.size(); ++i)
+    threads.push_back(
+        {"rooms", std::to_string(i + 1), m_rooms[i]->service->counted(), m_rooms[i]->service->loopLagMs()});
+  threads.push_back({"chat", "1", m_chat.counted(), m_chat.loopLagMs()});
+  const auto load = [](const std::atomic<std::uint64_t>& n) { return static_cast<double>(n.load()); };
+  const auto perThread = [&](const std::string& name, const char* type, const char* help, const auto& get) {
+    out.family(name, type, help);
+    for (const Thread& t : threads) out.sample(name, {{"service", t.service}, {"thread", t.index}}, get(t));
+  };
+  perThread("ludo_messages_received_total", "counter", "Messages received from clients.",
+            [&](const Thread& t) { return load(t.traffic.messagesIn); });
+  perThread("ludo_messages_sent_total", "counter", "Messages (WebSocket frames) sent to clients.",
+            [&](const Thread& t) { return load(t.traffic.framesOut); });
+  perThread("ludo_connections_turned_away_total", "counter",
+            "Connections refused on opening: the service full, at capacity or closing.",
+            [&](const Thread& t) { return load(t.traffic.turnedAway); });
+  perThread(
+      "ludo_loop_lag_seconds", "gauge",
+      "How late the thread's event loop runs, over about the last second (0 while it has no connection).",
+      [](const Thread& t) { return t.lagMs / 1000.0; });
+  out.family("ludo_errors_sent_total", "counter",
+             "Error answers sent, by the protocol's error code (23: ServerBusy; see docs/protocol.md).");
+  for (const Thread& t : threads)
+    for (std::size_t code = 0; code < t.traffic.errorsSent.size(); ++code)
+      if (const double n = load(t.traffic.errorsSent[code]); n > 0)
+        out.sample("ludo_errors_sent_total",
+                   {{"service", t.service}, {"thread", t.index}, {"code", std::to_string(code)}}, n);
+
+  if (!m_clusterRooms.empty()) {
+    // cluster
+    out.family("ludo_redis_up", "gauge", "1 while the Redis link answers in time, 0 while it does not.");
+    for (ClusterRoomStore* store : m_clusterRooms)
+      out.sample("ludo_redis_up", {{"link", "rooms"}, {"node", store->nodeId()}},
+                 store->redisAnswering() ? 1 : 0);
+    if (m_clusterChat)
+      out.sample("ludo_redis_up", {{"link", "chat"}}, m_clusterChat->redisAnswering() ? 1 : 0);
+  }
+  out.family("ludo_draining", "gauge", "1 while the process drains before it ends.");
+  out.sample("ludo_draining", {}, m_draining ? 1 : 0);
+  return out.done();
+}
+
 void Server::drain() {
   m_draining = true;
   for (auto& shard : m_rooms)
@@ -180,7 +253,7 @@ void Server::drain() {
 
 int Server::run() {
   // Signals are caught from here on, before anyone learns the ports.
-  asio::io_context signalsIo{1};
+  asio::io_context& signalsIo = m_mainIo;
   asio::signal_set signals(signalsIo, SIGINT, SIGTERM);
   // SIGTERM with --drain-seconds drains first; SIGINT, or a second signal, shuts down at once.
   asio::steady_timer drainCheck(signalsIo);
@@ -223,8 +296,13 @@ int Server::run() {
   std::thread chatThread([this] { m_chatIo.run(); });
 
   // One line on standard output that scripts and tests read for the ports.
-  std::printf("ludo-server ready: rooms %s:%u chat %s:%u\n", m_settings.bindAddress.c_str(), roomsPort(),
-              m_settings.bindAddress.c_str(), chatPort());
+  std::string metricsAt;
+  if (m_ops) {
+    m_ops->start();
+    metricsAt = fmt::format(" metrics {}:{}", m_settings.bindAddress, m_ops->port());
+  }
+  std::printf("ludo-server ready: rooms %s:%u chat %s:%u%s\n", m_settings.bindAddress.c_str(), roomsPort(),
+              m_settings.bindAddress.c_str(), chatPort(), metricsAt.c_str());
   std::fflush(stdout);
   spdlog::info("rooms service on {}:{} ({} thread{}), chat service on {}:{}", m_settings.bindAddress,
                roomsPort(), m_rooms.size(), m_rooms.size() == 1 ? "" : "s", m_settings.bindAddress,
@@ -235,6 +313,7 @@ int Server::run() {
   MemoryGiver memory(signalsIo, serviceLoops,
                      [this] { return m_shards.connections.load() + m_chat.openConnections(); });
   signalsIo.run();
+  if (m_ops) m_ops->stop();
 
   for (auto& shard : m_rooms) stopService(shard->io, *shard->listener, *shard->service);
   stopService(m_chatIo, *m_chatListener, m_chat);

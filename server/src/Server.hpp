@@ -14,11 +14,13 @@
 #include "Settings.hpp"
 #include "chat/ChatService.hpp"
 #include "net/WsListener.hpp"
+#include "ops/OpsEndpoint.hpp"
 #include "rooms/RoomShards.hpp"
 #include "rooms/RoomsService.hpp"
 
 namespace ludo::server {
 
+class ClusterChatStore;
 class ClusterRoomStore;
 
 class Server {
@@ -45,17 +47,22 @@ class Server {
   std::unique_ptr<RoomStore> makeRoomStore(asio::io_context& io, std::size_t shard);
   // SIGTERM with --drain-seconds: no new connections or rooms, the node out of the directory.
   void drain();
+  // The text of GET /metrics.
+  std::string metrics() const;
   std::unique_ptr<ChatStore> makeChatStore();
 
  private:
   ServerSettings m_settings;
   SendBudget m_sendBudget;
+  asio::io_context m_mainIo{1};  // signals, the metrics endpoint, memory upkeep
   asio::io_context m_chatIo{1};
   std::vector<ClusterRoomStore*> m_clusterRooms;  // cluster: one per rooms thread when joined to other nodes
+  ClusterChatStore* m_clusterChat = nullptr;      // cluster
   RoomShards m_shards;
   std::vector<std::unique_ptr<RoomsShard>> m_rooms;
   ChatService m_chat;
   std::unique_ptr<WsListener> m_chatListener;
+  std::unique_ptr<OpsEndpoint> m_ops;
   std::atomic<bool> m_draining{false};
 };
 

@@ -54,6 +54,11 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
       ->envname("LUDO_SERVER_DRAIN_SECONDS")
       ->check(CLI::Range(0u, 86400u));
 
+  app.add_option("--metrics-port", s.metricsPort,
+                 "port of GET /metrics (Prometheus) and GET /healthz; 0: any free port; none: off")
+      ->envname("LUDO_SERVER_METRICS_PORT")
+      ->check(CLI::Range(0, 65535));
+
   ConnectionLimits& c = s.connection;
   app.add_option("--max-message-bytes", c.maxMessageBytes, "largest message answered normally")
       ->envname("LUDO_SERVER_MAX_MESSAGE_BYTES")

@@ -76,6 +76,7 @@ struct ServerSettings {
   // SIGTERM drains for this long: the rooms running go on, nothing new is
   // taken, and the connections close when the last room does or the time is up.
   unsigned drainSeconds = 0;
+  int metricsPort = -1;  // GET /metrics and /healthz on this port; -1: none, 0: any free port
   ConnectionLimits connection;
   RoomsLimits rooms;
   ChatLimits chat;

@@ -43,7 +43,7 @@ class Cluster : public ::testing::Test {
     for (int i = 0; i < 3; ++i) {
       nodes.push_back(std::make_unique<ServerProcess>(std::vector<std::string>{
           "--redis", "127.0.0.1:" + std::to_string(redis.port()), "--node-id", "node" + std::to_string(i + 1),
-          "--directory-ttl-ms", "2000", "--chat-history", "3", "--threads", "4"}));
+          "--directory-ttl-ms", "2000", "--chat-history", "3", "--threads", "4", "--metrics-port", "0"}));
       ASSERT_TRUE(nodes.back()->started());
     }
   }
@@ -398,6 +398,13 @@ TEST_F(Cluster, AFrozenRedisHoldsUpNoRoomAndNewRoomsAreTakenTheMomentItGoesOn) {
       pair.a->expectRooms<wire::Ack>();
     }
   }
+  // The metrics say that Redis does not answer.
+  auto redisUp = [&](int n) {
+    auto metrics = nodes[n]->get("/metrics");
+    return metrics &&
+           metrics->body.find("ludo_redis_up{link=\"rooms\",node=\"node1.1\"} 1") != std::string::npos;
+  };
+  EXPECT_FALSE(redisUp(0));
   // No room's traffic waited on Redis (a wait would last as long as the freeze), and the
   // requests that asked the directory were answered in the meantime.
   EXPECT_LT(longest, std::chrono::milliseconds(1500))
@@ -419,6 +426,9 @@ TEST_F(Cluster, AFrozenRedisHoldsUpNoRoomAndNewRoomsAreTakenTheMomentItGoesOn) {
     EXPECT_TRUE(std::holds_alternative<JoinedRoom>(*m))
         << "node " << i + 1 << " refused the first room after: " << (error ? error->message : "");
   }
+  for (int attempt = 0; attempt < 50 && !redisUp(0); ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(redisUp(0));
   // Every member is still in its room, none told of another leaving.
   for (Pair& pair : rooms) {
     pair.a->send(SetRoomProperties{++turn, {{"turn", wire::Value(std::int64_t{turn})}}, {}});

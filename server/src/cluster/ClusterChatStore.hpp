@@ -35,6 +35,8 @@ class ClusterChatStore final : public ChatStore {
   // Redis keeps a channel for other nodes' subscribers; its history expires when quiet.
   void drop(const ChannelKey&) override {}
   bool deliverThrough(Delivery deliver) override;
+  /// Whether both its Redis links answer, as last seen; any thread may ask.
+  bool redisAnswering() const { return m_link.answering() && m_feed.answering(); }
 
  private:
   void subscribe();

@@ -47,6 +47,8 @@ class ClusterRoomStore final : public RoomStore {
   /// (a drain): their names are free for other nodes, and it claims no more.
   void withdraw();
   const std::string& nodeId() const { return m_nodeId; }
+  /// Whether its Redis link answers, as last seen; any thread may ask.
+  bool redisAnswering() const { return m_link.answering(); }
 
   InsertResult insert(const RoomKey& key, RoomState room) override;
   bool update(const RoomKey& key, const std::function<void(RoomState&)>& change) override;

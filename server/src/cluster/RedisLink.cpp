@@ -279,12 +279,14 @@ void RedisLink::keepAlive() {
 // ---- failures -------------------------------------------------------------------------------
 
 void RedisLink::reportDown(const std::string& why) {
+  m_answering = false;
   if (m_reportedDown || m_closed) return;
   spdlog::warn("cluster: Redis at {}:{} ({} link): {}", m_endpoint.host, m_endpoint.port, m_name, why);
   m_reportedDown = true;
 }
 
 void RedisLink::reportUp() {
+  m_answering = true;
   if (m_reportedDown)
     spdlog::info("cluster: Redis at {}:{} ({} link) answers again", m_endpoint.host, m_endpoint.port, m_name);
   m_reportedDown = false;

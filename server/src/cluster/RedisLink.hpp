@@ -14,6 +14,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -67,6 +68,8 @@ class RedisLink {
   /// has), and when answers come once more after some came too late.
   void onAnsweringAgain(std::function<void()> again) { m_answeringAgain = std::move(again); }
   bool ready() const { return m_state == State::Ready; }
+  /// Connected and answering in time, as last seen; any thread may ask (for the metrics).
+  bool answering() const { return m_answering.load(std::memory_order_relaxed); }
   /// Drops the connection and answers nothing to whatever waits; connects again only when asked.
   void close();
 
@@ -129,6 +132,7 @@ class RedisLink {
   std::function<void()> m_answeringAgain;
   bool m_late = false;  // commands were given up on this connection and nothing has been answered since
   bool m_reportedDown = false;
+  std::atomic<bool> m_answering{false};
 };
 
 /// The first error among the answers, for a log line; empty when there is none.

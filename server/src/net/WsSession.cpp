@@ -61,6 +61,7 @@ WsSession::WsSession(tcp::socket socket, SessionId id, const ConnectionLimits& l
       m_limits(limits),
       m_budget(budget),
       m_handler(handler),
+      m_traffic(handler.traffic()),
       m_deadline(m_socket.get_executor()),
       m_ticker(m_socket.get_executor()) {
   beast::error_code ec;
@@ -74,6 +75,7 @@ WsSession::WsSession(tcp::socket socket, WsSession& from, SessionHandler& handle
       m_limits(from.m_limits),
       m_budget(from.m_budget),
       m_handler(handler),
+      m_traffic(handler.traffic()),
       m_remote(std::move(from.m_remote)),
       m_deadline(m_socket.get_executor()),
       m_ticker(m_socket.get_executor()),
@@ -443,6 +445,7 @@ void WsSession::onWrite(beast::error_code ec, std::size_t) {
     m_queuedBytes -= size;
     m_budget.used.fetch_sub(size, std::memory_order_relaxed);
   }
+  if (m_traffic) m_traffic->count(m_traffic->framesOut, m_inFlight);
   m_inFlight = 0;
   if (m_handOffTo)
     detach();

@@ -23,6 +23,7 @@
 #include "Settings.hpp"
 #include "ludo/wire/Codec.hpp"
 #include "net/Frame.hpp"
+#include "net/Traffic.hpp"
 
 namespace ludo::server {
 
@@ -61,6 +62,8 @@ class SessionHandler {
   virtual void onUnreadable(WsSession& session, wire::ErrorCode code, const std::string& reason) = 0;
   // The last call for a session; it sends nothing more.
   virtual void onClose(WsSession& session, CloseCause cause) = 0;
+  // Where its sessions count what they do; none: not counted.
+  virtual Traffic* traffic() { return nullptr; }
 };
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
@@ -72,6 +75,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
   SessionId id() const { return m_id; }
   const std::string& remote() const { return m_remote; }
+  Traffic* traffic() const { return m_traffic; }
 
   // What the service keeps for this connection, so a message finds it
   // without a lookup; null until the service sets it.
@@ -145,6 +149,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   const ConnectionLimits& m_limits;
   SendBudget& m_budget;
   SessionHandler& m_handler;
+  Traffic* m_traffic;  // the handler's
   std::string m_remote;
   asio::steady_timer m_deadline;  // handshake, Hello, then the close grace
   asio::steady_timer m_ticker;    // pings, silence and what went unread

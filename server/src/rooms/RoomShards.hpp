@@ -44,6 +44,7 @@ class RoomShards {
 
   std::atomic<std::size_t> rooms{0};        // on every shard, for --max-rooms (kept by the services)
   std::atomic<std::size_t> connections{0};  // on every shard, for --max-connections
+  std::atomic<std::size_t> members{0};      // players in the rooms of every shard, for the metrics
 
  private:
   std::vector<Shard> m_shards;

@@ -56,7 +56,7 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
       m_shards(shards && shards->count() > 1 ? shards : nullptr),
       m_index(index),
       m_mirror(m_shards ? dynamic_cast<ShardRoomStore*>(m_store.get()) : nullptr),
-      m_roomsOpen(shards ? &shards->rooms : nullptr) {
+      m_shardsCounted(shards) {
   if (shards) shareConnectionCount(shards->connections);
   // cluster: rooms of other nodes show in this node's lobby lists
   m_store->watchListings(
@@ -350,7 +350,8 @@ std::optional<Refusal> RoomsService::prepareRoom(Connection& c, const Entry& ent
     return Refusal{ErrorCode::LimitExceeded,
                    fmt::format("a room holds at most {} players", limits.maxPlayersPerRoom)};
   if (m_draining) return Refusal{ErrorCode::ServerBusy, "the server is shutting down; try again later"};
-  if ((m_roomsOpen ? m_roomsOpen->load(std::memory_order_relaxed) : m_store->roomCount()) >= limits.maxRooms)
+  if ((m_shardsCounted ? m_shardsCounted->rooms.load(std::memory_order_relaxed) : m_store->roomCount()) >=
+      limits.maxRooms)
     return Refusal{ErrorCode::ServerBusy, "too many rooms open; try again later"};
   if (atCapacity()) return Refusal{ErrorCode::ServerBusy, "the server is at capacity; try again later"};
   for (const auto& [propertyKey, value] : entry.options.properties)
@@ -372,7 +373,7 @@ void RoomsService::createRoom(Connection& c, const Entry& entry, NewRoom made) {
     c.peer.sendError(entry.reqId, opByte(entry.op), ErrorCode::RoomExists, "room already exists");
     return;
   }
-  if (m_roomsOpen) m_roomsOpen->fetch_add(1, std::memory_order_relaxed);
+  if (m_shardsCounted) m_shardsCounted->rooms.fetch_add(1, std::memory_order_relaxed);
   spdlog::info("rooms: {} created room \"{}\"", c.userId, entry.name);
   seat(c, entry.reqId, key, made.actor, true, snapshot, {});
 }
@@ -386,6 +387,7 @@ void RoomsService::seat(Connection& c, wire::RequestId reqId, const RoomKey& key
   RoomMembers& members = m_members[key];
   members[actor] = &c;
   c.members = &members;
+  if (m_shardsCounted) m_shardsCounted->members.fetch_add(1, std::memory_order_relaxed);
   // The newcomer learns the room, then its objects and their last state,
   // before anything else that happens in it.
   sendTo(c, JoinedRoom{reqId, created, snapshot});
@@ -484,6 +486,7 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   c.room.reset();
   c.actor = 0;
   c.members = nullptr;
+  if (m_shardsCounted) m_shardsCounted->members.fetch_sub(1, std::memory_order_relaxed);
   auto members = m_members.find(key);
   if (members != m_members.end()) {
     members->second.erase(actor);
@@ -493,7 +496,7 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   broadcast(key, PlayerLeft{actor, reason});
   if (departure.newMaster) broadcast(key, MasterSwitched{*departure.newMaster});
   if (closed) {
-    if (m_roomsOpen) m_roomsOpen->fetch_sub(1, std::memory_order_relaxed);
+    if (m_shardsCounted) m_shardsCounted->rooms.fetch_sub(1, std::memory_order_relaxed);
     spdlog::info("rooms: room \"{}\" closed: its last player left", key.name);
   }
   listingChanged(key, lobby);

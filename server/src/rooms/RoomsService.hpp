@@ -173,7 +173,8 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   RoomShards* m_shards;  // null: one thread holds every room
   std::size_t m_index;
   ShardRoomStore* m_mirror;  // the store, when it keeps other shards' listings (not with a cluster)
-  std::atomic<std::size_t>* m_roomsOpen;  // of every shard, for --max-rooms and the drain
+  RoomShards*
+      m_shardsCounted;  // its rooms and members are counted there (for --max-rooms, the drain, the metrics)
   bool m_draining = false;
   // cluster: claims of names sent to the directory and not yet answered, by name
   std::unordered_map<RoomKey, std::size_t, RoomKeyHash> m_claiming;
