@@ -5,8 +5,13 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
+
 #include <csignal>
 #include <cstdio>
+#include <random>
 #include <thread>
 
 #ifdef __GLIBC__
@@ -23,6 +28,13 @@
 namespace ludo::server {
 
 namespace {
+
+ServerSettings withInstance(ServerSettings settings) {
+  std::random_device random;
+  settings.connection.instance =
+      fmt::format("{:08x}{:08x}{:08x}{:08x}", random(), random(), random(), random());
+  return settings;
+}
 
 // How long connections get to say goodbye before the process ends anyway,
 // leaving room under the 2 s promised for the rest of the exit.
@@ -84,7 +96,7 @@ void stopService(asio::io_context& io, WsListener& listener, Service& service) {
 }  // namespace
 
 Server::Server(ServerSettings settings)
-    : m_settings(std::move(settings)),
+    : m_settings(withInstance(std::move(settings))),
       m_sendBudget(m_settings.connection.maxTotalQueuedBytes),
       m_shards(std::max(1u, m_settings.roomsThreads)),
       m_chat(m_chatIo, m_settings, makeChatStore()) {
@@ -175,9 +187,37 @@ bool Server::open(std::string& error) {
       if (wildcard)
         spdlog::warn("cluster: --public-address not given; other nodes send clients to {}", publicAddress);
     }
-    for (ClusterRoomStore* store : m_clusterRooms) store->start(publicAddress);
+    m_publicAddress = publicAddress;  // advertised once run() has checked it
   }
   return true;
+}
+
+std::optional<bool> Server::publicAddressIsThisProcess() {
+  namespace http = beast::http;
+  asio::io_context io{1};
+  tcp::resolver resolver(io);
+  beast::tcp_stream stream(io);
+  http::request<http::empty_body> request(http::verb::get, "/ludo-instance", 11);
+  request.set(http::field::host, m_settings.cluster.publicHost);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  bool answered = false;
+  stream.expires_after(std::chrono::seconds(2));
+  resolver.async_resolve(m_settings.cluster.publicHost, std::to_string(m_settings.cluster.publicPort),
+                         [&](beast::error_code ec, const tcp::resolver::results_type& found) {
+                           if (ec) return;
+                           stream.async_connect(found, [&](beast::error_code cec, const tcp::endpoint&) {
+                             if (cec) return;
+                             http::async_write(stream, request, [&](beast::error_code wec, std::size_t) {
+                               if (wec) return;
+                               http::async_read(stream, buffer, response,
+                                                [&](beast::error_code rec, std::size_t) { answered = !rec; });
+                             });
+                           });
+                         });
+  io.run_for(std::chrono::seconds(3));
+  if (!answered) return std::nullopt;
+  return response.result() == http::status::ok && response.body() == m_settings.connection.instance;
 }
 
 std::string Server::metrics() const {
@@ -295,14 +335,34 @@ int Server::run() {
   m_chatListener->start();
   std::thread chatThread([this] { m_chatIo.run(); });
 
+  // cluster: a node advertised at an address that leads elsewhere would send
+  // its players round in circles; it is checked before the node joins.
+  int status = 0;
+  if (!m_clusterRooms.empty()) {
+    std::optional<bool> ours = true;
+    if (!m_settings.cluster.publicAddress.empty()) ours = publicAddressIsThisProcess();
+    if (!ours)
+      spdlog::warn("cluster: --public-address {} did not answer this node; check that players can reach it",
+                   m_publicAddress);
+    if (ours && !*ours) {
+      spdlog::error("cluster: --public-address {} leads to another server, not this one", m_publicAddress);
+      std::fprintf(stderr, "ludo-server: --public-address %s is not this node\n", m_publicAddress.c_str());
+      status = 2;
+      m_mainIo.stop();
+    } else {
+      for (ClusterRoomStore* store : m_clusterRooms) store->start(m_publicAddress);
+    }
+  }
+
   // One line on standard output that scripts and tests read for the ports.
   std::string metricsAt;
-  if (m_ops) {
+  if (m_ops && status == 0) {
     m_ops->start();
     metricsAt = fmt::format(" metrics {}:{}", m_settings.bindAddress, m_ops->port());
   }
-  std::printf("ludo-server ready: rooms %s:%u chat %s:%u%s\n", m_settings.bindAddress.c_str(), roomsPort(),
-              m_settings.bindAddress.c_str(), chatPort(), metricsAt.c_str());
+  if (status == 0)
+    std::printf("ludo-server ready: rooms %s:%u chat %s:%u%s\n", m_settings.bindAddress.c_str(), roomsPort(),
+                m_settings.bindAddress.c_str(), chatPort(), metricsAt.c_str());
   std::fflush(stdout);
   spdlog::info("rooms service on {}:{} ({} thread{}), chat service on {}:{}", m_settings.bindAddress,
                roomsPort(), m_rooms.size(), m_rooms.size() == 1 ? "" : "s", m_settings.bindAddress,
@@ -321,7 +381,7 @@ int Server::run() {
   chatThread.join();
   for (ClusterRoomStore* store : m_clusterRooms) store->stop();
   spdlog::info("stopped");
-  return 0;
+  return status;
 }
 
 }  // namespace ludo::server

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ class Server {
   void drain();
   // The text of GET /metrics.
   std::string metrics() const;
+  // cluster: whether what answers at --public-address is this process; nothing when nothing does.
+  std::optional<bool> publicAddressIsThisProcess();
   std::unique_ptr<ChatStore> makeChatStore();
 
  private:
@@ -58,6 +61,7 @@ class Server {
   asio::io_context m_chatIo{1};
   std::vector<ClusterRoomStore*> m_clusterRooms;  // cluster: one per rooms thread when joined to other nodes
   ClusterChatStore* m_clusterChat = nullptr;      // cluster
+  std::string m_publicAddress;                    // cluster: where other nodes send players to this one
   RoomShards m_shards;
   std::vector<std::unique_ptr<RoomsShard>> m_rooms;
   ChatService m_chat;

@@ -28,6 +28,9 @@ struct ConnectionLimits {
   std::size_t maxConnections = 10000;
   std::size_t maxNameBytes = 64;  // user ids, nick names, room, lobby, channel, method names
   Millis busyLag{10};             // a loop this late turns new connections and rooms away
+  // This process's made-up name, which a plain GET of /ludo-instance on the
+  // rooms port answers: how a node checks that its public address is its own.
+  std::string instance;
 };
 
 struct RoomsLimits {
@@ -59,6 +62,8 @@ struct ClusterSettings {
   std::string redisPassword;  // from the environment only, never logged
   std::string nodeId;         // made up when not given
   std::string publicAddress;  // where clients reach this node's rooms service; ws://bind:port when empty
+  std::string publicHost;     // ... its host and port, when given
+  std::uint16_t publicPort = 0;
   Millis directoryTtl{3000};  // a dead node's rooms leave the directory within this
   bool enabled() const { return !redisHost.empty(); }
 };

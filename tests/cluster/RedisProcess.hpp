@@ -8,6 +8,9 @@
 
 namespace ludo::testing {
 
+// A loopback port nothing listens on at the moment.
+std::uint16_t freeLoopbackPort();
+
 class RedisProcess {
  public:
   RedisProcess();

@@ -503,10 +503,36 @@ TEST(ClusterDrain, ADrainingNodeLeavesTheDirectoryAndTheListsWhileItsRoomsGoOn) 
   EXPECT_EQ(draining->stop(0, std::chrono::seconds(3)), 0);
 }
 
+TEST_F(Cluster, ANodeWhosePublicAddressLeadsToAnotherServerRefusesToJoin) {
+  // Advertised at node 1's address, it would send its players to node 1 and back.
+  const std::string command =
+      "timeout 20 " + std::string(LUDO_SERVER_BINARY) +
+      " --rooms-port 0 --chat-port 0 --redis 127.0.0.1:" + std::to_string(redis.port()) +
+      " --public-address ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()) + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  // Given its own address, by name, it joins and runs until stopped (timeout's status 124).
+  const std::string port = std::to_string(freeLoopbackPort());
+  const std::string own = "timeout 3 " + std::string(LUDO_SERVER_BINARY) + " --rooms-port " + port +
+                          " --chat-port 0 --redis 127.0.0.1:" + std::to_string(redis.port()) +
+                          " --public-address ws://localhost:" + port + " >/dev/null 2>&1";
+  const int ran = std::system(own.c_str());
+  ASSERT_TRUE(WIFEXITED(ran));
+  EXPECT_EQ(WEXITSTATUS(ran), 124);
+}
+
 // Bad cluster settings end the process at once with a message and status 2.
 TEST(ClusterSettings, BadValuesAreRefusedAtStart) {
   for (const char* flags : {"--redis localhost", "--redis :6379", "--redis host:0", "--redis host:70000",
                             "--redis host:x", "--redis 127.0.0.1:6379 --public-address http://node:7440",
+                            // the game's client follows ws://HOST:PORT only
+                            "--redis 127.0.0.1:6379 --public-address ws://node",
+                            "--redis 127.0.0.1:6379 --public-address ws://node:",
+                            "--redis 127.0.0.1:6379 --public-address ws://node:0",
+                            "--redis 127.0.0.1:6379 --public-address ws://node:70000",
+                            "--redis 127.0.0.1:6379 --public-address ws://:7440",
+                            "--redis 127.0.0.1:6379 --public-address ws://node:7440/rooms",
                             "--redis 127.0.0.1:6379 --directory-ttl-ms 500"}) {
     const std::string command =
         std::string(LUDO_SERVER_BINARY) + " --rooms-port 0 --chat-port 0 " + flags + " >/dev/null 2>&1";

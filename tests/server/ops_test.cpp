@@ -58,7 +58,8 @@ TEST(Ops, MetricsCountRoomsMembersTrafficAndRefusalsAndHealthSaysWhenItDrains) {
   EXPECT_EQ(sample(text, "ludo_draining"), 0);
   // Summed over the threads: two Hellos, two entries and the refused join received; more sent.
   double received = 0, sent = 0, alreadyInRoom = 0;
-  const std::regex perThread(R"(ludo_(messages_received|messages_sent|errors_sent)_total\{service="rooms",thread="\d+"(,code="11")?\} (\d+))");
+  const std::regex perThread(
+      R"(ludo_(messages_received|messages_sent|errors_sent)_total\{service="rooms",thread="\d+"(,code="11")?\} (\d+))");
   for (std::sregex_iterator it(text.begin(), text.end(), perThread), end; it != end; ++it) {
     const double n = std::stod((*it)[3]);
     if ((*it)[1] == "messages_received") received += n;

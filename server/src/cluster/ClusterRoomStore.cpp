@@ -152,7 +152,7 @@ void ClusterRoomStore::claim(const RoomKey& key, std::function<void(NameClaim)> 
                  if (reply && reply->kind == RedisReply::Kind::List && !reply->items.empty()) {
                    if (reply->items[0].integer == 1)
                      claim.outcome = NameClaim::Outcome::Claimed;
-                   else if (reply->items.size() == 2)
+                   else if (reply->items.size() == 2 && !pointsHere(reply->items[1].text))
                      claim = {NameClaim::Outcome::HeldElsewhere, reply->items[1].text};
                  } else if (reply) {
                    spdlog::warn("cluster: Redis refused a name's claim: {}", reply->text);
@@ -170,14 +170,27 @@ void ClusterRoomStore::locate(const RoomKey& key, std::function<void(RoomLocatio
                  const RedisReply* reply = answers ? &answers->front() : nullptr;
                  if (reply && reply->kind == RedisReply::Kind::List && reply->items.size() == 2) {
                    // An entry of this node's own for a room it no longer holds is on its way out.
-                   where.known = true;
-                   if (reply->items[0].text != m_nodeId) where.address = reply->items[1].text;
+                   where.known = reply->items[0].text == m_nodeId || !pointsHere(reply->items[1].text);
+                   if (reply->items[0].text != m_nodeId && where.known) where.address = reply->items[1].text;
                  } else if (reply && reply->kind != RedisReply::Kind::Error) {
                    where.known = true;  // nil: no node holds it
                  }
                  asio::post(m_service, [done = std::move(done), where = std::move(where)] { done(where); });
                });
   });
+}
+
+// The store's thread: another node advertised at this process's own address
+// would send players here and back without end (its --public-address is
+// wrong); its rooms are taken as out of reach.
+bool ClusterRoomStore::pointsHere(const std::string& address) {
+  if (address != m_address) return false;
+  if (!m_misdirected) {
+    m_misdirected = true;
+    spdlog::error("cluster: another node advertises this node's address {}; its --public-address is wrong",
+                  address);
+  }
+  return true;
 }
 
 void ClusterRoomStore::abandon(const RoomKey& key) {

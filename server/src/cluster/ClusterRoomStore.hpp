@@ -93,6 +93,7 @@ class ClusterRoomStore final : public RoomStore {
   void gathered(std::vector<RemoteChange> changes);
   void leave();
   void forget(std::function<void()> then);
+  bool pointsHere(const std::string& address);
 
   asio::io_context& m_service;
   const ClusterSettings& m_settings;
@@ -128,6 +129,7 @@ class ClusterRoomStore final : public RoomStore {
   bool m_writing = false;
   bool m_gathering = false;
   bool m_withdrawn = false;
+  bool m_misdirected = false;  // said so in the log
   std::map<std::string, std::string> m_nodeVersions;
   std::map<std::string, NodeRooms> m_nodeRooms;
   std::thread m_thread;

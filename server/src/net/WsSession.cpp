@@ -128,7 +128,12 @@ void WsSession::onRequest(beast::error_code ec, std::size_t) {
   const auto& request = m_request->get();
   const auto key = request[beast::http::field::sec_websocket_key];
   std::string answer;
-  if (!websocket::is_upgrade(request) || key.size() != 24) {
+  if (!websocket::is_upgrade(request) && request.target() == "/ludo-instance" && !m_limits.instance.empty()) {
+    // cluster: a node checking that its public address leads back to itself
+    answer = fmt::format(
+        "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/plain\r\nContent-Length: {}\r\n\r\n{}",
+        m_limits.instance.size(), m_limits.instance);
+  } else if (!websocket::is_upgrade(request) || key.size() != 24) {
     answer = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
   } else if (request[beast::http::field::sec_websocket_version] != "13") {
     answer =

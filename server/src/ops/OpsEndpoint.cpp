@@ -32,9 +32,10 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     m_parser.header_limit(8 * 1024);
     m_parser.body_limit(0);
     m_stream.expires_after(kRequestTime);
-    http::async_read(m_stream, m_buffer, m_parser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (!ec) self->answer();
-    });
+    http::async_read(m_stream, m_buffer, m_parser,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (!ec) self->answer();
+                     });
   }
 
  private:
@@ -89,7 +90,10 @@ std::unique_ptr<OpsEndpoint> OpsEndpoint::open(asio::io_context& io, const tcp::
 }
 
 OpsEndpoint::OpsEndpoint(asio::io_context& io, tcp::acceptor acceptor, Metrics metrics, Healthy healthy)
-    : m_io(io), m_acceptor(std::move(acceptor)), m_metrics(std::move(metrics)), m_healthy(std::move(healthy)) {
+    : m_io(io),
+      m_acceptor(std::move(acceptor)),
+      m_metrics(std::move(metrics)),
+      m_healthy(std::move(healthy)) {
   m_port = m_acceptor.local_endpoint().port();
 }
 
