@@ -172,7 +172,7 @@ void RedisLink::write(std::vector<RedisCommand> commands, Done done) {
   m_pending.push_back({commands.size(), {}, std::move(done), m_lastWrite});
   m_pending.back().answers.reserve(commands.size());
   flush();
-  if (m_pending.size() == 1) watchAnswers();
+  watchAnswers();  // its limit may come before the one watched (all before it given up on)
 }
 
 void RedisLink::flush() {
