@@ -1,22 +1,27 @@
 #pragma once
 // Both services in one process, each on its own port: the rooms service on
 // --threads threads (its shards, accepting on one port), the chat service on
-// one. SIGINT or SIGTERM closes every connection and ends the process.
+// one. SIGINT or SIGTERM closes every connection and ends the process;
+// with --drain-seconds, SIGTERM first lets the rooms running end.
 
 #include <boost/asio/io_context.hpp>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Settings.hpp"
 #include "chat/ChatService.hpp"
 #include "net/WsListener.hpp"
+#include "ops/OpsEndpoint.hpp"
 #include "rooms/RoomShards.hpp"
 #include "rooms/RoomsService.hpp"
 
 namespace ludo::server {
 
+class ClusterChatStore;
 class ClusterRoomStore;
 
 class Server {
@@ -41,17 +46,28 @@ class Server {
   };
 
   std::unique_ptr<RoomStore> makeRoomStore(asio::io_context& io, std::size_t shard);
+  // SIGTERM with --drain-seconds: no new connections or rooms, the node out of the directory.
+  void drain();
+  // The text of GET /metrics.
+  std::string metrics() const;
+  // cluster: whether what answers at --public-address is this process; nothing when nothing does.
+  std::optional<bool> publicAddressIsThisProcess();
   std::unique_ptr<ChatStore> makeChatStore();
 
  private:
   ServerSettings m_settings;
   SendBudget m_sendBudget;
+  asio::io_context m_mainIo{1};  // signals, the metrics endpoint, memory upkeep
   asio::io_context m_chatIo{1};
   std::vector<ClusterRoomStore*> m_clusterRooms;  // cluster: one per rooms thread when joined to other nodes
+  ClusterChatStore* m_clusterChat = nullptr;      // cluster
+  std::string m_publicAddress;                    // cluster: where other nodes send players to this one
   RoomShards m_shards;
   std::vector<std::unique_ptr<RoomsShard>> m_rooms;
   ChatService m_chat;
   std::unique_ptr<WsListener> m_chatListener;
+  std::unique_ptr<OpsEndpoint> m_ops;
+  std::atomic<bool> m_draining{false};
 };
 
 }  // namespace ludo::server

@@ -13,6 +13,30 @@ namespace ludo::server {
 namespace {
 
 // A duration flag in milliseconds.
+// "ws://HOST:PORT", maybe with a last "/", the host maybe an IPv6 address in
+// brackets: what the game's client follows when sent to another node.
+bool splitAddress(const std::string& address, std::string& host, std::uint16_t& port) {
+  const std::string scheme = "ws://";
+  if (address.rfind(scheme, 0) != 0) return false;
+  std::string rest = address.substr(scheme.size());
+  if (!rest.empty() && rest.back() == '/') rest.pop_back();
+  const std::size_t colon = rest.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  host = rest.substr(0, colon);
+  if (host.front() == '[') {
+    if (host.size() < 3 || host.back() != ']') return false;
+    host = host.substr(1, host.size() - 2);
+  }
+  if (host.find_first_of("/[]@ ") != std::string::npos) return false;
+  const std::string digits = rest.substr(colon + 1);
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const unsigned long number = std::stoul(digits);
+  if (number == 0 || number > 65535) return false;
+  port = static_cast<std::uint16_t>(number);
+  return true;
+}
+
 void addMillis(CLI::App& app, const std::string& flag, Millis& target, const std::string& env,
                const std::string& help) {
   app.add_option_function<long>(
@@ -59,6 +83,17 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
       ->envname("LUDO_SERVER_THREADS")
       ->check(CLI::Range(1u, 256u));
 
+  app.add_option("--drain-seconds", s.drainSeconds,
+                 "on SIGTERM, how long running rooms may go on (no new ones, no new connections) before "
+                 "every connection is closed; 0: closed at once, as on SIGINT")
+      ->envname("LUDO_SERVER_DRAIN_SECONDS")
+      ->check(CLI::Range(0u, 86400u));
+
+  app.add_option("--metrics-port", s.metricsPort,
+                 "port of GET /metrics (Prometheus) and GET /healthz; 0: any free port; none: off")
+      ->envname("LUDO_SERVER_METRICS_PORT")
+      ->check(CLI::Range(0, 65535));
+
   ConnectionLimits& c = s.connection;
   app.add_option("--max-message-bytes", c.maxMessageBytes, "largest message answered normally")
       ->envname("LUDO_SERVER_MAX_MESSAGE_BYTES")
@@ -77,8 +112,9 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
             "WebSocket handshake limit");
   addMillis(app, "--hello-timeout-ms", c.helloTimeout, "LUDO_SERVER_HELLO_TIMEOUT_MS",
             "time allowed before Hello");
-  addMillis(app, "--idle-timeout-ms", c.idleTimeout, "LUDO_SERVER_IDLE_TIMEOUT_MS",
-            "silence that ends a connection, pinged at half of it");
+  addMillis(
+      app, "--idle-timeout-ms", c.idleTimeout, "LUDO_SERVER_IDLE_TIMEOUT_MS",
+      "silence that ends a connection, pinged at half of it; also how long what it is sent may go unread");
   app.add_option("--rate", c.messagesPerSecond, "messages per second per connection")
       ->envname("LUDO_SERVER_RATE")
       ->check(CLI::PositiveNumber);
@@ -218,8 +254,10 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
     k.redisPort = static_cast<std::uint16_t>(port);
     // A password never goes on the command line, where every user of the machine can read it.
     if (const char* password = std::getenv("LUDO_SERVER_REDIS_PASSWORD")) k.redisPassword = password;
-    if (!k.publicAddress.empty() && k.publicAddress.rfind("ws://", 0) != 0) {
-      std::fprintf(stderr, "ludo-server: --public-address must start with ws://, not \"%s\"\n",
+    if (!k.publicAddress.empty() && !splitAddress(k.publicAddress, k.publicHost, k.publicPort)) {
+      std::fprintf(stderr,
+                   "ludo-server: --public-address must be ws://HOST:PORT (the game's client needs the port), "
+                   "not \"%s\"\n",
                    k.publicAddress.c_str());
       exitCode = 2;
       return std::nullopt;

@@ -20,9 +20,7 @@ extern char** environ;
 
 namespace ludo::testing {
 
-namespace {
-
-std::uint16_t freePort() {
+std::uint16_t freeLoopbackPort() {
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -35,6 +33,8 @@ std::uint16_t freePort() {
   close(s);
   return port;
 }
+
+namespace {
 
 bool accepts(std::uint16_t port) {
   int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -49,7 +49,7 @@ bool accepts(std::uint16_t port) {
 
 }  // namespace
 
-RedisProcess::RedisProcess() : m_port(freePort()) { start(); }
+RedisProcess::RedisProcess() : m_port(freeLoopbackPort()) { start(); }
 
 RedisProcess::~RedisProcess() { kill9(); }
 
@@ -82,6 +82,14 @@ bool RedisProcess::start() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+void RedisProcess::freeze() {
+  if (m_pid > 0) kill(m_pid, SIGSTOP);
+}
+
+void RedisProcess::thaw() {
+  if (m_pid > 0) kill(m_pid, SIGCONT);
 }
 
 void RedisProcess::kill9() {

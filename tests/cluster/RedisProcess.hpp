@@ -8,6 +8,9 @@
 
 namespace ludo::testing {
 
+// A loopback port nothing listens on at the moment.
+std::uint16_t freeLoopbackPort();
+
 class RedisProcess {
  public:
   RedisProcess();
@@ -20,6 +23,10 @@ class RedisProcess {
   // Starts it (again) and waits until it takes connections; false when it does not.
   bool start();
   void kill9();
+  // Stops it where it stands (SIGSTOP) and lets it go on (SIGCONT): its
+  // connections stay open and unanswered meanwhile.
+  void freeze();
+  void thaw();
 
  private:
   pid_t m_pid = -1;
