@@ -68,18 +68,25 @@ struct ChatLimits {
   std::size_t maxChannels = 10000;
 };
 
-// Several nodes serving one realm through Redis (see src/cluster/). Empty
-// redisHost: this process runs alone.
+struct RedisAddress {
+  std::string host;
+  std::uint16_t port = 0;
+};
+
+// Several nodes serving one realm through Redis (see src/cluster/): one
+// Redis, or the primary the sentinels name. Neither: this process runs alone.
 struct ClusterSettings {
   std::string redisHost;
   std::uint16_t redisPort = 6379;
-  std::string redisPassword;  // from the environment only, never logged
-  std::string nodeId;         // made up when not given
+  std::vector<RedisAddress> sentinels;  // asked for the primary, in turn
+  std::string redisMaster;              // the name they know it by
+  std::string redisPassword;            // from the environment only, never logged
+  std::string nodeId;                   // made up when not given
   std::string publicAddress;  // where clients reach this node's rooms service; ws://bind:port when empty
   std::string publicHost;     // ... its host and port, when given
   std::uint16_t publicPort = 0;
   Millis directoryTtl{3000};  // a dead node's rooms leave the directory within this
-  bool enabled() const { return !redisHost.empty(); }
+  bool enabled() const { return !redisHost.empty() || !sentinels.empty(); }
 };
 
 struct ServerSettings {

@@ -607,18 +607,107 @@ TEST_F(Cluster, ANodeWhosePublicAddressLeadsToAnotherServerRefusesToJoin) {
   EXPECT_EQ(WEXITSTATUS(ran), 124);
 }
 
+TEST(ClusterFailover, NodesFollowTheSentinelsToTheNewPrimary) {
+  // A primary, its replica and three sentinels, two of which must agree that it is gone.
+  RedisProcess primary;
+  RedisProcess replica({"--replicaof", "127.0.0.1", std::to_string(primary.port())});
+  std::vector<std::unique_ptr<RedisProcess>> sentinels;
+  std::string sentinelList;
+  for (int i = 0; i < 3; ++i) {
+    sentinels.push_back(std::make_unique<RedisProcess>(RedisProcess::Sentinel{primary.port(), "ludo", 2}));
+    sentinelList += (i ? ",127.0.0.1:" : "127.0.0.1:") + std::to_string(sentinels.back()->port());
+  }
+  // The sentinels must know the replica before the primary goes, or there is nothing to fail over to.
+  auto replicaKnown = [&] {
+    return sentinels[0]->ask("SENTINEL replicas ludo").find(std::to_string(replica.port())) !=
+           std::string::npos;
+  };
+  for (int attempt = 0; attempt < 150 && !replicaKnown(); ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(replicaKnown());
+
+  std::vector<std::unique_ptr<ServerProcess>> nodes;
+  for (int i = 0; i < 2; ++i)
+    nodes.push_back(std::make_unique<ServerProcess>(std::vector<std::string>{
+        "--redis-sentinel", sentinelList, "--redis-master", "ludo", "--node-id",
+        "node" + std::to_string(i + 1), "--threads", "2", "--directory-ttl-ms", "2000"}));
+  auto welcomed = [&](int n, const std::string& user) {
+    auto c = std::make_unique<WireClient>();
+    EXPECT_TRUE(c->connect(nodes[n]->roomsPort()));
+    c->helloRooms(user);
+    return c;
+  };
+  auto ann = welcomed(0, "ann");
+  auto bob = welcomed(0, "bob");
+  for (WireClient* c : {ann.get(), bob.get()}) {
+    c->send(JoinOrCreateRoom{2, "MATCH", RoomOptions{true, true, 2, {}}, {}});
+    c->expectRooms<JoinedRoom>();
+  }
+  std::int64_t turn = 0;
+  auto roundTrip = [&] {
+    ann->send(SetRoomProperties{3, {{"turn", wire::Value(++turn)}}, {}});
+    return bob->expectRooms<PropertiesChanged>().changed.at("turn") == wire::Value(turn) &&
+           ann->expectRooms<wire::Ack>().reqId == 3;
+  };
+
+  primary.kill9();
+  // Once the sentinels have promoted the replica, both nodes use it by themselves for new rooms;
+  // the match goes on throughout.
+  std::vector<std::unique_ptr<WireClient>> hosts;
+  for (int n = 0; n < 2; ++n) {
+    hosts.push_back(welcomed(n, "host" + std::to_string(n)));
+    bool made = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!made && std::chrono::steady_clock::now() < deadline) {
+      ASSERT_TRUE(roundTrip()) << "the match stopped";
+      hosts.back()->send(CreateRoom{2, "AFTER-" + std::to_string(n), RoomOptions{true, true, 2, {}}, {}});
+      auto m = hosts.back()->nextRooms();
+      made = m && std::holds_alternative<JoinedRoom>(*m);
+      if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(made) << "node " << n + 1 << " made no new room after the failover";
+  }
+  // Lists across nodes, and chat across nodes.
+  auto watcher = welcomed(1, "carl");
+  watcher->send(JoinLobby{1, "", wire::LobbyType::Default});
+  std::set<std::string> shown;
+  const std::set<std::string> all{"MATCH", "AFTER-0", "AFTER-1"};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (shown != all && std::chrono::steady_clock::now() < deadline)
+    if (auto m = watcher->nextRooms(std::chrono::milliseconds(100)))
+      if (auto* list = std::get_if<RoomList>(&*m)) showList(*list, shown);
+  EXPECT_EQ(shown, all);
+  auto chatter = [&](int n, const std::string& user) {
+    auto c = std::make_unique<WireClient>();
+    EXPECT_TRUE(c->connect(nodes[n]->chatPort()));
+    c->helloChat(user);
+    c->send(wire::chat::Subscribe{2, {"world"}, 0, 0});
+    c->expectChat<wire::chat::Subscribed>();
+    return c;
+  };
+  auto talker = chatter(0, "talker");
+  auto listener = chatter(1, "listener");
+  talker->send(wire::chat::Publish{5, "world", "still here"});
+  EXPECT_EQ(talker->expectChat<wire::Ack>().reqId, 5u);
+  EXPECT_EQ(listener->expectChat<wire::chat::ChatMessages>().messages, wire::StringList{"still here"});
+}
+
 // Bad cluster settings end the process at once with a message and status 2.
 TEST(ClusterSettings, BadValuesAreRefusedAtStart) {
-  for (const char* flags : {"--redis localhost", "--redis :6379", "--redis host:0", "--redis host:70000",
-                            "--redis host:x", "--redis 127.0.0.1:6379 --public-address http://node:7440",
-                            // the game's client follows ws://HOST:PORT only
-                            "--redis 127.0.0.1:6379 --public-address ws://node",
-                            "--redis 127.0.0.1:6379 --public-address ws://node:",
-                            "--redis 127.0.0.1:6379 --public-address ws://node:0",
-                            "--redis 127.0.0.1:6379 --public-address ws://node:70000",
-                            "--redis 127.0.0.1:6379 --public-address ws://:7440",
-                            "--redis 127.0.0.1:6379 --public-address ws://node:7440/rooms",
-                            "--redis 127.0.0.1:6379 --directory-ttl-ms 500"}) {
+  for (const char* flags :
+       {"--redis localhost", "--redis :6379", "--redis host:0", "--redis host:70000", "--redis host:x",
+        "--redis 127.0.0.1:6379 --public-address http://node:7440",
+        // the game's client follows ws://HOST:PORT only
+        "--redis 127.0.0.1:6379 --public-address ws://node",
+        "--redis 127.0.0.1:6379 --public-address ws://node:",
+        "--redis 127.0.0.1:6379 --public-address ws://node:0",
+        "--redis 127.0.0.1:6379 --public-address ws://node:70000",
+        "--redis 127.0.0.1:6379 --public-address ws://:7440",
+        "--redis 127.0.0.1:6379 --public-address ws://node:7440/rooms",
+        "--redis 127.0.0.1:6379 --directory-ttl-ms 500",
+        // the sentinels need the primary's name, and come instead of --redis
+        "--redis-sentinel 127.0.0.1:26379", "--redis-sentinel 127.0.0.1:26379,sentinel --redis-master ludo",
+        "--redis 127.0.0.1:6379 --redis-sentinel 127.0.0.1:26379 --redis-master ludo"}) {
     const std::string command =
         std::string(LUDO_SERVER_BINARY) + " --rooms-port 0 --chat-port 0 " + flags + " >/dev/null 2>&1";
     int status = std::system(command.c_str());

@@ -50,8 +50,8 @@ ClusterChatStore::ClusterChatStore(asio::io_context& service, const ClusterSetti
     : m_service(service),
       m_historyLength(historyLength),
       m_keepRunning(m_loop.get_executor()),
-      m_link(m_loop, {settings.redisHost, settings.redisPort, settings.redisPassword}, "chat"),
-      m_feed(m_loop, {settings.redisHost, settings.redisPort, settings.redisPassword}, "chat feed") {
+      m_link(m_loop, RedisEndpoint::of(settings), "chat"),
+      m_feed(m_loop, RedisEndpoint::of(settings), "chat feed") {
   m_thread = std::thread([this] { m_loop.run(); });
 }
 

@@ -88,7 +88,7 @@ ClusterRoomStore::ClusterRoomStore(asio::io_context& service, const ClusterSetti
       m_limits(limits),
       m_nodeId(std::move(nodeId)),
       m_keepRunning(m_loop.get_executor()),
-      m_link(m_loop, {settings.redisHost, settings.redisPort, settings.redisPassword}, "rooms"),
+      m_link(m_loop, RedisEndpoint::of(settings), "rooms"),
       m_beatTimer(m_loop),
       m_gatherTimer(m_loop) {
   // Back from an outage, which may have emptied Redis (or let its entries
@@ -102,8 +102,8 @@ ClusterRoomStore::~ClusterRoomStore() { stop(); }
 
 void ClusterRoomStore::start(const std::string& publicAddress) {
   m_address = publicAddress;
-  spdlog::info("cluster: node \"{}\" at {}, Redis at {}:{}", m_nodeId, m_address, m_settings.redisHost,
-               m_settings.redisPort);
+  spdlog::info("cluster: node \"{}\" at {}, Redis: {}", m_nodeId, m_address,
+               RedisEndpoint::of(m_settings).describe());
   asio::post(m_loop, [this] {
     beat();
     gather();

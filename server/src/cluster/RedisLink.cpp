@@ -70,6 +70,13 @@ bool isPushed(const RedisReply& reply) {
 
 }  // namespace
 
+std::string RedisEndpoint::describe() const {
+  if (sentinels.empty()) return fmt::format("{}:{}", host, port);
+  std::string out = fmt::format("primary \"{}\" named by", master);
+  for (const RedisAddress& sentinel : sentinels) out += fmt::format(" {}:{}", sentinel.host, sentinel.port);
+  return out;
+}
+
 std::string firstError(const std::vector<RedisReply>& answers) {
   for (const RedisReply& answer : answers)
     if (answer.kind == RedisReply::Kind::Error) return answer.text;
@@ -111,40 +118,98 @@ void RedisLink::connect() {
   m_retryTimer.cancel();
   m_state = State::Connecting;
   ++m_attemptsBegun;
-  const std::uint64_t attempt = ++m_attempt;
-  m_connectTimer.expires_after(kAnswerTime);
-  m_connectTimer.async_wait([this, attempt](const boost::system::error_code& ec) {
-    if (!ec && attempt == m_attempt && m_state == State::Connecting)
-      drop(fmt::format("no connection within {} ms", kAnswerTime.count()));
-  });
-  m_resolver.async_resolve(m_endpoint.host, std::to_string(m_endpoint.port),
-                           [this, attempt](const boost::system::error_code& ec,
-                                           const asio::ip::tcp::resolver::results_type& found) {
-                             if (attempt != m_attempt || m_state != State::Connecting) return;
-                             if (ec) return drop("cannot resolve " + m_endpoint.host + ": " + ec.message());
-                             asio::async_connect(m_socket, found,
-                                                 [this, attempt](const boost::system::error_code& cec,
-                                                                 const asio::ip::tcp::endpoint&) {
-                                                   if (attempt != m_attempt || m_state != State::Connecting)
-                                                     return;
-                                                   onConnect(cec);
-                                                 });
-                           });
+  if (m_endpoint.sentinels.empty()) return connectTo(m_endpoint.host, m_endpoint.port, false);
+  m_sentinel = 0;
+  connectTo(m_endpoint.sentinels.front().host, m_endpoint.sentinels.front().port, true);
 }
 
-void RedisLink::onConnect(const boost::system::error_code& ec) {
-  if (ec) return drop(ec.message());
+// One step of an attempt: a sentinel, or the server. A new number, so that
+// what is still under way for the step before finds itself outdated.
+void RedisLink::connectTo(const std::string& host, std::uint16_t port, bool sentinel) {
+  const std::uint64_t attempt = ++m_attempt;
+  boost::system::error_code ignored;
+  m_socket.close(ignored);
+  m_pending.clear();
+  m_out.clear();
+  m_writing = false;
+  m_connectTimer.expires_after(kAnswerTime);
+  m_connectTimer.async_wait([this, attempt, sentinel](const boost::system::error_code& ec) {
+    if (ec || attempt != m_attempt || m_state != State::Connecting) return;
+    const std::string why = fmt::format("no connection within {} ms", kAnswerTime.count());
+    sentinel ? askNextSentinel(why) : drop(why);
+  });
+  m_resolver.async_resolve(
+      host, std::to_string(port),
+      [this, attempt, host, sentinel](const boost::system::error_code& ec,
+                                      const asio::ip::tcp::resolver::results_type& found) {
+        if (attempt != m_attempt || m_state != State::Connecting) return;
+        if (ec) {
+          const std::string why = "cannot resolve " + host + ": " + ec.message();
+          return sentinel ? askNextSentinel(why) : drop(why);
+        }
+        asio::async_connect(
+            m_socket, found,
+            [this, attempt, sentinel](const boost::system::error_code& cec, const asio::ip::tcp::endpoint&) {
+              if (attempt != m_attempt || m_state != State::Connecting) return;
+              onConnect(cec, sentinel);
+            });
+      });
+}
+
+void RedisLink::onConnect(const boost::system::error_code& ec, bool sentinel) {
+  if (ec) return sentinel ? askNextSentinel(ec.message()) : drop(ec.message());
   boost::system::error_code ignored;
   m_socket.set_option(asio::ip::tcp::no_delay(true), ignored);
   if (m_reader) redisReaderFree(m_reader);
   m_reader = redisReaderCreate();
-  m_out.clear();
   readMore();
-  if (m_endpoint.password.empty()) return authenticated(true);
+  const std::uint64_t attempt = m_attempt;
+  if (sentinel) {
+    write({{"SENTINEL", "get-master-addr-by-name", m_endpoint.master}}, [this, attempt](Answers answers) {
+      if (attempt != m_attempt || m_state != State::Connecting) return;
+      const RedisReply* named = answers ? &answers->front() : nullptr;
+      std::string host;
+      unsigned long port = 0;
+      if (named && named->kind == RedisReply::Kind::List && named->items.size() == 2) {
+        host = named->items[0].text;
+        const std::string& digits = named->items[1].text;
+        if (!digits.empty() && digits.size() <= 5 &&
+            digits.find_first_not_of("0123456789") == std::string::npos)
+          port = std::stoul(digits);
+      }
+      if (host.empty() || port == 0 || port > 65535)
+        return askNextSentinel("it names no primary \"" + m_endpoint.master + "\"");
+      connectTo(host, static_cast<std::uint16_t>(port), false);
+    });
+    return;
+  }
+  if (m_endpoint.password.empty()) return checkRole();
   // Written ahead of everything else; the answer may name the reason, never the password.
-  write({{"AUTH", m_endpoint.password}}, [this, attempt = m_attempt](Answers answers) {
+  write({{"AUTH", m_endpoint.password}}, [this, attempt](Answers answers) {
     if (attempt != m_attempt || m_state != State::Connecting) return;
-    authenticated(answers && answers->front().kind != RedisReply::Kind::Error);
+    if (!answers || answers->front().kind == RedisReply::Kind::Error) return authenticated(false);
+    checkRole();
+  });
+}
+
+void RedisLink::askNextSentinel(const std::string& why) {
+  if (++m_sentinel >= m_endpoint.sentinels.size())
+    return drop("no sentinel named the primary \"" + m_endpoint.master + "\" (the last: " + why + ")");
+  const RedisAddress& next = m_endpoint.sentinels[m_sentinel];
+  connectTo(next.host, next.port, true);
+}
+
+// A primary named by the sentinels may have become a replica since: it is
+// asked, and left when it says so.
+void RedisLink::checkRole() {
+  if (m_endpoint.sentinels.empty()) return authenticated(true);
+  write({{"ROLE"}}, [this, attempt = m_attempt](Answers answers) {
+    if (attempt != m_attempt || m_state != State::Connecting) return;
+    const RedisReply* role = answers ? &answers->front() : nullptr;
+    if (!role || role->kind != RedisReply::Kind::List || role->items.empty() ||
+        role->items[0].text != "master")
+      return drop("the server the sentinels named is not the primary (yet)");
+    authenticated(true);
   });
 }
 
@@ -218,6 +283,9 @@ void RedisLink::onRead(const boost::system::error_code& ec, std::size_t bytes) {
 void RedisLink::take(RedisReply reply) {
   if (m_pushed && isPushed(reply)) return m_pushed(std::move(reply));
   if (m_pending.empty()) return drop("an answer to nothing asked");
+  // A primary demoted under us (a failover) refuses writes: the sentinels are asked again.
+  const bool demoted = !m_endpoint.sentinels.empty() && reply.kind == RedisReply::Kind::Error &&
+                       reply.text.find("READONLY") != std::string::npos;
   Pending& front = m_pending.front();
   front.answers.push_back(std::move(reply));
   if (--front.left > 0) return;
@@ -226,7 +294,9 @@ void RedisLink::take(RedisReply reply) {
   watchAnswers();
   const bool again = std::exchange(m_late, false);
   if (again) reportUp();
+  const std::uint64_t attempt = m_attempt;
   if (done.done) done.done(std::move(done.answers));
+  if (demoted && attempt == m_attempt) return drop("the primary has become a replica");
   if (again && m_answeringAgain) m_answeringAgain();
 }
 
@@ -281,14 +351,14 @@ void RedisLink::keepAlive() {
 void RedisLink::reportDown(const std::string& why) {
   m_answering = false;
   if (m_reportedDown || m_closed) return;
-  spdlog::warn("cluster: Redis at {}:{} ({} link): {}", m_endpoint.host, m_endpoint.port, m_name, why);
+  spdlog::warn("cluster: Redis ({}, {} link): {}", m_endpoint.describe(), m_name, why);
   m_reportedDown = true;
 }
 
 void RedisLink::reportUp() {
   m_answering = true;
   if (m_reportedDown)
-    spdlog::info("cluster: Redis at {}:{} ({} link) answers again", m_endpoint.host, m_endpoint.port, m_name);
+    spdlog::info("cluster: Redis ({}, {} link) answers again", m_endpoint.describe(), m_name);
   m_reportedDown = false;
 }
 

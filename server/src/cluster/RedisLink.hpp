@@ -23,14 +23,27 @@
 #include <string>
 #include <vector>
 
+#include "Settings.hpp"
+
 struct redisReader;
 
 namespace ludo::server {
 
+// Where the link connects: one Redis, or the primary that the first sentinel
+// to answer names (asked again for every connection, so a failover is
+// followed; a server that turns out to be a replica is left at once).
 struct RedisEndpoint {
   std::string host;
   std::uint16_t port = 6379;
   std::string password;  // sent with AUTH when not empty; never logged
+  std::vector<RedisAddress> sentinels;
+  std::string master;
+
+  static RedisEndpoint of(const ClusterSettings& settings) {
+    return {settings.redisHost, settings.redisPort, settings.redisPassword, settings.sentinels,
+            settings.redisMaster};
+  }
+  std::string describe() const;
 };
 
 struct RedisReply {
@@ -88,7 +101,10 @@ class RedisLink {
   };
 
   void connect();
-  void onConnect(const boost::system::error_code& ec);
+  void connectTo(const std::string& host, std::uint16_t port, bool sentinel);
+  void onConnect(const boost::system::error_code& ec, bool sentinel);
+  void askNextSentinel(const std::string& why);
+  void checkRole();
   void authenticated(bool accepted);
   void write(std::vector<RedisCommand> commands, Done done);
   void flush();
@@ -117,6 +133,7 @@ class RedisLink {
   bool m_closed = false;        // close() was called: no attempts in the background
   std::uint64_t m_attempt = 0;  // handlers of an earlier connection find a newer number and stop
   std::uint64_t m_attemptsBegun = 0;
+  std::size_t m_sentinel = 0;  // the one being asked
 
   std::vector<Waiting> m_waiting;  // asked for while connecting
   std::deque<Pending> m_pending;   // written, in the order their answers will come
