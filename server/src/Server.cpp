@@ -12,8 +12,10 @@
 #include "chat/MemoryChatStore.hpp"
 #include "cluster/ClusterChatStore.hpp"
 #include "cluster/ClusterRoomStore.hpp"
+#include "cluster/ClusterUserStore.hpp"
 #include "rooms/MemoryRoomStore.hpp"
 #include "rooms/ShardRoomStore.hpp"
+#include "users/MemoryUserStore.hpp"
 
 namespace ludo::server {
 
@@ -38,12 +40,15 @@ void stopService(asio::io_context& io, WsListener& listener, Service& service) {
 Server::Server(ServerSettings settings)
     : m_settings(std::move(settings)),
       m_sendBudget(m_settings.connection.maxTotalQueuedBytes),
+      m_users(makeUserStore()),
+      m_issuing(m_settings.users.identitiesPerMinute),
       m_shards(std::max(1u, m_settings.roomsThreads)),
-      m_chat(m_chatIo, m_settings, makeChatStore()) {
+      m_chat(m_chatIo, m_settings, makeChatStore(), UserAccess{*m_users, m_chatUsers}) {
   for (std::size_t i = 0; i < m_shards.count(); ++i) {
     auto shard = std::make_unique<RoomsShard>();
     shard->service =
-        std::make_unique<RoomsService>(shard->io, m_settings, makeRoomStore(shard->io, i), &m_shards, i);
+        std::make_unique<RoomsService>(shard->io, m_settings, makeRoomStore(shard->io, i),
+                                       UserAccess{*m_users, m_roomsUsers, &m_issuing}, &m_shards, i);
     m_shards.enrol(i, shard->io, *shard->service);
     m_rooms.push_back(std::move(shard));
   }
@@ -68,6 +73,13 @@ std::unique_ptr<RoomStore> Server::makeRoomStore(asio::io_context& io, std::size
       std::make_unique<ClusterRoomStore>(io, m_settings.cluster, m_settings.rooms, std::move(nodeId));
   m_clusterRooms.push_back(store.get());
   return store;
+}
+
+std::unique_ptr<UserStore> Server::makeUserStore() {
+  if (!m_settings.cluster.enabled())
+    return std::make_unique<MemoryUserStore>(m_settings.users.keepMatchRecords);
+  // cluster: every node checks the same credentials
+  return std::make_unique<ClusterUserStore>(m_settings.cluster, m_settings.users.keepMatchRecords);
 }
 
 std::unique_ptr<ChatStore> Server::makeChatStore() {

@@ -58,6 +58,12 @@ struct MatchSettings {
   bool fixedRolls = false;
 };
 
+// Who is who: the identities the rooms service issues and what it keeps of each user.
+struct UserSettings {
+  double identitiesPerMinute = 30;                     // new user ids per client address (twice at once)
+  Millis keepMatchRecords{7LL * 24 * 60 * 60 * 1000};  // how long a player's match results are kept
+};
+
 struct ChatLimits {
   std::size_t historyLength = 100;  // messages kept per channel
   std::size_t maxMessageBytes = 1024;
@@ -91,6 +97,7 @@ struct ServerSettings {
   RoomsLimits rooms;
   ChatLimits chat;
   MatchSettings match;
+  UserSettings users;
   ClusterSettings cluster;  // cluster
 };
 

@@ -44,6 +44,16 @@ class Cluster : public ::testing::Test {
     return c;
   }
 
+  // Services the game's client until `done` holds or 5 s have passed; whether it held.
+  static bool serviceUntil(RoomsPeer& peer, const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      peer.client.service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+
   RoomOptions options(std::uint32_t maxPlayers = 4) {
     RoomOptions o;
     o.maxPlayers = maxPlayers;
@@ -96,22 +106,18 @@ TEST_F(Cluster, PlayersOnDifferentNodesMeetInOneRoomByCode) {
   settings.port = nodes[1]->roomsPort();
   settings.appVersion = "0.1";
   RoomsPeer bob(settings);
-  ASSERT_TRUE(bob.client.connect("bob"));
-  auto pump = [&](const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      bob.client.service();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  };
+  bob.client.setNickName("bob");
+  ASSERT_TRUE(bob.client.connect());  // issued on node 2, and presented again on node 1
+  auto pump = [&](const std::function<bool()>& done) { return serviceUntil(bob, done); };
   ASSERT_TRUE(pump([&] { return bob.client.isConnectedAndReady(); }));
   ASSERT_TRUE(bob.client.joinRoom("KQ7Z"));
   ASSERT_TRUE(pump([&] { return bob.client.inRoom(); })) << "bob did not reach the room on node 1";
   EXPECT_EQ(bob.log.count("connectedToMaster"), 1) << "the move to the room's node showed to the game";
   EXPECT_FALSE(bob.log.has("disconnected:" + std::string(net::describe(net::DisconnectCause::ServerClosed))));
   EXPECT_EQ(bob.client.currentRoom()->playerCount(), 2);
-  EXPECT_EQ(first->expectRooms<PlayerEntered>().player.userId, "bob");
+  const PlayerInfo entered = first->expectRooms<PlayerEntered>().player;
+  EXPECT_EQ(entered.userId, bob.client.userId());
+  EXPECT_EQ(entered.nickName, "bob");
 
   // JoinOrCreate by the same code from the third node lands in the same room too.
   auto carl = client(2, "carl");
@@ -161,10 +167,11 @@ TEST_F(Cluster, LobbyListsShowTheRoomsOfEveryNode) {
 }
 
 TEST_F(Cluster, ChatCrossesNodesInOneOrderWithItsHistory) {
+  // Each issued its identity by the first node's rooms service, and taken by any node's chat.
   auto chatter = [&](int n, const std::string& user) {
     auto c = std::make_unique<WireClient>();
     EXPECT_TRUE(c->connect(nodes[n]->chatPort()));
-    c->helloChat(user);
+    c->helloChat(issueCredential(nodes[0]->roomsPort(), user));
     c->send(wire::chat::Subscribe{2, {"world"}, -1, 0});
     c->expectChat<wire::chat::Subscribed>();
     return c;
@@ -192,7 +199,7 @@ TEST_F(Cluster, ChatCrossesNodesInOneOrderWithItsHistory) {
   EXPECT_EQ(annSaw[0].first, 1u);
   EXPECT_EQ(annSaw[1].first, 2u);
   std::set<std::string> senders{annSaw[0].second, annSaw[1].second};
-  EXPECT_EQ(senders, (std::set<std::string>{"ann", "bob"}));
+  EXPECT_EQ(senders, (std::set<std::string>{ann->credential().userId, bob->credential().userId}));
 
   // History is kept in Redis with the same limit (--chat-history 3) for a subscriber on a third node.
   ann->send(wire::chat::Publish{4, "world", "third"});
@@ -201,14 +208,14 @@ TEST_F(Cluster, ChatCrossesNodesInOneOrderWithItsHistory) {
   ann->expectChat<wire::Ack>();
   auto carl = std::make_unique<WireClient>();
   ASSERT_TRUE(carl->connect(nodes[1]->chatPort()));
-  carl->helloChat("carl");
+  carl->helloChat(issueCredential(nodes[1]->roomsPort(), "carl"));
   carl->send(wire::chat::Subscribe{2, {"world"}, -1, 0});
   carl->expectChat<wire::chat::Subscribed>();
   wire::chat::ChatMessages history = carl->expectChat<wire::chat::ChatMessages>();
   EXPECT_EQ(history.firstMessageId, 2u);
   ASSERT_EQ(history.messages.size(), 3u);
   EXPECT_EQ(history.messages[2], "fourth");
-  EXPECT_EQ(history.senders[2], "ann");
+  EXPECT_EQ(history.senders[2], ann->credential().userId);
   // Nothing is sent twice: the history already held what the feed brings after it.
   EXPECT_FALSE(carl->nextChat(std::chrono::milliseconds(300)).has_value());
 }
@@ -243,7 +250,9 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
   bob->expectRooms<JoinedRoom>();
   auto talker = std::make_unique<WireClient>();
   ASSERT_TRUE(talker->connect(nodes[1]->chatPort()));
-  talker->helloChat("talker");
+  talker->helloChat(issueCredential(nodes[1]->roomsPort(), "talker"));
+  // Welcomed while Redis answers: no new identity is issued while it is down.
+  auto carl = client(1, "carl");
   talker->send(wire::chat::Subscribe{2, {"world"}, 0, 0});
   talker->expectChat<wire::chat::Subscribed>();
 
@@ -252,13 +261,20 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
   ann->send(SetRoomProperties{3, {{"turn", wire::Value(std::int64_t{2})}}, {}});
   EXPECT_EQ(bob->expectRooms<PropertiesChanged>().changed.at("turn"), wire::Value(std::int64_t{2}));
 
-  auto carl = client(1, "carl");
   carl->send(CreateRoom{2, "NEW", options(), {}});
   wire::Error refused = carl->expectRooms<wire::Error>();
   EXPECT_EQ(refused.code, ErrorCode::ServerBusy);
   EXPECT_NE(refused.message.find("directory"), std::string::npos) << refused.message;
   talker->send(wire::chat::Publish{3, "world", "anyone?"});
   EXPECT_EQ(talker->expectChat<wire::Error>().code, ErrorCode::ServerBusy);
+  // A player this node has known comes back in; a new device waits for Redis.
+  auto bobAgain = std::make_unique<WireClient>();
+  ASSERT_TRUE(bobAgain->connect(nodes[0]->roomsPort()));
+  EXPECT_EQ(bobAgain->helloRoomsAs(bob->credential(), "bob"), bob->credential().userId);
+  auto newcomer = std::make_unique<WireClient>();
+  ASSERT_TRUE(newcomer->connect(nodes[0]->roomsPort()));
+  newcomer->send(Hello{1, "ludo", "0.1", "", "new", ""});
+  EXPECT_EQ(newcomer->expectRooms<wire::Error>().code, ErrorCode::ServerBusy);
 
   ASSERT_TRUE(redis.start());
   // Back: new rooms again, and the running room is found from another node once more.
@@ -290,6 +306,44 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
     heard = m.has_value();
   }
   EXPECT_TRUE(heard);
+}
+
+// A player whose connection drops mid-match comes back through another node: the game's client
+// follows that node to the room's own, where the credential issued on a third node is taken,
+// and the seat held for it is its own again.
+TEST_F(Cluster, APlayerBackThroughAnotherNodeIsSentToItsMatchAndRejoins) {
+  auto blue = host(0, "blue", "MATCH1");
+  auto green = client(1, "green");
+  const Credential greenId = green->credential();
+  green->send(JoinRoom{2, "MATCH1", {}});
+  const RoomElsewhere there = green->expectRooms<RoomElsewhere>();
+  EXPECT_EQ(there.address, "ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()));
+  auto seated = std::make_unique<WireClient>();
+  ASSERT_TRUE(seated->connect(nodes[0]->roomsPort()));
+  seated->helloRoomsAs(greenId, "green");
+  seated->send(JoinRoom{3, "MATCH1", {}});
+  seated->expectRooms<JoinedRoom>();
+  blue->expectRooms<PlayerEntered>();
+  blue->send(StartMatch{4});
+  blue->expectRooms<wire::Ack>();
+  const MatchUpdate opening = seated->expectRooms<MatchUpdate>();
+
+  seated->abort();  // a tunnel
+  blue->expectRooms<PlayerLeft>();
+  net::ClientSettings settings;
+  settings.port = nodes[2]->roomsPort();
+  settings.appVersion = "0.1";
+  RoomsPeer back(settings);
+  ASSERT_TRUE(back.client.connect(greenId.userId, greenId.token));
+  auto pump = [&](const std::function<bool()>& done) { return serviceUntil(back, done); };
+  ASSERT_TRUE(pump([&] { return back.client.isConnectedAndReady(); }));
+  ASSERT_TRUE(back.client.joinRoom("MATCH1"));
+  ASSERT_TRUE(pump([&] { return back.client.inRoom() && back.log.lastUpdate.has_value(); }))
+      << "not back in the match's room on node 1";
+  EXPECT_EQ(back.client.userId(), greenId.userId);
+  EXPECT_EQ(back.log.lastUpdate->seq, opening.seq) << "the whole match as it stands";
+  EXPECT_EQ(back.log.lastUpdate->state.seats, opening.state.seats);
+  EXPECT_EQ(blue->expectRooms<PlayerEntered>().player.userId, greenId.userId);
 }
 
 // Bad cluster settings end the process at once with a message and status 2.

@@ -72,6 +72,8 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
   SessionId id() const { return m_id; }
   const std::string& remote() const { return m_remote; }
+  /// The client's IP address alone ("unknown" when it could not be read).
+  std::string address() const { return m_remote.substr(0, m_remote.rfind(':')); }
 
   // What the service keeps for this connection, so a message finds it
   // without a lookup; null until the service sets it.
@@ -102,6 +104,12 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool handOff(asio::io_context& to, SessionHandler& handler, Arrival arrived);
   /// Starts a session that arrived by handOff, on its new thread, once its service holds it.
   void resume();
+
+  /// Hands the service no more messages until resumeReading(), for a request
+  /// whose answer comes from elsewhere (the order of a client's requests
+  /// holds); meanwhile the client's silence does not count against it.
+  void pauseReading() { m_paused = true; }
+  void resumeReading();
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -179,6 +187,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool m_open = false;
   bool m_closing = false;  // no more messages either way
   bool m_reading = true;   // false once an eject or a failure stops reading
+  bool m_paused = false;   // pauseReading(): no read is under way
   bool m_closeQueued = false;
   bool m_peerClosed = false;    // the client sent its close frame
   bool m_clientClosed = false;  // ... and it came first

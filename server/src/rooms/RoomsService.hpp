@@ -21,6 +21,7 @@
 #include "rooms/LobbyBoard.hpp"
 #include "rooms/RoomShards.hpp"
 #include "rooms/RoomStore.hpp"
+#include "users/UserAccess.hpp"
 
 namespace ludo::server {
 
@@ -49,7 +50,7 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   // One thread's service. With `shards`, it is shard `index` of several and
   // its store is a ShardRoomStore; without, it holds every room.
   RoomsService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<RoomStore> store,
-               RoomShards* shards = nullptr, std::size_t index = 0);
+               UserAccess users, RoomShards* shards = nullptr, std::size_t index = 0);
 
   /// Takes in a connection another shard sent here, then handles the request it moved for.
   void arrive(const std::shared_ptr<WsSession>& session, Connection connection,
@@ -57,6 +58,9 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   /// Another shard's room changed in a lobby this shard keeps; nothing: it is gone.
   void mirrorListing(const RoomKey& room, const std::string& lobby,
                      const std::optional<wire::rooms::RoomListEntry>& entry);
+  /// A new connection of the same user took over from `session`, if it is here: it leaves its
+  /// room at once (its seat waits for the new one) and is closed.
+  void replaced(SessionId session);
 
   void shutdown(std::function<void()> done);
   void closing(Connection& c, CloseCause cause);
@@ -80,9 +84,13 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   void handle(Connection& c, const wire::rooms::StartMatch& m);
   void handle(Connection& c, const wire::rooms::RollDice& m);
   void handle(Connection& c, const wire::rooms::MoveToken& m);
+  void handle(Connection& c, const wire::rooms::AskMatchOutcome& m);
 
  private:
   enum class EntryMode { Create, Join, JoinOrCreate };
+  // A Hello whose credential (or new identity) is settled: the connection is welcomed as `userId`.
+  void welcomeUser(Connection& c, const wire::rooms::Hello& m, const std::string& userId,
+                   const std::string& issuedToken);
   void enterRoom(Connection& c, wire::RequestId reqId, wire::Op op, EntryMode mode, std::string name,
                  const wire::rooms::RoomOptions& options, const wire::StringList& expectedUsers);
   void leaveRoom(Connection& c, wire::LeaveReason reason);
@@ -119,6 +127,9 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   void askReferee(Connection& c, const Request& m, const Play& play);
   // A member back in a refereed room within its grace takes its seat again.
   void rejoinMatch(Connection& c);
+  // A room's match ends without a result (its room closes, or the service shuts down): the
+  // players whose place was not final are told it was cancelled when they come back.
+  void cancelMatch(const RoomKey& room, const Referee& referee);
 
   void sendTo(Connection& c, const wire::rooms::ServerMessage& message);
   void broadcast(const RoomKey& room, const wire::rooms::ServerMessage& message, ActorNumber except = 0);
@@ -149,6 +160,7 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
 
   asio::io_context& m_io;
   std::unique_ptr<RoomStore> m_store;
+  UserAccess m_users;
   LobbyBoard m_lobbies;
   // Map nodes do not move: connections keep a pointer to their room's members.
   std::unordered_map<RoomKey, RoomMembers, RoomKeyHash> m_members;

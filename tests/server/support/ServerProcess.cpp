@@ -31,6 +31,10 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
   // test's join would be refused at random; a test about capacity sets its own limit.
   if (std::find(extraArgs.begin(), extraArgs.end(), "--busy-lag-ms") == extraArgs.end())
     args.insert(args.end(), {"--busy-lag-ms", "1000"});
+  // Every client of a test comes from one address, and most are new devices each issued an
+  // identity; a test about that limit sets its own.
+  if (std::find(extraArgs.begin(), extraArgs.end(), "--identities-per-minute") == extraArgs.end())
+    args.insert(args.end(), {"--identities-per-minute", "100000"});
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
