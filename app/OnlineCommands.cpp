@@ -24,6 +24,7 @@ const char* outcomeName(game::online::MatchOutcome outcome) {
     case game::online::MatchOutcome::Won: return "Won";
     case game::online::MatchOutcome::Lost: return "Lost";
     case game::online::MatchOutcome::Quit: return "Quit";
+    case game::online::MatchOutcome::Cancelled: return "Cancelled";
   }
   return "Undecided";
 }
@@ -35,6 +36,7 @@ json status(OnlineSession& s, const engine::World& world) {
               {"players", s.playersInRoom()},
               {"creator", s.isRoomCreator()},
               {"ownUserId", s.ownUserId()},
+              {"ownName", s.ownName()},
               {"otherUserId", s.otherUserId()},
               {"notice", s.lastNotice()},
               {"match", s.matchNumber()},
@@ -63,7 +65,7 @@ json valueJson(const ludo::net::Value& v) {
 }
 
 constexpr const char* kUsage =
-    "room status | property KEY | connect USERID | create CODE | join CODE | start | leave | chat TEXT | "
+    "room status | property KEY | connect NAME | create CODE | join CODE | start | leave | chat TEXT | "
     "await KEY=VALUE... [SECONDS] | run SECONDS";
 
 }  // namespace
@@ -103,7 +105,7 @@ void addOnlineCommands(engine::headless::Console& console, OnlineSession& sessio
       return value ? valueJson(*value) : json(nullptr);
     }
     if (what == "connect") {
-      session.connect(arg("connect USERID"));
+      session.connect(arg("connect NAME"));
       return status(session, world);
     }
     if (what == "create") {

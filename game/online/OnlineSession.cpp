@@ -11,7 +11,6 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
-#include "game/economy/Wallet.h"
 #include "game/online/OnlineTexts.h"
 #include "game/online/match/RoomProperties.h"
 #include "game/profile/MenuController.h"
@@ -25,6 +24,7 @@ namespace {
 
 constexpr const char* kFirstUserIdKey = property::kFirstUserId;
 constexpr const char* kSecondUserIdKey = property::kSecondUserId;
+constexpr const char* kMatchIdKey = property::kMatchId;
 
 // The pump's call that keeps a frame due while a connection is open.
 const std::string kServiceTick = "ServiceTick";
@@ -135,8 +135,8 @@ OnlineSession::OnlineSession(Settings settings)
       m_chatRelay(std::make_unique<ChatRelay>(*this)),
       m_chat(std::make_unique<net::ChatClient>(clientSettings(m_settings.server, m_settings.server.chatPort),
                                                m_chatRelay.get())),
+      m_records(std::make_unique<StoredRecords>()),
       m_absence(m_settings.graceSeconds),
-      m_pay([](int amount) { wallet::add(amount); }),
       m_showMenuMessage([](const std::string& line) { MenuController::showMenuMessage(line); }),
       m_showBoardNotice([](const std::string& line) { showNotice(line); }) {
   m_rooms->addListener(this);
@@ -177,6 +177,18 @@ void OnlineSession::keepAlive() {
 }
 
 void OnlineSession::onFrame() {
+  // the player left the match scene while its connection was being brought back: that is leaving
+  if (m_rejoin && m_world && !m_world->sceneLoadPending() &&
+      m_world->activeSceneIndex() != m_settings.matchScene) {
+    m_rejoin.reset();
+    if (m_rooms->isConnected() && !m_rooms->inRoom()) {
+      m_rooms->joinLobby(std::string(kLobbyName));
+      setPhase(SessionPhase::Connecting);
+    } else if (!m_rooms->inRoom()) {
+      m_rooms->disconnect();
+      setPhase(SessionPhase::Offline);
+    }
+  }
   tryRejoin();
   if (m_resumeAfterLoad && m_world && !m_world->sceneLoadPending()) {
     // the match scene has started: its behaviours listen now
@@ -203,17 +215,23 @@ void OnlineSession::onFrame() {
 
 // ----- the menu side
 
-void OnlineSession::connect(const std::string& userId) { open(userId, true); }
+void OnlineSession::connect(const std::string& name) { open(name, true); }
 
-void OnlineSession::open(const std::string& userId, bool reportFailure) {
+void OnlineSession::open(const std::string& name, bool reportFailure) {
   if (m_rooms->state() != net::ClientState::Disconnected) {
     m_reportConnectFailure = m_reportConnectFailure || reportFailure;
     return;
   }
   m_reportConnectFailure = reportFailure;
-  m_userId = userId;
-  m_rooms->setNickName(userId);
-  if (m_rooms->connect(userId)) setPhase(SessionPhase::Connecting);
+  m_nickName = name;
+  m_rooms->setNickName(name);
+  if (openWithCredential()) setPhase(SessionPhase::Connecting);
+}
+
+bool OnlineSession::openWithCredential() {
+  // a device without one yet is issued its identity in the Welcome, and keeps it for good
+  const Credential stored = m_records->credential();
+  return stored.empty() ? m_rooms->connect() : m_rooms->connect(stored.userId, stored.token);
 }
 
 // A connection nobody asked for just now (the menu's sign-in) fails quietly: offline play
@@ -304,8 +322,20 @@ std::string OnlineSession::otherUserId() const {
   const net::Value* stored = room->property(m_seat == OnlineSeat::Green ? kFirstUserIdKey : kSecondUserIdKey);
   if (stored && stored->isString() && !stored->asString().empty()) return stored->asString();
   for (const net::Player& p : room->players())
-    if (p.actor != m_rooms->localActor()) return p.userId;
+    if (p.actor != m_rooms->localActor()) return p.nickName;
   return {};
+}
+
+std::string OnlineSession::nameOf(const std::string& userId) const {
+  if (userId == m_userId) return m_nickName;
+  if (const net::Room* room = m_rooms->currentRoom())
+    for (const net::Player& p : room->players())
+      if (p.userId == userId && !p.nickName.empty()) return p.nickName;
+  // a player away from the match is in its seats still
+  if (!m_matchUpdates.empty())
+    for (const auto& seat : m_matchUpdates.back().state.seats)
+      if (seat.userId == userId && !seat.nickName.empty()) return seat.nickName;
+  return userId;
 }
 
 std::string OnlineSession::roomName() const {
@@ -348,19 +378,74 @@ std::string OnlineSession::takePendingMenuMessage() { return std::exchange(m_pen
 
 void OnlineSession::onConnectedToMaster() {
   // also after leaving a room: back to the lobby, where rooms are made and joined; after a drop
-  // mid-match, straight back into the match's room
+  // mid-match, straight back into the match's room; with a match under way left by an earlier
+  // run (killed, or closed while its connection was down), back into that one
   m_userId = m_rooms->userId();
-  if (m_rejoin)
+  m_freshIdentityAsked = false;
+  const Credential stored = m_records->credential();
+  if (stored.userId != m_userId || stored.token != m_rooms->token())
+    m_records->keepCredential({m_userId, m_rooms->token()});
+  if (m_chat->state() == net::ChatState::Disconnected) m_chat->connect(m_userId, m_rooms->token());
+  if (m_asking) {
+    askHowItEnded();
+    return;
+  }
+  if (m_rejoin) {
     m_rooms->joinRoom(m_matchRoom);
-  else
-    m_rooms->joinLobby(std::string(kLobbyName));
-  if (m_chat->state() == net::ChatState::Disconnected) m_chat->connect(m_userId);
+    return;
+  }
+  if (std::optional<PendingMatch> pending = m_records->pendingMatch(); pending && !m_resuming) {
+    m_resuming = *pending;
+    setPhase(SessionPhase::Reconnecting);
+    notice(std::string(text::kBackToMatch));
+    m_rooms->joinRoom(pending->room);
+    return;
+  }
+  m_rooms->joinLobby(std::string(kLobbyName));
 }
 
 void OnlineSession::onJoinedLobby() { setPhase(SessionPhase::Lobby); }
 
+bool OnlineSession::enteredMatchRoom(const std::string& matchId) {
+  const net::Room* room = m_rooms->currentRoom();
+  const net::Value* id = room ? room->property(kMatchIdKey) : nullptr;
+  if (!matchId.empty() && id && id->isString() && id->asString() == matchId) return true;
+  // a room of that name that is not the match's (it ended and the name was taken again)
+  m_asking = m_rejoin ? PendingMatch{m_matchId, m_matchRoom, seatNumber(m_seat)} : *m_resuming;
+  m_rejoin.reset();
+  m_resuming.reset();
+  m_rooms->leaveRoom();  // how it ended is asked back on the master side
+  return false;
+}
+
+void OnlineSession::resumeOnMenu() {
+  // a game started again while its match went on: its seat, then the match scene, which lays
+  // the board out from the server's whole match (it follows the room's entry)
+  const PendingMatch match = *std::exchange(m_resuming, std::nullopt);
+  m_matchUpdates.clear();
+  m_seat = seatFromNumber(match.seat);
+  OnlineMatch::seat = colourOfSeatNumber(match.seat);
+  m_chatChannel = roomName();
+  m_chatSubscribed = false;
+  if (m_chat->canChat()) m_chat->subscribe({m_chatChannel}, 0);
+  beginMatch();
+  m_matchId = match.matchId;
+  m_matchRecorded = true;
+  m_resumedMatch = true;
+  setPhase(SessionPhase::MatchLoading);
+  notice(std::string(text::kBackInMatch));
+  m_rooms->setDeliveryPaused(true);
+  m_resumeAfterLoad = true;
+  if (m_world) m_world->loadScene(m_settings.matchScene);
+}
+
 void OnlineSession::onJoinedRoom() {
+  if (m_resuming) {
+    if (enteredMatchRoom(m_resuming->matchId)) resumeOnMenu();
+    return;
+  }
   if (m_rejoin) {
+    if (!enteredMatchRoom(m_matchId)) return;
     // back in the seat the server held: the match scene stays, the server sends its whole match
     m_rejoin.reset();
     m_chatChannel = roomName();
@@ -389,19 +474,23 @@ void OnlineSession::onJoinedRoom() {
 }
 
 void OnlineSession::claimSeat() {
-  // The first phone in plays Blue, the second Green; each writes its user id under its seat.
+  // The first phone in plays Blue, the second Green; each writes its name under its seat.
   m_seat = seatForEntryOrder(playersInRoom());
   OnlineMatch::seat = colourOfSeatNumber(seatNumber(m_seat));
   MatchConfig::mode = GameMode::Online;
   if (m_seat == OnlineSeat::None) return;
-  m_rooms->setRoomProperties({{m_seat == OnlineSeat::Blue ? kFirstUserIdKey : kSecondUserIdKey, m_userId}});
+  m_rooms->setRoomProperties({{m_seat == OnlineSeat::Blue ? kFirstUserIdKey : kSecondUserIdKey, m_nickName}});
 }
 
 void OnlineSession::onJoinRoomFailed(net::ErrorCode code, const std::string& message) {
-  if (m_rejoin) {
-    // the seat is gone (the grace ran out, or the match is over): the match is lost to this phone
+  if (m_rejoin || m_resuming) {
+    // the seat is gone (the grace ran out, the match is over, or the server lost the room)
     if (m_world) m_world->log("online: could not get back into the match: " + message);
-    giveUpRejoin();
+    if (m_resuming) m_ledger = CoinLedger{};  // the match of an earlier run, settled afresh
+    m_asking = m_rejoin ? PendingMatch{m_matchId, m_matchRoom, seatNumber(m_seat)} : *m_resuming;
+    m_rejoin.reset();
+    m_resuming.reset();
+    askHowItEnded();
     return;
   }
   m_leaveOnEntry = false;
@@ -436,8 +525,33 @@ void OnlineSession::onDisconnected(net::DisconnectCause cause) {
   m_chat->disconnect();
   m_rooms->setDeliveryPaused(false);
   m_resumeAfterLoad = false;
+  if (cause == net::DisconnectCause::HelloRefused &&
+      m_rooms->helloRefusal() == net::ErrorCode::BadCredential && !m_freshIdentityAsked) {
+    // the server does not know this device's credential (it was started afresh, or forgot it):
+    // a new identity, once; a match the old one played is then unknown to it, and void
+    m_freshIdentityAsked = true;
+    if (m_world) m_world->log("online: the server did not know this device; asking for a new identity");
+    m_records->keepCredential({});
+    if (m_rooms->connect() && !m_rejoin && !m_resuming) setPhase(SessionPhase::Connecting);
+    return;
+  }
   if (m_rejoin) return;  // an attempt to get back failed: the next one follows (tryRejoin)
+  if (m_resuming || m_asking) {
+    // lost again on the way back: the match stays recorded for the next connection
+    m_resuming.reset();
+    m_asking.reset();
+    setPhase(SessionPhase::Offline);
+    if (m_world) m_world->log("online: the connection dropped before the match under way was settled");
+    return;
+  }
   const bool midMatch = was == SessionPhase::Match || was == SessionPhase::MatchLoading;
+  if (midMatch && !m_ledger.decided() && cause == net::DisconnectCause::ServerShutdown) {
+    // the server is going away, and the match with it: nobody has lost it
+    setPhase(SessionPhase::Offline);
+    settleVoid();
+    endMatchOnMenu(std::string(text::kMatchCancelled));
+    return;
+  }
   if (midMatch && !m_ledger.decided() && cause != net::DisconnectCause::ClientDisconnect &&
       cause != net::DisconnectCause::HelloRefused) {
     // a tunnel, a lift, a switch of network: the server keeps the seat for the grace period
@@ -461,14 +575,9 @@ void OnlineSession::onDisconnected(net::DisconnectCause cause) {
     return;
   }
   if (was == SessionPhase::Match || was == SessionPhase::MatchLoading) {
-    // a match we can no longer finish is one we left: the penalty, once (a dodge otherwise)
+    // let go of on purpose while undecided: the penalty, once
     settleQuit();
-    notice(std::string(text::kConnectionLost));
-    forEachSessionListener(
-        [](SessionListener& l) { l.onConnectionLost(std::string(text::kConnectionLost)); });
-    // the menu shows it again once it has loaded
-    m_pendingMenuMessage = std::string(text::kConnectionLost);
-    if (m_world) m_world->loadScene(m_settings.menuScene);
+    endMatchOnMenu(std::string(text::kConnectionLost));
     return;
   }
   menuMessage(std::string(text::kConnectionLost));
@@ -489,7 +598,7 @@ void OnlineSession::onPlayerLeftRoom(const net::Player&) {
     if (playersInRoom() == 1 && m_seat != OnlineSeat::Blue) {
       m_seat = OnlineSeat::Blue;
       OnlineMatch::seat = Colour::Blue;
-      m_rooms->setRoomProperties({{kFirstUserIdKey, m_userId}, {kSecondUserIdKey, std::string()}});
+      m_rooms->setRoomProperties({{kFirstUserIdKey, m_nickName}, {kSecondUserIdKey, std::string()}});
     } else if (playersInRoom() == 1) {
       m_rooms->setRoomProperties({{kSecondUserIdKey, std::string()}});
     }
@@ -512,6 +621,7 @@ void OnlineSession::onLevelLoad(int level) {
   if (m_phase != SessionPhase::Waiting && m_phase != SessionPhase::EnteringRoom) return;
   beginMatch();
   setPhase(SessionPhase::MatchLoading);
+  recordMatchStart();  // when the server has named the match already
   // hold the room's messages until the match scene has started and listens
   m_rooms->setDeliveryPaused(true);
   m_resumeAfterLoad = true;
@@ -520,11 +630,48 @@ void OnlineSession::onLevelLoad(int level) {
 
 void OnlineSession::onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update) {
   m_matchUpdates.push_back(update);
+  recordMatchStart();
   settleOnServerResult(update);
   forEachSessionListener([&](SessionListener& l) { l.onMatchUpdate(update); });
 }
 
+void OnlineSession::onMatchOutcome(const std::string& matchId,
+                                   const std::optional<::ludo::wire::rooms::MatchRecord>& record) {
+  if (!m_asking || matchId != m_asking->matchId) return;
+  m_asking.reset();
+  if (record && !record->cancelled) {
+    // it was played out while this phone was away: staying away is no way out of a loss
+    const bool won = record->place == 1;
+    settleResult(won);
+    endMatchOnMenu(text::endedWhileAway(won));
+  } else {
+    // cancelled by the server, or unknown to it (started afresh since): nobody pays
+    settleVoid();
+    endMatchOnMenu(std::string(text::kMatchCancelled));
+  }
+  if (m_rooms->isConnected() && !m_rooms->inRoom()) {
+    m_rooms->joinLobby(std::string(kLobbyName));
+    setPhase(SessionPhase::Connecting);
+  }
+}
+
+void OnlineSession::askHowItEnded() {
+  if (!m_asking) return;
+  // without the match's name the server cannot be asked: it knows nothing we could settle by
+  if (m_asking->matchId.empty() || !m_rooms->askMatchOutcome(m_asking->matchId))
+    onMatchOutcome(m_asking->matchId, std::nullopt);
+}
+
 void OnlineSession::onServerError(const net::ServerError& error) {
+  if (error.requestOp == ::ludo::wire::Op::AskMatchOutcome && m_asking) {
+    // the server cannot look it up now: the match stays recorded for the next connection
+    if (m_world) m_world->log("online: the server could not say how the match ended: " + error.message);
+    m_asking.reset();
+    endMatchOnMenu(std::string(text::kMatchUnsettled));
+    m_rooms->joinLobby(std::string(kLobbyName));
+    setPhase(SessionPhase::Connecting);
+    return;
+  }
   if (error.requestOp == ::ludo::wire::Op::StartMatch) {
     // the match cannot start without the server's referee: nothing is played, nothing is paid
     notice(text::refused(error.message));
@@ -551,24 +698,31 @@ void OnlineSession::tryRejoin() {
   // without hammering a server that is down
   m_rejoin->nextTry = t + m_rejoin->backoff;
   m_rejoin->backoff = std::min(m_rejoin->backoff * 2, 4.0);
-  m_rooms->connect(m_userId);
+  openWithCredential();
 }
 
 void OnlineSession::giveUpRejoin() {
+  // connected already: the answer to the way back in is on its way, and settles the match
+  if (m_rooms->isConnected()) return;
+  // the server never answered within the grace: whether it lost the match or this phone's
+  // network was down, only the server can say; the match stays recorded until it does
   m_rejoin.reset();
-  // a match we can no longer finish is one we left: the penalty, once (a dodge otherwise)
-  settleQuit();
-  notice(std::string(text::kConnectionLost));
-  forEachSessionListener([](SessionListener& l) { l.onConnectionLost(std::string(text::kConnectionLost)); });
-  m_pendingMenuMessage = std::string(text::kConnectionLost);
-  if (m_rooms->isConnected() && !m_rooms->inRoom()) {
-    m_rooms->joinLobby(std::string(kLobbyName));
-    setPhase(SessionPhase::Connecting);
-  } else {
-    m_rooms->disconnect();
-    setPhase(SessionPhase::Offline);
+  m_rooms->disconnect();
+  setPhase(SessionPhase::Offline);
+  endMatchOnMenu(std::string(text::kMatchUnsettled));
+}
+
+void OnlineSession::endMatchOnMenu(const std::string& text) {
+  notice(text);
+  forEachSessionListener([&text](SessionListener& l) { l.onConnectionLost(text); });
+  if (!m_world) return;
+  if (!m_world->sceneLoadPending() && m_world->activeSceneIndex() == m_settings.menuScene) {
+    menuMessage(text);
+    return;
   }
-  if (m_world) m_world->loadScene(m_settings.menuScene);
+  // the menu shows it again once it has loaded
+  m_pendingMenuMessage = text;
+  m_world->loadScene(m_settings.menuScene);
 }
 
 // ----- the match's coins and the other player's absence
@@ -577,6 +731,9 @@ void OnlineSession::beginMatch() {
   // every match starts clean, however the last one ended
   ++m_matchNumber;
   m_matchRoom = roomName();
+  m_matchId.clear();
+  m_matchRecorded = false;
+  m_resumedMatch = false;
   m_rejoin.reset();
   m_ledger = CoinLedger{};
   m_absence = OpponentAbsence(m_settings.graceSeconds);
@@ -591,21 +748,37 @@ void OnlineSession::beginMatch() {
   MatchProgress::mainPlayerWon = false;
   MatchProgress::stepsLeft = 0;
   MatchConfig::mode = GameMode::Online;
-  Identity::userId = m_userId;
+  Identity::userId = m_nickName;
   Identity::otherUserId = otherUserId();
 }
 
+void OnlineSession::recordMatchStart() {
+  if (m_matchRecorded || (m_phase != SessionPhase::Match && m_phase != SessionPhase::MatchLoading)) return;
+  const net::Room* room = m_rooms->currentRoom();
+  const net::Value* id = room ? room->property(kMatchIdKey) : nullptr;
+  if (!id || !id->isString()) return;
+  // kept from now until its coins are settled, so a kill cannot walk away from it
+  m_matchId = id->asString();
+  m_matchRecorded = true;
+  m_records->recordMatch({m_matchId, roomName(), seatNumber(m_seat)});
+}
+
 int OnlineSession::settleResult(bool won) {
+  if (m_ledger.decided()) return 0;
   int change = m_ledger.settleResult(won);
-  if (change != 0 && m_pay) m_pay(change);
+  m_records->settle(change);
   return change;
 }
 
 int OnlineSession::settleQuit() {
-  if (m_matchNumber == 0) return 0;  // no match was ever loaded
+  if (m_matchNumber == 0 || m_ledger.decided()) return 0;  // no match was ever loaded, or paid
   int change = m_ledger.settleQuit();
-  if (change != 0 && m_pay) m_pay(change);
+  m_records->settle(change);
   return change;
+}
+
+void OnlineSession::settleVoid() {
+  if (m_ledger.settleVoid()) m_records->settle(0);
 }
 
 int OnlineSession::opponentSecondsLeft() const { return m_absence.secondsLeft(now()); }
@@ -629,7 +802,8 @@ void OnlineSession::settleOnServerResult(const ::ludo::wire::rooms::MatchUpdate&
 }
 
 void OnlineSession::onApplicationQuit() {
-  if (m_phase == SessionPhase::Match || m_phase == SessionPhase::MatchLoading) settleQuit();
+  // quitting the game is leaving on purpose, also while the connection is being brought back
+  if (m_phase == SessionPhase::Match || m_phase == SessionPhase::MatchLoading || m_rejoin) settleQuit();
 }
 
 // ----- chat callbacks

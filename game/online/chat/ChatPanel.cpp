@@ -56,7 +56,7 @@ bool ChatPanel::sendEmoji(const std::string& name) { return publish && publish(n
 void ChatPanel::onGetMessages(const std::string& from, const ::ludo::net::StringList& senders,
                               const ::ludo::net::StringList& messages) {
   if (!m_log || from != channel) return;
-  const std::vector<Conversation::Line> lines = m_log->receive(senders, messages);
+  const std::vector<Conversation::Line> lines = m_log->receive(senders, messages, nameOf);
   if (lines.empty()) return;
   if (messageSound) messageSound();
   if (engine::Text* t = conversation.get()) t->text = m_log->text();

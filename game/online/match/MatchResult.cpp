@@ -47,6 +47,12 @@ int CoinLedger::settleQuit() {
   return -kQuitPenaltyCoins;
 }
 
+bool CoinLedger::settleVoid() {
+  if (decided()) return false;
+  m_outcome = MatchOutcome::Cancelled;
+  return true;
+}
+
 void OpponentAbsence::left(double now) {
   if (!m_since) m_since = now;
 }

@@ -28,7 +28,7 @@ std::string coinChangeLine(int change);
 /// What an online match puts at stake, as the room panels and the match show it.
 std::string stakeLine();
 
-enum class MatchOutcome { Undecided, Won, Lost, Quit };
+enum class MatchOutcome { Undecided, Won, Lost, Quit, Cancelled };
 
 /// The coins of one match, paid once.
 class CoinLedger {
@@ -37,6 +37,8 @@ class CoinLedger {
   int settleResult(bool won);
   /// The change quitting brings: -kQuitPenaltyCoins while undecided, 0 once settled.
   int settleQuit();
+  /// The server ended the match without a result: nothing changes hands. False once settled.
+  bool settleVoid();
   MatchOutcome outcome() const { return m_outcome; }
   bool decided() const { return m_outcome != MatchOutcome::Undecided; }
 

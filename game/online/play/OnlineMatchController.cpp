@@ -82,15 +82,18 @@ void OnlineMatchController::setUp() {
   showCover(m_otherSeat, true);
 
   if (engine::Text* t = stakeText.get()) t->text = stakeLine();
-  if (engine::Text* t = ownUserId.get()) t->text = m_session->ownUserId();
+  if (engine::Text* t = ownUserId.get()) t->text = m_session->ownName();
   if (engine::Text* t = otherUserId.get()) t->text = m_session->otherUserId();
 
+  // a game started again mid-match: the board is laid out at once from the server's whole match
+  m_resync = m_session->resumedMatch();
   // what the server announced before this scene started (the opening board, at least), then the rest
   for (const Update& u : m_session->matchUpdates()) onMatchUpdate(u);
   m_session->addSessionListener(this);
   m_session->addRoomsListener(this);
   if (ChatPanel* c = chat.get()) {
     c->open(m_session->ownUserId(), m_session->roomName());
+    c->nameOf = [session = m_session](const std::string& userId) { return session->nameOf(userId); };
     c->publish = [session = m_session](const std::string& text) { return session->sendChat(text); };
   }
   m_session->addChatListener(this);
