@@ -23,7 +23,10 @@ constexpr auto kStartTimeout = std::chrono::seconds(10);
 }
 
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
-  std::vector<std::string> args{LUDO_SERVER_BINARY, "--rooms-port", "0", "--chat-port", "0"};
+  std::vector<std::string> args{LUDO_SERVER_BINARY};
+  // free ports, unless the test names its own (a server started again where the last one was)
+  if (std::find(extraArgs.begin(), extraArgs.end(), "--rooms-port") == extraArgs.end())
+    args.insert(args.end(), {"--rooms-port", "0", "--chat-port", "0"});
   if (std::find(extraArgs.begin(), extraArgs.end(), "--log-level") == extraArgs.end())
     args.insert(args.end(), {"--log-level", "warn"});
   // The service turns newcomers away when its loop runs 10 ms late. On a test machine whose cores
