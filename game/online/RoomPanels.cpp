@@ -59,8 +59,10 @@ void RoomPanels::refresh() {
   show(createdPanel, inRoom && creator);
   show(joinedPanel, inRoom && !creator);
   if (!inRoom) return;
-  int others = s->playersInRoom() - 1;
-  std::string count = kPlayersInGamePrefix + std::to_string(others);
+  // everyone in the room, the one reading it too: a creator alone reads 1, not 0
+  const int players = s->playersInRoom();
+  const int others = players - 1;
+  std::string count = kPlayersInGamePrefix + std::to_string(players);
   auto set = [](const engine::Ref<engine::Text>& label, const std::string& text) {
     if (engine::Text* t = label.get(); t && t->text != text) t->text = text;
   };

@@ -42,7 +42,7 @@ Server::Server(ServerSettings settings)
       m_sendBudget(m_settings.connection.maxTotalQueuedBytes),
       m_users(makeUserStore()),
       m_issuing(m_settings.users.identitiesPerMinute),
-      m_shards(std::max(1u, m_settings.roomsThreads)),
+      m_shards(std::max(1u, m_settings.roomsThreads), m_settings.rooms.failedJoinsPerMinute),
       m_chat(m_chatIo, m_settings, makeChatStore(), UserAccess{*m_users, m_chatUsers}) {
   for (std::size_t i = 0; i < m_shards.count(); ++i) {
     auto shard = std::make_unique<RoomsShard>();

@@ -127,6 +127,49 @@ TEST_F(Cluster, PlayersOnDifferentNodesMeetInOneRoomByCode) {
   EXPECT_EQ(redirect.address, "ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()));
 }
 
+// The credential issued on one node is taken by every other: a player sent on to the room's node
+// is the same user there, and one whose connection drops comes back through yet another node,
+// with the game's own client, which follows that node to the room's, into the seat kept for it.
+TEST_F(Cluster, AMatchIsRefereedOnTheNodeThatHoldsTheRoomAndASeatIsFoundThere) {
+  auto ann = host(0, "ann", "MATCH1");
+  auto elsewhere = client(1, "bob");
+  const Credential bobId = elsewhere->credential();
+  elsewhere->send(JoinRoom{2, "MATCH1", {}});
+  const RoomElsewhere redirect = elsewhere->expectRooms<RoomElsewhere>();
+  EXPECT_EQ(redirect.address, "ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()));
+  auto bob = std::make_unique<WireClient>();
+  ASSERT_TRUE(bob->connect(nodes[0]->roomsPort()));
+  EXPECT_EQ(bob->helloRoomsAs(bobId, "bob"), bobId.userId);
+  bob->send(JoinRoom{3, "MATCH1", {}});
+  bob->expectRooms<JoinedRoom>();
+  ann->expectRooms<PlayerEntered>();
+  ann->send(StartMatch{4});
+  ann->expectRooms<wire::Ack>();
+  const MatchUpdate opening = ann->expectRooms<MatchUpdate>();
+  EXPECT_EQ(bob->expectRooms<MatchUpdate>(), opening);
+  ann->send(RollDice{5, 0});
+  const MatchUpdate rolled = ann->expectRooms<MatchUpdate>();
+  EXPECT_EQ(rolled.event.kind, wire::MatchEventKind::Rolled);
+  EXPECT_EQ(bob->expectRooms<MatchUpdate>(), rolled);
+
+  bob->abort();  // a tunnel
+  ann->expectRooms<PlayerLeft>();
+  net::ClientSettings settings;
+  settings.port = nodes[2]->roomsPort();
+  settings.appVersion = "0.1";
+  RoomsPeer back(settings);
+  ASSERT_TRUE(back.client.connect(bobId.userId, bobId.token));
+  ASSERT_TRUE(serviceUntil(back, [&] { return back.client.isConnectedAndReady(); }));
+  ASSERT_TRUE(back.client.joinRoom("MATCH1"));
+  ASSERT_TRUE(serviceUntil(back, [&] { return back.client.inRoom() && back.log.lastUpdate.has_value(); }))
+      << "not back in the match's room on node 1";
+  EXPECT_EQ(back.client.userId(), bobId.userId);
+  EXPECT_GE(back.log.lastUpdate->seq, rolled.seq) << "the whole match as it stands";
+  EXPECT_EQ(back.log.lastUpdate->state.seats[1].userId, bobId.userId);
+  EXPECT_FALSE(back.log.lastUpdate->state.seats[1].retired);
+  EXPECT_EQ(ann->expectRooms<PlayerEntered>().player.userId, bobId.userId);
+}
+
 TEST_F(Cluster, ANameTakenOnOneNodeIsRefusedOnAnother) {
   auto owner = host(0, "ann", "ROOM1");
   auto other = client(1, "bob");
@@ -306,44 +349,6 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
     heard = m.has_value();
   }
   EXPECT_TRUE(heard);
-}
-
-// A player whose connection drops mid-match comes back through another node: the game's client
-// follows that node to the room's own, where the credential issued on a third node is taken,
-// and the seat held for it is its own again.
-TEST_F(Cluster, APlayerBackThroughAnotherNodeIsSentToItsMatchAndRejoins) {
-  auto blue = host(0, "blue", "MATCH1");
-  auto green = client(1, "green");
-  const Credential greenId = green->credential();
-  green->send(JoinRoom{2, "MATCH1", {}});
-  const RoomElsewhere there = green->expectRooms<RoomElsewhere>();
-  EXPECT_EQ(there.address, "ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()));
-  auto seated = std::make_unique<WireClient>();
-  ASSERT_TRUE(seated->connect(nodes[0]->roomsPort()));
-  seated->helloRoomsAs(greenId, "green");
-  seated->send(JoinRoom{3, "MATCH1", {}});
-  seated->expectRooms<JoinedRoom>();
-  blue->expectRooms<PlayerEntered>();
-  blue->send(StartMatch{4});
-  blue->expectRooms<wire::Ack>();
-  const MatchUpdate opening = seated->expectRooms<MatchUpdate>();
-
-  seated->abort();  // a tunnel
-  blue->expectRooms<PlayerLeft>();
-  net::ClientSettings settings;
-  settings.port = nodes[2]->roomsPort();
-  settings.appVersion = "0.1";
-  RoomsPeer back(settings);
-  ASSERT_TRUE(back.client.connect(greenId.userId, greenId.token));
-  auto pump = [&](const std::function<bool()>& done) { return serviceUntil(back, done); };
-  ASSERT_TRUE(pump([&] { return back.client.isConnectedAndReady(); }));
-  ASSERT_TRUE(back.client.joinRoom("MATCH1"));
-  ASSERT_TRUE(pump([&] { return back.client.inRoom() && back.log.lastUpdate.has_value(); }))
-      << "not back in the match's room on node 1";
-  EXPECT_EQ(back.client.userId(), greenId.userId);
-  EXPECT_EQ(back.log.lastUpdate->seq, opening.seq) << "the whole match as it stands";
-  EXPECT_EQ(back.log.lastUpdate->state.seats, opening.state.seats);
-  EXPECT_EQ(blue->expectRooms<PlayerEntered>().player.userId, greenId.userId);
 }
 
 // Bad cluster settings end the process at once with a message and status 2.

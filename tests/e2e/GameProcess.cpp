@@ -231,16 +231,17 @@ GameProcess& OnlineGames::gameAgain(GameProcess& before, std::vector<std::string
 }
 
 void OnlineGames::openOnlinePanel(GameProcess& g) {
-  const std::string button = "tap Canvas/MainMenu/Modes/OnlineMode";
-  g.ok(button);  // "connecting.."; the panel opens at the next press once in the lobby
+  g.ok("tap Canvas/MainMenu/Modes/OnlineMode");  // "Connecting...", then the panel by itself
   g.ok("room await phase=Lobby");
-  g.ok(button);
+  for (int i = 0; i < 50 && !g.active(kOnlinePanel); ++i) g.ok("frames 2");
   EXPECT_TRUE(g.active(kOnlinePanel)) << g.name();
 }
 
-std::pair<GameProcess*, GameProcess*> OnlineGames::meetInRoom(std::vector<std::string> flags) {
-  GameProcess& creator = game("ann", 11, flags);
-  GameProcess& joiner = game("bob", 22, flags);
+std::pair<GameProcess*, GameProcess*> OnlineGames::meetInRoom(std::vector<std::string> flags,
+                                                              const std::string& creatorId,
+                                                              const std::string& joinerId) {
+  GameProcess& creator = game(creatorId, 11, flags);
+  GameProcess& joiner = game(joinerId, 22, flags);
   meetInRoom(creator, joiner);
   return {&creator, &joiner};
 }

@@ -90,7 +90,9 @@ class OnlineGames : public ::testing::Test {
   std::vector<std::string> serverFlags(std::uint16_t roomsPort, std::uint16_t chatPort) const;
   /// Two games in one room by taps: the creator (Blue) opens its room, the other (Green) types
   /// the creator's code; both wait on their panels. Returns {creator, joiner}.
-  std::pair<GameProcess*, GameProcess*> meetInRoom(std::vector<std::string> flags = {});
+  std::pair<GameProcess*, GameProcess*> meetInRoom(std::vector<std::string> flags = {},
+                                                   const std::string& creatorId = "ann",
+                                                   const std::string& joinerId = "bob");
   /// The same with games made already (at the main menu).
   void meetInRoom(GameProcess& creator, GameProcess& joiner);
   /// The online panel of a game at the main menu opened by the ONLINE button (connecting first).

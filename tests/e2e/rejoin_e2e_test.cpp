@@ -132,6 +132,15 @@ TEST_F(OnlineGames, TheServerKilledMidMatchCancelsItForBothAndNobodyPays) {
     if (g->active("Canvas/GameAd/Panel")) g->ok("tap Canvas/GameAd/Panel/Close");
     EXPECT_EQ(g->prefInt("coin"), 1000) << g->name() << ": nothing paid yet";
   }
+  // pressing ONLINE again with no server gets a message and a way to try again, not a stuck panel
+  creator->ok("room await phase=Offline 20");
+  creator->ok("tap Canvas/MainMenu/Modes/OnlineMode");
+  creator->ok("room await phase=Offline \"notice=Cannot reach the game server at 127.0.0.1:" +
+              std::to_string(roomsPort) + " (chat port " + std::to_string(chatPort) + ")\"");
+  EXPECT_FALSE(creator->active(kOnlinePanel));
+  creator->ok("frames 2");
+  EXPECT_EQ(creator->text("Canvas/MainMenu/Connection Panel/Panel/Status"), "No Internet connection");
+  EXPECT_TRUE(creator->active("Canvas/MainMenu/Connection Panel/Panel/Retry")) << "a way to try again";
 
   // the server is back, started afresh: it knows neither the match nor the players, so the
   // match is void and each gets a new identity
@@ -142,7 +151,8 @@ TEST_F(OnlineGames, TheServerKilledMidMatchCancelsItForBothAndNobodyPays) {
   for (GameProcess* g : {creator, joiner}) {
     // the menu's own attempt to connect in the background, made while there was no server, is over
     g->ok("room await phase=Offline 20");
-    g->ok("tap Canvas/MainMenu/Modes/OnlineMode");
+    g->ok(g == creator ? "tap \"Canvas/MainMenu/Connection Panel/Panel/Retry\""
+                       : "tap Canvas/MainMenu/Modes/OnlineMode");
     g->ok("room await phase=Lobby \"notice=" + cancelled + "\" 20");
     EXPECT_EQ(g->text("Canvas/MessageBox/Message"), cancelled) << g->name();
     EXPECT_EQ(g->prefInt("coin"), 1000) << g->name() << ": the stake is back";

@@ -72,8 +72,6 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
   SessionId id() const { return m_id; }
   const std::string& remote() const { return m_remote; }
-  /// The client's IP address alone ("unknown" when it could not be read).
-  std::string address() const { return m_remote.substr(0, m_remote.rfind(':')); }
 
   // What the service keeps for this connection, so a message finds it
   // without a lookup; null until the service sets it.
