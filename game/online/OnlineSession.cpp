@@ -409,13 +409,25 @@ void OnlineSession::onJoinedLobby() { setPhase(SessionPhase::Lobby); }
 bool OnlineSession::enteredMatchRoom(const std::string& matchId) {
   const net::Room* room = m_rooms->currentRoom();
   const net::Value* id = room ? room->property(kMatchIdKey) : nullptr;
-  if (!matchId.empty() && id && id->isString() && id->asString() == matchId) return true;
+  const bool named = id && id->isString();
+  if (named && id->asString() == matchId) return true;
+  // dropped before the server's name of the match had arrived: the server let it back in
+  if (named && matchId.empty() && m_rejoin) {
+    m_matchId = id->asString();
+    return true;
+  }
   // a room of that name that is not the match's (it ended and the name was taken again)
+  shutOut();
+  m_rooms->leaveRoom();  // how it ended is asked back on the master side
+  return false;
+}
+
+void OnlineSession::shutOut() {
+  // a match of an earlier run is settled afresh, by what the server says
+  if (m_resuming) m_ledger = CoinLedger{};
   m_asking = m_rejoin ? PendingMatch{m_matchId, m_matchRoom, seatNumber(m_seat)} : *m_resuming;
   m_rejoin.reset();
   m_resuming.reset();
-  m_rooms->leaveRoom();  // how it ended is asked back on the master side
-  return false;
 }
 
 void OnlineSession::resumeOnMenu() {
@@ -486,10 +498,7 @@ void OnlineSession::onJoinRoomFailed(net::ErrorCode code, const std::string& mes
   if (m_rejoin || m_resuming) {
     // the seat is gone (the grace ran out, the match is over, or the server lost the room)
     if (m_world) m_world->log("online: could not get back into the match: " + message);
-    if (m_resuming) m_ledger = CoinLedger{};  // the match of an earlier run, settled afresh
-    m_asking = m_rejoin ? PendingMatch{m_matchId, m_matchRoom, seatNumber(m_seat)} : *m_resuming;
-    m_rejoin.reset();
-    m_resuming.reset();
+    shutOut();
     askHowItEnded();
     return;
   }

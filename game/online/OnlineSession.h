@@ -258,6 +258,8 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   void giveUpRejoin();
   // Back in a room after a drop or a restart: true when it is the match's own room.
   bool enteredMatchRoom(const std::string& matchId);
+  // The way back into the match is shut: it is to be asked how it ended.
+  void shutOut();
   void resumeOnMenu();
   // The way back into the match is shut: the server says how it ended, or knows nothing of it.
   void askHowItEnded();

@@ -352,8 +352,12 @@ TEST_F(OnlineSessionTest, APhoneStartedAgainGoesBackIntoItsMatchOrSettlesHowItEn
   EXPECT_EQ(creator->payments(), std::vector<int>{kWinCoins});
 }
 
-TEST_F(OnlineSessionTest, AMatchTheServerNoLongerKnowsIsVoid) {
-  // the records of a phone killed mid-match on a server that was started afresh since
+TEST_F(OnlineSessionTest, AMatchTheServerNoLongerKnowsIsVoidEvenWhereItsRoomNameIsTakenAgain) {
+  // the records of a phone killed mid-match on a server that was started afresh since; someone
+  // else has opened a room of the same code meanwhile
+  Device& other = device("cid");
+  ASSERT_TRUE(other.session.createRoom(1234));
+  ASSERT_TRUE(runUntil([&] { return other.session.phase() == SessionPhase::Waiting; }));
   MemoryRecords kept;
   kept.recordMatch({"m-00000000000000aa", "1234", 1});
   devices.push_back(std::make_unique<Device>(address(), 20, kept));
@@ -363,6 +367,8 @@ TEST_F(OnlineSessionTest, AMatchTheServerNoLongerKnowsIsVoid) {
   EXPECT_TRUE(d.payments().empty());
   EXPECT_FALSE(d.records->pendingMatch());
   ASSERT_TRUE(runUntil([&] { return d.session.phase() == SessionPhase::Lobby; }));
+  EXPECT_EQ(d.world.activeSceneIndex(), 0) << "no match scene for a room that is not its match's";
+  EXPECT_EQ(other.session.playersInRoom(), 1) << "the stranger's room is left at once";
 }
 
 }  // namespace
