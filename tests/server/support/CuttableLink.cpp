@@ -68,20 +68,20 @@ void CuttableLink::pump(const std::shared_ptr<Pair>& pair, bool upstream) {
   tcp::socket& from = upstream ? pair->client : pair->server;
   tcp::socket& to = upstream ? pair->server : pair->client;
   auto& buffer = upstream ? pair->up : pair->down;
-  from.async_read_some(asio::buffer(buffer), [this, pair, upstream, &to, &buffer](boost::system::error_code ec,
-                                                                                std::size_t n) {
+  from.async_read_some(asio::buffer(buffer), [this, pair, upstream, &to, &buffer](
+                                                 boost::system::error_code ec, std::size_t n) {
     if (ec) {
       pair->close();
       return;
     }
-    asio::async_write(to, asio::buffer(buffer.data(), n), [this, pair, upstream](boost::system::error_code wec,
-                                                                                 std::size_t) {
-      if (wec) {
-        pair->close();
-        return;
-      }
-      pump(pair, upstream);
-    });
+    asio::async_write(to, asio::buffer(buffer.data(), n),
+                      [this, pair, upstream](boost::system::error_code wec, std::size_t) {
+                        if (wec) {
+                          pair->close();
+                          return;
+                        }
+                        pump(pair, upstream);
+                      });
   });
 }
 

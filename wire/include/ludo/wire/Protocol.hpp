@@ -31,6 +31,8 @@ enum class Op : std::uint8_t {
   StartMatch = 24,
   RollDice = 25,
   MoveToken = 26,
+  QuickMatch = 27,
+  CancelQuickMatch = 28,
 
   // Requests to the chat service.
   Subscribe = 40,
@@ -61,6 +63,7 @@ enum class Op : std::uint8_t {
   StreamStateReceived = 125,
   RoomElsewhere = 126,
   MatchUpdate = 127,
+  QuickMatchFound = 128,
 
   // Answers and events of the chat service.
   Subscribed = 140,

@@ -52,6 +52,8 @@ class RoomsListener {
   // The refereed match of the room: what happened and the whole match after it, in the
   // service's order (`update.seq` counts up from 1).
   virtual void onMatchUpdate(const wire::rooms::MatchUpdate& update) {}
+  // Partners for the quick match asked for were found: enter `found.room` to play them.
+  virtual void onQuickMatchFound(const wire::rooms::QuickMatchFound& found) {}
 };
 
 enum class ClientState {
@@ -135,6 +137,12 @@ class RoomsClient {
   bool rollDice(int face = 0);
   // The turn holder moves its token `token` (0..3) with the roll on the board.
   bool moveToken(int token);
+
+  // Out of a room: waits for `players` strangers' worth of a match at `stake` each
+  // (onQuickMatchFound when they are found; a refusal goes to onServerError).
+  bool quickMatch(int stake, int players);
+  // Stops waiting for a quick match.
+  bool cancelQuickMatch();
 
   // Creates an object owned by this client; its copies appear on the
   // other members. Empty when not in a room.
