@@ -62,12 +62,13 @@ void ChatPanel::onGetMessages(const std::string& from, const ::ludo::net::String
   if (engine::Text* t = conversation.get()) t->text = m_log->text();
   if (engine::Text* c = counter.get()) c->text = m_log->counterText();
   for (const Conversation::Line& line : lines)
-    if (line.emoji && !line.own) showIncoming(line.message);
+    if (line.emoji && !line.own) showIncoming(line.message, line.sender);
 }
 
-void ChatPanel::showIncoming(const std::string& emoji) {
+void ChatPanel::showIncoming(const std::string& emoji, const std::string& sender) {
   m_lastEmoji = emoji;
-  engine::GameObject* place = incomingPlace.get();
+  engine::GameObject* place = placeOf ? placeOf(sender) : nullptr;
+  if (!place) place = incomingPlace.get();
   if (!place) return;
   for (const auto& b : incomingBubbles)
     if (const engine::GameObject* t = b.get(); t && t->name() == emoji) showBubble(world(), *t, *place);

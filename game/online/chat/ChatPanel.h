@@ -40,9 +40,11 @@ class ChatPanel : public engine::Behaviour, public ::ludo::net::ChatListener {
   engine::Ref<engine::Text> typed;         // the typing line: what the field holds, as the player sees it
   engine::Ref<engine::Text> conversation;  // the whole conversation
   engine::Ref<engine::Text> counter;       // messages received, empty before the first
-  // Bubble templates by emoji name, shown at the other player's place when one arrives.
+  // Bubble templates by emoji name, shown at the sender's place when one arrives: placeOf(sender)
+  // when set (a room of several players), else incomingPlace.
   std::vector<engine::Ref<engine::GameObject>> incomingBubbles;
   engine::Ref<engine::GameObject> incomingPlace;
+  std::function<engine::GameObject*(const std::string& sender)> placeOf;
   std::string ownUserId;
   std::string channel;
   // Publishes on the room's channel; set by the match, false when the chat is not connected.
@@ -69,7 +71,7 @@ class ChatPanel : public engine::Behaviour, public ::ludo::net::ChatListener {
   void exposeFields(engine::FieldSink& s) const override;
 
  private:
-  void showIncoming(const std::string& emoji);
+  void showIncoming(const std::string& emoji, const std::string& sender);
   std::optional<Conversation> m_log;
   std::string m_lastEmoji;
 };
