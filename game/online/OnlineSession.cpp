@@ -317,7 +317,7 @@ bool OnlineSession::findQuickMatch(int stake, int players) {
     return false;
   }
   if (!m_rooms->quickMatch(stake, players)) return false;
-  m_quick = QuickMatch{stake, players, now(), {}, 0};
+  m_quick = QuickMatch{stake, players, now(), {}, {}};
   setPhase(SessionPhase::Searching);
   return true;
 }
@@ -360,7 +360,7 @@ void OnlineSession::tendQuickMatch() {
   }
   // a partner that gave up on the way (or a starter that never starts) leaves the others waiting:
   // they look again
-  if (now() - m_quick->enteredAt < kQuickRoomFillSeconds) return;
+  if (std::chrono::steady_clock::now() - m_quick->enteredAt < kQuickRoomFillTime) return;
   if (m_world) m_world->log("online: the quick match's room did not fill; looking again");
   m_quick->room.clear();
   leaveRoom();  // the search goes on from the lobby (onJoinedLobby)
@@ -494,7 +494,7 @@ void OnlineSession::onJoinedRoom() {
   }
   m_matchUpdates.clear();
   m_threeInSince.reset();
-  if (m_quick) m_quick->enteredAt = now();
+  if (m_quick) m_quick->enteredAt = std::chrono::steady_clock::now();
   claimSeat();
   noteRoomCount();
   // a friend's room entered by its code is offered again next time

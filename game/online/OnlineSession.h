@@ -21,6 +21,7 @@
 //   session->matchStake()             what each player put in the pot
 // While the match scene loads, room deliveries wait, so the scene's behaviours can add their
 // listeners in start() and still hear every object and call of the match.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,8 +53,8 @@ inline constexpr double kStartWithThreeAfterSeconds = 30;
 /// A quick match without partners for this long is offered the computer instead.
 inline constexpr double kOfferComputerAfterSeconds = 30;
 /// A quick match's room not full within this long (a partner gave up on the way) is left, and the
-/// search goes on.
-inline constexpr double kQuickRoomFillSeconds = 15;
+/// search goes on. Real time, not game time: it waits for other phones over the network.
+inline constexpr std::chrono::seconds kQuickRoomFillTime{15};
 /// The stakes and sizes a quick match is offered at.
 inline constexpr int kQuickMatchStakes[] = {100, 500, 1000};
 inline constexpr int kQuickMatchSizes[] = {2, 4};
@@ -305,8 +306,8 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
     int stake = 0;
     int players = 0;
     double askedAt = 0;
-    std::string room;      // the room of the partners found; empty while searching
-    double enteredAt = 0;  // when that room was entered
+    std::string room;  // the room of the partners found; empty while searching
+    std::chrono::steady_clock::time_point enteredAt{};  // when that room was entered
   };
   std::optional<QuickMatch> m_quick;
   int m_matchNumber = 0;

@@ -99,8 +99,12 @@ void QuickMatchPanel::refresh() {
   show(choosing, !looking);
   show(searching, looking);
   const bool found = looking && s->phase() != SessionPhase::Searching;
-  const int seconds = looking ? static_cast<int>(std::floor(s->quickMatchSeconds())) : 0;
+  // whole seconds waited (a frame's rounding must not read 7 s as 6)
+  const int seconds = looking ? static_cast<int>(std::floor(s->quickMatchSeconds() + 1e-6)) : 0;
   set(searchText, found ? std::string(kPlayersFound) : text::lookingForPlayers(seconds));
+  if (looking)
+    set(searchStakeText, std::to_string(s->quickMatchPlayers()) + " PLAYERS  /  " +
+                             stakeLine(Stake{s->quickMatchStake(), s->quickMatchPlayers()}));
   show(offer, looking && !found && s->quickMatchSeconds() >= kOfferComputerAfterSeconds);
   set(offerText, std::string(text::kNoPlayersYet));
 }

@@ -39,8 +39,9 @@ class QuickMatchPanel : public engine::Behaviour {
   std::array<engine::Ref<engine::Button>, 3> stakeButtons;  // by kQuickMatchStakes
   std::array<engine::Ref<engine::Button>, 2> sizeButtons;   // by kQuickMatchSizes
   engine::Ref<engine::Text> stakeText;                      // what the winner takes and each other loses
-  engine::Ref<engine::Text> searchText;  // "Looking for players... 0:07", or that they were found
-  engine::Ref<engine::Text> offerText;   // "No players found yet"
+  engine::Ref<engine::Text> searchText;       // "Looking for players... 0:07", or that they were found
+  engine::Ref<engine::Text> searchStakeText;  // what is looked for: "4 PLAYERS  /  WIN +300  /  LOSE -100"
+  engine::Ref<engine::Text> offerText;        // "No players found yet"
   int stake = 100;
   int players = 2;
 

@@ -263,6 +263,8 @@ void buildQuickMatchPanel(const Kit& kit, GameObject& root, engine::Button& open
   auto& searching = kit.node(window, "Searching", {0, 0}, {960, 1000});
   quick.searchText =
       Ref<engine::Text>(kit.text(searching, "Looking", "", {0, 200}, {860, 80}, 48, colours::kInk));
+  quick.searchStakeText =
+      Ref<engine::Text>(kit.text(searching, "Stake", "", {0, 120}, {860, 56}, 34, colours::kInk));
   kit.button(
       searching, "Cancel", "ui/button_secondary", {0, 40}, {400, 140}, "online.cancel",
       [quickRef] {

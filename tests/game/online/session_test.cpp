@@ -332,7 +332,9 @@ TEST_F(OnlineSessionTest, FourDevicesByCodeSitBlueGreenYellowRedAndStartOnceTheR
   // the server seats them as the devices did
   for (const auto& seat : ann.session.matchUpdates().front().state.seats)
     for (size_t i = 0; i < room.size(); ++i)
-      if (seat.userId == room[i]->session.ownUserId()) EXPECT_EQ(seat.seat, seatNumber(seats[i])) << i;
+      if (seat.userId == room[i]->session.ownUserId()) {
+        EXPECT_EQ(seat.seat, seatNumber(seats[i])) << i;
+      }
 }
 
 TEST_F(OnlineSessionTest, OneLeavingAWaitingRoomOfThreeMovesTheLaterOnesUp) {
