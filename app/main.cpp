@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/ConsoleLoop.h"
 #include "app/GameCommands.h"
@@ -37,6 +39,7 @@
 #include <emscripten/emscripten.h>
 
 #include "app/WebConsole.h"
+#include "engine/backends/browser/SoftKeyboard.h"
 #include "engine/backends/browser/WebPlatform.h"
 #include "engine/prefs/WriteThroughPrefStore.h"
 #endif
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
   std::string screenshot;
   int screenshotFrames = 30;
   int width = 540, height = 960;
+  std::vector<int> position;
   std::string fixedNow;
   std::string beforeScript;
   std::string server;
@@ -110,6 +114,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 600.0));
   cli.add_option("--width", width, "window width")->check(CLI::Range(200, 8000));
   cli.add_option("--height", height, "window height")->check(CLI::Range(200, 8000));
+  cli.add_option("--position", position, "the window's top left corner on the desktop, X Y (centred without)")
+      ->expected(2)
+      ->check(CLI::Range(-16000, 16000));
   CLI11_PARSE(cli, argc, argv);
   seedGiven = seedOpt->count() > 0;
   std::string serverError;
@@ -146,7 +153,8 @@ int main(int argc, char** argv) {
   game::online::OnlineSession online(game::online::OnlineSession::Settings{*serverAddress, graceSeconds});
   engine::World world;
   world.setLogger([](const std::string& line) { spdlog::debug("{}", line); });
-  if (seedGiven) world.random().setSeed(seed);
+  // every install draws its own numbers (room codes, guest names, dice); --seed repeats a run
+  world.random().setSeed(seedGiven ? seed : engine::Random::systemSeed());
   if (!fixedNow.empty()) {
     auto start = parseLocalTime(fixedNow);
     if (!start) {
@@ -184,6 +192,7 @@ int main(int argc, char** argv) {
   engine::browser::WebPlatform platform(dataFolder);
 #elif defined(LUDO_HAVE_SDL)
   engine::platform::DesktopPlatform platform(dataFolder, {}, engine::sdl::clipboardSetter());
+  platform.setVibrator(engine::sdl::hapticVibrator());
 #endif
 #ifdef LUDO_HAVE_SDL
   world.setService<engine::platform::PlatformServices>(&platform);
@@ -206,6 +215,7 @@ int main(int argc, char** argv) {
   engine::sdl::WindowOptions options;
   options.width = width;
   options.height = height;
+  if (position.size() == 2) options.position = std::pair{position[0], position[1]};
   options.fps = static_cast<int>(fps);
   options.assetsDir = assets;
   if (!screenshot.empty()) {
@@ -221,7 +231,10 @@ int main(int argc, char** argv) {
   platform.notifyFocus(true);
   world.notifyFocus(true);
   app::announceWebConsole();
-  options.afterFrame = [](uint64_t frame) {
+  // a phone's keyboard opens for the page's hidden input over the field being edited
+  engine::browser::SoftKeyboard keyboard(world);
+  options.afterFrame = [&keyboard](uint64_t frame) {
+    keyboard.afterFrame();
     if (frame == 1) EM_ASM({ Module.ludoFirstFrame(); });
     EM_ASM({
       if (Module.ludoFrameStepped) Module.ludoFrameStepped();

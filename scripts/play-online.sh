@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Online Ludo on one machine: sets the machine up, builds the release game and
-# server, starts ludo-server on free ports and two game windows with their own
-# profiles pointed at it, and stops the server once both windows are closed.
-# Extra arguments go to both games (for example --online-grace 5).
+# server, starts ludo-server on free ports and two game windows side by side,
+# each with its own profile and player name, pointed at it, and stops the
+# server once both windows are closed. Extra arguments go to both games (for
+# example --online-grace 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -40,9 +41,23 @@ rooms="$(sed -E 's/.*rooms ([^ ]+) chat.*/\1/' <<<"$line")"
 chat="${line##*:}"
 echo "play-online: ludo-server on $rooms (chat port $chat); profiles in $profiles"
 
-./build/release/app/ludo --profile "$profiles/first" --server "$rooms" --chat-port "$chat" "$@" &
+# The stored player name of a profile (empty before its first start), through the console.
+name_of() {
+  printf 'pref get userID\n' | ./build/release/app/ludo --headless --profile "$1" 2>/dev/null |
+    sed -n 's/.*"value":"\([^"]*\)".*/\1/p'
+}
+# Profiles made by a build that drew the same guest name everywhere may share one: the second
+# then starts as a new guest, whose name is drawn afresh.
+first_name="$(name_of "$profiles/first")"
+if [[ -n "$first_name" && "$first_name" == "$(name_of "$profiles/second")" ]]; then
+  echo "play-online: both profiles were called $first_name; the second window starts as a new guest"
+  printf 'pref delete userID\n' | ./build/release/app/ludo --headless --profile "$profiles/second" >/dev/null 2>&1
+fi
+
+# side by side: the phone-shaped windows are 540 points wide
+./build/release/app/ludo --profile "$profiles/first" --server "$rooms" --chat-port "$chat" --position 40 40 "$@" &
 first=$!
-./build/release/app/ludo --profile "$profiles/second" --server "$rooms" --chat-port "$chat" "$@" &
+./build/release/app/ludo --profile "$profiles/second" --server "$rooms" --chat-port "$chat" --position 620 40 "$@" &
 second=$!
 wait "$first" || true
 wait "$second" || true

@@ -22,6 +22,8 @@ PACKAGES=(
   # the libraries' source packages, and the browser the tests drive
   emscripten dpkg-dev tcl xz-utils
   chromium node-ws
+  # the page's files are served precompressed: brotli beside gzip
+  brotli
 )
 
 missing=()

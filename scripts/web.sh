@@ -4,11 +4,15 @@
 # outside the build folder), builds the game with the `web` preset and serves
 # it on a local port.
 #
-#   bash scripts/web.sh            set up, build, serve on http://127.0.0.1:8080/
+#   bash scripts/web.sh            set up, build, serve on http://127.0.0.1:8080/ (scripts/web_serve.py:
+#                                  the files compressed ahead, with Content-Encoding)
 #   bash scripts/web.sh --build    set up and build only (the test command uses this)
 #   PORT=9000 bash scripts/web.sh  another port
 #   BIND=0.0.0.0 bash scripts/web.sh  reachable from a phone on the same network (default:
 #                                     this machine only)
+#
+# The page keeps its build for offline play (a service worker): after a rebuild, an open page
+# fetches the new build at its next load and shows it from the load after that.
 #
 # The cache is $LUDO_WEB_CACHE (default ~/.cache/ludo-web); delete it to
 # rebuild the libraries. A change to the recipes below rebuilds them too.
@@ -137,19 +141,24 @@ web_setup() {
 FONTS=(/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
   /usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf /usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf)
 WEB_ASSETS="$ROOT/build/web-assets"
+WEB_ICONS="$ROOT/build/web-icons"  # the app's icons, drawn from the game's board
 web_assets() {
   cmake --preset release >/dev/null
-  cmake --build --preset release -j "$JOBS" --target ludo_assets ludo_sounds >/dev/null
+  cmake --build --preset release -j "$JOBS" --target ludo_assets ludo_sounds ludo_web_icons >/dev/null
   rm -rf "$WEB_ASSETS" && mkdir -p "$WEB_ASSETS/fonts"
-  cp -a build/release/assets/. "$WEB_ASSETS/"
-  cp "${FONTS[@]}" "$WEB_ASSETS/fonts/"
+  # the game's own files only: the staging folder is also a build folder (CMakeFiles,
+  # cmake_install.cmake); their times kept, so that an unchanged file does not repack the page
+  (cd build/release/assets && find . -type f -not -path './CMakeFiles/*' -not -name '*.cmake' \
+    -exec cp -p --parents {} "$WEB_ASSETS/" \;)
+  cp -p "${FONTS[@]}" "$WEB_ASSETS/fonts/"
+  rm -rf "$WEB_ICONS" && cp -a build/release/web-icons "$WEB_ICONS"
 }
 
 web_game() {
   export LUDO_WEB_PREFIX="$PREFIX"
-  cmake --preset web -DLUDO_WEB_PREFIX="$PREFIX" -DLUDO_WEB_ASSETS="$WEB_ASSETS" >/dev/null
-  cmake --build --preset web -j "$JOBS" --target ludo web_browser_peer
-  echo "web: the page is in $ROOT/build/web/app (index.html, index.js, index.wasm, index.data)"
+  cmake --preset web -DLUDO_WEB_PREFIX="$PREFIX" -DLUDO_WEB_ASSETS="$WEB_ASSETS" -DLUDO_WEB_ICONS="$WEB_ICONS" >/dev/null
+  cmake --build --preset web -j "$JOBS" --target ludo_web_app web_browser_peer
+  echo "web: the page is in $ROOT/build/web/app (index.html, its script, wasm and data, page/, icons/, the manifest and sw.js)"
 }
 
 web_setup
@@ -161,4 +170,4 @@ if [ "$MODE" = "--build" ]; then exit 0; fi
 shown=$BIND
 if [ "$BIND" = "0.0.0.0" ]; then shown=$(hostname -I 2>/dev/null | awk '{print $1}'); fi
 echo "web: serving the game at http://${shown:-127.0.0.1}:$PORT/ (add ?server=HOST:PORT for another rooms service; Ctrl-C stops)"
-exec python3 -m http.server "$PORT" --bind "$BIND" --directory "$ROOT/build/web/app"
+exec python3 scripts/web_serve.py --bind "$BIND" --port "$PORT" "$ROOT/build/web/app"

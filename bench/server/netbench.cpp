@@ -38,6 +38,13 @@
 // its own, Redis the core below them and the load the cores below that; the
 // steps grow M × N times as fast.
 //
+// With --traffic match (or relay,match for both in turn), each room plays a
+// match the server referees instead: the master starts it, and the turn
+// holder asks for a roll or a move (as the last update says) ten times a
+// second, each once the last was answered; the delay measured is from the
+// request to the first update of it at the other member. A room whose match
+// is over is left by both and made again under a new name.
+//
 // Both sides hold two sockets a room: a step past what the open-file limit
 // allows is cut to it, and the tables say so.
 
@@ -149,6 +156,8 @@ struct ServerChild {
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "LUDO_SERVER_THREADS=", 20) != 0) env.emplace_back(*e);
     env.push_back("LUDO_SERVER_THREADS=" + std::to_string(std::max(roomsThreads, 1)));
+    // every load client shares one address and makes its rooms by name: no limit on tries by name
+    env.push_back("LUDO_SERVER_FAILED_JOINS_PER_MINUTE=100000000");
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -336,7 +345,23 @@ const char* const kTurnCalls[] = {
 
 struct Worker;
 
+// What a room's load is made of.
+enum class Traffic { Relay, Match };
+
+const char* trafficName(Traffic traffic) { return traffic == Traffic::Match ? "match" : "relay"; }
+
 struct BenchRoom {
+  std::string name;  // the room's name now; a refereed room is made again under a new one
+  int generation = 0;
+  bool counted = false;  // opened once, counted in the worker's ready rooms
+  // A refereed match: the last update's turn, phase and candidates, and the request in flight.
+  std::uint32_t seq = 0;
+  int turn = 0;
+  MatchPhase phase = MatchPhase::Roll;
+  std::uint8_t firstCandidate = 0;
+  bool awaitingAnswer = false;
+  int askingSide = -1;  // the side whose request's first update the other side times
+  std::int64_t askedAt = 0;
   std::shared_ptr<Client> member[2];
   ActorNumber actor[2] = {0, 0};
   int ready = 0;
@@ -384,6 +409,7 @@ struct Worker {
   // server does not have, which the thread may move between.
   std::vector<int> cpus;
   std::atomic<pid_t> tid{0};
+  Traffic traffic = Traffic::Relay;
 
   void run() {
     thread = std::thread([this] {
@@ -428,27 +454,86 @@ struct Worker {
     });
   }
 
+  // A room's members are both in: it starts (its match, with match traffic) and counts as open.
+  void roomReady(BenchRoom& room) {
+    auto now = Clock::now();
+    room.nextTurn = now + std::chrono::milliseconds(std::rand() % 1000);
+    room.nextCall[0] = now + std::chrono::milliseconds(std::rand() % 100);
+    room.nextCall[1] = now + std::chrono::milliseconds(std::rand() % 100);
+    if (traffic == Traffic::Match) {
+      room.seq = 0;
+      room.awaitingAnswer = true;  // until the opening update
+      room.member[0]->send(rooms::StartMatch{5});
+      return;
+    }
+    if (!std::exchange(room.counted, true)) ++readyRooms;
+  }
+
+  // Both members of a refereed room keep the match as the updates show it; the other member's
+  // first update of a request ends its delay.
+  void matchUpdated(BenchRoom& room, int side, const rooms::MatchUpdate& update) {
+    if (room.askingSide >= 0 && side != room.askingSide) {
+      record(room.askedAt);
+      room.askingSide = -1;
+    }
+    if (update.seq <= room.seq) return;
+    room.seq = update.seq;
+    room.turn = update.state.turn;
+    room.phase = update.state.phase;
+    room.firstCandidate = update.state.candidates.empty() ? 0 : update.state.candidates.front();
+    if (update.event.kind == MatchEventKind::Started) {
+      room.awaitingAnswer = false;
+      if (!std::exchange(room.counted, true)) ++readyRooms;
+    }
+    if (room.phase == MatchPhase::Over) {
+      // Decided: both leave, and the room is made again under a new name.
+      room.ready = 0;
+      room.awaitingAnswer = true;
+      room.member[0]->send(rooms::LeaveRoom{6, false});
+      room.member[1]->send(rooms::LeaveRoom{6, false});
+    }
+  }
+
+  // The turn holder's request of a refereed room: what the last update asks of it.
+  void askReferee(BenchRoom& room) {
+    if (room.awaitingAnswer || room.phase == MatchPhase::Over) return;
+    const int side = room.turn == 1 ? 0 : 1;
+    room.awaitingAnswer = true;
+    room.askingSide = side;
+    room.askedAt = stamp();
+    if (room.phase == MatchPhase::Move)
+      room.member[side]->send(rooms::MoveToken{7, room.firstCandidate});
+    else
+      room.member[side]->send(rooms::RollDice{7, 0});
+  }
+
   void addRoom(const std::string& name) {
     rooms.push_back(std::make_unique<BenchRoom>());
     BenchRoom* room = rooms.back().get();
+    room->name = name;
     for (int side = 0; side < 2; ++side) {
       auto onMessage = [this, room, side, name](const rooms::ServerMessage& m) {
         if (std::holds_alternative<Welcome>(m)) {
           room->member[side]->send(rooms::JoinOrCreateRoom{2, name, {false, true, 2, {{"Player", 1}}}, {}});
         } else if (auto* joined = std::get_if<rooms::JoinedRoom>(&m)) {
           room->actor[side] = joined->room.localActor;
-          if (side == 0) {
+          if (side == 0 && traffic == Traffic::Relay) {
             room->diceId = joined->room.localActor * kObjectIdsPerActor + 1;
             room->member[0]->send(rooms::Instantiate{3, room->diceId, "dice", 0, {}, {}});
-            // The second member enters once the room and its dice exist.
-            room->greet(1, name);
           }
-          if (++room->ready == 2) {
-            auto now = Clock::now();
-            room->nextTurn = now + std::chrono::milliseconds(std::rand() % 1000);
-            room->nextCall[0] = now + std::chrono::milliseconds(std::rand() % 100);
-            room->nextCall[1] = now + std::chrono::milliseconds(std::rand() % 100);
-            ++readyRooms;
+          // The second member enters once the room (and its dice) exist.
+          if (side == 0 && room->generation == 0) room->greet(1, name);
+          if (side == 0 && room->generation > 0) room->member[1]->send(rooms::JoinRoom{2, room->name, {}});
+          if (++room->ready == 2) roomReady(*room);
+        } else if (auto* update = std::get_if<rooms::MatchUpdate>(&m)) {
+          matchUpdated(*room, side, *update);
+        } else if (auto* ack = std::get_if<Ack>(&m)) {
+          if (ack->reqId == 7) room->awaitingAnswer = false;
+        } else if (std::holds_alternative<rooms::LeftRoom>(m)) {
+          if (side == 0) {
+            room->name = name + "-" + std::to_string(++room->generation);
+            room->member[0]->send(
+                rooms::JoinOrCreateRoom{2, room->name, {false, true, 2, {{"Player", 1}}}, {}});
           }
         } else if (auto* call = std::get_if<rooms::RemoteCallReceived>(&m)) {
           if (!call->args.empty()) record(call->args[0].asInt());
@@ -478,7 +563,7 @@ struct Worker {
             again->async_wait([room, side, name, entering, again](beast::error_code) {
               if (entering)
                 room->member[side]->send(
-                    rooms::JoinOrCreateRoom{2, name, {false, true, 2, {{"Player", 1}}}, {}});
+                    rooms::JoinOrCreateRoom{2, room->name, {false, true, 2, {{"Player", 1}}}, {}});
               else
                 room->member[side]->send(
                     rooms::Hello{1, "ludo", "0.1", name + (side == 0 ? "-a" : "-b"), ""});  // asked again
@@ -493,6 +578,7 @@ struct Worker {
             // A room whose member was dropped answers its partner's calls with errors: a few say which.
             std::fprintf(stderr, "service error: %s\n", error->message.c_str());
           }
+          if (error->reqId == 7) room->awaitingAnswer = false;
         }
       };
       room->member[side] = std::make_shared<Client>(io, onMessage);
@@ -508,6 +594,14 @@ struct Worker {
       auto now = Clock::now();
       for (auto& room : rooms) {
         if (room->ready < 2) continue;
+        if (traffic == Traffic::Match) {
+          // Ten requests a second, each once the last was answered.
+          if (now < room->nextCall[0]) continue;
+          askReferee(*room);
+          room->nextCall[0] += 100ms;
+          if (room->nextCall[0] < now) room->nextCall[0] = now + 100ms;
+          continue;
+        }
         for (int side = 0; side < 2; ++side) {
           if (now < room->nextCall[side]) continue;
           call(*room, side);
@@ -682,7 +776,7 @@ struct Step {
 class Load {
  public:
   Load(int workerCount, const std::vector<ServerChild>& nodes, bool retryBusy, const std::vector<int>& cpus,
-       int machineCpus) {
+       int machineCpus, Traffic traffic) {
     for (int w = 0; w < workerCount; ++w) {
       m_workers.push_back(std::make_unique<Worker>());
       Worker& worker = *m_workers.back();
@@ -693,6 +787,7 @@ class Load {
       worker.retryBusy = retryBusy;
       worker.cpus = cpus;
       worker.id = w;
+      worker.traffic = traffic;
       worker.run();
     }
     const int cores = cpus.empty() ? machineCpus : static_cast<int>(cpus.size());
@@ -806,6 +901,8 @@ struct Options {
   bool cluster = false;      // --nodes given: the nodes join through a Redis, one node too
   std::vector<int> threads;  // --threads: rooms threads to measure in turn; empty: one, as before
   int cpus = 1;
+  std::vector<Traffic> traffics{Traffic::Relay};  // --traffic: what the rooms do, in turn
+  Traffic traffic = Traffic::Relay;               // this measurement's
 };
 
 // One server binary through both measurements.
@@ -868,7 +965,8 @@ void printHeader(const std::string& binary, const Options& o, const Placement& p
 // Rooms raised step by step until a step fails, and one step past it.
 void raiseLoad(const Options& o, const Placement& placement, const std::vector<ServerChild>& nodes,
                int workerCount, Figures& out) {
-  Load load(workerCount, nodes, o.cluster || placement.roomsThreads > 0, placement.loadCpus, o.cpus);
+  Load load(workerCount, nodes, o.cluster || placement.roomsThreads > 0, placement.loadCpus, o.cpus,
+            o.traffic);
   const int steps[] = {500,  1000, 2000,  3000,  4000,  5000,  6500,
                        8000, 9000, 10000, 12000, 14000, 16000, 20000};
   const int scale = std::max(1, placement.roomsThreads) * o.nodeCount;
@@ -959,7 +1057,7 @@ Figures measure(const std::string& binary, const Options& o, const Placement& pl
   }
   if (o.cluster)
     workerCount = (workerCount + o.nodeCount - 1) / o.nodeCount * o.nodeCount;  // the same on every node
-  printHeader(binary, o, placement, workerCount);
+  printHeader(binary + ", " + trafficName(o.traffic) + " traffic", o, placement, workerCount);
 
   // 1. Idle latency beside a bare echo on the same core.
   Percentiles rpc = idleRemoteCalls(nodes.front().roomsPort, 2000);
@@ -1134,14 +1232,28 @@ int main(int argc, char** argv) {
       o.nodeCount = std::max(1, std::stoi(argv[i + 1])), o.cluster = true;
     else if (flag == "--runs")
       runs = std::max(1, std::stoi(argv[i + 1]));
-    else if (flag == "--threads") {
+    else if (flag == "--traffic") {
+      o.traffics.clear();
+      const std::string list = argv[i + 1];
+      for (std::size_t pos = 0; pos <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', pos), list.size());
+        const std::string item = list.substr(pos, comma - pos);
+        if (item != "relay" && item != "match") {
+          std::fprintf(stderr, "ludo-netbench: --traffic wants relay, match or both, not \"%s\"\n",
+                       item.c_str());
+          return 2;
+        }
+        o.traffics.push_back(item == "match" ? Traffic::Match : Traffic::Relay);
+        pos = comma + 1;
+      }
+    } else if (flag == "--threads") {
       o.threads = parseThreads(argv[i + 1], o.cpus);
       if (o.threads.empty()) return 2;
     } else {
-      std::fprintf(
-          stderr,
-          "usage: ludo-netbench [--max-rooms N] [--step-seconds S] [--load-threads N]\n"
-          "                     [--server BINARY]... [--runs N] [--nodes N] [--threads N,N...|all]\n");
+      std::fprintf(stderr,
+                   "usage: ludo-netbench [--max-rooms N] [--step-seconds S] [--load-threads N]\n"
+                   "                     [--server BINARY]... [--runs N] [--nodes N] [--threads N,N...|all]\n"
+                   "                     [--traffic relay|match|relay,match]\n");
       return 2;
     }
   }
@@ -1160,29 +1272,42 @@ int main(int argc, char** argv) {
   o.fileRooms = static_cast<int>(std::min<rlim_t>(files.rlim_cur / 2, 1'000'000)) - 100;
 
   if (servers.empty()) servers.push_back(LUDO_SERVER_BINARY);
+  // Each binary under each traffic, taking turns run after run.
+  std::vector<std::string> labels;
+  std::vector<std::pair<std::string, Traffic>> measured;
+  for (const std::string& server : servers)
+    for (Traffic traffic : o.traffics) {
+      measured.emplace_back(server, traffic);
+      labels.push_back(o.traffics.size() > 1 ? server + " (" + trafficName(traffic) + ")" : server);
+    }
+  const auto with = [&o](Traffic traffic) {
+    Options one = o;
+    one.traffic = traffic;
+    return one;
+  };
   if (o.threads.empty()) {
     Placement placement;
     placement.serverCpus = {o.cpus - 1};
     const int workerCount = o.workerCount > 0 ? o.workerCount : std::max(1, std::min(8, o.cpus - 2));
     // Several binaries (an older build beside this one) take turns, run after run.
-    std::vector<std::vector<Figures>> figures(servers.size());
+    std::vector<std::vector<Figures>> figures(measured.size());
     for (int run = 0; run < runs; ++run)
-      for (std::size_t i = 0; i < servers.size(); ++i)
-        figures[i].push_back(measure(servers[i], o, placement, workerCount));
-    printMedians(servers, figures, runs);
+      for (std::size_t i = 0; i < measured.size(); ++i)
+        figures[i].push_back(measure(measured[i].first, with(measured[i].second), placement, workerCount));
+    printMedians(labels, figures, runs);
     return 0;
   }
   // figures[server][thread count]: the thread counts and binaries take turns, run after run.
-  std::vector<std::vector<std::vector<Figures>>> figures(servers.size(),
+  std::vector<std::vector<std::vector<Figures>>> figures(measured.size(),
                                                          std::vector<std::vector<Figures>>(o.threads.size()));
   for (int run = 0; run < runs; ++run)
-    for (std::size_t i = 0; i < servers.size(); ++i)
+    for (std::size_t i = 0; i < measured.size(); ++i)
       for (std::size_t t = 0; t < o.threads.size(); ++t) {
         const Placement placement = threadsPlacement(o.threads[t], o);
         const int workerCount = o.workerCount > 0 ? o.workerCount : defaultLoadThreads(placement, o.cpus);
-        figures[i][t].push_back(measure(servers[i], o, placement, workerCount));
+        figures[i][t].push_back(measure(measured[i].first, with(measured[i].second), placement, workerCount));
       }
-  for (std::size_t i = 0; i < servers.size(); ++i)
-    printThreadMedians(servers[i], o.threads, o.nodeCount, figures[i], runs);
+  for (std::size_t i = 0; i < measured.size(); ++i)
+    printThreadMedians(labels[i], o.threads, o.nodeCount, figures[i], runs);
   return 0;
 }

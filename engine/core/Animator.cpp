@@ -135,6 +135,15 @@ void Animator::advance(float dt) {
   checkTransitions(ended);
 }
 
+bool Animator::atRest() const {
+  if (!m_current) return true;
+  const AnimationClip& clip = states[*m_current].clip;
+  float dir = speed * states[*m_current].speed;
+  if (clip.length <= 0 || dir == 0) return true;
+  if (clip.loop) return false;
+  return dir > 0 ? m_time >= clip.length : m_time <= 0;
+}
+
 void Animator::checkTransitions(bool clipEnded) {
   if (!m_current) return;
   const std::string& cur = states[*m_current].name;

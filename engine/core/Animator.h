@@ -75,6 +75,9 @@ class Animator : public Component {
 
   // Advances by game time; the world calls it once per frame tick.
   void advance(float dt);
+  // Nothing to play: no state, or a clip that does not loop held at its end (where its play
+  // runs to). Advancing it changes nothing on screen.
+  bool atRest() const;
   void exposeFields(FieldSink& s) const override;
 
  protected:

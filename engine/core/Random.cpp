@@ -1,6 +1,24 @@
 #include "engine/core/Random.h"
 
+#include <chrono>
+#include <exception>
+#include <string>
+
+#include "engine/core/Log.h"
+
 namespace engine {
+
+uint64_t Random::systemSeed() {
+  try {
+    // glibc reads getrandom(); emscripten's libc++ calls getentropy(), which is the page's
+    // crypto.getRandomValues
+    std::random_device device;
+    return (uint64_t(device()) << 32) ^ uint64_t(device());
+  } catch (const std::exception& e) {
+    logWarning(std::string("no system random source (") + e.what() + "); seeding from the clock");
+    return uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  }
+}
 
 int Random::range(int low, int high) {
   if (high <= low) return low;

@@ -76,6 +76,7 @@ void InputField::submit(std::string value) {
 void InputField::exposeFields(FieldSink& s) const {
   s.field("text", m_text.c_str());
   s.field("interactable", FieldValue(interactable));
+  s.field("focused", FieldValue(m_focused));
 }
 
 void Scrollbar::setValue(float v) {

@@ -73,6 +73,9 @@ class InputField : public Component {
   bool interactable = true;
   std::string placeholder;
   size_t characterLimit = 0;  // 0: no limit
+  // The keyboard a phone opens for it: a code wants the digits pad.
+  enum class Keyboard { Text, Digits };
+  Keyboard keyboard = Keyboard::Text;
   std::vector<std::function<void(const std::string&)>> onValueChanged;
   std::vector<std::function<void(const std::string&)>> onEndEdit;
   const std::string& text() const { return m_text; }

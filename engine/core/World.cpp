@@ -620,8 +620,11 @@ void World::runAnimators() {
     GameObject& o = c->gameObject();
     if (auto* a = dynamic_cast<Animator*>(c)) {
       if (!a->enabled) continue;
+      bool resting = a->atRest();
+      Ref<Animator> kept(a);
       callback([&] { a->advance(dt); });
-      markDirty();
+      // a clip held at its end changes nothing: only one in play counts as a change
+      if (!resting || !kept || !kept->atRest()) markDirty();
     } else if (auto* t = dynamic_cast<TrailRenderer*>(c)) {
       Vec3 p = o.transform().position();
       if (t->points.empty() || !(t->points.back().position == p)) t->points.push_back({p, m_clock.time});

@@ -56,6 +56,8 @@ bool DesktopPlatform::openLink(std::string_view url) {
   return true;
 }
 
+bool DesktopPlatform::vibrate(std::chrono::milliseconds length) { return m_vibrator && m_vibrator(length); }
+
 Reachability DesktopPlatform::reachability() const { return machineReachability(); }
 
 std::string DesktopPlatform::appVersion() const { return std::string(kAppVersion); }

@@ -1,6 +1,7 @@
 #pragma once
 // The platform of the desktop program: the game draws the toast itself, sharing copies the
-// text to the clipboard, links open in the system browser through xdg-open.
+// text to the clipboard, links open in the system browser through xdg-open, and a buzz goes
+// to the device's rumble when the window backend gives one (a phone's vibrator through SDL).
 
 #include "engine/platform/PlatformServices.h"
 
@@ -17,6 +18,8 @@ class DesktopPlatform : public PlatformServices {
   using Clipboard = std::function<bool(const std::string& text)>;
   // Starts a program with these arguments without waiting; false and a reason on failure.
   using Launcher = std::function<bool(const std::vector<std::string>& argv, std::string& error)>;
+  // Buzzes the device; true when something was felt. The SDL backend passes its haptics.
+  using Vibrator = std::function<bool(std::chrono::milliseconds length)>;
 
   static constexpr std::chrono::milliseconds kToastDuration{2500};
   static constexpr std::string_view kCopiedNotice = "Copied to clipboard";
@@ -35,6 +38,9 @@ class DesktopPlatform : public PlatformServices {
   void share(const ShareRequest& request) override;
   // Only http:// and https:// links; started as `xdg-open URL`, never through a shell.
   bool openLink(std::string_view url) override;
+  // Through the vibrator set below; without one nothing vibrates.
+  bool vibrate(std::chrono::milliseconds length) override;
+  void setVibrator(Vibrator vibrator) { m_vibrator = std::move(vibrator); }
   Reachability reachability() const override;
   std::string appVersion() const override;
   std::filesystem::path dataFolder() const override;
@@ -48,6 +54,7 @@ class DesktopPlatform : public PlatformServices {
   Clock m_clock;
   Clipboard m_clipboard;
   Launcher m_launcher;
+  Vibrator m_vibrator;
   std::string m_toastText;
   std::optional<std::chrono::steady_clock::time_point> m_toastUntil;
 };

@@ -17,6 +17,11 @@ bool HeadlessPlatform::openLink(std::string_view url) {
   return !linkRefusal(url).has_value();
 }
 
+bool HeadlessPlatform::vibrate(std::chrono::milliseconds length) {
+  vibrations.push_back(length);
+  return true;
+}
+
 Reachability HeadlessPlatform::reachability() const { return m_reachability; }
 
 std::string HeadlessPlatform::appVersion() const { return m_appVersion; }

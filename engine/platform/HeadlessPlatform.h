@@ -15,6 +15,8 @@ class HeadlessPlatform : public PlatformServices {
   void share(const ShareRequest& request) override;
   // Records every link; answers as the desktop would, true only for http:// and https://.
   bool openLink(std::string_view url) override;
+  // Records the buzz and answers that it was felt.
+  bool vibrate(std::chrono::milliseconds length) override;
   Reachability reachability() const override;
   std::string appVersion() const override;
   std::filesystem::path dataFolder() const override;
@@ -25,6 +27,7 @@ class HeadlessPlatform : public PlatformServices {
   std::vector<std::string> toasts;
   std::vector<ShareRequest> shares;
   std::vector<std::string> links;
+  std::vector<std::chrono::milliseconds> vibrations;
 
  private:
   std::filesystem::path m_dataFolder;

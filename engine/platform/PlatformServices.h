@@ -1,8 +1,9 @@
 #pragma once
-// What the operating system gives the game: notices, sharing, links, the network, the app's
-// version and data folder, and the focus and quit events. The game sees only this interface;
+// What the operating system gives the game: notices, sharing, links, vibration, the network, the
+// app's version and data folder, and the focus and quit events. The game sees only this interface;
 // DesktopPlatform serves the real program and HeadlessPlatform records for tests.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,6 +28,8 @@ class PlatformServices {
   virtual void toast(std::string_view text) = 0;  // short notice over everything
   virtual void share(const ShareRequest&) = 0;
   virtual bool openLink(std::string_view url) = 0;  // false + logged reason if refused/failed
+  // A short buzz of the device; false (and nothing felt) where it has nothing to vibrate.
+  virtual bool vibrate(std::chrono::milliseconds length) = 0;
   virtual Reachability reachability() const = 0;
   virtual std::string appVersion() const = 0;
   virtual std::filesystem::path dataFolder() const = 0;  // persistent, exists

@@ -1,5 +1,6 @@
 // The web requests of the browser build, on the browser's own fetch: the page
 // does the transfer between frames and poll() only looks at what it left.
+#include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <cstring>
@@ -16,6 +17,14 @@ bool isPlainWebAddress(std::string_view url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
+// An answer wakes the page's frames, which stop on a still screen until something comes (the
+// page's frames.js).
+void wakePage() {
+  EM_ASM({
+    if (Module.ludoWake) Module.ludoWake();
+  });
+}
+
 // What the page's callbacks leave for poll(); it outlives the fetch.
 struct Outcome {
   bool over = false;
@@ -27,6 +36,7 @@ struct Outcome {
 void onSuccess(emscripten_fetch_t* fetch) {
   auto* out = static_cast<Outcome*>(fetch->userData);
   out->over = true;
+  wakePage();
   out->status = fetch->status;
   out->body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
   if (fetch->status >= 400) out->error = "HTTP " + std::to_string(fetch->status) + " " + fetch->statusText;
@@ -35,6 +45,7 @@ void onSuccess(emscripten_fetch_t* fetch) {
 void onError(emscripten_fetch_t* fetch) {
   auto* out = static_cast<Outcome*>(fetch->userData);
   out->over = true;
+  wakePage();
   if (fetch->status == 0 || fetch->status == static_cast<unsigned short>(-1)) {
     // no answer: refused, blocked by the page's origin rules, timed out or cancelled
     out->networkError = true;

@@ -79,6 +79,8 @@ inline constexpr const char* exitToMenu = "OnAppExit";
 inline constexpr const char* addLife = "OnclickPlusIcon";
 inline constexpr const char* watchAdvert = "OnclickWatchAdd";
 inline constexpr const char* advertCompleted = "OncompleteAd";
+// AdvertForLife
+inline constexpr const char* advertWatched = "advertWatched";
 inline constexpr const char* changePlayer = "ChangePlayer";
 inline constexpr const char* samePlayerAgain = "NoChangePlayer";
 inline constexpr const char* showWinPanel = "WinPanel";
@@ -119,7 +121,6 @@ inline constexpr const char* post = "Post";
 inline constexpr const char* leaveYardStep = "movef";
 inline constexpr const char* goBackStep = "GobackAnim";
 inline constexpr const char* setYardSpot = "SetInitialPosition";
-inline constexpr const char* toggleCapturable = "DestroyThisTrue";
 inline constexpr const char* tap = "Tap";
 // TurnController
 inline constexpr const char* diceValueSet = "DicsvalueSet";
@@ -130,7 +131,6 @@ inline constexpr const char* showTurnDice = "change";
 inline constexpr const char* startMove = "startMove";
 inline constexpr const char* walkStep = "movef";
 inline constexpr const char* changeSpeed = "changeSpeed";
-inline constexpr const char* keepTurnAfterCapture = "coinCut";
 inline constexpr const char* showResultPanel = "checkWinOnline";
 inline constexpr const char* leaveMatch = "LeaveGame";
 // WinParticles

@@ -14,6 +14,8 @@ class RoomsGateway {
   virtual void connect() = 0;
   // The player pressed the online button: connects, and a failure is told on the message line.
   virtual void connectForPlayer() { connect(); }
+  // Whether a connection (or the lobby after it) is under way.
+  virtual bool connecting() const { return false; }
   // Leaves the current room, staying listed as inactive; true when the service accepts.
   virtual bool leaveRoom(bool becomeInactive) = 0;
   // Loads a scene for everybody in the room (the room's master client leads).

@@ -69,10 +69,12 @@ struct MatchConfig {
   static void resetForTests();
 };
 
-/// The offline match in progress: whose turn, the roll, the move under way.
+/// The offline match in progress as the board shows it: whose turn, the roll, the move under
+/// way. The match controller's rules match decides them; these mirror what is on screen.
 struct MatchProgress {
-  // The seat whose turn it is (1..4), 0 before seating. Written: mode panels (0), match set-up
-  // (the main seat), turn passing. Read: dice, turns, tokens, captures, match end.
+  // The seat whose turn the board shows (1..4): the match's turn holder, once the last roll or
+  // move has played out; 0 before seating and once the match is over. Written: mode panels (0),
+  // match set-up (the main seat), turn passing. Read: dice, turns, safe squares, the computer.
   static inline int seat = 0;
   // The last offline roll, 1..6. Written: dice. Read: turn controller.
   static inline int roll = 0;

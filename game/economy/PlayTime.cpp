@@ -36,20 +36,33 @@ void PlayTime::awake() {
 void PlayTime::start() {
   if (m_duplicate) return;
   world().dontDestroyOnLoad(gameObject());
-  m_seconds = PlayerPrefs::getInt(keys::playSeconds);
+  m_seconds = m_storedSeconds = PlayerPrefs::getInt(keys::playSeconds);
   invokeRepeating(calls::countSecond, 0, 1);
 }
 
 void PlayTime::countSecond() {
   ++m_seconds;
-  PlayerPrefs::setInt(keys::playSeconds, m_seconds);
+  bool badgeFilled = false;
   for (const RankStep& step : kRankSteps)
-    if (m_seconds == m_secondsPerMinute * step.minutes)
+    if (m_seconds == m_secondsPerMinute * step.minutes) {
       PlayerPrefs::setFloat(keys::rankFill(step.badge), step.fill);
+      badgeFilled = true;
+    }
+  // a badge and the time that filled it are stored together
+  if (badgeFilled || m_seconds - m_storedSeconds >= kStoreEverySeconds) store();
+}
+
+void PlayTime::store() {
+  PlayerPrefs::setInt(keys::playSeconds, m_seconds);
+  m_storedSeconds = m_seconds;
 }
 
 void PlayTime::onApplicationQuit() {
-  if (!m_duplicate) PlayerPrefs::setInt(keys::playSeconds, m_seconds);
+  if (!m_duplicate) store();
+}
+
+void PlayTime::onApplicationFocus(bool focused) {
+  if (!focused && !m_duplicate && m_seconds != m_storedSeconds) store();
 }
 
 void PlayTime::exposeFields(engine::FieldSink& s) const { s.field("seconds", m_seconds); }

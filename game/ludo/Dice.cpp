@@ -1,10 +1,10 @@
 #include "game/ludo/Dice.h"
 
 #include "game/core/CallNames.h"
-#include "game/ludo/SixRule.h"
 
 #include "engine/core/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Renderers.h"
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
@@ -91,15 +91,16 @@ void Dice::onDisable() {
 }
 
 void Dice::rollAnimation() {
-  rollsMade += 1;
+  TurnController* gm = TurnController::instance.get();
+  if (!gm || !gm->mayRoll()) {
+    engine::warnOnce("Dice: the match allows no roll now; the dice stays as it is");
+    return;
+  }
   if (auto* up = lastValueFace.get()) up->enabled = false;
-  ludo::SixCount count{rollsMade - 1, firstSixSeen, sixesInRow};
-  const ludo::SixRoll six = ludo::applySixRules(count, world().random().range(lowestRoll, rollLimit));
-  const int r = six.face;
-  firstSixSeen = count.earlySix;
-  // a void third six is still shown: the count of the row is cleared once it has been announced
-  sixesInRow = six.forfeitsTurn ? ludo::kSixesThatForfeit : count.inRow;
-  lastWasSix = r == 6;
+  const ::ludo::rules::RollOutcome* rolled = gm->rollDice(world().random().range(lowestRoll, rollLimit));
+  if (!rolled) return;
+  const int r = rolled->face;  // after the rules for sixes
+  const bool voidSix = rolled->forfeited;
   MatchProgress::roll = r;
   previousRoll = r;
 
@@ -112,16 +113,17 @@ void Dice::rollAnimation() {
     if (auto* anim = roll->getComponent<engine::Animator>(); anim && !anim->states.empty())
       anim->play(anim->states.front().name);
   }
-  if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playDice();
+  if (SoundPlayer* sm = SoundPlayer::find(world())) {
+    sm->playDice();
+    if (r == 6 && !voidSix) sm->buzz(Buzz::Six);  // not for a void third six
+  }
   if (DiceBody* d = b ? b->getComponent<DiceBody>() : nullptr) d->acceptsTap = false;
-  if (sixesInRow == 2) showNotice("NICE!");
-  if (sixesInRow < 3) {
+  if (!voidSix && gm->sixesInRow(rolled->seat) == 2) showNotice("NICE!");
+  if (!voidSix) {
     invoke(calls::roll, ludo::timing::kRollHandOver);
   } else {
     // a third six in a row is void and the turn passes
     showNotice("INVALID!");
-    sixesInRow = 0;
-    lastWasSix = false;
     invoke(calls::cancelRoll, ludo::timing::kVoidSixPass);
   }
 }
@@ -138,10 +140,6 @@ void Dice::exposeFields(engine::FieldSink& s) const {
   s.field("lowestRoll", lowestRoll);
   s.field("rollLimit", rollLimit);
   s.field("idleFace", idleFace);
-  s.field("rollsMade", rollsMade);
-  s.field("firstSixSeen", engine::FieldValue(firstSixSeen));
-  s.field("lastWasSix", engine::FieldValue(lastWasSix));
-  s.field("sixesInRow", sixesInRow);
   s.field("previousRoll", previousRoll);
 }
 

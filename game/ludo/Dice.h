@@ -1,7 +1,8 @@
 #pragma once
-// A seat's dice: the roll with its two house rules (a seat with no six in its
-// first two rolls gets one on its third; a third six in a row is void and
-// passes the turn), and the last value shown in grey while it rests.
+// A seat's dice: it draws a face within its bounds, hands it to the match,
+// which applies the rules for sixes (a seat with no six in its first two rolls
+// gets one on its third; a third six in a row is void and passes the turn),
+// and shows the face the match gives; while it rests, the last value in grey.
 #include <string>
 #include <vector>
 #include "game/core/CallNames.h"
@@ -25,10 +26,6 @@ class Dice : public engine::Behaviour {
   int rollLimit = 7;  // one more than the highest roll
   bool seatFinished = false;
   int idleFace = 0;                                   // the idle face, drawn once
-  int rollsMade = 0;                                  // rolls made with this dice in the match
-  bool firstSixSeen = false;                          // a six came in one of the first two rolls
-  bool lastWasSix = true;                             // the last roll was a six (or none yet)
-  int sixesInRow = 0;                                 // sixes in a row up to the last roll
   int previousRoll = 0;                               // the last roll, 0 before the first
   engine::Ref<engine::SpriteRenderer> lastValueFace;  // the last-value picture
 

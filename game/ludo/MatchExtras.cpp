@@ -58,15 +58,16 @@ void ResultPanel::onEnable() {
       if (auto* g = t.get()) g->setActive(false);
 
   TurnController* gm = TurnController::instance.get();
-  engine::GameObject* first = gm ? gm->placeTokens[0].get() : nullptr;
-  if (first) {
+  if (gm && !gm->places().empty()) {
     // a computer match's "wins" or "loss" was counted with its coins when it was decided
-    const std::string winner = groupOf(*first);
+    const std::string winner = colourOfSeat(gm->places().front());
     if (auto* title = placeTexts[0].get()) title->text = "PLAYER " + upper(winner) + " WINS";
   }
   for (auto& d : dice)
     if (auto* g = d.get()) g->setActive(false);
   if (auto* ad = advertPanel.get()) ad->setActive(true);
+  // the menu's full-screen advert follows a result, never a match left before it
+  if (MatchConfig::mode != GameMode::Online) Session::advertDue = true;
 }
 
 void WinParticles::onEnable() {

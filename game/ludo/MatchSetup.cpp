@@ -17,6 +17,7 @@
 #include "game/ludo/Dice.h"
 #include "game/ludo/MatchExtras.h"
 #include "game/ludo/Seats.h"
+#include "game/ludo/Token.h"
 #include "game/ludo/TurnController.h"
 
 namespace game {
@@ -33,7 +34,6 @@ void MatchSetup::start() {
   });
   instance = engine::Ref<MatchSetup>(this);
   Session::startScreensPassed = true;
-  if (MatchConfig::mode != GameMode::Online) Session::advertDue = true;  // the menu shows it on the way back
   startRoutine(setup());
 }
 
@@ -146,6 +146,7 @@ engine::Routine MatchSetup::setup() {
     if (board < 1 || board > static_cast<int>(boards.size())) board = 1;
     show(boards[board - 1], true);
     fillTokensInPlay(isComputerMatch());
+    gm.beginMatch();
   } else {
     invoke(calls::onlineStart, 60.0);
   }
@@ -176,7 +177,15 @@ void MatchSetup::fillTokensInPlay(bool writeBotColour) {
     const std::string colour = colourOfSeat(s);
     engine::GameObject* group = world().find(colour);
     if (!group || group->childCount() == 0) continue;
-    gm->tokenOfSeat[s - 1] = Obj(group->child(0));
+    // the match knows a token as its seat's i-th
+    for (size_t i = 0; i < 4 && i < group->childCount(); ++i) {
+      engine::GameObject* token = group->child(i);
+      gm->seatTokens[s - 1][i] = Obj(token);
+      if (auto* c = token->getComponent<Token>()) {
+        c->seat = s;
+        c->index = static_cast<int>(i);
+      }
+    }
     if (writeBotColour && colour != main) MatchProgress::computerColour = parseColour(colour);
   }
 }

@@ -9,7 +9,6 @@
 #include "engine/core/Renderers.h"
 #include "engine/core/World.h"
 #include "game/core/SharedState.h"
-#include "game/ludo/Seats.h"
 #include "game/ludo/Token.h"
 
 namespace game {
@@ -86,12 +85,12 @@ void SafeSquare::onTriggerExit(engine::TriggerArea& other) {
 }
 
 void SafeSquare::currentSeatToFront() {
-  const std::string mine = ludo::tokenName(ludo::colourOfSeat(MatchProgress::seat));
   for (auto& ref : tokensHere) {
     engine::GameObject* t = ref.get();
-    if (!t) continue;
+    auto* c = t ? t->getComponent<Token>() : nullptr;
+    if (!c) continue;
     engine::Vec3 p = t->transform().localPosition();
-    p.z = t->name() == mine ? -0.1f : 0.0f;
+    p.z = c->seat == MatchProgress::seat ? -0.1f : 0.0f;
     t->transform().setLocalPosition(p);
   }
 }

@@ -1,7 +1,7 @@
 #include "game/ludo/Seats.h"
 
 #include "game/core/DataNames.h"
-#include "game/ludo/BoardPath.h"
+#include "ludo/rules/Board.hpp"
 
 #include "engine/core/Animator.h"
 #include "engine/core/GameObject.h"
@@ -15,10 +15,10 @@ int seatOfColour(std::string_view colour) {
   return 0;
 }
 
-int startSquare(std::string_view colour) { return startSquareOfSeat(seatOfColour(colour)); }
+int startSquare(std::string_view colour) { return ::ludo::rules::startSquare(seatOfColour(colour)); }
 
 bool inOwnHomeColumn(std::string_view colour, int square) {
-  return inHomeColumnOfSeat(seatOfColour(colour), square);
+  return ::ludo::rules::inHomeColumn(seatOfColour(colour), square);
 }
 
 int mainSeat() { return seatOf(MatchConfig::mainColour); }
@@ -45,16 +45,6 @@ bool seatInPlay(int seat) {
     case 4: return seat >= 1 && seat <= 4;
     default: return false;
   }
-}
-
-int nextSeat(int seat) {
-  // the seats in play after `seat` in the order of play, wrapping; a seat that is not in play
-  // (a hidden group holding the turn) passes it on too, so no turn can stall on it
-  for (int step = 1; step <= 4; ++step) {
-    const int next = (seat - 1 + step) % 4 + 1;
-    if (seat >= 1 && seat <= 4 && seatInPlay(next)) return next;
-  }
-  return seat;
 }
 
 int firstSeatInPlay() {

@@ -29,8 +29,6 @@ inline std::string tokenName(std::string_view colour) { return std::string(colou
 int mainSeat();
 // Seats in play for the seat count and main colour of the shared state.
 bool seatInPlay(int seat);
-// The seat in play after `seat` in the order of play; a seat not in play passes on too.
-int nextSeat(int seat);
 // The first seat in play in the order of play (0 when no seat is).
 int firstSeatInPlay();
 // "Bot" or "challange": every seat but the main one is the computer's.

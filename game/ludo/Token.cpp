@@ -10,11 +10,9 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
-#include "game/ludo/Dice.h"
 #include "game/ludo/SafeSquare.h"
 #include "game/ludo/Seats.h"
 #include "game/ludo/TurnController.h"
-#include "game/shell/BoardNotice.h"
 #include "game/shell/SoundPlayer.h"
 
 namespace game {
@@ -23,17 +21,21 @@ using namespace ludo;
 
 namespace {
 constexpr float kArrived = 9.9999994e-11f;
-constexpr float kTokenScale = 0.2035577f;
 constexpr float kYardStep = 0.06f;  // per call of the walks out of and back to the yard
 constexpr double kYardPeriod = 0.01;
+
+TurnController* controller() {
+  TurnController* gm = TurnController::instance.get();
+  if (!gm) engine::warnOnce("Token: the scene has no turn controller; tokens cannot move");
+  return gm;
+}
 }  // namespace
 
 void Token::awake() {
   if (auto* trail = gameObject().getComponent<engine::TrailRenderer>()) trail->clear();
   world().instantiatePrefab(prefabs::tokenCentre, &gameObject());
   homeStepsLeft = 6;
-  capturable = true;
-  transform().setLocalScale({kTokenScale, kTokenScale, kTokenScale});
+  transform().setLocalScale({kScale, kScale, kScale});
   yardSpot = transform().localPosition();
 }
 
@@ -49,57 +51,42 @@ void Token::setYardSpot() { yardSpot = transform().localPosition(); }
 
 void Token::playerTap() {
   TurnController* gm = TurnController::instance.get();
-  if (gm && gm->isComputerSeat(seatOfColour(groupOf(gameObject())))) return;
+  if (gm && gm->isComputerSeat(seat)) return;
   tap();
 }
 
 void Token::tap() {
-  if (markOf(gameObject()) != 1) return;  // only a candidate of the current roll
-  TurnController* gm = TurnController::instance.get();
-  if (!gm) {
-    engine::warnOnce("Token: the scene has no turn controller; tokens cannot move");
-    return;
-  }
+  TurnController* gm = controller();
+  if (!gm || !gm->offers(seat, index)) return;  // only a token the match offers for the roll
+  const ::ludo::rules::MoveOutcome* move = gm->moveToken(seat, index);
+  if (!move) return;
   gm->createTrail(gameObject());
   for (Token* other : world().findObjectsOfType<Token>())
     if (!other->onSafeSquare)
       if (auto* sr = other->gameObject().getComponent<engine::SpriteRenderer>()) sr->sortingOrder = 2;
   if (auto* sr = gameObject().getComponent<engine::SpriteRenderer>()) sr->sortingOrder = 10;
 
-  // safe from capture while this move plays out
-  capturable = !capturable;
-  invoke(calls::toggleCapturable, MatchProgress::stepsLeft * 0.25 + 1.0);
-
-  const std::string colour = groupOf(gameObject());
-  if (engine::GameObject* group = gameObject().parent())
-    for (auto& sibling : group->children())
-      if (markOf(*sibling) == 1) setMark(*sibling, 0);
-  if (engine::GameObject* hl = gm->highlightOf(seatOfColour(colour))) hl->setActive(false);
-
-  const bool current = colour == colourOfSeat(MatchProgress::seat);
-  if (outOfYard) {
-    MatchProgress::lastMoveRoll = MatchProgress::stepsLeft;
-    if (current) gm->move(gameObject());
-  } else if (MatchProgress::stepsLeft == 6) {
+  if (move->leftYard) {
     if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playTokenOut();
-    if (current) {
-      entrySquare = startSquare(colour);
-      square = entrySquare;
-      invokeRepeating(calls::leaveYardStep, 0, kYardPeriod);
-      MatchProgress::stepsLeft = 0;  // the six is used up by coming out
-    }
-    if (gm->rollAgain) {
-      gm->rollAgain = false;
-      engine::GameObject* body = world().find(objects::activeDiceBody);
-      if (DiceBody* d = body ? body->getComponent<DiceBody>() : nullptr) d->acceptsTap = true;
-    }
+    leaveYard(move->to.square);
+    MatchProgress::stepsLeft = 0;  // the six is used up by coming out
+    if (move->rollAgain) gm->rollAgain();
+  } else {
+    MatchProgress::lastMoveRoll = MatchProgress::stepsLeft;
+    gm->move(gameObject());
   }
 }
 
+void Token::leaveYard(int startSquare) {
+  entrySquare = startSquare;
+  square = startSquare;
+  invokeRepeating(calls::leaveYardStep, 0, kYardPeriod);
+}
+
 void Token::leaveYardStep() {
-  TurnController* gm = TurnController::instance.get();
+  TurnController* gm = controller();
   if (!gm) {
-    engine::warnOnce("Token: the scene has no turn controller; tokens cannot move");
+    cancelInvoke(calls::leaveYardStep);
     return;
   }
   target = gm->squarePosition(square);
@@ -111,37 +98,14 @@ void Token::leaveYardStep() {
   }
 }
 
-void Token::checkCapture(engine::TriggerArea& other) {
-  if (other.tag() != tags::token) return;
-  if (MatchProgress::stepsLeft != 0 || onSafeSquare || !outOfYard) return;
-  const int seat = MatchProgress::seat;
-  if (!seatInPlay(seat)) return;
-  const std::string current = colourOfSeat(seat);
-  // only the seat whose turn it is captures, and never its own colour
-  if (groupOf(other.gameObject()) == current && groupOf(gameObject()) != current) {
-    goBack();
-    if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playCapture();
-  }
-}
-
 void Token::goBack() {
-  if (!capturable) {
-    capturable = true;  // captured at the next physics step if still sharing the square
-    return;
-  }
-  TurnController* gm = TurnController::instance.get();
-  if (!gm) {
-    engine::warnOnce("Token: the scene has no turn controller; tokens cannot move");
-    return;
-  }
+  TurnController* gm = controller();
+  if (!gm) return;
   // the ring has no square 0: from square 1 the walk back goes on from 52
   square = square <= 1 ? 52 : square - 1;
   invokeRepeating(calls::goBackStep, 0, gm->speed * 0.3);
-  gm->keepTurnAfterCapture();
-  capturable = true;
   outOfYard = false;
-  gm->enableDice(MatchProgress::seat);
-  showNotice("CUT!");
+  homeStepsLeft = ::ludo::rules::kOutsideColumn;
 }
 
 void Token::goBackStep() {
@@ -180,11 +144,12 @@ void Token::stackWith(engine::TriggerArea& other) {
 }
 
 void Token::exposeFields(engine::FieldSink& s) const {
+  s.field("seat", seat);
+  s.field("index", index);
   s.field("square", square);
   s.field("outOfYard", engine::FieldValue(outOfYard));
   s.field("homeStepsLeft", homeStepsLeft);
   s.field("onSafeSquare", engine::FieldValue(onSafeSquare));
-  s.field("capturable", engine::FieldValue(capturable));
   s.field("k", markOf(gameObject()));
 }
 

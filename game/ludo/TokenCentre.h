@@ -1,6 +1,6 @@
 #pragma once
-// The small centre area of a token: two of them meet only when two tokens
-// share a square. It runs the capture test and passes taps to its token.
+// The small centre area of a token: safe squares see tokens stop on them by
+// it, and a tap on it counts as a tap on its token.
 #include "engine/core/Component.h"
 
 namespace game {
@@ -8,12 +8,7 @@ namespace game {
 class TokenCentre : public engine::Behaviour {
   ENGINE_COMPONENT(TokenCentre)
  public:
-  void onTriggerEnter(engine::TriggerArea& other) override { test(other); }
-  void onTriggerStay(engine::TriggerArea& other) override { test(other); }
   void onMouseUpAsButton() override;
-
- private:
-  void test(engine::TriggerArea& other);
 };
 
 }  // namespace game

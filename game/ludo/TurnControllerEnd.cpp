@@ -1,4 +1,7 @@
-// Finishing: places, badges, the result panel, and settling the stake on leaving.
+// Finishing: the places the match gives, their badges, the result panel, and
+// settling the stake.
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Renderers.h"
@@ -14,31 +17,19 @@
 namespace game {
 
 using namespace ludo;
-
-int& TurnController::homeCounter(const std::string& colour) {
-  if (colour == "Blue") return blueTokensHome;
-  if (colour == "Yellow") return yellowTokensHome;
-  if (colour == "Green") return greenTokensHome;
-  return redTokensHome;
-}
-
-void TurnController::markFinished(int seat) {
-  switch (seat) {
-    case 1: seat1Finished = true; break;
-    case 2: seat2Finished = true; break;
-    case 3: seat3Finished = true; break;
-    case 4: seat4Finished = true; break;
-    default: break;
-  }
-}
+namespace rules = ::ludo::rules;
 
 namespace {
+engine::SpriteRenderer* badgeOf(int seat) {
+  MatchSetup* setup = MatchSetup::instance.get();
+  return setup && seat >= 1 && seat <= 4 ? setup->placeBadges[seat - 1].get() : nullptr;
+}
+
 // Seat `seat`'s corner shows the badge of place `place` (1-based).
 void showBadge(int seat, int place) {
   MatchSetup* setup = MatchSetup::instance.get();
-  if (!setup || seat < 1 || seat > 4 || place < 1 || place > static_cast<int>(setup->placeSprites.size()))
-    return;
-  engine::SpriteRenderer* badge = setup->placeBadges[seat - 1].get();
+  if (!setup || place < 1 || place > static_cast<int>(setup->placeSprites.size())) return;
+  engine::SpriteRenderer* badge = badgeOf(seat);
   if (!badge) {
     engine::warnOnce("MatchSetup: a place badge is not set; the place is not shown");
     return;
@@ -49,66 +40,39 @@ void showBadge(int seat, int place) {
 }
 }  // namespace
 
-void TurnController::tokenFinished(engine::GameObject& token) {
-  const std::string colour = groupOf(token);
-  const int seat = seatOfColour(colour);
-  if (seat == 0) return;
-  int& count = homeCounter(colour);
-  count += 1;
-  if (count != 4) return;
-  markFinished(seat);
-  if (MatchConfig::mode == GameMode::Online) return;
-  // four places at most, however long the seats play on behind the result
-  if (placesGiven >= static_cast<int>(placeTokens.size())) return;
-
-  placeTokens[placesGiven] = Obj(token);
-  placesGiven += 1;
-  showBadge(seat, placesGiven);
-
-  const int seats = MatchConfig::seatCount;
-  const bool computerMatch = isComputerMatch();
-  const bool mainColour = MatchConfig::mainColour == parseColour(colour);
-  if (seats == 2) {
-    passTurn();
-    if (computerMatch) settleComputerMatch(mainColour);
-    checkWin();
-  } else if ((seats == 3 || seats == 4) && placesGiven == 1) {
-    passTurn();
-    if (computerMatch) {
-      settleComputerMatch(mainColour);
-      checkWin();  // the first finisher decides a computer match
-    }
-  }
-  if (placesGiven == seats - 1) {
-    passTurn();
-    checkWin();
-  }
+void TurnController::showPlace(int seat) {
+  m_places.push_back(seat);
+  showBadge(seat, static_cast<int>(m_places.size()));
 }
 
-void TurnController::checkWin() {
-  if (placesGiven >= static_cast<int>(placeTokens.size())) {
-    if (engine::GameObject* panel = resultPanel.get()) panel->setActive(true);
+void TurnController::clearPlaces() {
+  m_places.clear();
+  for (int seat = 1; seat <= 4; ++seat)
+    if (engine::SpriteRenderer* badge = badgeOf(seat)) badge->enabled = false;
+}
+
+size_t TurnController::placesShownAtTheEnd() const {
+  const rules::MatchState& state = m_match->state();
+  // a four-seat match against the computer names its winner and the runner-up only, as it
+  // always has; every other match shows its whole ranking
+  if (state.end == rules::MatchEnd::FirstFinisher && state.seats.size() == 4)
+    return std::min<size_t>(2, state.places.size());
+  return state.places.size();
+}
+
+void TurnController::seatFinishedMove(const rules::MoveOutcome& move) {
+  if (!move.seatFinished) return;
+  if (!move.matchOver) {
+    showPlace(move.seat);
+    passTurn();  // a finished seat's turn ends at once
     return;
   }
-  if (!placeTokens[placesGiven]) {
-    // the next place goes to the first seat in play not ranked yet
-    for (int s = 1; s <= 4; ++s) {
-      engine::GameObject* candidate = tokenOfSeat[s - 1].get();
-      if (!candidate) continue;
-      bool ranked = false;
-      for (int i = 0; i < placesGiven; ++i)
-        if (placeTokens[i] && placeTokens[i]->name() == candidate->name()) ranked = true;
-      if (!ranked) {
-        placeTokens[placesGiven] = Obj(candidate);
-        break;
-      }
-    }
-  }
-  placesGiven += 1;
-  // the badge goes to the colour just ranked, not to whoever has the turn now
-  if (engine::GameObject* ranked = placeTokens[placesGiven - 1].get())
-    showBadge(seatOfColour(groupOf(*ranked)), placesGiven);
-  if (engine::GameObject* panel = resultPanel.get()) panel->setActive(true);
+  // the match is decided: the places the match gives, the count and the stake, the result
+  if (isComputerMatch()) settleComputerMatch(m_match->winner() == mainSeat());
+  const std::vector<int>& ranking = m_match->state().places;
+  for (size_t place = m_places.size(); place < placesShownAtTheEnd(); ++place) showPlace(ranking[place]);
+  passTurn();  // no one's turn: no dice waits behind the result
+  showResultPanel();
 }
 
 void TurnController::showResultPanel() {

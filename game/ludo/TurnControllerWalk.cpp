@@ -1,4 +1,6 @@
-// Walking a token square by square, its trail marks, and the walking speed.
+// Walking a token square by square along the squares of the match's move, its
+// trail marks, the end of a move (captures, another roll or the turn passing),
+// and the walking speed.
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -6,10 +8,7 @@
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/core/CallNames.h"
-#include "game/core/DataNames.h"
 #include "game/core/SharedState.h"
-#include "game/ludo/BoardPath.h"
-#include "game/ludo/Dice.h"
 #include "game/ludo/MatchTiming.h"
 #include "game/ludo/SafeSquare.h"
 #include "game/ludo/Seats.h"
@@ -21,28 +20,24 @@
 namespace game {
 
 using namespace ludo;
+namespace rules = ::ludo::rules;
 
 namespace {
 // Arrival, as the walk measures it.
 constexpr float kArrived = 9.9999994e-11f;
-
-void bonusRoll(const engine::World& world) {
-  engine::GameObject* body = world.find(objects::activeDiceBody);
-  if (DiceBody* d = body ? body->getComponent<DiceBody>() : nullptr) d->acceptsTap = true;
-}
 }  // namespace
 
-void TurnController::move(engine::GameObject& coinObj) {
-  MatchProgress::walkingToken = engine::Ref<engine::GameObject>(coinObj);
+void TurnController::move(engine::GameObject& token) {
+  MatchProgress::walkingToken = engine::Ref<engine::GameObject>(token);
+  m_walked = 0;
   startMove();
 }
 
 void TurnController::startMove() {
   engine::GameObject* token = MatchProgress::walkingToken.get();
-  if (!token) return;
-  auto* c = token->getComponent<Token>();
-  if (!c) return;
-  c->square = nextSquareOfSeat(seatOfColour(groupOf(*token)), c->square);
+  auto* c = token ? token->getComponent<Token>() : nullptr;
+  if (!c || m_walked >= m_move.squares.size()) return;
+  c->square = m_move.squares[m_walked++];
   invokeRepeating(calls::walkStep, 0, speed);
 }
 
@@ -58,32 +53,46 @@ void TurnController::walkStep() {
   t.setPosition(engine::moveTowards(t.position(), target, stepDistance));
   if ((t.position() - target).sqrMagnitude() >= kArrived) return;
 
-  if (inOwnHomeColumn(groupOf(*token), c->square)) c->homeStepsLeft -= 1;
+  if (rules::inHomeColumn(c->seat, c->square)) c->homeStepsLeft -= 1;
   cancelInvoke(calls::walkStep);
-  MatchProgress::stepsLeft -= 1;
+  MatchProgress::stepsLeft = static_cast<int>(m_move.squares.size() - m_walked);
   if (MatchProgress::stepsLeft > 0) {
     createTrail(*token);
     startMove();
   }
   if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playStep();
-  if (MatchProgress::stepsLeft == 0) {
-    SafeSquare::tokenStopped(world(), *token);
-    if (rollAgain) {
-      rollAgain = false;
-      bonusRoll(world());  // a six: the same seat rolls again
-    } else if (c->homeStepsLeft != 0) {
-      invoke(calls::passTurn, timing::kPassAfterMove);  // a capture in the meantime cancels it
-    } else {
-      bonusRoll(world());  // reaching the centre earns another roll
+  if (MatchProgress::stepsLeft == 0) moveEnded(*token);
+}
+
+void TurnController::moveEnded(engine::GameObject& token) {
+  const rules::MoveOutcome move = m_move;
+  SafeSquare::tokenStopped(world(), token);
+  sendBack(move.captures);
+  if (move.rollAgain)
+    rollAgain();  // a six, a capture or the centre
+  else if (move.turnPassed && !move.seatFinished)
+    invoke(calls::passTurn, timing::kPassAfterMove);
+  if (move.reachedCentre) {
+    showNotice("HOME!");
+    if (SoundPlayer* sm = SoundPlayer::find(world())) {
+      sm->playHome();
+      sm->buzz(Buzz::TokenHome);
+    }
+    if (auto* c = token.getComponent<Token>()) c->homeStepsLeft = rules::kFinished;
+    standAtCentre(token, m_match->tokensHome(move.seat) - 1);
+    seatFinishedMove(move);
+  }
+}
+
+void TurnController::sendBack(const std::vector<rules::Capture>& captures) {
+  for (const rules::Capture& capture : captures) {
+    if (Token* victim = tokenOf(capture.seat, capture.token)) victim->goBack();
+    if (SoundPlayer* sm = SoundPlayer::find(world())) {
+      sm->playCapture();
+      sm->buzz(Buzz::Capture);
     }
   }
-  if (c->homeStepsLeft == 0 && MatchProgress::stepsLeft == 0) {
-    showNotice("HOME!");
-    if (SoundPlayer* sm = SoundPlayer::find(world())) sm->playHome();
-    c->homeStepsLeft = -1;
-    standAtCentre(*token, homeCount(groupOf(*token)));
-    tokenFinished(*token);
-  }
+  if (!captures.empty()) showNotice("CUT!");
 }
 
 void TurnController::standAtCentre(engine::GameObject& token, int alreadyHome) {
@@ -99,12 +108,13 @@ void TurnController::standAtCentre(engine::GameObject& token, int alreadyHome) {
 }
 
 void TurnController::createTrail(engine::GameObject& token) {
-  const std::string colour = groupOf(token);
-  engine::GameObject* templ = colour == "Blue"     ? blueTrail.get()
-                              : colour == "Yellow" ? yellowTrail.get()
-                              : colour == "Red"    ? redTrail.get()
-                              : colour == "Green"  ? greenTrail.get()
-                                                   : nullptr;
+  auto* c = token.getComponent<Token>();
+  const int seat = c ? c->seat : 0;
+  engine::GameObject* templ = seat == 1   ? blueTrail.get()
+                              : seat == 2 ? yellowTrail.get()
+                              : seat == 4 ? redTrail.get()
+                              : seat == 3 ? greenTrail.get()
+                                          : nullptr;
   if (!templ) {
     engine::warnOnce("TurnController: a trail template is not set; the walk leaves no marks");
     return;
@@ -118,7 +128,5 @@ void TurnController::changeSpeed() {
   float v = speedSlider ? speedSlider->value() : 0.0f;
   stepDistance = v < 0.2f ? 0.03f : v * 0.15f;
 }
-
-void TurnController::keepTurnAfterCapture() { cancelInvoke(calls::passTurn); }
 
 }  // namespace game

@@ -170,6 +170,7 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   bool isConnected() const;
   bool inLobby() const override;
   bool inRoom() const override;
+  bool connecting() const override { return m_phase == SessionPhase::Connecting; }
   /// This phone's seat in the current room (by its order of entering; kept until the next room).
   OnlineSeat seat() const { return m_seat; }
   /// The user id this process connected with.

@@ -84,8 +84,8 @@ void RoomPanels::refresh() {
   show(createdPanel, inRoom && creator);
   show(joinedPanel, inRoom && !creator);
   if (!inRoom) return;
-  int others = s->playersInRoom() - 1;
-  std::string count = kPlayersInGamePrefix + std::to_string(others);
+  // everyone in the room, the one reading it too: a creator alone reads 1, not 0
+  std::string count = kPlayersInGamePrefix + std::to_string(s->playersInRoom());
   set(creator ? createdCode : joinedCode, s->roomName());
   set(creator ? createdCount : joinedCount, count);
   set(creator ? createdStake : joinedStake, stakePerPlayerLine(Stake{kRoomStake, s->roomSize()}));

@@ -4,6 +4,10 @@
 
 namespace game {
 
+/// Whether a service that sends sign-in codes to phones is set up for this game. None is: the
+/// form's SEND CODE could never work, so the log-in panel offers no PHONE LOGIN until one is.
+inline constexpr bool kPhoneSignInService = false;
+
 class PhoneSignInPanel : public engine::Behaviour {
   ENGINE_COMPONENT(PhoneSignInPanel)
  public:

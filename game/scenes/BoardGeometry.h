@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "ludo/rules/Board.hpp"
 
 namespace game::board {
 
@@ -27,8 +28,9 @@ std::array<Cell, 4> yardSpots(std::string_view colour);
 // The middle of a colour's 6x6 yard.
 Cell yardCentre(std::string_view colour);
 
-// Safe squares: the four start squares and the star squares eight ahead of them.
-inline constexpr std::array<int, 8> kSafeSquares = {1, 9, 14, 22, 27, 35, 40, 48};
+// Safe squares: the four start squares and the star squares eight ahead of them, where the
+// rules capture nothing; the board draws and spreads tokens on the same squares.
+inline constexpr std::array<int, 8> kSafeSquares = ::ludo::rules::kSafeSquares;
 // Safe squares on the left and right arms spread tokens along x, the others along y.
 bool spreadsAlongX(int square);
 // The spreading distance: five tokens spread stay inside their 0.38 square.

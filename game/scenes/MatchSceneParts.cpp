@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
+#include "game/economy/LongPressReveal.h"
 #include "game/ludo/MatchExtras.h"
 #include "game/ludo/MatchSetup.h"
 #include "game/ludo/TurnController.h"
@@ -76,11 +77,15 @@ constexpr engine::Vec2 kPanelLeftButtonAt = {-200, -150};
 constexpr engine::Vec2 kPanelRightButtonAt = {200, -150};
 constexpr float kButtonFontSize = 48;
 
-// the hidden fixed-roll row: six round buttons 150 apart, centred
+// the hidden fixed-roll row: six round buttons 95 apart, centred between the bottom dice (whose
+// plates reach 290 from the middle), so a revealed row covers neither
 constexpr engine::Vec2 kFixedRollRowAt = {0, -760};
-constexpr engine::Vec2 kFixedRollRowSize = {900, 140};
-constexpr engine::Vec2 kRoundButtonSize = {120, 120};
-constexpr float kFixedRollSpacing = 150;
+// what is held to reveal it: an invisible area over the speed slider's caption, clear of the
+// dice in the bottom corners and of the slider's own track
+constexpr engine::Vec2 kFixedRollRevealSize = {240, 50};
+constexpr engine::Vec2 kFixedRollRowSize = {570, 100};
+constexpr engine::Vec2 kRoundButtonSize = {85, 85};
+constexpr float kFixedRollSpacing = 95;
 constexpr float kFixedRollFirstX = -2.5f * kFixedRollSpacing;
 
 // the result panel: the winner's line larger, the places 120 apart below it
@@ -220,7 +225,7 @@ void buildLeavePanels(engine::World& world, GameObject& canvas, const BoardCanva
   out.ratePanel = rateRef;
 }
 
-// Hidden fixed-roll buttons 1..6 in a row, revealed by the long press.
+// Hidden fixed-roll buttons 1..6 in a row, revealed (offline) by holding the speed caption.
 void buildFixedRollButtons(engine::World& world, GameObject& canvas, const BoardCanvasActions& actions) {
   auto& fixed = uiObject(world, "FixedRoll", canvas, kFixedRollRowAt, kFixedRollRowSize);
   for (int n = 1; n <= 6; ++n) {
@@ -233,6 +238,12 @@ void buildFixedRollButtons(engine::World& world, GameObject& canvas, const Board
     });
   }
   fixed.setActive(false);
+  if (!actions.longPressRevealsFixedRolls) return;
+  // the reveal goes with its area once it has worked, as the menu's does
+  auto& hold = uiObject(world, "FixedRollReveal", canvas, {0, kSpeedSliderAt.y + kSliderCaptionY},
+                        kFixedRollRevealSize);
+  image(hold, "").color = {1, 1, 1, 0};
+  hold.addComponent<LongPressReveal>().hiddenControls.emplace_back(fixed);
 }
 
 // The result panel, over everything: places, the way home, celebrations and an advert.
@@ -358,6 +369,7 @@ MatchPanels buildMatchPanels(engine::World& world, TurnController& gm, MatchSetu
   actions.speedChanged = [manager](float) {
     if (TurnController* g = manager.get()) g->changeSpeed();
   };
+  actions.longPressRevealsFixedRolls = true;
   buildBoardCanvas(world, actions, out);
   out.resultPanel = buildResultPanel(world, manager);
 

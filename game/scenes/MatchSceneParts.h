@@ -56,6 +56,9 @@ struct BoardCanvasActions {
   std::function<void()> rate;
   std::function<void(engine::GameObject& button)> fixRoll;  // the button's name is the face
   std::function<void(float value)> speedChanged;            // the walking-speed slider; none when unset
+  // Holding the speed slider's caption for 4 s reveals the fixed-roll buttons: offline only,
+  // since online the roll is not this device's to fix.
+  bool longPressRevealsFixedRolls = false;
 };
 
 /// The canvas over the board ("Canvas"): the board notice, the back button with its leave and

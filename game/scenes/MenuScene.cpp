@@ -132,7 +132,7 @@ void buildMenuScene(engine::World& world) {
   keeper.homeTab = refs->homeTab;
 
   GameObject& advert = menu::buildGameAdvert(kit, canvas);
-  // the advert follows each offline match once, unless it showed since
+  // the advert follows each offline match that reached its result, once, unless it showed since
   if (Session::advertDue) advert.setActive(true);
 }
 

@@ -50,6 +50,13 @@ constexpr engine::Vec2 kCounterAt = {40, 40};  // on the chat button's corner
 constexpr engine::Vec2 kChatPanelSize = {960, 1100};
 constexpr engine::Vec2 kConversationAt = {0, 120};
 constexpr engine::Vec2 kConversationBox = {880, 700};
+// The conversation's rows, newest at the bottom: the speaker right-aligned in a column of its
+// own, then the words (or the emoji's picture) from one place, so no font measure is needed.
+constexpr int kConversationRows = 7;
+constexpr float kRowHeight = kConversationBox.y / kConversationRows;
+constexpr float kSpeakerWidth = 250;
+constexpr float kRowGap = 20;  // between the speaker's column and the words
+constexpr float kRowPicture = 80;
 constexpr float kChatFontSize = 36;
 constexpr engine::Vec2 kInputAt = {-110, -330};
 constexpr engine::Vec2 kInputSize = {680, 110};
@@ -89,10 +96,17 @@ void playSound(const engine::World& world, online::MatchSound s) {
   if (!player) return;
   switch (s) {
     case online::MatchSound::Dice: player->playDice(); break;
+    case online::MatchSound::Six: player->buzz(Buzz::Six); break;
     case online::MatchSound::Step: player->playStep(); break;
     case online::MatchSound::LeaveYard: player->playTokenOut(); break;
-    case online::MatchSound::Capture: player->playCapture(); break;
-    case online::MatchSound::Home: player->playHome(); break;
+    case online::MatchSound::Capture:
+      player->playCapture();
+      player->buzz(Buzz::Capture);
+      break;
+    case online::MatchSound::Home:
+      player->playHome();
+      player->buzz(Buzz::TokenHome);
+      break;
     case online::MatchSound::Win: player->playWin(); break;
     case online::MatchSound::Turn: player->signalTurn(); break;
   }
@@ -135,10 +149,29 @@ online::ChatPanel& buildChat(engine::World& world, GameObject& canvas) {
   auto& panelObj = uiObject(world, "ChatPanel", canvas, {}, kChatPanelSize);
   image(panelObj, "ui/panel");
   auto& chat = panelObj.addComponent<online::ChatPanel>();
-  auto& conversation =
-      text(world, panelObj, "Conversation", "", kChatFontSize, kConversationAt, kConversationBox);
-  conversation.align = engine::Text::Align::Left;
-  conversation.color = kInkOnCream;  // white words vanish on the cream panel
+  auto& conversation = uiObject(world, "Conversation", panelObj, kConversationAt, kConversationBox);
+  const float left = -kConversationBox.x / 2;
+  const float wordsLeft = left + kSpeakerWidth + kRowGap;
+  const float wordsWidth = kConversationBox.x / 2 - wordsLeft;
+  for (int i = 0; i < kConversationRows; ++i) {
+    const float y = kConversationBox.y / 2 - kRowHeight * (i + 0.5f);
+    auto& row =
+        uiObject(world, "Line" + std::to_string(i), conversation, {0, y}, {kConversationBox.x, kRowHeight});
+    auto& speaker = text(world, row, "Speaker", "", kChatFontSize, {left + kSpeakerWidth / 2, 0},
+                         {kSpeakerWidth, kRowHeight});
+    speaker.align = engine::Text::Align::Right;
+    auto& words = text(world, row, "Words", "", kChatFontSize, {wordsLeft + wordsWidth / 2, 0},
+                       {wordsWidth, kRowHeight});
+    words.align = engine::Text::Align::Left;
+    for (engine::Text* t : {&speaker, &words})
+      t->color = kInkOnCream;  // white words vanish on the cream panel
+    auto& picture =
+        uiObject(world, "Picture", row, {wordsLeft + kRowPicture / 2, 0}, {kRowPicture, kRowPicture});
+    chat.rows.push_back({Ref<GameObject>(row), Ref<engine::Text>(speaker), Ref<engine::Text>(words),
+                         Ref<engine::Image>(image(picture, "", false))});
+    picture.setActive(false);
+    row.setActive(false);
+  }
   auto& inputObj = uiObject(world, "Input", panelObj, kInputAt, kInputSize);
   image(inputObj, "ui/input");
   auto& input = inputObj.addComponent<engine::InputField>();
@@ -162,7 +195,6 @@ online::ChatPanel& buildChat(engine::World& world, GameObject& canvas) {
   });
   chat.input = Ref<engine::InputField>(input);
   chat.typed = Ref<engine::Text>(typed);
-  chat.conversation = Ref<engine::Text>(conversation);
   chat.counter = Ref<engine::Text>(counter);
   chat.messageSound = [&world] {
     if (SoundPlayer* p = SoundPlayer::find(world)) p->playMessage();

@@ -13,6 +13,9 @@
 #include "game/core/DataNames.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/menu/LocalizedText.h"
+#include "game/shell/menu/PromoLinks.h"
+#include "game/shell/menu/Promotion.h"
+#include "game/snakeladder/AdvertForLife.h"
 #include "game/snakeladder/BoardGrid.h"
 #include "game/snakeladder/LifeUsedNotice.h"
 #include "game/snakeladder/SnakeLadderBoard.h"
@@ -249,13 +252,51 @@ void buildLives(World& world, GameObject& canvas, SnakeLadderBoard& objects, Sna
   auto& watch = button(world, panel, "WatchButton", "ui/button_primary", {0, -170}, {460, 160},
                        callOn(manager, "OnclickWatchAdd"));
   localised(label(world, watch, "Label", "WATCH", {400, 130}, 56), "sl.life.watch");
-  // watching grants nothing, so the panel needs its own way out
+  // the player may want no life at all
   engine::Ref<GameObject> root(panelRoot);
   button(world, panel, "CloseButton", "ui/close", {400, 280}, {150, 160}, [root] {
     if (GameObject* o = root.get()) o->setActive(false);
   });
   panelRoot.setActive(false);
   objects.addLifeButton = root;
+}
+
+// The house advert WATCH stands for: one of the maker's games, with a way to it; its close button
+// shows once it has been watched, and then closing it stores a life (AdvertForLife).
+void buildHouseAdvert(World& world, GameObject& canvas, SnakeLadderBoard& objects) {
+  auto& root = modalShade(world, canvas, "HouseAdvert");
+  auto& panel = uiObject(world, "Panel", root, {0, 0}, {960, 1300});
+  image(panel, "ui/panel");
+  auto& featured =
+      localised(label(world, panel, "Featured", "FROM OUR STUDIO", {860, 60}, 40), "ad.featured");
+  featured.gameObject().transform().setLocalPosition({0, 540, 0});
+  featured.color = kInkOnCream;
+  auto& advert = root.addComponent<GameAdvert>();
+  auto& icon = uiObject(world, "Icon", panel, {0, 220}, {620, 500});
+  advert.icon = engine::Ref<engine::Image>(image(icon, "menu/logo"));
+  icon.getComponent<engine::Image>()->preserveAspect = true;
+  for (std::size_t entry : promo::kAdvertEntries) advert.icons.emplace_back(promo::kGames[entry].picture);
+  auto& title = label(world, panel, "Title", "", {860, 90}, 64);
+  title.gameObject().transform().setLocalPosition({0, -100, 0});
+  title.color = kInkOnCream;
+  advert.title = engine::Ref<engine::Text>(title);
+  auto& words = label(world, panel, "_Disc", "", {860, 70}, 42);
+  words.gameObject().transform().setLocalPosition({0, -200, 0});
+  words.bold = false;
+  words.color = kInkOnCream;
+  advert.descriptionText = engine::Ref<engine::Text>(words);
+  engine::Ref<GameAdvert> owner(advert);
+  auto& play = button(world, panel, "PlayNow", "ui/button_primary", {0, -400}, {520, 170}, [owner] {
+    if (GameAdvert* a = owner.get()) a->openAdvertLink();
+  });
+  localised(label(world, play, "Label", "PLAY NOW", {460, 130}, 56), "ad.play");
+  engine::Ref<GameObject> self(root);
+  auto& close = button(world, panel, "Close", "ui/close", {420, 590}, {130, 140}, [self] {
+    if (GameObject* o = self.get()) o->setActive(false);
+  });
+  root.addComponent<AdvertForLife>().closeButton = engine::Ref<GameObject>(close);
+  root.setActive(false);
+  objects.houseAdvert = engine::Ref<GameObject>(root);
 }
 
 void buildLifeUsedNotice(World& world, GameObject& canvas, SnakeLadderBoard& objects) {
@@ -349,6 +390,7 @@ void buildSnakeLadderScene(World& world) {
   title.gameObject().transform().setAnchor({0.5f, 1});
   title.gameObject().transform().setLocalPosition({0, -260, 0});
   buildLives(world, canvas, objects, manager);
+  buildHouseAdvert(world, canvas, objects);
   buildSoundButton(world, canvas, sound);
   buildLifeUsedNotice(world, canvas, objects);
   buildWinPanel(world, canvas, objects, manager);

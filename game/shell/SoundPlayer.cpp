@@ -1,6 +1,7 @@
 #include "game/shell/SoundPlayer.h"
 
 #include "engine/core/World.h"
+#include "engine/platform/PlatformServices.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 
@@ -33,6 +34,18 @@ void SoundPlayer::playCoins() { play(coinsSound); }
 void SoundPlayer::playWin() { play(winSound); }
 void SoundPlayer::playCrowd() { play(crowdSound); }
 void SoundPlayer::playSpin() { play(spinSound); }
+
+void SoundPlayer::buzz(Buzz moment) {
+  using std::chrono::milliseconds;
+  if (PlayerPrefs::getInt(keys::vibration) != 1) return;
+  auto* platform = world().service<engine::platform::PlatformServices>();
+  if (!platform) return;
+  // a tick for a six, a knock for a capture, something between for a token home
+  const milliseconds length = moment == Buzz::Six       ? milliseconds(40)
+                              : moment == Buzz::Capture ? milliseconds(150)
+                                                        : milliseconds(80);
+  platform->vibrate(length);
+}
 
 void SoundPlayer::exposeFields(engine::FieldSink& s) const { s.field("mute", engine::FieldValue(mute)); }
 

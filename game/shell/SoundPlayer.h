@@ -1,7 +1,8 @@
 #pragma once
 // The scene's sound player: one source per named effect and a mute flag.
 // Step, tap, dice and message sounds are gated by the stored "sound" switch
-// (exactly 1) and the mute flag; the others always play.
+// (exactly 1) and the mute flag; the others always play. It also buzzes the
+// device for the match's big moments while the "vibration" switch is 1.
 #include "engine/core/Audio.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -12,6 +13,9 @@ class World;
 }
 
 namespace game {
+
+/// The moments of a match the device buzzes for.
+enum class Buzz { Six, Capture, TokenHome };
 
 class SoundPlayer : public engine::Behaviour {
   ENGINE_COMPONENT(SoundPlayer)
@@ -58,6 +62,9 @@ class SoundPlayer : public engine::Behaviour {
   void playCrowd();
   void playSpin();
   void toggleMute() { mute = !mute; }
+  /// Buzzes the device (where the platform can) while the stored "vibration" switch is 1; the
+  /// sound switch and the mute flag have no say.
+  void buzz(Buzz moment);
 
   void exposeFields(engine::FieldSink& s) const override;
 

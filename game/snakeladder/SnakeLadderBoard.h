@@ -23,6 +23,7 @@ class SnakeLadderBoard : public engine::Behaviour {
   engine::Ref<engine::GameObject> winPanel;
   engine::Ref<engine::GameObject> leavePanel;  // "Leave the game?", from the leave button or the back key
   engine::Ref<engine::GameObject> addLifeButton;
+  engine::Ref<engine::GameObject> houseAdvert;     // WATCH shows it; watched, it earns a life
   engine::Ref<engine::GameObject> lifeUsedNotice;  // child 0 carries the notice's text
   engine::Ref<engine::Text> livesText;             // its parent's parent is the lives widget
 

@@ -54,6 +54,8 @@ void SnakeLadderTurns::update() {
   auto open = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeSelf(); };
   if (open(objects->winPanel)) {
     exitToMenu();
+  } else if (open(objects->houseAdvert)) {
+    objects->houseAdvert->setActive(false);  // earns the life once it has been watched
   } else if (open(objects->addLifeButton)) {
     objects->addLifeButton->setActive(false);
   } else if (objects->leavePanel) {
@@ -64,6 +66,13 @@ void SnakeLadderTurns::update() {
 void SnakeLadderTurns::addLife() {
   SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
   if (objects && objects->addLifeButton) objects->addLifeButton->setActive(true);
+}
+
+void SnakeLadderTurns::watchAdvert() {
+  SnakeLadderBoard* objects = SnakeLadderBoard::instance.get();
+  if (!objects || !objects->houseAdvert) return;
+  if (objects->addLifeButton) objects->addLifeButton->setActive(false);
+  objects->houseAdvert->setActive(true);
 }
 
 void SnakeLadderTurns::advertCompleted() {

@@ -39,7 +39,9 @@ class SnakeLadderTurns : public engine::Behaviour {
   void newGame();
   void exitToMenu();
   void addLife();
-  void watchAdvert() {}  // no advert is built: watching grants nothing
+  /// WATCH: the lives panel gives way to the house advert (AdvertForLife), which earns the life.
+  void watchAdvert();
+  /// Shows the stored lives and closes the lives panel; the advert calls it when it has earned one.
   void advertCompleted();
 
   // Applies a roll to a token's scene object; called when a dice's roll animation ends.

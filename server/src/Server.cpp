@@ -38,7 +38,7 @@ void stopService(asio::io_context& io, WsListener& listener, Service& service) {
 Server::Server(ServerSettings settings)
     : m_settings(std::move(settings)),
       m_sendBudget(m_settings.connection.maxTotalQueuedBytes),
-      m_shards(std::max(1u, m_settings.roomsThreads)),
+      m_shards(std::max(1u, m_settings.roomsThreads), m_settings.rooms.failedJoinsPerMinute),
       m_chat(m_chatIo, m_settings, makeChatStore()) {
   for (std::size_t i = 0; i < m_shards.count(); ++i) {
     auto shard = std::make_unique<RoomsShard>();

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -153,25 +154,28 @@ TEST(Console, ADamagedStoreIsReportedOnceInTheLog) {
   EXPECT_EQ(occurrences(s.log(), "was damaged"), 1u) << s.log();
 }
 
+// A fresh profile's first start: past the language and log-in screens as a guest (5 answers).
+constexpr const char* kFirstStartAsGuest =
+    "wait 1\n"
+    "tap \"Canvas/Language Panel/Panel/StartButtons/Skip\"\n"
+    "wait 1\n"
+    "tap \"Canvas/LogIn Panel/PlayAsGuest\"\n"
+    "wait 3\n";
+
 TEST(Console, ATapThatLoadsAnotherSceneIsAnswered) {
   // from the menu's first screen through the log-in to a computer match
   Session s;
-  auto a = s.run(
-      "wait 1\n"
-      "tap \"Canvas/Language Panel/Panel/StartButtons/Skip\"\n"
-      "wait 1\n"
-      "tap \"Canvas/LogIn Panel/PlayAsGuest\"\n"
-      "wait 3\n"
-      "tap \"Canvas/MainMenu/Profile Panel/Panel/Done\"\n"
-      "wait 1\n"
-      "tap \"Canvas/MainMenu/Modes/ComputerMode\"\n"
-      "wait 1\n"
-      "tap \"Canvas/MainMenu/Computer  Panel/Panel/Strength/Hard\"\n"
-      "wait 1\n"
-      "tap \"Canvas/MainMenu/Computer  Panel/Panel/Content/Seats/2\"\n"
-      "tap \"Canvas/MainMenu/Computer  Panel/Panel/Content/Play\"\n"
-      "wait 1\n"
-      "time\n");
+  auto a = s.run(std::string(kFirstStartAsGuest) +
+                 "tap \"Canvas/MainMenu/Profile Panel/Panel/Done\"\n"
+                 "wait 1\n"
+                 "tap \"Canvas/MainMenu/Modes/ComputerMode\"\n"
+                 "wait 1\n"
+                 "tap \"Canvas/MainMenu/Computer  Panel/Panel/Strength/Hard\"\n"
+                 "wait 1\n"
+                 "tap \"Canvas/MainMenu/Computer  Panel/Panel/Content/Seats/2\"\n"
+                 "tap \"Canvas/MainMenu/Computer  Panel/Panel/Content/Play\"\n"
+                 "wait 1\n"
+                 "time\n");
   ASSERT_EQ(a.size(), 15u);
   for (auto& j : a) EXPECT_TRUE(j["ok"]) << j;
   EXPECT_EQ(a[14]["result"]["scene"], 1);
@@ -188,6 +192,35 @@ TEST(Console, SeedMakesRunsRepeatable) {
   EXPECT_EQ(snapshotAfter("5"), snapshotAfter("5"));
 }
 
+// Without --seed each install draws its own numbers: two players pressing CREATE ROOM must not
+// collide, nor two guests share a name; with the same --seed fresh profiles draw alike.
+TEST(Console, FreshProfilesDrawTheirOwnCodeAndGuestNameUnlessSeeded) {
+  // the room code offered and the guest name of a fresh profile's first start
+  auto firstStart = [](const std::string& flags) {
+    Session s;
+    auto a = s.run(std::string(kFirstStartAsGuest) +
+                       "game get offeredRoomCode\n"
+                       "pref get userID\n",
+                   flags);
+    EXPECT_EQ(a.size(), 7u) << s.log();
+    if (a.size() != 7u) return std::pair<int, std::string>{};
+    return std::pair{a[5]["result"].get<int>(), a[6]["result"]["value"].get<std::string>()};
+  };
+  for (const char* flags : {"", "--seed 5"}) {
+    std::set<int> codes;
+    std::set<std::string> names;
+    // three starts: two of 8,888 codes alike by chance is rare already, three alike never happens
+    for (int run = 0; run < 3; ++run) {
+      auto [code, name] = firstStart(flags);
+      codes.insert(code);
+      names.insert(name);
+    }
+    bool seeded = *flags != 0;
+    EXPECT_EQ(codes.size() == 1, seeded) << "flags \"" << flags << "\", code " << *codes.begin();
+    EXPECT_EQ(names.size() == 1, seeded) << "flags \"" << flags << "\", name " << *names.begin();
+  }
+}
+
 TEST(Console, BadFlagsAreRefusedWithAMessage) {
   Session s;
   for (const char* flags : {"--fps 0", "--now yesterday", "--seed -x"}) {
@@ -197,7 +230,8 @@ TEST(Console, BadFlagsAreRefusedWithAMessage) {
 }
 
 // A challenge match's emoji: the bubble at the button, and the pretended opponent's answer within
-// 1 to 4 s; a local game has no emoji button at all.
+// 1 to 4 s (this seed draws 4 s, so the answer is still showing at 4.2 s); a local game has no emoji
+// button at all.
 TEST(Console, ChallengeEmojiGetAPretendedAnswerAndLocalGamesHaveNone) {
   Session s;
   auto a = s.run(
@@ -215,7 +249,8 @@ TEST(Console, ChallengeEmojiGetAPretendedAnswerAndLocalGamesHaveNone) {
       "load 1\n"
       "frames 3\n"
       "find EmojiButton\n"
-      "find happy\n");
+      "find happy\n",
+      "--seed 24301");
   ASSERT_EQ(a.size(), 15u);
   for (int i = 0; i < 7; ++i) EXPECT_TRUE(a[i]["ok"].get<bool>()) << a[i].dump();
   EXPECT_FALSE(a[7]["result"].contains("children")) << "no answer at once";

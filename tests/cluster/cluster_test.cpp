@@ -121,6 +121,40 @@ TEST_F(Cluster, PlayersOnDifferentNodesMeetInOneRoomByCode) {
   EXPECT_EQ(redirect.address, "ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()));
 }
 
+TEST_F(Cluster, AMatchIsRefereedOnTheNodeThatHoldsTheRoomAndASeatIsFoundThere) {
+  auto ann = host(0, "ann", "MATCH1");
+  // Bob starts on another node and is sent to the room's, as he is again when he comes back.
+  const auto enter = [&](const std::string& user) {
+    auto elsewhere = client(1, user);
+    elsewhere->send(JoinRoom{2, "MATCH1", {}});
+    const RoomElsewhere redirect = elsewhere->expectRooms<RoomElsewhere>();
+    EXPECT_EQ(redirect.address, "ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()));
+    auto there = client(0, user);
+    there->send(JoinRoom{3, "MATCH1", {}});
+    there->expectRooms<JoinedRoom>();
+    return there;
+  };
+  auto bob = enter("bob");
+  ann->expectRooms<PlayerEntered>();
+  ann->send(StartMatch{4});
+  ann->expectRooms<wire::Ack>();
+  const MatchUpdate opening = ann->expectRooms<MatchUpdate>();
+  EXPECT_EQ(bob->expectRooms<MatchUpdate>(), opening);
+  ann->send(RollDice{5, 0});
+  const MatchUpdate rolled = ann->expectRooms<MatchUpdate>();
+  EXPECT_EQ(rolled.event.kind, wire::MatchEventKind::Rolled);
+  EXPECT_EQ(bob->expectRooms<MatchUpdate>(), rolled);
+
+  bob->send(LeaveRoom{6, false});
+  bob->expectRooms<LeftRoom>();
+  // Back within the grace, by way of the other node: the closed room takes him in, to his seat.
+  auto back = enter("bob");
+  const MatchUpdate again = back->expectRooms<MatchUpdate>();
+  EXPECT_GE(again.seq, rolled.seq);
+  EXPECT_EQ(again.state.seats[1].userId, "bob");
+  EXPECT_FALSE(again.state.seats[1].retired);
+}
+
 TEST_F(Cluster, ANameTakenOnOneNodeIsRefusedOnAnother) {
   auto owner = host(0, "ann", "ROOM1");
   auto other = client(1, "bob");

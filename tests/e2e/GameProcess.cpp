@@ -198,16 +198,17 @@ GameProcess& OnlineGames::game(const std::string& userId, std::uint64_t seed, st
 }
 
 void OnlineGames::openOnlinePanel(GameProcess& g) {
-  const std::string button = "tap Canvas/MainMenu/Modes/OnlineMode";
-  g.ok(button);  // "connecting.."; the panel opens at the next press once in the lobby
+  g.ok("tap Canvas/MainMenu/Modes/OnlineMode");  // "Connecting...", then the panel by itself
   g.ok("room await phase=Lobby");
-  g.ok(button);
+  for (int i = 0; i < 50 && !g.active(kOnlinePanel); ++i) g.ok("frames 2");
   EXPECT_TRUE(g.active(kOnlinePanel)) << g.name();
 }
 
-std::pair<GameProcess*, GameProcess*> OnlineGames::meetInRoom(std::vector<std::string> flags) {
-  GameProcess& creator = game("ann", 11, flags);
-  GameProcess& joiner = game("bob", 22, flags);
+std::pair<GameProcess*, GameProcess*> OnlineGames::meetInRoom(std::vector<std::string> flags,
+                                                              const std::string& creatorId,
+                                                              const std::string& joinerId) {
+  GameProcess& creator = game(creatorId, 11, flags);
+  GameProcess& joiner = game(joinerId, 22, flags);
   openOnlinePanel(creator);
   openOnlinePanel(joiner);
   std::string code = creator.text(std::string(kOnlinePanel) + "/Panel/Code");
@@ -216,8 +217,8 @@ std::pair<GameProcess*, GameProcess*> OnlineGames::meetInRoom(std::vector<std::s
   creator.ok("room await phase=Waiting room=" + code);
   joiner.ok("type \"" + std::string(kOnlinePanel) + "/Panel/room_code\" " + code);
   joiner.ok("tap \"" + std::string(kOnlinePanel) + "/Panel/Join\"");
-  joiner.ok("room await phase=Waiting otherUserId=ann");
-  creator.ok("room await players=2 otherUserId=bob");
+  joiner.ok("room await phase=Waiting otherUserId=" + creatorId);
+  creator.ok("room await players=2 otherUserId=" + joinerId);
   return {&creator, &joiner};
 }
 

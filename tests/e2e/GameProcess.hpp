@@ -80,7 +80,9 @@ class OnlineGames : public ::testing::Test {
   std::vector<std::string> serverFlags() const;
   /// Two games in one room by taps: the creator (Blue) opens its room, the other (Green) types
   /// the creator's code; both wait on their panels. Returns {creator, joiner}.
-  std::pair<GameProcess*, GameProcess*> meetInRoom(std::vector<std::string> flags = {});
+  std::pair<GameProcess*, GameProcess*> meetInRoom(std::vector<std::string> flags = {},
+                                                   const std::string& creatorId = "ann",
+                                                   const std::string& joinerId = "bob");
   /// The online panel of a game at the main menu opened by the ONLINE button (connecting first).
   void openOnlinePanel(GameProcess& g);
   /// Games of these user ids in one room by taps: the first creates it for `roomSize` players, the

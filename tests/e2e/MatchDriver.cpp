@@ -51,7 +51,8 @@ void tapCandidate(GameProcess& g, int seat, const json& own, int preferred) {
   std::stable_partition(candidates.begin(), candidates.end(), [&](int i) { return i == preferred; });
   const std::string colour = colourOf(seat);
   for (int i : candidates)
-    if (g.send("tap \"" + colour + "/" + colour + "_1[" + std::to_string(i) + "]\"").value("ok", false)) return;
+    if (g.send("tap \"" + colour + "/" + colour + "_1[" + std::to_string(i) + "]\"").value("ok", false))
+      return;
 }
 
 // One look at a game's board: its frames run, then it rolls or moves when the board lets it.

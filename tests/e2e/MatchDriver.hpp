@@ -14,6 +14,7 @@ namespace ludo::e2e {
 /// another: a six out of the yard, then at most five a roll, landing exactly on the centre.
 /// Returns each game's last match status.
 std::map<GameProcess*, json> playByTaps(const std::vector<GameProcess*>& games,
-                                        std::chrono::seconds limit = std::chrono::seconds(300), int rolls = 0);
+                                        std::chrono::seconds limit = std::chrono::seconds(300),
+                                        int rolls = 0);
 
 }  // namespace ludo::e2e

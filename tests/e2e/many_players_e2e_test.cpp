@@ -99,7 +99,8 @@ TEST_F(OnlineGames, FourGamesByCodePlayToTheResultAndAgreeOnEveryPlace) {
 }
 
 TEST_F(OnlineGames, InARoomOfThreeOneLeavesMidMatchAndTheOtherTwoPlayItToTheEnd) {
-  const std::vector<GameProcess*> room = gatherInRoom({"ann", "bob", "cid"}, 3, {"--online-grace", "1", "--fps", "20"});
+  const std::vector<GameProcess*> room =
+      gatherInRoom({"ann", "bob", "cid"}, 3, {"--online-grace", "1", "--fps", "20"});
   startByTaps(room);
   GameProcess& ann = *room[0];
   GameProcess& bob = *room[1];

@@ -101,14 +101,28 @@ TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
   EXPECT_EQ(green->text("ChatCanvas/ChatButton/Counter"), "2");
   blue->ok("match await chatReceived=2 20");
   EXPECT_EQ(blue->ok("match status")["chat"], "\n\nYou : good luck\n\nYou : happy");
-  // written in dark ink: white words vanish on the chat panel's cream
+  EXPECT_EQ(blue->text("ChatCanvas/ChatButton/Counter"), "") << "the sender's own lines are not counted";
+  // one row a line, the emoji as its picture, written in dark ink: white words vanish on the
+  // chat panel's cream
+  const std::string rows = "ChatCanvas/ChatPanel/Conversation/";
+  EXPECT_EQ(green->text(rows + "Line0/Speaker"), "ann :");
+  EXPECT_EQ(green->text(rows + "Line0/Words"), "good luck");
+  EXPECT_EQ(green->text(rows + "Line1/Words"), "") << "the emoji's name is not written";
+  green->ok("tap ChatCanvas/ChatButton");
+  EXPECT_TRUE(green->active(rows + "Line1/Picture"));
+  std::string picture;
+  for (const json& c : green->ok("snapshot " + rows + "Line1/Picture").value("components", json::array()))
+    if (c.value("type", "") == "Image") picture = c.value("sprite", "");
+  EXPECT_EQ(picture, "emoji/happy");
+  green->ok("tap ChatCanvas/ChatButton");
   for (GameProcess* p : {blue, green}) {
-    json ink;
-    for (const json& c :
-         p->ok("snapshot ChatCanvas/ChatPanel/Conversation").value("components", json::array()))
-      if (c.value("type", "") == "Text") ink = c.value("color", json());
-    ASSERT_TRUE(ink.is_array()) << p->name() << ": the conversation is in the labels' white";
-    for (int i = 0; i < 3; ++i) EXPECT_LT(std::stod(ink[i].get<std::string>()), 0.5) << p->name();
+    for (const char* part : {"Line0/Speaker", "Line0/Words"}) {
+      json ink;
+      for (const json& c : p->ok("snapshot " + rows + part).value("components", json::array()))
+        if (c.value("type", "") == "Text") ink = c.value("color", json());
+      ASSERT_TRUE(ink.is_array()) << p->name() << ": the conversation is in the labels' white";
+      for (int i = 0; i < 3; ++i) EXPECT_LT(std::stod(ink[i].get<std::string>()), 0.5) << p->name();
+    }
   }
 
   // the match, by taps on the dice and the tokens
@@ -166,6 +180,23 @@ TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
   }
   EXPECT_EQ(blue->prefInt("coin"), 1100);
   EXPECT_EQ(green->prefInt("coin"), 900);
+}
+
+// Two players who both go by "bob": the chat service stamps them alike, and each still reads the
+// other's lines under "bob" and sees the other's emoji, and only its own lines as "You".
+TEST_F(OnlineGames, TheSameDisplayNameOnBothSidesKeepsTheOthersChatLinesAndEmoji) {
+  auto [blue, green] = meetInRoom({}, "bob", "bob");
+  blue->ok("tap \"" + kCreated + "/Start\"");
+  for (GameProcess* g : {blue, green}) g->ok("room await phase=Match scene=1 match=1");
+  blue->ok("tap ChatCanvas/ChatButton");
+  blue->ok("type ChatCanvas/ChatPanel/Input good luck");
+  blue->ok("tap ChatCanvas/ChatPanel/Send");
+  blue->ok("tap ChatCanvas/ChatPanel/Emoji/happy");
+  green->ok("match await chatReceived=2 lastEmoji=happy 20");
+  EXPECT_EQ(green->ok("match status")["chat"], "\n\nbob : good luck\n\nbob : happy");
+  blue->ok("match await chatReceived=2 20");
+  EXPECT_EQ(blue->ok("match status")["chat"], "\n\nYou : good luck\n\nYou : happy");
+  EXPECT_EQ(blue->ok("match status")["lastEmoji"], "") << "its own emoji is not the other's";
 }
 
 }  // namespace

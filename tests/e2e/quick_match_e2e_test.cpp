@@ -25,8 +25,9 @@ void awaitAll(const std::vector<GameProcess*>& games, const std::string& conditi
   const auto deadline = std::chrono::steady_clock::now() + limit;
   std::vector<GameProcess*> waiting = games;
   while (!waiting.empty() && std::chrono::steady_clock::now() < deadline)
-    std::erase_if(waiting,
-                  [&](GameProcess* g) { return g->send("room await " + condition + " 0.1").value("ok", false); });
+    std::erase_if(waiting, [&](GameProcess* g) {
+      return g->send("room await " + condition + " 0.1").value("ok", false);
+    });
   for (GameProcess* g : waiting) ADD_FAILURE() << g->name() << " never held " << condition;
 }
 
@@ -59,6 +60,7 @@ TEST_F(QuickMatchGames, TwoStrangersArePairedACancelIsLeftOutAndOneAloneIsOffere
   dan.ok("room await phase=Searching");
   dan.ok("tap \"" + kQuick + "/Searching/Cancel\"");
   dan.ok("room await phase=Lobby quickMatch=false");
+  dan.ok("room run 0.5");  // the cancel reaches the server before anyone else asks
   EXPECT_TRUE(dan.active(kQuick + "/Choosing")) << "back to choosing";
   playNow(ann, 100, 2);
   ann.ok("room await phase=Searching");

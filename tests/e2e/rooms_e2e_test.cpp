@@ -17,8 +17,8 @@ TEST_F(OnlineGames, TwoGamesMeetByCodeAndBothLoadTheMatch) {
   std::string code = creator->status("room");
   EXPECT_EQ(creator->text(kCreated + "/RoomCode"), code);
   EXPECT_EQ(joiner->text(kJoined + "/RoomCode"), code);
-  EXPECT_EQ(creator->text(kCreated + "/PlayerCount"), "Players in your game = 1");
-  EXPECT_EQ(joiner->text(kJoined + "/PlayerCount"), "Players in your game = 1");
+  EXPECT_EQ(creator->text(kCreated + "/PlayerCount"), "Players in your game = 2");
+  EXPECT_EQ(joiner->text(kJoined + "/PlayerCount"), "Players in your game = 2");
   EXPECT_EQ(creator->status("seat"), 1);
   EXPECT_EQ(joiner->status("seat"), 3);
   EXPECT_EQ(joiner->ok("online get seat"), 3) << "the shared online state knows it too";
@@ -42,6 +42,30 @@ TEST_F(OnlineGames, TwoGamesMeetByCodeAndBothLoadTheMatch) {
   late.ok("type \"" + std::string(kOnlinePanel) + "/Panel/room_code\" " + code);
   late.ok("tap \"" + std::string(kOnlinePanel) + "/Panel/Join\"");
   late.ok("room await \"notice=Room " + code + " is closed: its match has started\" phase=Lobby");
+}
+
+// The count line counts everyone in the room, the one reading it too.
+TEST_F(OnlineGames, ThePlayersCountIsEveryoneInTheRoom) {
+  GameProcess& creator = game("ann", 11);
+  GameProcess& joiner = game("bob", 22);
+  openOnlinePanel(creator);
+  openOnlinePanel(joiner);
+  const std::string code = creator.text(std::string(kOnlinePanel) + "/Panel/Code");
+  creator.ok("tap \"" + std::string(kOnlinePanel) + "/Panel/Create\"");
+  creator.ok("room await phase=Waiting room=" + code);
+  creator.ok("frames 2");
+  EXPECT_EQ(creator.text(kCreated + "/PlayerCount"), "Players in your game = 1") << "alone after creating";
+  joiner.ok("type \"" + std::string(kOnlinePanel) + "/Panel/room_code\" " + code);
+  joiner.ok("tap \"" + std::string(kOnlinePanel) + "/Panel/Join\"");
+  joiner.ok("room await phase=Waiting players=2");
+  creator.ok("room await players=2");
+  for (GameProcess* g : {&creator, &joiner}) g->ok("frames 2");
+  EXPECT_EQ(creator.text(kCreated + "/PlayerCount"), "Players in your game = 2");
+  EXPECT_EQ(joiner.text(kJoined + "/PlayerCount"), "Players in your game = 2");
+  joiner.ok("tap \"" + kJoined + "/Leave\"");
+  creator.ok("room await players=1");
+  creator.ok("frames 2");
+  EXPECT_EQ(creator.text(kCreated + "/PlayerCount"), "Players in your game = 1") << "the friend has gone";
 }
 
 TEST_F(OnlineGames, BadCodesAndAFullRoomGetClearMessagesAndNoSeat) {
@@ -124,6 +148,9 @@ TEST_F(OnlineGames, TheServerKilledMidMatchSendsBothBackToTheMenuWithANotice) {
               std::to_string(server.roomsPort()) + " (chat port " + std::to_string(server.chatPort()) +
               ")\"");
   EXPECT_FALSE(creator->active(kOnlinePanel));
+  creator->ok("frames 2");
+  EXPECT_EQ(creator->text("Canvas/MainMenu/Connection Panel/Panel/Status"), "No Internet connection");
+  EXPECT_TRUE(creator->active("Canvas/MainMenu/Connection Panel/Panel/Retry")) << "a way to try again";
 }
 
 TEST_F(OnlineGames, ASecondMatchInTheSameGamesStartsClean) {

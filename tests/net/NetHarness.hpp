@@ -104,7 +104,15 @@ struct RoomsPeer {
 
 class NetHarness : public ::testing::Test {
  protected:
-  explicit NetHarness(std::vector<std::string> serverArgs = {}) : server(std::move(serverArgs)) {}
+  explicit NetHarness(std::vector<std::string> serverArgs = {})
+      : server(onOneAddress(std::move(serverArgs))) {}
+
+  // Every player of these tests comes from one address: the limit of failed joins per address is
+  // not what they are about.
+  static std::vector<std::string> onOneAddress(std::vector<std::string> serverArgs) {
+    serverArgs.insert(serverArgs.begin(), {"--failed-joins-per-minute", "10000"});
+    return serverArgs;
+  }
 
   void SetUp() override { ASSERT_TRUE(server.started()); }
 

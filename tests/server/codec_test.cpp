@@ -58,6 +58,15 @@ TEST(WireCodec, RelayedEventsMatchTheEventsTheyStandFor) {
   out.assign(1, 0xaa);
   rooms::encodeTo(out, Ack{5, 6});
   EXPECT_EQ(Bytes(out.begin() + 1, out.end()), rooms::encode(Ack{5, 6}));
+  rooms::MatchUpdate update;
+  update.seq = 7;
+  update.event = {MatchEventKind::Moved, 3, 6, 1, {14, 15}, {{1, 2, 15}}, true, false, RetireReason::None};
+  update.state.candidates = {0, 2};
+  update.state.seats.push_back(
+      {3, 2, "Guest2", "Guest2", std::vector<rooms::MatchToken>(4), false, false, 1});
+  out.assign(1, 0xaa);
+  rooms::encodeMatchUpdate(out, update);
+  EXPECT_EQ(Bytes(out.begin() + 1, out.end()), rooms::encode(update));
 }
 
 // The decoder reads strings where they lie in the input and reuses its

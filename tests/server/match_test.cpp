@@ -280,6 +280,7 @@ TEST(RefereedMatch, ASeatWaitsForItsMemberThroughTheGraceThenRetires) {
   table.green.send(JoinRoom{6, table.roomName, {}});
   const JoinedRoom back = table.green.expectRooms<JoinedRoom>();
   EXPECT_FALSE(back.room.open);
+  EXPECT_EQ(back.room.properties.at("Player"), wire::Value(kBlue));
   const MatchUpdate again = table.green.expectRooms<MatchUpdate>();
   EXPECT_EQ(again.seq, opening.seq);
   EXPECT_EQ(again.state.seats, opening.state.seats);

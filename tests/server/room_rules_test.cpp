@@ -1,9 +1,11 @@
 // The rules a room and a channel history keep, without the network: places
-// held for expected users, and which history a subscriber gets.
+// held for expected users, which history a subscriber gets, and the count of
+// failed joins per address.
 
 #include <gtest/gtest.h>
 
 #include "server/src/chat/MemoryChatStore.hpp"
+#include "server/src/rooms/FailedJoins.hpp"
 #include "server/src/rooms/RoomState.hpp"
 
 using namespace ludo;
@@ -60,4 +62,31 @@ TEST(RoomRules, HistorySlices) {
     }
   }
   EXPECT_TRUE(store.history(ChannelKey{"ludo\n0.1", "other"}, -1, 0).messages.empty());
+}
+
+TEST(RoomRules, FailedJoinsAreCountedPerAddressAndComeBackWithTime) {
+  EXPECT_EQ(FailedJoins::addressOf("203.0.113.7:51234"), "203.0.113.7");
+  EXPECT_EQ(FailedJoins::addressOf("::ffff:203.0.113.7:51234"), "203.0.113.7");
+  // One IPv6 device or household holds a whole /64.
+  EXPECT_EQ(FailedJoins::addressOf("2001:db8:1:2:aaaa:bbbb:cccc:dddd:443"), "2001:db8:1:2::/64");
+  EXPECT_EQ(FailedJoins::addressOf("2001:db8:1:2::9:443"), "2001:db8:1:2::/64");
+
+  FailedJoins joins(3);
+  const auto start = FailedJoins::Clock::now();
+  int wait = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(joins.allowed("203.0.113.7", start, wait)) << i;
+    joins.failed("203.0.113.7", start);
+  }
+  EXPECT_FALSE(joins.allowed("203.0.113.7", start, wait));
+  EXPECT_EQ(wait, 20);  // three a minute: one back every 20 s
+  EXPECT_TRUE(joins.allowed("203.0.113.8", start, wait)) << "another address has its own tries";
+  EXPECT_FALSE(joins.allowed("203.0.113.7", start + std::chrono::seconds(19), wait));
+  EXPECT_EQ(wait, 1);
+  EXPECT_TRUE(joins.allowed("203.0.113.7", start + std::chrono::seconds(20), wait));
+  // Never more than a minute's worth saved up.
+  joins.failed("203.0.113.7", start + std::chrono::hours(1));
+  joins.failed("203.0.113.7", start + std::chrono::hours(1));
+  joins.failed("203.0.113.7", start + std::chrono::hours(1));
+  EXPECT_FALSE(joins.allowed("203.0.113.7", start + std::chrono::hours(1), wait));
 }

@@ -7,7 +7,9 @@
 // Prints one line per case and "web: N passed, N failed" at the end; the exit
 // code is the number of failures.
 import { spawn, spawnSync } from "node:child_process";
-import { readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { request } from "node:http";
+import { brotliDecompressSync, gunzipSync } from "node:zlib";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serveFolder, launchBrowser, sleep } from "./cdp.mjs";
@@ -21,7 +23,10 @@ if (!webBuild) {
 const ludoExe = desktopBuild && join(desktopBuild, "app/ludo");
 
 const results = [];
+// LUDO_WEB_ONLY=REGEX runs only the cases whose names match (while working on one)
+const only = process.env.LUDO_WEB_ONLY ? new RegExp(process.env.LUDO_WEB_ONLY) : null;
 async function check(name, body) {
+  if (only && !only.test(name)) return;
   const t0 = Date.now();
   try {
     await body();
@@ -114,7 +119,7 @@ await check("a stored value survives a reload and a closed tab", async () => {
   const before = await page.evaluate("window.ludo.stored");
   const set = await page.command(`pref set webCheck ${value}`);
   expect(set.ok, JSON.stringify(set));
-  await page.waitFor(`window.ludo.stored > ${before}`, 10000, "the copy to IndexedDB");
+  await page.waitFor(`window.ludo.stored > ${before} && !window.ludo.persisting`, 10000, "the copy to IndexedDB");
   await page.navigate(gameUrl);
   await started();
   const got = await page.command("pref get webCheck");
@@ -125,6 +130,51 @@ await check("a stored value survives a reload and a closed tab", async () => {
   await started();
   const again = await page.command("pref get webCheck");
   expect(again.ok && again.result.value === value, `in a new tab: ${JSON.stringify(again)}`);
+});
+
+await check("a second tab is refused the profile and writes nothing; taking over stops the first", async () => {
+  const ready = "window.ludo && window.ludo.ready && window.ludo.firstFrameMs";
+  const noticeShown = `!document.getElementById("elsewhere").hidden`;
+  const stored = (p) => p.evaluate("window.ludo.stored");
+  const setCoins = async (p, coins) => {
+    const before = await stored(p);
+    const a = await p.command(`pref set coin ${coins}`);
+    expect(a.ok, JSON.stringify(a));
+    await p.waitFor(`window.ludo.stored > ${before} && !window.ludo.persisting`, 10000, "the copy to IndexedDB");
+  };
+  await page.navigate(gameUrl);
+  await started();
+  await setCoins(page, 1100);
+  const second = await browser.openTab(gameUrl);
+  try {
+    await second.waitFor(noticeShown, 10000, "the second tab's notice");
+    const notice = await second.evaluate(`document.getElementById("elsewhere").textContent`);
+    expect(/The game is open in another tab/.test(notice), `the second tab says ${JSON.stringify(notice)}`);
+    expect(!(await second.evaluate("window.ludo.ready")), "the second tab started the game");
+    await setCoins(page, 1200);  // the first tab plays on
+    await sleep(300);
+    expect(await stored(second) === 0, "the refused tab wrote to IndexedDB");
+
+    // the player takes over in the second tab with a tap on its button
+    const [x, y] = await second.evaluate(`(() => { const b = document.getElementById("take-over").getBoundingClientRect();
+      return [b.x + b.width / 2, b.y + b.height / 2]; })()`);
+    await second.touch(x, y);
+    await second.waitFor(ready, 60000, "the game in the tab that took over");
+    const coins = (await second.command("pref get coin")).result.value;
+    expect(coins === 1200, `the tab that took over reads ${coins} coins, not the 1200 stored`);
+    // the first tab says so, and what it changes from now on is never stored
+    await page.waitFor(noticeShown, 5000, "the notice in the tab taken over from");
+    const before = await stored(page);
+    expect((await page.command("pref set coin 600")).ok, "the console of the tab taken over from");
+    await sleep(500);
+    expect(await stored(page) === before, "the tab taken over from still writes to IndexedDB");
+    await second.navigate(gameUrl);
+    await second.waitFor(ready, 60000, "the game after a reload");
+    const kept = (await second.command("pref get coin")).result.value;
+    expect(kept === 1200, `after a reload the store holds ${kept} coins`);
+  } finally {
+    await second.closeTab();
+  }
 });
 
 // A process whose first line on standard output matches `ready`; resolves to [process, match].
@@ -205,6 +255,282 @@ await check("a finger's tap reaches the game, shares through the page and starts
   const text = await page.evaluate("window.shared[0]");
   expect(text && text.length > 10, `shared: ${JSON.stringify(text)}`);
   await page.waitFor(`(${audio}) === "running"`, 5000, "the sound after the first touch");
+});
+
+// The page loaded afresh at the main menu of a returning player; their console.
+async function atMainMenu(userId) {
+  await page.navigate(gameUrl);
+  await started();
+  const me = player("browser", (l) => page.command(l));
+  await me.openMainMenu(userId, 1000);
+  return me;
+}
+
+// The on-screen keyboard's input, as the page keeps it (page/keyboard.js).
+const keyboardFocused = `document.activeElement === document.getElementById("keyboard")`;
+const keyboardMode = `document.getElementById("keyboard").inputMode`;
+// The text of the game's input field at PATH.
+async function fieldText(p, path) {
+  const o = await p.snapshot(path);
+  const f = o && (o.components || []).find((c) => c.type === "InputField");
+  return f ? f.text : null;
+}
+// Where a finger taps PATH: a console press there, let go on OTHER so that nothing is pressed.
+async function screenPoint(p, path, other) {
+  const at = (await p.ok(`press "${path}"`)).screen;
+  await p.ok(`release "${other}"`);
+  return at;
+}
+
+await check("the on-screen keyboard's path types into a field: a tap opens it, an IME and Backspace edit, Enter ends", async () => {
+  const me = await atMainMenu("kim");
+  await me.ok("tap Canvas/MainMenu/Top/ProfileIcon");
+  await me.ok("wait 1");
+  const field = "Canvas/MainMenu/Profile Panel/Panel/NameField";
+  const [x, y] = await screenPoint(me, field, "Canvas/MainMenu/Profile Panel/Panel");
+  expect(!(await page.evaluate(keyboardFocused)), "the keyboard's input had the focus before any tap");
+  await page.touch(x, y);
+  // the focus must come inside the tap itself, or a phone shows no keyboard
+  expect(await page.evaluate(keyboardFocused), "a tap on the field did not focus the keyboard's input");
+  expect(await page.evaluate(keyboardMode) === "text", `the name field asks for ${await page.evaluate(keyboardMode)}`);
+  await page.evaluate(`document.getElementById("keyboard").select()`);
+  const steps = [
+    ["typed", () => page.insertText("Zo"), "Zo"],
+    ["composed by an IME", () => page.compose("e"), "Zoe"],
+    ["committed by the IME", () => page.insertText("ë"), "Zoë"],
+    ["Backspace", () => page.key("Backspace"), "Zo"],
+    ["Hindi", () => page.insertText("रा"), "Zoरा"],
+  ];
+  for (const [what, act, want] of steps) {
+    await act();
+    await me.ok("frames 1");
+    const got = await fieldText(me, field);
+    expect(got === want, `${what}: the field reads ${JSON.stringify(got)}, not ${JSON.stringify(want)}`);
+  }
+  await page.key("Enter");
+  await me.ok("frames 2");
+  expect(!(await page.evaluate(keyboardFocused)), "Enter left the keyboard open");
+  const edited = (await me.snapshot(field)).components.find((c) => c.type === "InputField");
+  expect(!edited.focused, "Enter did not end the field's edit");
+  const name = (await me.ok("pref get userID")).value;
+  expect(name === "Zoरा", `the stored name is ${JSON.stringify(name)}`);
+});
+
+// Counts in window.shared what the game hands the page to share; the page's own sharing still runs.
+const countShares = () => page.evaluate(`(() => { const share = Module.ludoShare; window.shared = 0;
+  Module.ludoShare = (subject, text) => { window.shared++; return share(subject, text); }; })()`);
+
+// The page hidden (as a phone does when another app comes in front) or shown again.
+const setHidden = (hidden) => `(() => {
+  Object.defineProperty(document, "hidden", { value: ${hidden}, configurable: true });
+  Object.defineProperty(document, "visibilityState", { value: "${hidden ? "hidden" : "visible"}", configurable: true });
+  document.dispatchEvent(new Event("visibilitychange"));
+  if (!${hidden}) { delete document.hidden; delete document.visibilityState; }
+})()`;
+
+await check("a touch the browser takes away does not tap, nor block the next tap", async () => {
+  const me = await atMainMenu("tia");
+  await countShares();
+  const share = await screenPoint(me, "Canvas/MainMenu/ShareButton", "Canvas/MainMenu/Logo");
+  const logo = await screenPoint(me, "Canvas/MainMenu/Logo", "Canvas/MainMenu/Logo");
+  const finger = (id, [x, y]) => ({ x, y, radiusX: 2, radiusY: 2, force: 1, id });
+  const touches = (type, points) => page.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  // [what, where the first finger goes down, what takes it away, whether the browser still counts it down]
+  const cases = [
+    ["a cancelled touch", share, () => touches("touchCancel", []), false],
+    ["the page hidden and shown", logo, async () => { await page.evaluate(setHidden(true)); await page.evaluate(setHidden(false)); }, true],
+    ["the window's focus lost and back", logo,
+     () => page.evaluate(`window.dispatchEvent(new FocusEvent("blur")); window.dispatchEvent(new FocusEvent("focus"))`), true],
+  ];
+  let id = 1;
+  for (const [what, first, takeAway, stillDown] of cases) {
+    const before = await page.evaluate("window.shared");
+    await touches("touchStart", [finger(id, first)]);
+    await me.ok("frames 2");
+    await takeAway();
+    await me.ok("frames 2");
+    expect(await page.evaluate("window.shared") === before, `${what}: the finger taken away tapped`);
+    // the next finger taps the share button
+    await touches("touchStart", [...(stillDown ? [finger(id, first)] : []), finger(id + 1, share)]);
+    await sleep(80);
+    await touches("touchEnd", []);
+    await page.waitFor(`window.shared === ${before + 1}`, 3000, `${what}: the next tap on the share button`);
+    id += 2;
+  }
+});
+
+const soundState = "(typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'no sound'";
+
+await check("a hidden page suspends its sound and stops game time; shown again, both go on", async () => {
+  const me = await atMainMenu("hal");
+  const logo = await screenPoint(me, "Canvas/MainMenu/Logo", "Canvas/MainMenu/Logo");
+  await page.touch(...logo);
+  await page.waitFor(`(${soundState}) === "running"`, 5000, "the sound after a touch");
+  // a source that plays, with sound queued for the browser to play (AL_PLAYING is 0x1012)
+  const playing = `Object.values(AL.currentCtx.sources).some((s) => s.state === 0x1012 && s.audioQueue.length > 0)`;
+  await page.waitFor(playing, 3000, "the music's sound queued");
+  await page.evaluate(setHidden(true));
+  await page.waitFor(`(${soundState}) === "suspended"`, 3000, "the sound suspended while hidden");
+  const t0 = (await me.ok("time")).time;
+  await sleep(600);
+  const t1 = (await me.ok("time")).time;
+  expect(t1 === t0, `game time went on while hidden: ${t0} -> ${t1}`);
+  await page.evaluate(setHidden(false));
+  await page.waitFor(`(${soundState}) === "running"`, 3000, "the sound when shown again");
+  await page.waitFor(playing, 3000, "the music's sound queued again when shown");
+  const until = Date.now() + 3000;
+  while ((await me.ok("time")).time === t1) {
+    expect(Date.now() < until, "game time stands still after the page was shown again");
+    await sleep(50);
+  }
+  const t2 = (await me.ok("time")).time;
+  expect(t2 - t1 < 0.4, `the hidden time counted as game time: ${t1} -> ${t2}`);
+});
+
+await check("a still screen asks for no frames, yet game time keeps pace and a tap wakes it", async () => {
+  const me = await atMainMenu("sid");
+  await countShares();
+  await page.evaluate("window.frameCalls = 0; Module.preMainLoop = () => { window.frameCalls++; }");
+  const share = await screenPoint(me, "Canvas/MainMenu/ShareButton", "Canvas/MainMenu/Logo");
+  await page.waitFor("ludoFrames.paused", 5000, "the still menu's frames stopped");
+  const calls0 = await page.evaluate("window.frameCalls"), time0 = (await me.ok("time")).time;
+  await sleep(3000);
+  const calls = (await page.evaluate("window.frameCalls")) - calls0, time1 = (await me.ok("time")).time;
+  await page.evaluate("Module.preMainLoop = undefined");
+  expect(calls < 20, `a still screen took ${calls} frames in 3 s (a display refresh would be 180)`);
+  expect(time1 - time0 > 1.8, `game time went on ${(time1 - time0).toFixed(2)} s in 3 s of a still screen`);
+  await page.touch(...share);
+  await page.waitFor("window.shared === 1", 3000, "a tap on the share button of a still screen");
+});
+
+await check("the page is an installable app: manifest, icons, favicon, service worker", async () => {
+  await page.navigate(gameUrl);
+  await started();
+  const manifest = await page.evaluate(`fetch(document.querySelector("link[rel=manifest]").href).then((r) => r.json())`);
+  expect(manifest.display === "fullscreen" && manifest.orientation === "portrait" && manifest.start_url,
+         `the manifest: ${JSON.stringify(manifest)}`);
+  const icons = [...manifest.icons.map((i) => [i.src, i.sizes]), ...(await page.evaluate(
+    `[...document.querySelectorAll("link[rel~=icon], link[rel=apple-touch-icon]")].map((l) => [l.getAttribute("href"), l.sizes.value || "any"])`))];
+  for (const [src, sizes] of icons) {
+    const got = await page.evaluate(`fetch(${JSON.stringify(src)}).then(async (r) => {
+      if (!r.ok) return { status: r.status };
+      if (r.headers.get("content-type") === "image/svg+xml") return { status: r.status, type: "image/svg+xml" };
+      const picture = await createImageBitmap(await r.blob());
+      return { status: r.status, type: r.headers.get("content-type"), size: picture.width + "x" + picture.height };
+    })`);
+    expect(got.status === 200 && /^image\//.test(got.type), `the icon ${src}: ${JSON.stringify(got)}`);
+    if (sizes !== "any") expect(got.size === sizes, `the icon ${src} is ${got.size}, not ${sizes}`);
+  }
+  await page.waitFor("window.ludo.offlineReady", 60000, "the service worker");
+  const worker = await page.evaluate(`navigator.serviceWorker.getRegistration().then((r) => r && r.active && r.active.scriptURL)`);
+  expect(worker && worker.endsWith("/app/sw.js"), `the service worker: ${worker}`);
+  const { installabilityErrors } = await page.send("Page.getInstallabilityErrors");
+  expect(installabilityErrors.length === 0, `Chromium would not install it: ${JSON.stringify(installabilityErrors)}`);
+});
+
+await check("after the first visit an offline reload reaches the menu and plays a computer match; ONLINE says there is no connection", async () => {
+  const own = await serveFolder(webBuild);  // a site of its own, to take away
+  const url = own.url + "app/";
+  let offline = false;
+  try {
+    await page.navigate(url);
+    await started();
+    await page.waitFor("window.ludo.offlineReady", 60000, "the service worker's copy of the build");
+    await own.close();
+    await page.send("Network.enable");
+    await page.send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    offline = true;
+    await page.navigate(url);
+    await started();
+    const me = player("browser", (l) => page.command(l));
+    let last;
+    for (const line of scriptLines("to-computer-match.txt")) last = await me.ok(line);
+    expect(last.scene === 1, `not in the computer match: ${JSON.stringify(last)}`);
+    // a few rolls of the player's dice, whenever it is there
+    for (let i = 0; i < 4; i++) {
+      const dice = await me.send("find PlayerDice");
+      if (dice.ok) await me.send(`tap "${dice.result}"`);
+      await me.ok("wait 1.5");
+    }
+    expect((await me.ok("time")).scene === 1, "the computer match ended early");
+    await me.ok("load 0");
+    await me.openMainMenu("ola", 1000);
+    await me.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+    await me.ok("frames 2");
+    const shown = JSON.stringify(await me.snapshot("Canvas"));
+    expect(shown.includes("No Internet"), "ONLINE offline does not say there is no connection");
+  } finally {
+    if (offline) await page.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await own.close();
+  }
+});
+
+await check("the back gesture is the game's back key: on the menu the game asks, and its Yes leaves the page", async () => {
+  await page.navigate("about:blank");  // this tab lets go of the profile
+  const tab = await browser.openTab(gameUrl);
+  try {
+    await tab.waitFor("window.ludo && window.ludo.ready && window.ludo.firstFrameMs", 60000, "the game in a new tab");
+    const me = player("browser", (l) => tab.command(l));
+    await me.openMainMenu("bea", 1000);
+    const logo = await screenPoint(me, "Canvas/MainMenu/Logo", "Canvas/MainMenu/Logo");
+    await tab.touch(...logo);  // a page may keep a back entry only once the player has touched it
+    await tab.evaluate("history.back()");
+    await tab.waitFor("history.state && history.state.ludoBack", 3000, "the page's back entry put back");
+    await me.ok("frames 2");
+    expect(await me.active("Canvas/Quit Panel"), "the back gesture did not ask before leaving");
+    expect((await tab.evaluate("location.href")).startsWith(gameUrl), "the back gesture left the page");
+    const left = new Promise((resolve) => {
+      tab.listeners.push((m) => { if (m.method === "Page.frameNavigated" && !m.params.frame.parentId) resolve(m.params.frame.url); });
+      setTimeout(() => resolve("nowhere"), 5000);
+    });
+    await me.ok('tap "Canvas/Quit Panel/Panel/Yes"');  // the page leaves at its next frame
+    const to = await left;
+    expect(to === "about:blank", `after the game's quit the page went ${to}, not back to about:blank`);
+  } finally {
+    await tab.closeTab();
+  }
+});
+
+// One plain HTTP answer, body undecoded: { status, headers, body }.
+const rawGet = (url, headers = {}) => new Promise((resolve, reject) => {
+  request(url, { headers }, (res) => {
+    const parts = [];
+    res.on("data", (d) => parts.push(d));
+    res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+  }).on("error", reject).end();
+});
+
+await check("the page's server sends its files compressed ahead, revalidates them, and keeps the build folder private", async () => {
+  const app = join(webBuild, "app");
+  const proc = spawn("python3", [join(here, "../../scripts/web_serve.py"), "--port", "0", app], { stdio: ["ignore", "pipe", "pipe"] });
+  try {
+    const url = await new Promise((resolve, reject) => {
+      proc.stdout.on("data", (d) => { const m = String(d).match(/on (http:\S+)/); if (m) resolve(m[1]); });
+      proc.on("exit", (code) => reject(new Error(`web_serve.py ended (${code})`)));
+    });
+    const wasm = readFileSync(join(app, "index.wasm"));
+    const cases = [["br", brotliDecompressSync], ["gzip", gunzipSync], ["identity", (b) => b]];
+    for (const [encoding, decode] of cases) {
+      if (encoding === "br" && !existsSync(join(app, "index.wasm.br"))) continue;  // no brotli tool here
+      const got = await rawGet(url + "index.wasm", { "Accept-Encoding": encoding });
+      const sentAs = got.headers["content-encoding"] || "identity";
+      expect(got.status === 200 && sentAs === encoding && got.headers["content-type"] === "application/wasm",
+             `index.wasm asked as ${encoding}: ${got.status}, ${sentAs}, ${got.headers["content-type"]}`);
+      expect(decode(got.body).equals(wasm), `index.wasm sent as ${encoding} is not the build's`);
+      const again = await rawGet(url + "index.wasm", { "Accept-Encoding": encoding, "If-None-Match": got.headers.etag });
+      expect(again.status === 304 && again.body.length === 0, `a revalidation as ${encoding} answered ${again.status}`);
+    }
+    for (const path of ["cmake_install.cmake", "CMakeFiles/", "libludo_online_console.a", "../CMakeCache.txt", "%2e%2e/CMakeCache.txt"]) {
+      const got = await rawGet(url + path);
+      expect(got.status === 404, `${path} is served (${got.status})`);
+    }
+    expect(!readFileSync(join(app, "index.js"), "utf8").includes("cmake_install"), "the packed data holds build files");
+    // and the game plays from it
+    await page.navigate(url);
+    await started();
+  } finally {
+    proc.kill();
+  }
 });
 
 await check("Snake and Ladder opens from the menu and draws its board", async () => {
@@ -331,21 +657,30 @@ async function onlineMatch(serverEnv, body) {
     const ann = player("desktop", (l) => desktop.send(l)), bob = player("browser", (l) => page.command(l));
     await ann.openMainMenu("ann", 1000);
     await bob.openMainMenu("bob", 1000);
-    // ONLINE connects; once in the lobby the next press opens the panel
+    // one press of ONLINE connects, and the panel opens by itself once in the lobby
     await ann.ok("tap Canvas/MainMenu/Modes/OnlineMode");
     await ann.ok("room await phase=Lobby");
-    await ann.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+    for (let i = 0; i < 50 && !(await ann.active(kPanel)); ++i) await ann.ok("frames 2");
     await bob.ok("tap Canvas/MainMenu/Modes/OnlineMode");
     await pageAwait(["phase=Lobby"]);
-    // the page's frames run on meanwhile, so the panel may be open already
-    if (!(await bob.active(kPanel))) await bob.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+    // the page's frames run on meanwhile: the panel opens between them
+    for (let i = 0; i < 50 && !(await bob.active(kPanel)); ++i) await sleep(50);
     expect(await bob.active(kPanel), "the browser's online panel did not open");
 
     const code = await ann.text(`${kPanel}/Panel/Code`);
     expect(/^\d{4}$/.test(code), `the creator's offered code: "${code}"`);
     await ann.ok(`tap "${kPanel}/Panel/Create"`);
     await ann.ok(`room await phase=Waiting room=${code}`);
-    await bob.ok(`type "${kPanel}/Panel/room_code" ${code}`);
+    // the code goes in as a phone's keyboard sends it, into the page's input over the field
+    const codeField = `${kPanel}/Panel/room_code`;
+    const [x, y] = await screenPoint(bob, codeField, `${kPanel}/Panel`);
+    await page.touch(x, y);
+    expect(await page.evaluate(keyboardFocused), "a tap on the room code did not focus the keyboard's input");
+    expect(await page.evaluate(keyboardMode) === "numeric", `the room code asks for ${await page.evaluate(keyboardMode)}`);
+    await page.insertText("x");  // no letter in a code
+    await page.insertText(code);
+    const typed = await fieldText(bob, codeField);
+    expect(typed === code, `the room code field reads ${JSON.stringify(typed)}, not ${code}`);
     await bob.ok(`tap "${kPanel}/Panel/Join"`);
     const joined = await pageAwait(["phase=Waiting", "otherUserId=ann"]);
     expect(joined.seat === 3 && joined.room === code, `the browser's seat: ${JSON.stringify(joined)}`);
@@ -379,7 +714,8 @@ function planFor(seat, st) {
 
 if (desktopBuild) {
   await check("the game in a browser and on the desktop meet in a room by code, start the match, and the one left wins", async () => {
-    await onlineMatch({}, async (ann, bob) => {
+    // the server gives the match to the one left a second after the other leaves
+    await onlineMatch({ LUDO_SERVER_MATCH_GRACE_MS: "1000" }, async (ann, bob) => {
       // the browser's player leaves by the match's own buttons; the desktop's wins after the grace
       await bob.ok("pref set rate 1");
       await bob.ok("tap Canvas/BackButton");
@@ -394,16 +730,17 @@ if (desktopBuild) {
   });
 
   // The desktop runs game time faster than real time, and so do the messages of its turns: this
-  // server allows more of them than a real pair of players ever sends.
-  const fastServer = { LUDO_SERVER_RATE: "5000", LUDO_SERVER_BURST: "10000" };
+  // server allows more of them than a real pair of players ever sends, and honours the games'
+  // fixed rolls (a setting for tests: a real server draws every roll itself).
+  const fastServer = { LUDO_SERVER_RATE: "5000", LUDO_SERVER_BURST: "10000", LUDO_SERVER_MATCH_FIXED_ROLLS: "1" };
   await check("the game in a browser and on the desktop play a whole online match by dice to the result on both", async () => {
     await onlineMatch(fastServer, async (blue, green) => {
       const until = Date.now() + 20000;
-      while (!(await green.ok("match status")).pieces) {
-        expect(Date.now() < until, "the desktop's dice and tokens never reached the page");
+      while (!(await green.ok("match status")).started) {
+        expect(Date.now() < until, "the server's match never reached the page");
         await sleep(100);
       }
-      await blue.ok("match await pieces=true 20");
+      await blue.ok("match await started=true 20");
       let b = await blue.ok("match status"), g = await green.ok("match status");
       expect(b.seat === 1 && g.seat === 3 && b.otherUserId === "bob" && g.otherUserId === "ann",
              `the seats: desktop ${JSON.stringify(b)}, page ${JSON.stringify(g)}`);
@@ -419,11 +756,14 @@ if (desktopBuild) {
             const plan = planFor(st.seat, st);
             await p.ok(`match roll ${plan.face}`);
             await p.ok(`tap "Main Camera/${colour}Dice"`);
-            await p.ok("wait 0.75");  // the roll shows, then the candidates light up
+            await p.ok("wait 0.75");  // the server's roll shows, then the candidates light up
             st = await p.ok("match status");
+          }
+          if (st.mayMove) {
+            const plan = planFor(st.seat, st);
             let tap = -1;
             st.own.forEach((t, i) => { if (t.highlighted && (tap < 0 || i === plan.token)) tap = i; });
-            if (tap >= 0 && !st.moving) await p.ok(`tap "${colour}/${colour}_1[${tap}]"`);
+            if (tap >= 0) await p.ok(`tap "${colour}/${colour}_1[${tap}]"`);
           }
           if (p === blue) b = await p.ok("match status"); else g = await p.ok("match status");
         }
@@ -435,7 +775,7 @@ if (desktopBuild) {
       for (const p of [blue, green]) {
         expect(await p.active("OnlineResult"), `${p.name} shows no result panel`);
         const winner = await p.text("OnlineResult/Winner");
-        expect(winner === "PLAYER BLUE_1 WINS", `${p.name}'s result panel reads "${winner}"`);
+        expect(winner === "ANN WINS", `${p.name}'s result panel reads "${winner}"`);
       }
       expect(await coins(blue) === 1100, `the desktop's coins after the win: ${await coins(blue)}`);
       expect(await coins(green) === 900, `the browser's coins after the loss: ${await coins(green)}`);

@@ -15,7 +15,8 @@ const require = createRequire(import.meta.url);
 const WebSocket = require(existsSync("/usr/share/nodejs/ws") ? "/usr/share/nodejs/ws" : "ws");
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream" };
+                ".data": "application/octet-stream", ".webmanifest": "application/manifest+json",
+                ".png": "image/png", ".svg": "image/svg+xml" };
 
 /// Serves `folder` on 127.0.0.1 at a free port; resolves to { url, close }.
 export function serveFolder(folder) {
@@ -30,7 +31,8 @@ export function serveFolder(folder) {
     });
     server.listen(0, "127.0.0.1", () => resolve({
       url: `http://127.0.0.1:${server.address().port}/`,
-      close: () => new Promise((r) => server.close(r)),
+      // at once, keep-alive connections too: a test takes the site away to play offline
+      close: () => new Promise((r) => { server.close(r); server.closeAllConnections(); }),
     }));
   });
 }
@@ -78,7 +80,7 @@ export async function launchBrowser({ width = 390, height = 844, lifetimeMs = 24
     return session;
   }
   const browser = {
-    session: await openPage(), port, profile,
+    session: await openPage(), port, profile, pid: proc.pid,
     /// Closes the page's tab and opens `url` in a new one on the same profile; the new session.
     async reopen(url) {
       const { targetId } = await browserSession.send("Target.createTarget", { url: "about:blank" });
@@ -88,6 +90,17 @@ export async function launchBrowser({ width = 390, height = 844, lifetimeMs = 24
       browser.session = await openPage(targetId);
       await browser.session.navigate(url);
       return browser.session;
+    },
+    /// Another tab on the same profile, beside the page's; its session (closeTab() closes it).
+    async openTab(url) {
+      const { targetId } = await browserSession.send("Target.createTarget", { url: "about:blank" });
+      const tab = await openPage(targetId);
+      tab.closeTab = async () => {
+        await browserSession.send("Target.closeTarget", { targetId });
+        tab.close();
+      };
+      await tab.navigate(url);
+      return tab;
     },
     async close() {
       browser.session.close();
@@ -168,6 +181,20 @@ export class Session {
     await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point });
     await sleep(80);
     await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  }
+  /// Text as a phone's on-screen keyboard or an IME commits it, into the focused element.
+  insertText(text) { return this.send("Input.insertText", { text }); }
+  /// An IME's text still being composed (shown, not yet committed) in the focused element.
+  compose(text) {
+    return this.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
+  }
+  /// One key pressed and let go, as a keyboard sends it: "Backspace", "Enter".
+  async key(key) {
+    const codes = { Backspace: 8, Enter: 13, Escape: 27 };
+    const k = { key, code: key, windowsVirtualKeyCode: codes[key], nativeVirtualKeyCode: codes[key] };
+    await this.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...k });
+    if (key === "Enter") await this.send("Input.dispatchKeyEvent", { type: "char", text: "\r", ...k });
+    await this.send("Input.dispatchKeyEvent", { type: "keyUp", ...k });
   }
   async screenshot() {
     const r = await this.send("Page.captureScreenshot", { format: "png" });

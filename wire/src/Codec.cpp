@@ -433,6 +433,9 @@ void encodeStreamReceived(Bytes& out, ActorNumber sender, const StreamState& sta
 void encodePropertiesChanged(Bytes& out, ActorNumber sender, const PropertyMap& changed) {
   appendRecord(out, PropertiesChanged::op, sender, changed);
 }
+void encodeMatchUpdate(Bytes& out, const MatchUpdate& update) {
+  appendRecord(out, MatchUpdate::op, update.seq, update.event, update.state);
+}
 Decoded<ClientMessage> decodeClientMessage(ByteView bytes) { return decodeMessage<ClientMessage>(bytes); }
 Decoded<ServerMessage> decodeServerMessage(ByteView bytes) { return decodeMessage<ServerMessage>(bytes); }
 }  // namespace rooms

@@ -14,6 +14,7 @@ EM_JS(int, ludo_web_share, (const char* subject, const char* text),
       { return Module.ludoShare(UTF8ToString(subject), UTF8ToString(text)); });
 EM_JS(int, ludo_web_open_link, (const char* url), { return Module.ludoOpenLink(UTF8ToString(url)) ? 1 : 0; });
 EM_JS(void, ludo_web_persist, (), { Module.ludoPersist(); });
+EM_JS(int, ludo_web_vibrate, (int ms), { return Module.ludoVibrate(ms) ? 1 : 0; });
 #endif
 
 namespace engine::browser {
@@ -45,6 +46,15 @@ bool WebPlatform::openLink(std::string_view url) {
   spdlog::warn("The link \"{}\" could not be opened: the browser refused a new tab", url);
 #endif
   return false;
+}
+
+bool WebPlatform::vibrate(std::chrono::milliseconds length) {
+#ifdef __EMSCRIPTEN__
+  return ludo_web_vibrate(static_cast<int>(length.count())) != 0;
+#else
+  (void)length;
+  return false;
+#endif
 }
 
 void persistFiles() {

@@ -51,6 +51,13 @@ void InputRouter::press(Vec2 screen) {
 
 void InputRouter::release(Vec2 screen) { m_world.pointerUp(screen); }
 
+void InputRouter::releaseEveryFinger() {
+  if (!m_fingerDown) return;
+  m_fingerDown = false;
+  // let go far off the screen: whatever was pressed is released, nothing is tapped
+  release({-1e6f, -1e6f});
+}
+
 void InputRouter::focus(bool focused) {
   if (focused == m_focused) return;
   m_focused = focused;
@@ -85,7 +92,20 @@ void InputRouter::onKey(const SDL_KeyboardEvent& key) {
 void InputRouter::onWindow(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: focus(true); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: focus(false); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // a finger lifted while the window was away is never reported
+      releaseEveryFinger();
+      focus(false);
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      m_hidden = true;
+      releaseEveryFinger();
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      m_shownAgain = m_shownAgain || m_hidden;
+      m_hidden = false;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED: releaseEveryFinger(); break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED: m_exposed = true; break;
@@ -97,7 +117,10 @@ void InputRouter::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING: m_quit = true; break;
-    case SDL_APP_WILLENTERBACKGROUND: focus(false); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      releaseEveryFinger();
+      focus(false);
+      break;
     case SDL_APP_DIDENTERFOREGROUND: focus(true); break;
     case SDL_WINDOWEVENT: onWindow(e.window); break;
     case SDL_MOUSEBUTTONDOWN:

@@ -30,8 +30,19 @@ class InputRouter {
     return e;
   }
 
+  // The window was shown again after it was hidden, since the last call.
+  bool takeShownAgain() {
+    bool s = m_shownAgain;
+    m_shownAgain = false;
+    return s;
+  }
+
   // A point in window coordinates (SDL's mouse units) in the world's screen pixels.
   Vec2 toScreen(float windowX, float windowY) const;
+
+  // A touch the system took away (a cancelled touch, the window hidden or out of focus): the
+  // finger counts as lifted, so the next one taps, and what it pressed is let go without a tap.
+  void releaseEveryFinger();
 
  private:
   void press(Vec2 screen);
@@ -47,6 +58,8 @@ class InputRouter {
   SDL_Window* m_window;
   bool m_quit = false;
   bool m_exposed = false;
+  bool m_hidden = false;
+  bool m_shownAgain = false;
   bool m_focused = true;
   bool m_fingerDown = false;
   SDL_FingerID m_finger = 0;  // the one finger that taps; others are ignored until it lifts

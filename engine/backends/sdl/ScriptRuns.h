@@ -21,8 +21,4 @@ struct ScriptRun {
 // stays one run and shapes as one.
 std::vector<ScriptRun> splitByScript(std::string_view utf8);
 
-// Decodes one code point at `pos` and moves past it; U+FFFD for a bad sequence.
-char32_t nextCodePoint(std::string_view utf8, size_t& pos);
-void appendUtf8(std::string& out, char32_t cp);
-
 }  // namespace engine::sdl

@@ -24,6 +24,12 @@ using Clock = std::chrono::steady_clock;
 constexpr double kLongestFrame = 0.25;
 // Unchanged for this long, the loop slows to the idle frame rate.
 constexpr std::chrono::milliseconds kIdleAfter{500};
+// A page whose screen stands still with no animation running sleeps until input, the network
+// or a due call wakes it, and at the latest after this long (a behaviour may watch something
+// that no timer announces).
+constexpr double kStillSleep = 1.0;
+// A sleep shorter than this is not worth pausing the browser's frames for.
+constexpr double kShortestSleep = 0.03;
 #ifdef __EMSCRIPTEN__
 // A browser clears the canvas after showing it, so a paint covers it all.
 constexpr bool kPaintsKeepTheScreen = false;
@@ -81,6 +87,7 @@ class FrameLoop {
   // The browser's frame: it calls this once per display refresh and must get
   // control back, so nothing here waits. An idle screen is stepped at idleFps
   // by letting refreshes pass. False once the loop is over.
+  // After it, sleepSeconds() says how long the page may stop calling.
   bool browserFrame() {
     if (!m_started) {
       syncScreenSize();
@@ -104,6 +111,26 @@ class FrameLoop {
     if (m_options.afterFrame) m_options.afterFrame(m_stats.frames);
     return !m_world.quitRequested();
   }
+
+  // How long the browser may stop calling browserFrame, in seconds (0: at the next display
+  // refresh): an idle screen's next step is due no sooner, and a screen where nothing animates
+  // waits for input, the network or a due call (the page wakes it for the first two). The step
+  // that ends a sleep counts its whole length as game time.
+  double sleepSeconds() {
+    auto now = Clock::now();
+    if (!idle(now)) return 0;
+    double seconds = std::chrono::duration<double>(m_deadline - now).count();
+    if (!m_animating) {
+      seconds = kStillSleep;
+      if (auto due = m_world.secondsToNextDue()) seconds = std::min(seconds, *due);
+    }
+    if (seconds < kShortestSleep) return 0;
+    m_longestGap = std::max(kLongestFrame, seconds + kLongestFrame);
+    return seconds;
+  }
+
+  // The page saw a touch cancelled (SDL hears of it as a lift, which would tap).
+  void cancelTouches() { m_input.releaseEveryFinger(); }
 
  private:
   // Idle: nothing has shown a change for a while, so frames come slower.
@@ -147,8 +174,11 @@ class FrameLoop {
   // was the screenshot's frame.
   bool frame() {
     auto now = Clock::now();
-    double dt = std::min(std::chrono::duration<double>(now - m_last).count(), kLongestFrame);
+    // the time a hidden page or window stood still is no game time
+    if (m_input.takeShownAgain()) m_last = now;
+    double dt = std::min(std::chrono::duration<double>(now - m_last).count(), m_longestGap);
     m_last = now;
+    m_longestGap = kLongestFrame;
     if (m_input.takeExposed()) {
       syncScreenSize();
       m_mustPaint = true;
@@ -157,8 +187,9 @@ class FrameLoop {
     ++m_stats.frames;
     // The dirty flag is raised by every running animator even when nothing
     // moves, and not by plain field writes (a label's text, a sprite's
-    // colour); comparing what would show is exact on both counts.
-    m_world.consumeDirty();
+    // colour); comparing what would show is exact on both counts. The flag
+    // still tells whether anything is animating, hidden or not.
+    m_animating = m_world.consumeDirty();
 
     std::optional<std::string> toast;
     if (m_desktop) toast = m_desktop->currentToast();
@@ -201,6 +232,8 @@ class FrameLoop {
   Clock::time_point m_start, m_last, m_deadline, m_lastChange;
   std::optional<draw::DrawList> m_shown;
   bool m_mustPaint = true;
+  bool m_animating = true;
+  double m_longestGap = kLongestFrame;  // longer after a sleep the loop asked for
   bool m_screenshotOk = false;
   bool m_started = false;
   LoopStats m_stats;
@@ -222,12 +255,19 @@ struct BrowserRun {
 
 void browserFrame(void* arg) {
   auto* run = static_cast<BrowserRun*>(arg);
-  if (run->loop->browserFrame()) return;
+  if (run->loop->browserFrame()) {
+    // a still screen asks for no frames: the page pauses the loop until input or the time given
+    if (double seconds = run->loop->sleepSeconds(); seconds > 0)
+      EM_ASM({ Module.ludoSleep($0); }, seconds * 1000);
+    return;
+  }
   emscripten_cancel_main_loop();
   SDL_StopTextInput();
   run->platform->notifyQuit();
-  if (!run->world->quitRequested()) run->world->notifyQuit();
+  bool ownQuit = run->world->quitRequested();  // else the page is going away
+  if (!ownQuit) run->world->notifyQuit();
   spdlog::info("the game has ended; reload the page to play again");
+  if (ownQuit) EM_ASM({ Module.ludoEnded(); });  // the page leaves, as an app closes
 }
 
 // Hands the frame loop to the browser and does not return: main's locals
@@ -236,10 +276,21 @@ int runInBrowser(World& world, platform::PlatformServices& platform, const Windo
                  std::unique_ptr<SdlSession> session, Window window) {
   auto* run = new BrowserRun{std::move(session), std::move(window), options, nullptr, &world, &platform};
   run->loop = std::make_unique<FrameLoop>(world, platform, run->options, run->window);
+  // the page's listeners call ludo_touches_cancelled and ludo_back_key with it
+  EM_ASM({ Module.ludoLoop = $0; }, run);
   emscripten_set_main_loop_arg(browserFrame, run, 0, 1);
   return 0;  // not reached
 }
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ludo_touches_cancelled(void* run) {
+  if (run) static_cast<BrowserRun*>(run)->loop->cancelTouches();
+}
+
+// The phone's back gesture, which the page catches in its history.
+extern "C" EMSCRIPTEN_KEEPALIVE void ludo_back_key(void* run) {
+  if (run) static_cast<BrowserRun*>(run)->world->backKey();
+}
 #endif
 
 int runWindow(World& world, platform::PlatformServices& platform, const WindowOptions& options) {
@@ -257,6 +308,7 @@ int runWindow(World& world, platform::PlatformServices& platform, const WindowOp
   WindowSetup setup;
   setup.width = options.width;
   setup.height = options.height;
+  if (options.position) setup.position = SDL_Point{options.position->first, options.position->second};
   setup.softwareRenderer = options.softwareRenderer;
   setup.vsync = options.vsync;
   setup.hidden = options.hiddenWindow;

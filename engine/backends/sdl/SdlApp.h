@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/platform/DesktopPlatform.h"
@@ -20,7 +21,8 @@ struct LoopStats {
 };
 
 struct WindowOptions {
-  int width = 540, height = 960;  // window size in points
+  int width = 540, height = 960;                // window size in points
+  std::optional<std::pair<int, int>> position;  // the window's top left on the desktop; centred without
   int fps = 60;
   // Once nothing has changed on screen for half a second the world steps
   // this often (still by the real time between steps) until something
@@ -53,5 +55,9 @@ int runWindow(World& world, platform::PlatformServices& platform, const WindowOp
 
 // Puts text on the system clipboard through SDL (for DesktopPlatform).
 platform::DesktopPlatform::Clipboard clipboardSetter();
+
+// Buzzes the first haptic device SDL knows (a phone's vibrator, a gamepad's rumble) while a
+// window runs; false where there is none (for DesktopPlatform).
+platform::DesktopPlatform::Vibrator hapticVibrator();
 
 }  // namespace engine::sdl

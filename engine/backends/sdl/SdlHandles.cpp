@@ -28,10 +28,13 @@ SdlSession::SdlSession() {
     return;
   }
   m_img = true;
+  // vibration is a nicety: a machine without haptics still plays
+  m_haptic = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
 }
 
 SdlSession::~SdlSession() {
   if (m_ttf) TTF_Quit();  // counted too
+  if (m_haptic) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
   if (!m_sdl) return;
   SDL_QuitSubSystem(kSubsystems);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
@@ -45,8 +48,9 @@ namespace {
 WindowPtr createWindow(const WindowSetup& setup) {
   Uint32 flags =
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (setup.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-  return WindowPtr(SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    setup.width, setup.height, flags));
+  const int x = setup.position ? setup.position->x : int(SDL_WINDOWPOS_CENTERED);
+  const int y = setup.position ? setup.position->y : int(SDL_WINDOWPOS_CENTERED);
+  return WindowPtr(SDL_CreateWindow(setup.title.c_str(), x, y, setup.width, setup.height, flags));
 }
 
 #ifndef __EMSCRIPTEN__

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine::sdl {
@@ -34,11 +35,12 @@ class SdlSession {
 
  private:
   std::string m_error;
-  bool m_sdl = false, m_ttf = false, m_img = false;
+  bool m_sdl = false, m_ttf = false, m_img = false, m_haptic = false;
 };
 
 struct WindowSetup {
   int width = 540, height = 960;
+  std::optional<SDL_Point> position;  // of the window's top left corner on the desktop; centred without
   bool softwareRenderer = false;
   bool vsync = true;
   bool hidden = false;

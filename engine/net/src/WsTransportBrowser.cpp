@@ -2,6 +2,7 @@
 // arrive from the browser between frames and wait in a queue until poll().
 // A browser answers the service's pings itself and cannot send its own, so
 // silence is not timed here: a lost connection shows as the socket's close.
+#include <emscripten/emscripten.h>
 #include <emscripten/websocket.h>
 
 #include <chrono>
@@ -24,7 +25,16 @@ struct WsTransport::Connection {
 namespace {
 using Connection = WsTransport::Connection;
 
+// Each event wakes the page's frames, which stop on a still screen until something comes
+// (the page's frames.js).
+void wakePage() {
+  EM_ASM({
+    if (Module.ludoWake) Module.ludoWake();
+  });
+}
+
 EM_BOOL onOpen(int, const EmscriptenWebSocketOpenEvent*, void* user) {
+  wakePage();
   static_cast<Connection*>(user)->owner->connectionOpened(static_cast<Connection*>(user));
   return EM_TRUE;
 }
@@ -32,6 +42,7 @@ EM_BOOL onOpen(int, const EmscriptenWebSocketOpenEvent*, void* user) {
 EM_BOOL onMessage(int, const EmscriptenWebSocketMessageEvent* e, void* user) {
   auto* c = static_cast<Connection*>(user);
   if (e->isText) return EM_TRUE;  // the services speak binary only
+  wakePage();
   c->owner->connectionMessage(c, wire::Bytes(e->data, e->data + e->numBytes));
   return EM_TRUE;
 }
@@ -41,6 +52,7 @@ EM_BOOL onError(int, const EmscriptenWebSocketErrorEvent*, void*) {
 }
 
 EM_BOOL onClose(int, const EmscriptenWebSocketCloseEvent* e, void* user) {
+  wakePage();
   auto* c = static_cast<Connection*>(user);
   DisconnectCause cause;
   std::string reason = e->reason;

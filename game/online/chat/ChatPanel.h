@@ -1,11 +1,12 @@
 #pragma once
 // The in-match chat panel and the emoji buttons. In an online match text and
 // emoji travel over the chat service on the room's channel; the panel shows
-// the conversation with the sender the service named, counts what arrived,
-// and shows an arriving emoji as a bubble at the other player's place. In a
-// challenge match an emoji button answers with a pretended opponent's bubble
-// after a short pause and sends nothing; in local and computer games the
-// emoji buttons remove themselves.
+// the latest lines of the conversation, one row per message with the sender
+// the service stamped (see Conversation.h) and the words or the emoji's
+// picture, counts what arrived, and shows an arriving emoji as a bubble at
+// the other player's place. In a challenge match an emoji button
+// answers with a pretended opponent's bubble after a short pause and sends
+// nothing; in local and computer games the emoji buttons remove themselves.
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 
 namespace engine {
 class GameObject;
+class Image;
 class InputField;
 class Text;
 }  // namespace engine
@@ -32,14 +34,22 @@ enum class EmojiMode {
   Removed,            // local and computer games have none
 };
 
+/// One row of the conversation on the panel: who spoke, and their words or their emoji's picture.
+struct ChatRow {
+  engine::Ref<engine::GameObject> row;
+  engine::Ref<engine::Text> speaker;  // "You :" or the sender's id and " :"
+  engine::Ref<engine::Text> words;
+  engine::Ref<engine::Image> picture;  // an emoji's picture, shown in place of its name
+};
+
 class ChatPanel : public engine::Behaviour, public ::ludo::net::ChatListener {
   ENGINE_COMPONENT(ChatPanel)
   ENGINE_METHODS(ChatPanel, {"sendTyped", &ChatPanel::sendTyped})
  public:
-  engine::Ref<engine::InputField> input;   // the message being typed
-  engine::Ref<engine::Text> typed;         // the typing line: what the field holds, as the player sees it
-  engine::Ref<engine::Text> conversation;  // the whole conversation
-  engine::Ref<engine::Text> counter;       // messages received, empty before the first
+  engine::Ref<engine::InputField> input;  // the message being typed
+  engine::Ref<engine::Text> typed;        // the typing line: what the field holds, as the player sees it
+  std::vector<ChatRow> rows;              // the latest lines, oldest at the top
+  engine::Ref<engine::Text> counter;      // messages received, empty before the first
   // Bubble templates by emoji name, shown at the sender's place when one arrives: placeOf(sender)
   // when set (a room of several players), else incomingPlace.
   std::vector<engine::Ref<engine::GameObject>> incomingBubbles;
@@ -71,7 +81,10 @@ class ChatPanel : public engine::Behaviour, public ::ludo::net::ChatListener {
   void exposeFields(engine::FieldSink& s) const override;
 
  private:
+  bool send(const std::string& message);
   void showIncoming(const std::string& emoji, const std::string& sender);
+  void showLatestLines();
+  std::string emojiPicture(const std::string& emoji) const;
   std::optional<Conversation> m_log;
   std::string m_lastEmoji;
 };

@@ -1,9 +1,17 @@
 #pragma once
 // The in-match conversation of an online room: one growing text, a counter
-// of messages received, and which messages are emoji. The sender of each
-// message is the user id the chat service stamped on it, never a name the
-// message carries, so nobody can write as the other player; this player's
-// own messages come back over the channel and read as "You".
+// of the other players' messages, and which messages are emoji. The speaker of each
+// line is the user id the chat service stamped on it, never a name the
+// message carries, so nobody can write as the other player; every line is
+// shown on one line, with the characters that could break it or turn it
+// round removed, so no text can draw a line of its own under another name.
+//
+// "Is this me" is decided by that stamp too, never by the display name. Two
+// players may still be stamped alike (while user ids are the names players
+// chose), so a line stamped with this player's id reads "You" only when it
+// is the echo of a message this device sent; any other is shown under the
+// stamp, as another player's.
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,14 +27,17 @@ inline constexpr int kAnswerDelayAfterHigh = 5;
 class Conversation {
  public:
   struct Line {
-    std::string sender;  // the service's user id, or "You"
-    std::string message;
+    std::string sender;   // the service's user id as shown, or "You"
+    std::string message;  // as shown: on one line, without control characters
     bool own = false;
     bool emoji = false;  // the message names one of the emoji bubbles
   };
 
   /// `ownUserId` is this player's id at the chat service; `emojiNames` the bubbles there are.
   Conversation(std::string ownUserId, std::vector<std::string> emojiNames);
+
+  /// Notes a message this device has just published, so that its echo reads as "You".
+  void sent(const std::string& message);
 
   /// Takes one delivery of the chat service (senders and messages pair up by position) and returns
   /// the lines it added. Every message of a delivery is shown and counted.
@@ -35,16 +46,32 @@ class Conversation {
 
   /// The whole conversation, each line as "\n\n" + sender + " : " + message.
   const std::string& text() const { return m_text; }
-  /// The count of messages received as decimal text; empty before the first.
+  /// Every line shown so far, oldest first.
+  const std::vector<Line>& lines() const { return m_lines; }
+  /// The count of the other players' messages as decimal text, for the chat button's corner; empty
+  /// before the first (this player's own lines coming back are nothing new to read).
   std::string counterText() const;
+  /// Every message shown, this player's own included.
   int received() const { return m_received; }
   bool isEmoji(std::string_view message) const;
 
  private:
+  /// Whether a line stamped with this player's id is the echo of one sent here (and takes it).
+  bool takeEcho(const std::string& message);
+
   std::string m_ownUserId;
   std::vector<std::string> m_emojiNames;
+  std::deque<std::string> m_awaitingEcho;  // sent here, not yet back over the channel
   std::string m_text;
+  std::vector<Line> m_lines;
   int m_received = 0;
+  int m_fromOthers = 0;
 };
+
+/// `text` as one line of the conversation: C0 and C1 control characters (newlines and tabs
+/// among them), DEL, the line and paragraph separators, the bidirectional marks, embeddings,
+/// overrides and isolates, and the invisible zero-width space, word joiner and byte-order mark
+/// removed; bytes that are not UTF-8 become U+FFFD.
+std::string shownAsOneLine(std::string_view text);
 
 }  // namespace game::online

@@ -283,6 +283,7 @@ void OnlineMatchController::showRoll(const Update& update) {
   if (seat == m_ownSeat) m_rollAsked = false;
   if (plays(seat) && m_roll >= 1 && m_roll <= 6) showFace(seat, m_roll);
   play(MatchSound::Dice);
+  if (m_roll == 6 && !update.event.voidSix) play(MatchSound::Six);
   showMarker(seat, false);
   if (update.event.voidSix) say("INVALID!");  // the third six in a row is void
   invoke("showDone", update.event.voidSix ? kPassAfterVoid : kRollToMove);

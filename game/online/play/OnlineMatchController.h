@@ -37,7 +37,7 @@ namespace game::online {
 using ::ludo::rules::TokenState;
 inline constexpr int kTokensPerSeat = ::ludo::rules::kTokensPerSeat;
 
-enum class MatchSound { Dice, Step, LeaveYard, Capture, Home, Win, Turn };
+enum class MatchSound { Dice, Six, Step, LeaveYard, Capture, Home, Win, Turn };  // Six: a buzz, no sound
 
 /// One seat's things on this device's board, set by the scene.
 struct SeatView {

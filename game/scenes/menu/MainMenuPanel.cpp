@@ -87,9 +87,11 @@ void buildModeStrip(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   challenge.addListener([refs] {
     if (StakeGate* g = refs->challengeGate.get()) g->checkCoins();
   });
-  auto& hint = kit.picture(challenge.gameObject(), "ChallengeHint", "ui/button_danger", {0, 112}, {250, 74},
+  // the pill art keeps its proportions: in this box it is drawn 247 x 86, and the words keep to
+  // its straight part, off the round ends, in every language
+  auto& hint = kit.picture(challenge.gameObject(), "ChallengeHint", "ui/button_danger", {0, 112}, {300, 86},
                            kCentre, false);
-  kit.label(hint, "Text", "challenge.hint", {0, 3}, {230, 60}, 34, colours::kLight);
+  kit.label(hint, "Text", "challenge.hint", {0, 3}, {190, 56}, 34, colours::kLight);
   modeCard(kit, strip, "OnlineMode", "menu/online", {230, -40}, "mode.online", [refs] {
     if (MenuButtons* b = refs->buttons.get(); b && refs->onlinePanel) b->openOnlinePanel(*refs->onlinePanel);
   });

@@ -16,6 +16,7 @@
 #include "game/profile/PlayerNameLabel.h"
 #include "game/scenes/menu/MenuGlue.h"
 #include "game/scenes/menu/MenuParts.h"
+#include "game/shell/menu/ConnectionPanel.h"
 #include "game/shell/menu/Decorations.h"
 #include "game/shell/menu/MenuButtons.h"
 #include "game/shell/menu/ModePanel.h"
@@ -292,6 +293,29 @@ void buildQuickMatchPanel(const Kit& kit, GameObject& root, engine::Button& open
   });
 }
 
+// Shown by the online button until the lobby is joined: connecting, or no connection and RETRY.
+void buildConnectionPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
+  auto& root = kit.overlay(menuRoot, "Connection Panel", "panel.online", {960, 760});
+  GameObject& panel = *root.child(0);
+  auto& connection = root.addComponent<ConnectionPanel>();
+  Ref<ConnectionPanel> connectionRef(connection);
+  connection.status = Ref<engine::Text>(kit.text(panel, "Status", "", {0, 60}, {860, 90}, 50, colours::kInk));
+  auto& retry = kit.button(
+      panel, "Retry", "ui/button_primary", {0, -170}, {420, 150}, "online.retry",
+      [connectionRef] {
+        if (ConnectionPanel* c = connectionRef.get()) c->tryAgain();
+      },
+      kCentre, 44);
+  connection.retry = Ref<GameObject>(retry.gameObject());
+  retry.gameObject().setActive(false);
+  Ref<GameObject> rootRef(root);
+  kit.backButton(panel, [rootRef] {
+    if (GameObject* r = rootRef.get()) r->setActive(false);
+  });
+  if (MenuButtons* b = refs->buttons.get()) b->connection = connectionRef;
+  root.setActive(false);
+}
+
 void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& root = kit.overlay(menuRoot, "Online Game Panel", "panel.online", {960, 1400});
   refs->onlinePanel = Ref<GameObject>(root);
@@ -332,6 +356,7 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   kit.label(panel, "JoinTitle", "online.join_title", {0, -250}, {860, 70}, 46);
   auto& input = kit.inputField(panel, "room_code", {0, -350}, {760, 120}, "0000", 56);
   input.characterLimit = 4;
+  input.keyboard = engine::InputField::Keyboard::Digits;
   // rooms are made and joined through the online session; without one (a build or test
   // that plays offline) these stay closed
   auto& join = kit.button(
@@ -409,6 +434,7 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   rooms.joinedStake = Ref<engine::Text>(*joinedStake);
   buildQuickMatchPanel(kit, root, playNow);
   root.setActive(false);
+  buildConnectionPanel(kit, refs, menuRoot);
 }
 
 void buildSnakePopup(const Kit& kit, const Refs& refs, GameObject& menuRoot) {

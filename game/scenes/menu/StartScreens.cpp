@@ -53,9 +53,10 @@ GameObject& buildLoginPanel(const Kit& kit, const Refs& refs) {
   hand.setActive(false);
   if (MenuStartup* start = refs->startWork.get()) start->handHint = Ref<GameObject>(hand);
 
-  kit.button(
+  auto& phone = kit.button(
       root, "PhoneLogin", "ui/button_secondary", {0, -400}, {640, 160}, "login.phone",
       [refs] { setActive(refs->phonePanel, true); }, kCentre, 48);
+  phone.gameObject().setActive(kPhoneSignInService);  // offered once codes can be sent
   auto& lang = kit.button(root, "Language", "ui/button_round", {-430, 850}, {130, 140}, "",
                           [refs] { openLanguageForStart(refs); });
   kit.picture(lang.gameObject(), "Icon", "ui/icon_language", {0, 5}, {80, 80}, kCentre, false);

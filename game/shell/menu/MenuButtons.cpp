@@ -1,6 +1,8 @@
 #include "game/shell/menu/MenuButtons.h"
+
 #include "game/core/CallNames.h"
 #include "game/core/DataNames.h"
+#include "game/shell/menu/ConnectionPanel.h"
 
 #include "engine/core/Animator.h"
 #include "engine/core/Log.h"
@@ -142,19 +144,25 @@ void MenuButtons::openOnlinePanel(engine::GameObject& panel) {
     return;
   }
   Session::onlineRequested = true;
-  if (!networkReachable(world())) {
-    MenuController::showMenuMessage("No Internet:");
-    return;
-  }
   auto* rooms = world().service<RoomsGateway>();
+  const bool reachable = networkReachable(world());
   // without a rooms service the panel opens as it would in the lobby: it
   // shows the room code to share, and rooms come with the online client
   // in a room already (its panel was closed while the room was being entered): the waiting panel
-  if (!rooms || rooms->inLobby() || rooms->inRoom()) {
+  if (reachable && (!rooms || rooms->inLobby() || rooms->inRoom())) {
     panel.setActive(true);
     return;
   }
-  // the player presses again once the lobby has been joined
+  // not connected yet: the connection panel says so and opens the online panel once in the lobby
+  if (ConnectionPanel* c = connection.get()) {
+    c->onlinePanel = engine::Ref<engine::GameObject>(panel);
+    c->open(reachable);
+    return;
+  }
+  if (!reachable) {
+    MenuController::showMenuMessage("No Internet:");
+    return;
+  }
   MenuController::showMenuMessage("connecting..");
   rooms->connectForPlayer();
 }

@@ -19,6 +19,8 @@ class Image;
 
 namespace game {
 
+class ConnectionPanel;
+
 class MenuButtons : public engine::Behaviour {
   ENGINE_COMPONENT(MenuButtons)
   ENGINE_METHODS(MenuButtons, {calls::confirmLanguage, &MenuButtons::confirmLanguage},
@@ -42,6 +44,7 @@ class MenuButtons : public engine::Behaviour {
   engine::Ref<engine::GameObject> tick;       // the selection tick
   engine::Ref<engine::Animator> topBar;
   engine::Ref<engine::Animator> modeStrip;
+  engine::Ref<ConnectionPanel> connection;  // the online button's panel while not connected
 
   void update() override;
 

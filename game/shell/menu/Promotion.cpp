@@ -42,8 +42,6 @@ void MoreGamesPage::solitaire() { openGame(world(), 8); }
 void GameAdvert::onEnable() {
   ++showings;
   Session::advertDue = false;
-  // everything driven by game time waits while the advert covers the screen
-  world().setTimeScale(0);
   // every showing appends the table again; the lists grow by five each time
   for (std::size_t entry : promo::kAdvertEntries) {
     const promo::Game& g = promo::kGames[entry];
@@ -59,8 +57,6 @@ void GameAdvert::onEnable() {
   if (engine::Text* disc = descriptionText.get()) disc->text = descriptions[index];
   link = links[index];
 }
-
-void GameAdvert::onDisable() { world().setTimeScale(1); }
 
 void GameAdvert::openAdvertLink() {
   promo::openLink(world(), link);

@@ -1,7 +1,7 @@
 #pragma once
 // The game's outward links on menu buttons: rating, the maker's social pages,
 // the maker's other games, a promotion card and the full-screen advert shown
-// after each offline match (game time stands still while it shows).
+// after each offline match's result (game time runs on under it).
 #include <string>
 #include <vector>
 #include "game/core/CallNames.h"
@@ -79,8 +79,8 @@ class GameAdvert : public engine::Behaviour {
   // How often an advert has been shown in this run, in any scene.
   static inline uint64_t showings = 0;
 
+  // Game time runs on under it: the menu behind it (a spin, a message line) is not frozen.
   void onEnable() override;
-  void onDisable() override;
   void openAdvertLink();
   void exposeFields(engine::FieldSink& s) const override;
 };

@@ -8,10 +8,15 @@ namespace {
 
 std::uint8_t u8(int value) { return static_cast<std::uint8_t>(value); }
 
+void copyBytes(std::vector<std::uint8_t>& out, const std::vector<int>& values) {
+  out.clear();
+  for (int value : values) out.push_back(u8(value));
+}
+
 std::vector<std::uint8_t> bytesOf(const std::vector<int>& values) {
   std::vector<std::uint8_t> out;
   out.reserve(values.size());
-  for (int value : values) out.push_back(u8(value));
+  copyBytes(out, values);
   return out;
 }
 
@@ -26,18 +31,18 @@ wire::MatchPhase phaseOf(rules::Phase phase) {
 
 }  // namespace
 
-MatchSnapshot snapshotOf(const rules::MatchState& state, const std::vector<SeatHolder>& holders,
-                         std::uint32_t turnMsLeft) {
-  MatchSnapshot out;
+void fillSnapshot(MatchSnapshot& out, const rules::MatchState& state, const std::vector<SeatHolder>& holders,
+                  std::uint32_t turnMsLeft) {
   out.phase = phaseOf(state.phase);
   out.turn = u8(state.turn);
   out.roll = u8(state.roll);
-  out.candidates = bytesOf(state.candidates);
-  out.places = bytesOf(state.places);
+  copyBytes(out.candidates, state.candidates);
+  copyBytes(out.places, state.places);
   out.turnMsLeft = turnMsLeft;
-  out.seats.reserve(state.seats.size());
-  for (const rules::SeatState& seat : state.seats) {
-    MatchSeat& wireSeat = out.seats.emplace_back();
+  out.seats.resize(state.seats.size());
+  for (std::size_t s = 0; s < state.seats.size(); ++s) {
+    const rules::SeatState& seat = state.seats[s];
+    MatchSeat& wireSeat = out.seats[s];
     wireSeat.seat = u8(seat.seat);
     for (const SeatHolder& holder : holders) {
       if (holder.seat != seat.seat) continue;
@@ -46,14 +51,15 @@ MatchSnapshot snapshotOf(const rules::MatchState& state, const std::vector<SeatH
       wireSeat.nickName = holder.nickName;
       wireSeat.timeouts = u8(holder.timeouts);
     }
-    wireSeat.tokens.reserve(seat.tokens.size());
-    for (const rules::TokenState& token : seat.tokens)
-      wireSeat.tokens.push_back(
-          MatchToken{u8(token.square), static_cast<std::int8_t>(token.stepsToCentre), token.outOfYard});
+    wireSeat.tokens.resize(seat.tokens.size());
+    for (std::size_t t = 0; t < seat.tokens.size(); ++t) {
+      const rules::TokenState& token = seat.tokens[t];
+      wireSeat.tokens[t] =
+          MatchToken{u8(token.square), static_cast<std::int8_t>(token.stepsToCentre), token.outOfYard};
+    }
     wireSeat.finished = seat.finished;
     wireSeat.retired = seat.retired;
   }
-  return out;
 }
 
 MatchEvent rolledEvent(const rules::RollOutcome& roll, bool byServer) {

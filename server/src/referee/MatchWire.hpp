@@ -20,9 +20,10 @@ struct SeatHolder {
   int timeouts = 0;  // its turns in a row that ran out of time
 };
 
-/// The whole match for a MatchUpdate; `holders` in any order, `turnMsLeft` what the turn has left.
-wire::rooms::MatchSnapshot snapshotOf(const rules::MatchState& state, const std::vector<SeatHolder>& holders,
-                                      std::uint32_t turnMsLeft);
+/// The whole match for a MatchUpdate, written over `out` (whose lists keep their room from the
+/// last update); `holders` in any order, `turnMsLeft` what the turn has left.
+void fillSnapshot(wire::rooms::MatchSnapshot& out, const rules::MatchState& state,
+                  const std::vector<SeatHolder>& holders, std::uint32_t turnMsLeft);
 
 wire::rooms::MatchEvent rolledEvent(const rules::RollOutcome& roll, bool byServer);
 wire::rooms::MatchEvent movedEvent(const rules::MoveOutcome& move, bool byServer);

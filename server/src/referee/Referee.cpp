@@ -182,8 +182,11 @@ void Referee::memberReturned(const std::string& userId, wire::ActorNumber actor)
 // ---- announcing ----------------------------------------------------------------------
 
 void Referee::announce(MatchEvent event, bool restartClock) {
-  if (restartClock) armClock();
-  m_last = MatchUpdate{++m_seq, std::move(event), snapshotOf(m_match.state(), m_holders, msLeft())};
+  const Clock::time_point now = Clock::now();
+  if (restartClock) armClock(now);
+  m_last.seq = ++m_seq;
+  m_last.event = std::move(event);
+  fillSnapshot(m_last.state, m_match.state(), m_holders, msLeft(now));
   m_outlet.announce(m_last);
   if (m_match.turn() != m_announcedTurn) {
     m_announcedTurn = m_match.turn();
@@ -191,38 +194,50 @@ void Referee::announce(MatchEvent event, bool restartClock) {
   }
 }
 
-void Referee::armClock() {
-  ++m_clockGeneration;
+void Referee::armClock(Clock::time_point now) {
   if (m_match.over()) {
-    m_clock.cancel();
     m_deadline = {};
+    m_clock.cancel();
     return;
   }
   if (m_match.turn() != m_clockTurn) {
     m_clockTurn = m_match.turn();
     if (Seat* seat = seatNumbered(m_clockTurn)) seat->timedOutThisTurn = false;
   }
-  m_deadline = Clock::now() +
-               (m_match.phase() == rules::Phase::Roll ? m_settings.turnRollLimit : m_settings.turnMoveLimit);
-  m_clock.expires_at(m_deadline);
-  m_clock.async_wait(
-      [weak = weak_from_this(), generation = m_clockGeneration](const boost::system::error_code& ec) {
-        if (ec) return;
-        auto self = weak.lock();
-        // A wait already due when the clock was set again is not this clock's.
-        if (self && self->m_clockGeneration == generation) self->turnRanOut();
-      });
+  m_deadline =
+      now + (m_match.phase() == rules::Phase::Roll ? m_settings.turnRollLimit : m_settings.turnMoveLimit);
+  // A wait already set for an earlier time serves: it looks at the deadline again when it falls
+  // due, so a turn's many steps cost no timer operations. Only an earlier deadline sets it anew.
+  if (!m_clockWaiting || m_clockSetFor > m_deadline) waitForClock(m_deadline);
 }
 
-std::uint32_t Referee::msLeft() const {
+void Referee::waitForClock(Clock::time_point at) {
+  m_clockWaiting = true;
+  m_clockSetFor = at;
+  m_clock.expires_at(at);
+  m_clock.async_wait([weak = weak_from_this()](const boost::system::error_code& ec) {
+    if (ec) return;
+    if (auto self = weak.lock()) self->clockDue();
+  });
+}
+
+void Referee::clockDue() {
+  m_clockWaiting = false;
+  if (m_match.over()) return;
+  // The deadline moved on since the wait was set: wait on for it.
+  if (Clock::now() < m_deadline) return waitForClock(m_deadline);
+  turnRanOut();
+}
+
+std::uint32_t Referee::msLeft(Clock::time_point now) const {
   if (m_match.over()) return 0;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - now);
   return static_cast<std::uint32_t>(std::max<long long>(0, left.count()));
 }
 
 MatchUpdate Referee::current() const {
   MatchUpdate update = m_last;
-  update.state.turnMsLeft = msLeft();
+  update.state.turnMsLeft = msLeft(Clock::now());
   return update;
 }
 

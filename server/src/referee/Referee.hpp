@@ -70,6 +70,8 @@ class Referee : public std::enable_shared_from_this<Referee> {
   /// The last update again, with the clock as it stands now (for a member coming back).
   wire::rooms::MatchUpdate current() const;
   bool over() const { return m_match.over(); }
+  /// The seat holding the turn; 0 once over.
+  int turn() const { return m_match.turn(); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -99,8 +101,10 @@ class Referee : public std::enable_shared_from_this<Referee> {
   // Announces `event` with the match after it, the clock of the phase the match is now in started
   // first when `restartClock`.
   void announce(wire::rooms::MatchEvent event, bool restartClock);
-  void armClock();
-  std::uint32_t msLeft() const;
+  void armClock(Clock::time_point now);
+  void waitForClock(Clock::time_point at);
+  void clockDue();
+  std::uint32_t msLeft(Clock::time_point now) const;
 
   asio::io_context& m_io;
   const MatchSettings& m_settings;
@@ -110,9 +114,10 @@ class Referee : public std::enable_shared_from_this<Referee> {
   std::vector<SeatHolder> m_holders;  // as the wire shows them; never resized after construction
   std::vector<Seat> m_seats;
   asio::steady_timer m_clock;
-  Clock::time_point m_deadline{};
-  std::uint64_t m_clockGeneration = 0;
-  int m_clockTurn = 0;  // the seat whose turn the clock's restarts belong to
+  Clock::time_point m_deadline{};  // when the turn holder's time runs out
+  bool m_clockWaiting = false;
+  Clock::time_point m_clockSetFor{};  // what the clock's wait was set for
+  int m_clockTurn = 0;                // the seat whose turn the clock's restarts belong to
   int m_announcedTurn = -1;
   std::uint32_t m_seq = 0;
   wire::rooms::MatchUpdate m_last;

@@ -13,7 +13,10 @@ void LobbyBoard::join(SessionId member, const LobbyKey& lobby) {
   m_members[lobby].insert(member);
   m_lobbyOf.emplace(member, lobby);
   // The whole list, in parts of at most --max-listed-rooms.
-  sendList({member}, true, m_store.listLobby(lobby, m_limits.maxRooms));
+  const std::vector<wire::rooms::RoomListEntry> rooms = m_store.listLobby(lobby, m_limits.maxRooms);
+  std::set<std::string>& shown = m_shown[lobby];
+  for (const wire::rooms::RoomListEntry& entry : rooms) shown.insert(entry.name);
+  sendList({member}, true, rooms);
 }
 
 void LobbyBoard::leave(SessionId member) {
@@ -22,7 +25,10 @@ void LobbyBoard::leave(SessionId member) {
   auto members = m_members.find(it->second);
   if (members != m_members.end()) {
     members->second.erase(member);
-    if (members->second.empty()) m_members.erase(members);
+    if (members->second.empty()) {
+      m_shown.erase(members->first);
+      m_members.erase(members);
+    }
   }
   m_lobbyOf.erase(it);
 }
@@ -52,12 +58,19 @@ void LobbyBoard::flush() {
   for (const auto& [lobby, names] : changed) {
     auto members = m_members.find(lobby);
     if (members == m_members.end()) continue;
+    std::set<std::string>& shown = m_shown[lobby];
     std::vector<wire::rooms::RoomListEntry> entries;
     for (const std::string& name : names) {
       auto entry = m_store.listing(RoomKey{lobby.realm, name});
-      entries.push_back(entry ? *entry : wire::rooms::RoomListEntry{name, 0, 0, false, true});
+      if (entry && !entry->removed) {
+        shown.insert(name);
+        entries.push_back(*entry);
+      } else if (shown.erase(name)) {
+        // Gone from the list (closed, emptied or hidden): said as nothing but its name.
+        entries.push_back(wire::rooms::RoomListEntry{name, 0, 0, false, true});
+      }
     }
-    sendList(members->second, false, entries);
+    if (!entries.empty()) sendList(members->second, false, entries);
   }
 }
 

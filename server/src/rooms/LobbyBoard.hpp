@@ -1,7 +1,9 @@
 #pragma once
 // Who is in which lobby, and their room lists: the whole list on joining,
 // then the changes, gathered for a short while so that a busy lobby gets a
-// few updates a second rather than one per player entering a room.
+// few updates a second rather than one per player entering a room. A room
+// that is not visible is never named in a list, not even as removed: a
+// room's name may be its only key (a code shared between friends).
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -46,6 +48,7 @@ class LobbyBoard {
   std::map<LobbyKey, std::set<SessionId>> m_members;
   std::unordered_map<SessionId, LobbyKey> m_lobbyOf;
   std::map<LobbyKey, std::set<std::string>> m_changed;
+  std::map<LobbyKey, std::set<std::string>> m_shown;  // rooms a lobby's members were shown listed
   bool m_flushPending = false;
   bool m_stopped = false;
 };

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "rooms/FailedJoins.hpp"
 #include "rooms/RoomState.hpp"
 
 namespace ludo::server {
@@ -26,7 +27,8 @@ class RoomShards {
     RoomsService* service = nullptr;
   };
 
-  explicit RoomShards(std::size_t count) : m_shards(count) {}
+  RoomShards(std::size_t count, std::uint32_t failedJoinsPerMinute)
+      : failedJoins(failedJoinsPerMinute), m_shards(count) {}
 
   /// Enrols shard `index` once its loop and service exist.
   void enrol(std::size_t index, boost::asio::io_context& io, RoomsService& service) {
@@ -44,6 +46,7 @@ class RoomShards {
 
   std::atomic<std::size_t> rooms{0};        // on every shard, for --max-rooms (kept by the services)
   std::atomic<std::size_t> connections{0};  // on every shard, for --max-connections
+  FailedJoins failedJoins;                  // per client address, whatever shard its connections are on
 
  private:
   std::vector<Shard> m_shards;

@@ -56,7 +56,9 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
       m_random(std::random_device{}()),
       m_shards(shards && shards->count() > 1 ? shards : nullptr),
       m_index(index),
-      m_mirror(m_shards ? dynamic_cast<ShardRoomStore*>(m_store.get()) : nullptr) {
+      m_mirror(m_shards ? dynamic_cast<ShardRoomStore*>(m_store.get()) : nullptr),
+      m_ownFailedJoins(shards ? nullptr : std::make_unique<FailedJoins>(settings.rooms.failedJoinsPerMinute)),
+      m_failedJoins(shards ? &shards->failedJoins : m_ownFailedJoins.get()) {
   if (shards) shareConnectionCount(shards->connections);
   // cluster: rooms of other nodes show in this node's lobby lists
   m_store->watchListings(
@@ -111,6 +113,16 @@ bool RoomsService::badName(Connection& c, wire::RequestId reqId, Op op,
 bool RoomsService::notInRoom(Connection& c, wire::RequestId reqId, Op op) {
   if (c.room) return false;
   c.peer.sendError(reqId, opByte(op), ErrorCode::NotInRoom, "not in a room");
+  return true;
+}
+
+bool RoomsService::triesExhausted(Connection& c, wire::RequestId reqId, Op op) {
+  int wait = 0;
+  if (m_failedJoins->allowed(FailedJoins::addressOf(c.peer.session().remote()), FailedJoins::Clock::now(),
+                             wait))
+    return false;
+  c.peer.sendError(reqId, opByte(op), ErrorCode::RateLimited,
+                   fmt::format("too many failed room joins from your address; try again in {} s", wait));
   return true;
 }
 
@@ -242,17 +254,22 @@ void RoomsService::handle(Connection& c, const LeaveLobby& m) {
 // ---- entering and leaving rooms ---------------------------------------------------
 
 void RoomsService::handle(Connection& c, const CreateRoom& m) {
+  // A named room tells whether the name is taken, so it spends a try like a join by name.
+  if (!c.room && !m.name.empty() && triesExhausted(c, m.reqId, Op::CreateRoom)) return;
   // A room without a name is made up here, under a name this shard holds.
   if (!c.room && !m.name.empty() && movedToOwner(c, RoomKey{c.realm, m.name}, m)) return;
   enterRoom(c, m.reqId, Op::CreateRoom, EntryMode::Create, m.name, m.options, m.expectedUsers);
 }
 
 void RoomsService::handle(Connection& c, const JoinRoom& m) {
+  if (!c.room && triesExhausted(c, m.reqId, Op::JoinRoom)) return;
   if (!c.room && movedToOwner(c, RoomKey{c.realm, m.name}, m)) return;
   enterRoom(c, m.reqId, Op::JoinRoom, EntryMode::Join, m.name, RoomOptions{}, m.expectedUsers);
 }
 
 void RoomsService::handle(Connection& c, const JoinOrCreateRoom& m) {
+  // It enters a room as JoinRoom would, so an address out of tries makes none either.
+  if (!c.room && triesExhausted(c, m.reqId, Op::JoinOrCreateRoom)) return;
   if (!c.room && movedToOwner(c, RoomKey{c.realm, m.name}, m)) return;
   enterRoom(c, m.reqId, Op::JoinOrCreateRoom, EntryMode::JoinOrCreate, m.name, m.options, m.expectedUsers);
 }
@@ -265,6 +282,7 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
     c.peer.sendError(reqId, opByte(op), ErrorCode::AlreadyInRoom, "already in room " + c.room->name);
     return;
   }
+  m_nameGiven = !name.empty();
   if (mode == EntryMode::Create && name.empty()) {
     do name = madeUpName("room");
     while (!owns(RoomKey{c.realm, name}) || m_store->listing(RoomKey{c.realm, name}));
@@ -286,7 +304,7 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
 
   std::optional<Refusal> problem;
   bool exists = false;
-  const bool seatHeld = holdsSeat(key, c.userId);
+  const bool seatHeld = prepareReturn(key, c.userId);
   if (mode != EntryMode::Create) {
     exists = m_store->update(key, [&](RoomState& room) {
       problem = room.admit(c.userId, c.nickName, expectedUsers, actor, seatHeld);
@@ -333,6 +351,16 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
       }
     }
   }
+  // A try by name that finds no room to enter is counted: a refused join, a name found taken, and
+  // also a room made under a name asked for, since a free name answers a guess as surely as a
+  // refusal does (JoinOrCreateRoom would otherwise try codes at full speed).
+  const bool namedByClient = mode != EntryMode::Create || m_nameGiven;
+  const bool missed =
+      problem ? (problem->code == ErrorCode::NoSuchRoom || problem->code == ErrorCode::RoomClosed ||
+                 problem->code == ErrorCode::RoomFull || problem->code == ErrorCode::RoomExists)
+              : created && namedByClient;
+  if (missed)
+    m_failedJoins->failed(FailedJoins::addressOf(c.peer.session().remote()), FailedJoins::Clock::now());
   if (refused(c, reqId, op, problem)) return;
 
   m_lobbies.leave(c.peer.id());
@@ -395,7 +423,7 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   broadcast(key, PlayerLeft{actor, reason});
   if (departure.newMaster) broadcast(key, MasterSwitched{*departure.newMaster});
   // A referee goes with its room; until then a seat left empty waits for its player.
-  if (referee && closed) m_referees.erase(key);
+  if (closed) m_referees.erase(key);
   if (referee && !closed) referee->memberLeft(actor);
   if (closed) {
     if (m_shards) m_shards->rooms.fetch_sub(1, std::memory_order_relaxed);
@@ -529,9 +557,15 @@ bool RoomsService::matchRefused(Connection& c, wire::RequestId reqId, Op op,
   return true;
 }
 
-bool RoomsService::holdsSeat(const RoomKey& room, const std::string& userId) const {
+bool RoomsService::prepareReturn(const RoomKey& room, const std::string& userId) {
   auto it = m_referees.find(room);
-  return it != m_referees.end() && it->second->holdsSeatFor(userId);
+  if (it == m_referees.end() || !it->second->holdsSeatFor(userId)) return false;
+  syncTurn(room, it->second->turn());
+  return true;
+}
+
+void RoomsService::syncTurn(const RoomKey& room, int seat) {
+  m_store->update(room, [&](RoomState& state) { state.setServiceProperty(kTurnProperty, seat); });
 }
 
 void RoomsService::handle(Connection& c, const StartMatch& m) {
@@ -581,31 +615,37 @@ void RoomsService::startReferee(Connection& c, wire::RequestId reqId) {
   broadcast(key, RoomFlagsChanged{0, false, visible});
   listingChanged(key, lobby);
   const std::uint64_t seed = m_settings.match.seed ? *m_settings.match.seed : randomSeed();
-  auto referee =
-      Referee::create(m_io, m_settings.match, players, seed,
-                      Referee::Outlet{[this, key](const MatchUpdate& update) { announceMatch(key, update); },
-                                      [this, key](int seat) { writeTurn(key, seat); }});
+  // The members' map lives as long as the room has members, and the referee no longer.
+  RoomMembers* members = c.members;
+  auto referee = Referee::create(
+      m_io, m_settings.match, players, seed,
+      Referee::Outlet{
+          [this, key, members](const MatchUpdate& update) { announceMatch(key, *members, update); },
+          [this, members](int seat) { announceTurn(*members, seat); }});
   m_referees.insert_or_assign(key, referee);
   for (const auto& [actor, member] : *c.members) member->referee = referee.get();
   spdlog::info("rooms: {} started the match of room \"{}\" with {} players", c.userId, key.name,
                players.size());
   c.peer.sendAck(reqId, Op::StartMatch);
   referee->start();
+  syncTurn(key, referee->turn());
 }
 
-void RoomsService::announceMatch(const RoomKey& room, const MatchUpdate& update) {
-  broadcast(room, update);
+void RoomsService::announceMatch(const RoomKey& room, const RoomMembers& members, const MatchUpdate& update) {
+  relay(members, 0, [&](wire::Bytes& out) { encodeMatchUpdate(out, update); });
   if (update.state.phase == wire::MatchPhase::Over) {
+    syncTurn(room, 0);
     std::string places;
     for (std::uint8_t seat : update.state.places) places += fmt::format(" {}", seat);
     spdlog::info("rooms: the match of room \"{}\" is over; seats by place:{}", room.name, places);
   }
 }
 
-void RoomsService::writeTurn(const RoomKey& room, int seat) {
-  // The room's turn property tells the truth, written by the service alone (sender 0).
-  m_store->update(room, [&](RoomState& state) { state.setServiceProperty(kTurnProperty, seat); });
-  broadcast(room, PropertiesChanged{0, wire::PropertyMap{{kTurnProperty, seat}}});
+void RoomsService::announceTurn(const RoomMembers& members, int seat) {
+  // The room's turn property tells the truth, written by the service alone (sender 0). The
+  // room's own copy is brought up to date where it is read: when a member enters.
+  const wire::PropertyMap changed{{kTurnProperty, seat}};
+  relay(members, 0, [&](wire::Bytes& out) { encodePropertiesChanged(out, 0, changed); });
 }
 
 void RoomsService::rejoinMatch(Connection& c) {

@@ -103,6 +103,8 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   bool refused(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<Refusal>& problem);
   bool badName(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<std::string>& problem);
   bool notInRoom(Connection& c, wire::RequestId reqId, wire::Op op);
+  // Refuses an entry by name from an address that failed too many of late; true when it did.
+  bool triesExhausted(Connection& c, wire::RequestId reqId, wire::Op op);
   // Runs `change` (RoomState& -> std::optional<Refusal>) on the connection's
   // room; false (and an Error sent) when refused. A template: it runs for
   // every relayed message.
@@ -117,13 +119,16 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
 
   // The refereed match: its start, what its referee announces, and the requests it takes.
   void startReferee(Connection& c, wire::RequestId reqId);
-  void announceMatch(const RoomKey& room, const wire::rooms::MatchUpdate& update);
-  void writeTurn(const RoomKey& room, int seat);
+  void announceMatch(const RoomKey& room, const RoomMembers& members, const wire::rooms::MatchUpdate& update);
+  void announceTurn(const RoomMembers& members, int seat);
+  // Writes the turn into the room's own properties, for the snapshot a member entering is sent.
+  void syncTurn(const RoomKey& room, int seat);
   // Refuses what a device may no longer say once the service referees its room's match.
   bool refereed(Connection& c, wire::RequestId reqId, wire::Op op);
   bool matchRefused(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<std::string>& why);
-  // Whether the room's referee keeps a seat for `userId`, gone within its grace.
-  bool holdsSeat(const RoomKey& room, const std::string& userId) const;
+  // Whether the room's referee keeps a seat for `userId`, gone within its grace; if so the room's
+  // properties are brought up to date for its return.
+  bool prepareReturn(const RoomKey& room, const std::string& userId);
   // Hands a roll or a move to the room's referee: Ack when played, MatchRefused when not.
   template <class Request, class Play>
   void askReferee(Connection& c, const Request& m, const Play& play);
@@ -162,6 +167,7 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   std::optional<LobbyKey> lobbyOf(const Connection& c) const;
 
   asio::io_context& m_io;
+  bool m_nameGiven = false;  // the room being entered was asked for by name (not made up here)
   std::unique_ptr<RoomStore> m_store;
   LobbyBoard m_lobbies;
   // Map nodes do not move: connections keep a pointer to their room's members.
@@ -173,6 +179,8 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   RoomShards* m_shards;  // null: one thread holds every room
   std::size_t m_index;
   ShardRoomStore* m_mirror;  // the store, when it keeps other shards' listings (not with a cluster)
+  std::unique_ptr<FailedJoins> m_ownFailedJoins;  // without shards to share them
+  FailedJoins* m_failedJoins;
 };
 
 }  // namespace ludo::server

@@ -98,6 +98,18 @@ TEST_F(DesktopPlatformTest, LinkWhoseProgramCannotStartReportsFailure) {
   EXPECT_EQ(m_started.size(), 1u);
 }
 
+TEST_F(DesktopPlatformTest, AVibrationGoesToTheVibratorAndWithoutOneNothingIsFelt) {
+  DesktopPlatform p = makePlatform();
+  EXPECT_FALSE(p.vibrate(40ms)) << "a desktop without a vibrator";
+  std::vector<std::chrono::milliseconds> felt;
+  p.setVibrator([&felt](std::chrono::milliseconds length) {
+    felt.push_back(length);
+    return true;
+  });
+  EXPECT_TRUE(p.vibrate(150ms));
+  EXPECT_EQ(felt, (std::vector<std::chrono::milliseconds>{150ms}));
+}
+
 TEST_F(DesktopPlatformTest, VersionAndDataFolder) {
   EXPECT_EQ(m_platform.appVersion(), "0.1");
   EXPECT_EQ(m_platform.dataFolder(), m_dir / "profile");

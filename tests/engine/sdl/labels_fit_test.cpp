@@ -1,6 +1,9 @@
 // Every label of the menu, the match and Snake and Ladder, in every language,
 // fits its box as the window draws it: a longer translation shrinks (never
-// below 40 % of its size) rather than running out of its pill.
+// below 40 % of its size) rather than running out of its pill. A badge's
+// words (a label on a pill picture that is not a button) also stay inside
+// the pill as it is drawn, clear of its round ends: a box wider than the
+// art's own shape would let them run over its edges.
 #include <filesystem>
 
 #include "engine/core/Audio.h"
@@ -27,6 +30,14 @@ class LabelsFit : public windowtest::WindowTest {
   }
 };
 
+// The pill a badge's label sits on: its parent's picture, when that is pill art and no button.
+const Image* badgeUnder(const GameObject& label) {
+  const GameObject* parent = label.parent();
+  if (!parent || parent->getComponent<Button>()) return nullptr;
+  const Image* pill = parent->getComponent<Image>();
+  return pill && pill->sprite.rfind("ui/button_", 0) == 0 ? pill : nullptr;
+}
+
 TEST_F(LabelsFit, EveryLabelFitsItsBoxInEveryLanguage) {
   prefs::MemoryPrefStore store;
   game::PlayerPrefs::install(&store);
@@ -41,7 +52,9 @@ TEST_F(LabelsFit, EveryLabelFitsItsBoxInEveryLanguage) {
   const Scene scenes[] = {{game::kMenuScene, "Menu", game::buildMenuScene},
                           {game::kMatchScene, "Multiplayer 1", game::buildMatchScene},
                           {game::kSnakeLadderScene, "SnakeAndLadder", game::buildSnakeLadderScene}};
-  int checked = 0;
+  // the game's own art, to know how large a pill is drawn inside its box
+  sdl::SpriteCache art(window.renderer.get(), LUDO_ASSETS_DIR);
+  int checked = 0, badges = 0;
   for (const Scene& scene : scenes) {
     game::resetSharedStateForTests();
     World world;
@@ -67,10 +80,24 @@ TEST_F(LabelsFit, EveryLabelFitsItsBoxInEveryLanguage) {
           EXPECT_LE(drawn.y, h) << scene.name << ": " << label->key << " in " << language << ": \"" << words
                                 << "\"";
         ++checked;
+        const Image* pill = badgeUnder(label->gameObject());
+        if (!pill) continue;
+        const Vec2 pillBox = pill->gameObject().transform().size();
+        const auto drawnPill =
+            art.get(pill->sprite, static_cast<int>(pillBox.x), static_cast<int>(pillBox.y), 0, 0);
+        ASSERT_FALSE(drawnPill.placeholder) << pill->sprite;
+        const int room = drawnPill.width - drawnPill.height / 2;  // a quarter of its height off each end
+        EXPECT_LE(drawn.x, room) << scene.name << ": the badge " << label->key << " in " << language << ": \""
+                                 << words << "\" is " << drawn.x << " wide on a pill drawn "
+                                 << drawnPill.width << " wide";
+        EXPECT_LE(drawn.y, drawnPill.height)
+            << scene.name << ": the badge " << label->key << " in " << language;
+        ++badges;
       }
     }
   }
   EXPECT_GT(checked, 300) << "the scenes' labels were looked at";
+  EXPECT_GE(badges, 4) << "the challenge card's badge, in four languages";
   std::filesystem::remove_all(data);
 }
 

@@ -2,6 +2,7 @@
 // drawn there (turned camera, canvas, touch), typing goes into the focused
 // field, Escape is the back key, focus goes to the platform and behaviours.
 #include <filesystem>
+#include <functional>
 
 #include "engine/backends/sdl/InputRouter.h"
 #include "engine/platform/HeadlessPlatform.h"
@@ -151,6 +152,36 @@ TEST_F(WindowInput, ATouchTapsOnceEvenWithSdlsMouseCopyOfIt) {
   w.step(1.0 / 60);
   EXPECT_EQ(taps("Lone"), 1);
   EXPECT_EQ(taps("Near"), 0);
+}
+
+TEST_F(WindowInput, AFingerTheSystemTookAwayIsLetGoWithoutATapAndTheNextFingerTaps) {
+  buildScene(90);
+  // the lift of a finger down while the window was away is never reported
+  struct Case {
+    const char* what;
+    std::function<void()> takeAway;
+  } cases[] = {
+      {"the window lost the focus", [&] { pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }},
+      {"the window was hidden", [&] { pushWindowEvent(SDL_WINDOWEVENT_HIDDEN); }},
+      {"the window was minimised", [&] { pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED); }},
+      {"the page's touch was cancelled", [&] { router->releaseEveryFinger(); }},
+  };
+  SDL_FingerID next = 10;
+  for (auto& c : cases) {
+    int lone = taps("Lone"), near = taps("Near");
+    pushFinger(SDL_FINGERDOWN, shown({2, 0}), next);
+    pump();
+    c.takeAway();
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+    pushFinger(SDL_FINGERDOWN, shown({0, 2}), next + 1);
+    pushFinger(SDL_FINGERUP, shown({0, 2}), next + 1);
+    pump();
+    w.step(1.0 / 60);
+    EXPECT_EQ(taps("Lone"), lone) << c.what << ": the finger taken away tapped";
+    EXPECT_EQ(taps("Near"), near + 1) << c.what << ": the next finger did not tap";
+    next += 2;
+  }
 }
 
 TEST_F(WindowInput, TypingGoesIntoTheFocusedFieldAndEndsOnEnterOrATapElsewhere) {

@@ -181,3 +181,20 @@ TEST_F(WindowLoop, TheGamesQuitButtonEndsTheLoopAfterItsFrameAndIsNotToldTwice) 
   EXPECT_EQ(quitWatcher->quits, 1);
   EXPECT_EQ(platformQuits, 1) << "the platform hears of it from the loop";
 }
+
+// Two windows of one machine (scripts/play-online.sh) open side by side where they are told to.
+TEST_F(WindowLoop, AWindowOpensWhereItIsPlaced) {
+  platform::HeadlessPlatform platform(data);
+  options.position = std::pair{37, 21};
+  SDL_Point at{-1, -1};
+  options.afterFrame = [&](uint64_t frame) {
+    if (frame != 3) return;
+    // the loop's window is the only one open; SDL numbers windows on through the process
+    for (Uint32 id = 1; id < 256 && at.x < 0; ++id)
+      if (SDL_Window* window = SDL_GetWindowFromID(id)) SDL_GetWindowPosition(window, &at.x, &at.y);
+    quit();
+  };
+  EXPECT_EQ(sdl::runWindow(w, platform, options), 0);
+  EXPECT_EQ(at.x, 37);
+  EXPECT_EQ(at.y, 21);
+}

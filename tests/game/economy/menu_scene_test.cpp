@@ -7,9 +7,9 @@
 #include "game/economy/MenuStartup.h"
 #include "game/economy/SpinCountdown.h"
 #include "game/economy/SpinPanel.h"
-#include "game/ludo/TurnController.h"
 #include "tests/game/LocalTime.h"
 #include "tests/game/menu/MenuFixture.h"
+#include "tests/support/OfflineMatch.h"
 
 namespace menutest {
 namespace {
@@ -170,9 +170,7 @@ TEST_F(EconomyInMenu, StakeIsHeldFromTheStartAndPaidBackTwiceWhenTheMatchIsWon) 
     run(0.5);
     if (c.won) {
       // the main player's four tokens reach the centre
-      GameObject* blue = world.find("Blue");
-      ASSERT_NE(blue, nullptr);
-      for (int i = 0; i < 4; ++i) game::TurnController::instance->tokenFinished(*blue->child(i));
+      ASSERT_TRUE(testsupport::finishSeat(world, 1));
       EXPECT_EQ(coins(), 1000) << "paid the moment the match is won";
     }
     PlayerPrefs::setInt(keys::rating, 1);  // straight to the leave panel

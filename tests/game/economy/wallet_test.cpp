@@ -2,6 +2,8 @@
 // statistics panel, play time and the long press.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/economy/CoinBalanceText.h"
 #include "game/economy/LongPressReveal.h"
 #include "game/economy/MenuStartup.h"
@@ -234,7 +236,8 @@ TEST_F(PlayTime, BadgesFillAtTheirMinutesExactly) {
     store.setInt(keys::playSeconds, c.before);
     world.createObject("TotalTime").addComponent<game::PlayTime>();
     frame();
-    EXPECT_EQ(store.getInt(keys::playSeconds), c.before + 1);
+    // a badge is stored with the time that filled it; other seconds wait for the next write
+    EXPECT_EQ(store.getInt(keys::playSeconds), c.filled ? c.before + 1 : c.before);
     EXPECT_EQ(store.hasKey(c.key), c.filled) << c.before;
     if (c.filled) EXPECT_FLOAT_EQ(store.getFloat(c.key), c.fill) << c.key;
   }
@@ -256,6 +259,27 @@ TEST_F(PlayTime, OneCounterPerProcessSurvivingMenuLoadsAndStoredOnQuit) {
   store.setInt(keys::playSeconds, 0);
   world.notifyQuit();
   EXPECT_EQ(store.getInt(keys::playSeconds), seconds);
+}
+
+// Each write of the count is a commit of the store's journal: one every 30 s, not every second,
+// and one more whenever the game is paused (loses the focus) or quits.
+TEST_F(PlayTime, StoredEveryThirtySecondsAndWhenPausedOrQuitting) {
+  store.setInt(keys::playSeconds, 1000);
+  std::set<int> storedValues;
+  const int frames = static_cast<int>(95 / testsupport::kFrame);
+  for (int i = 0; i < frames; ++i) {
+    frame();
+    storedValues.insert(store.getInt(keys::playSeconds));
+  }
+  EXPECT_EQ(storedValues, (std::set<int>{1000, 1030, 1060, 1090}));
+  ASSERT_EQ(counters().size(), 1u);
+  EXPECT_GE(counters()[0]->seconds(), 1095);
+  world.notifyFocus(false);
+  EXPECT_EQ(store.getInt(keys::playSeconds), counters()[0]->seconds()) << "stored as the game is paused";
+  world.notifyFocus(true);
+  run(2.0);
+  world.notifyQuit();
+  EXPECT_EQ(store.getInt(keys::playSeconds), counters()[0]->seconds()) << "stored as the game quits";
 }
 
 struct LongPress : Wallet {

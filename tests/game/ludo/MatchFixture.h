@@ -1,8 +1,8 @@
 #pragma once
 // Drives the real match scene headlessly: a world with an in-memory store and
 // a recording platform, the shared state set as the menu would, frames of
-// 1/60 s, taps through the screen, and rolls fixed through the scene's own
-// fixed-roll buttons.
+// 1/60 s, taps through the screen, rolls fixed through the scene's own
+// fixed-roll buttons, and boards laid out by giving the match a state.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +29,9 @@
 #include "game/scenes/BoardGeometry.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/BoardNotice.h"
+#include "ludo/rules/Match.hpp"
 #include "tests/support/GameWorld.h"
+#include "tests/support/OfflineMatch.h"
 
 namespace test {
 
@@ -116,10 +118,64 @@ class MatchFixture : public ::testing::Test {
   }
   int player() const { return game::MatchProgress::seat; }
 
+  const ludo::rules::Match& model() { return *gm().match(); }
+  // The match carries on from its own state changed by `change`; the board follows.
+  void edit(const std::function<void(ludo::rules::MatchState&)>& change) {
+    ludo::rules::MatchState state = model().state();
+    change(state);
+    gm().restore(std::move(state));
+  }
+  static ludo::rules::SeatState& seatIn(ludo::rules::MatchState& state, int seat) {
+    for (auto& s : state.seats)
+      if (s.seat == seat) return s;
+    ADD_FAILURE() << "seat " << seat << " is not in the match";
+    return state.seats.front();
+  }
+  static ludo::rules::TokenState& tokenIn(ludo::rules::MatchState& state, const std::string& colour, int i) {
+    return seatIn(state, game::ludo::seatOfColour(colour)).tokens[static_cast<size_t>(i)];
+  }
+
   // No seat gets the forced six of its third roll (for tests about other things).
   void noForcedSix() {
-    for (int s = 1; s <= 4; ++s)
-      if (gm().playerDice[s - 1]) dice(s).firstSixSeen = true;
+    edit([](ludo::rules::MatchState& state) {
+      for (auto& s : state.seats) s.sixes.earlySix = true;
+    });
+  }
+  // `seat` holds the turn and its dice waits for a roll.
+  void giveTurn(int seat) {
+    edit([&](ludo::rules::MatchState& state) {
+      state.turn = seat;
+      state.phase = ludo::rules::Phase::Roll;
+      state.candidates.clear();
+    });
+  }
+  int rollsMade(int seat) { return gm().rollsMade(seat); }
+  // Whether something walks: a move, a token out of its yard or one sent back.
+  bool walking() {
+    if (gm().isInvoking("movef")) return true;
+    for (auto* t : world->findObjectsOfType<game::Token>())
+      if (t->isInvoking("movef") || t->isInvoking("GobackAnim")) return true;
+    return false;
+  }
+  // What the board shows that the match does not say ("" when they agree): every token out
+  // of its yard on the match's square, every other on its yard spot.
+  std::string boardAgainstMatch() {
+    std::string wrong;
+    for (int seat : model().seats())
+      for (int i = 0; i < 4; ++i) {
+        const ludo::rules::TokenState& m = model().token(seat, i);
+        game::Token& c = coin(game::ludo::colourOfSeat(seat), i);
+        const engine::Vec3 at = c.gameObject().transform().position();
+        const bool placed =
+            m.outOfYard ? c.outOfYard && c.square == m.square && c.homeStepsLeft == m.stepsToCentre &&
+                              (at - board::squarePosition(m.square)).xy().length() < board::kCell / 2
+                        : !c.outOfYard && c.gameObject().transform().localPosition().xy() == c.yardSpot.xy();
+        if (!placed)
+          wrong += game::ludo::colourOfSeat(seat) + " " + std::to_string(i) + " shown on " +
+                   std::to_string(c.outOfYard ? c.square : 0) + ", the match has " +
+                   std::to_string(m.square) + "; ";
+      }
+    return wrong;
   }
 
   void tap(const engine::GameObject& obj) {
@@ -147,10 +203,9 @@ class MatchFixture : public ::testing::Test {
         [&] { return diceWaiting(seat) || (gm().isComputerSeat(seat) && gm().isInvoking("TapBot")); }, 5))
         << "seat " << seat << "'s dice never got ready";
     fixRoll(n);
-    const int rolls = dice(seat).rollsMade;
+    const int rolls = rollsMade(seat);
     if (!gm().isComputerSeat(seat)) tap(*diceObject(seat).child(0));
-    ASSERT_TRUE(runUntil([&] { return dice(seat).rollsMade > rolls; }, 2))
-        << "seat " << seat << " did not roll";
+    ASSERT_TRUE(runUntil([&] { return rollsMade(seat) > rolls; }, 2)) << "seat " << seat << " did not roll";
     run(0.85);  // the roll is handed on 0.8 s later
   }
   // Waits until nothing walks and no turn change is pending.
@@ -165,18 +220,23 @@ class MatchFixture : public ::testing::Test {
 
   // Puts a token on a square as if it had walked there.
   void place(const std::string& colour, int i, int square) {
-    auto& c = coin(colour, i);
-    c.outOfYard = true;
-    c.entrySquare = game::ludo::startSquare(colour);
-    c.square = square;
-    int home = homeColumnStart(colour);
-    c.homeStepsLeft = square >= home && square <= home + 5 ? 5 - (square - home) : 6;
-    token(colour, i).transform().setPosition(board::squarePosition(square));
+    const int home = homeColumnStart(colour);
+    const int steps = square >= home && square <= home + 5 ? 5 - (square - home) : 6;
+    edit([&](ludo::rules::MatchState& state) { tokenIn(state, colour, i) = {square, steps, true}; });
   }
   // Counts a token as finished and leaves it on its centre.
   void finished(const std::string& colour, int i) {
-    place(colour, i, homeColumnStart(colour) + 5);
-    coin(colour, i).homeStepsLeft = -1;
+    const int centre = homeColumnStart(colour) + 5;
+    edit([&](ludo::rules::MatchState& state) {
+      tokenIn(state, colour, i) = {centre, ludo::rules::kFinished, true};
+    });
+  }
+  // The colour's last token walks into its centre on its seat's turn, the other three home already.
+  void finishColour(const std::string& colour) {
+    settle();
+    ASSERT_TRUE(testsupport::finishSeat(*world, game::ludo::seatOfColour(colour)))
+        << colour << " never finished";
+    run(0.1);
   }
   static int homeColumnStart(const std::string& colour) {
     if (colour == "Yellow") return 53;

@@ -21,8 +21,7 @@ class LudoBot : public MatchFixture {
       if (blue[i] > 0) place("Blue", i, blue[i]);
     }
     run(0.1);  // safe squares see who stands on them
-    MatchProgress::seat = 3;
-    gm().showTurnDice();
+    giveTurn(3);
   }
   // The Green token that moved, or -1.
   int movedAfter(int n) {
@@ -83,7 +82,7 @@ TEST_F(LudoBot, ChallengeWaitsAtRandomBeforeMovingAChoiceAndNotForALoneCandidate
     greensTurn(several ? std::vector<int>{20, 30, 0, 0} : std::vector<int>{20, 0, 0, 0}, {0, 0, 0, 0});
     ASSERT_TRUE(runUntil([&] { return gm().isInvoking("TapBot"); }, 2));
     fixRoll(2);
-    ASSERT_TRUE(runUntil([&] { return dice(3).rollsMade == 1; }, 2));
+    ASSERT_TRUE(runUntil([&] { return rollsMade(3) == 1; }, 2));
     ASSERT_TRUE(runUntil([&] { return MatchProgress::stepsLeft == 2; }, 2));  // handed on
     const double handedOn = world->time();
     ASSERT_TRUE(runUntil([&] { return gm().isInvoking("movef"); }, 3));
@@ -123,15 +122,67 @@ TEST_F(LudoBot, APersonsTapOnTheComputersTokensIsIgnored) {
   EXPECT_EQ(coin("Green", 0).square, 22) << "the computer's own choice moves";
 }
 
-TEST_F(LudoBot, AWholeMatchAgainstTheComputerPlaysToItsResult) {
+// A six that captures earns one more roll, not two: the dice is made ready once, when the walk
+// ends, whichever frame the walk ends in (overlaps seen a physics step later once readied it a
+// second time, and the computer rolled twice).
+TEST_F(LudoBot, ASixThatCapturesGivesTheComputerOneMoreRoll) {
+  for (int offset = 0; offset < 6; ++offset) {
+    SCOPED_TRACE("started " + std::to_string(offset) + " frames later");
+    SetUp();
+    start({"Bot", 2, "Blue", true});
+    noForcedSix();
+    run(offset * kFrame);
+    greensTurn({30, 0, 0, 0}, {36, 0, 0, 0});  // 30 + 6 lands on Blue's token
+    ASSERT_TRUE(runUntil([&] { return gm().isInvoking("TapBot"); }, 2));
+    fixRoll(6);
+    ASSERT_TRUE(runUntil([&] { return !coin("Blue", 0).outOfYard; }, 4)) << "no capture";
+    EXPECT_EQ(rollsMade(3), 1);
+    fixRoll(2);
+    run(2.0);  // the bonus roll comes and is handed on
+    EXPECT_EQ(rollsMade(3), 2) << "one bonus roll";
+    EXPECT_EQ(coin("Green", 0).square, 38);
+  }
+}
+
+// The computer looks for captures on the squares the match has the main player's tokens on: a
+// token sent home stands on no square, whatever square its walk back ended beside.
+TEST_F(LudoBot, ATokenSentHomeIsNoTargetOfTheCaptureRule) {
   start({"Bot", 2, "Blue", true});
+  noForcedSix();
+  greensTurn({42, 35, 0, 0}, {45, 0, 0, 0});
+  ASSERT_TRUE(runUntil([&] { return gm().isInvoking("TapBot"); }, 2));
+  fixRoll(3);  // 42 + 3 captures Blue's token on 45
+  ASSERT_TRUE(runUntil([&] { return !coin("Blue", 0).outOfYard; }, 4)) << "no capture";
+  fixRoll(4);  // the bonus roll: 35 + 4 = 39 is where the walk home ended, but no token is there
+  ASSERT_TRUE(runUntil([&] { return coin("Green", 0).square != 45 || coin("Green", 1).square != 35; }, 4));
+  settle();
+  EXPECT_EQ(coin("Green", 0).square, 49) << "the first token not on a safe square moves";
+  EXPECT_EQ(coin("Green", 1).square, 35) << "the safe one stays";
+}
+
+TEST_F(LudoBot, AWholeMatchAgainstTheComputerPlaysToItsResultAndTheBoardFollowsTheMatch) {
+  start({"Bot", 2, "Blue", true});
+  world->random().setSeed(3);
   gm().allSeatsByComputer = true;  // the person's seat too, as in a soak run
   gm().speedSlider->setValue(1.0f);
-  ASSERT_TRUE(runUntil([&] { return gm().resultPanel->activeSelf(); }, 3600))
+  int checked = 0;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        if (!walking()) {  // whenever nothing walks, the board shows the match as it stands
+          const std::string wrong = boardAgainstMatch();
+          EXPECT_EQ(wrong, "") << "at " << world->time() << " s";
+          if (!wrong.empty()) return true;
+          ++checked;
+        }
+        return gm().resultPanel->activeSelf();
+      },
+      3600))
       << "no result after an hour of play";
-  EXPECT_EQ(gm().placesGiven, 2);
+  EXPECT_GT(checked, 1000);
+  EXPECT_EQ(gm().places(), model().state().places) << "the places the match gave";
+  ASSERT_EQ(gm().places().size(), 2u);
   EXPECT_EQ(store.getInt(game::keys::wins) + store.getInt(game::keys::losses), 1);
-  EXPECT_EQ(MatchProgress::mainPlayerWon, game::ludo::groupOf(*gm().placeTokens[0]) == "Blue");
+  EXPECT_EQ(MatchProgress::mainPlayerWon, gm().places()[0] == 1);
 }
 
 }  // namespace

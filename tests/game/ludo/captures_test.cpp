@@ -25,29 +25,41 @@ class LudoCaptures : public MatchFixture {
 };
 
 TEST_F(LudoCaptures, LandingOnAnOpponentSendsItHomeAndRollsAgain) {
-  for (bool justTapped : {false, true}) {
-    SCOPED_TRACE(justTapped ? "victim still protected by its own tap" : "plain");
+  for (bool justMoved : {false, true}) {
+    SCOPED_TRACE(justMoved ? "the victim moved there in its own turn just before" : "plain");
     SetUp();
     start({"Local", 4, "Red"});
     noForcedSix();
-    place("Blue", 1, 45);
-    if (justTapped) coin("Blue", 1).capturable = false;  // costs one physics step, no more
     place("Red", 0, 42);
+    if (justMoved) {
+      place("Blue", 1, 43);
+      giveTurn(1);
+      roll(2);  // Blue's lone token walks on to 45
+      settle();
+      ASSERT_EQ(coin("Blue", 1).square, 45);
+      roll(3);  // Yellow and Green have nothing out
+      roll(3);
+      ASSERT_EQ(player(), 4);
+    } else {
+      place("Blue", 1, 45);
+    }
     const engine::Vec3 yardSpot = coin("Blue", 1).yardSpot;
-    roll(3);
-    moveOver();
     std::vector<int> back;
     auto record = [&] {
       int sq = coin("Blue", 1).square;
       if (back.empty() || back.back() != sq) back.push_back(sq);
     };
+    record();
+    roll(3);
+    moveOver();
     for (int i = 0; i < 6; ++i) {
       record();
       world->step(kFrame);
     }
     EXPECT_EQ(notice(), "CUT!");
     EXPECT_FALSE(coin("Blue", 1).outOfYard);
-    EXPECT_FALSE(gm().isInvoking("PlayerChange"));  // the turn change of the move is cancelled
+    EXPECT_FALSE(model().token(1, 1).outOfYard);
+    EXPECT_FALSE(gm().isInvoking("PlayerChange"));  // the move passes no turn
     EXPECT_GE(audio.playCount("sounds/cut"), 1u);
     runUntil(
         [&] {
@@ -62,6 +74,53 @@ TEST_F(LudoCaptures, LandingOnAnOpponentSendsItHomeAndRollsAgain) {
     EXPECT_TRUE(diceWaiting(4));
     EXPECT_EQ(coin("Red", 0).square, 45);
   }
+}
+
+// The match decides a capture from where its tokens stand, not from where their pictures
+// happen to be drawn: a picture moved off its square is still captured there, and a picture
+// drawn over the landing square of a token that stands elsewhere is not.
+TEST_F(LudoCaptures, CapturesFollowTheMatchNotWhereThePicturesStand) {
+  start({"Local", 4, "Red"});
+  noForcedSix();
+  place("Blue", 1, 45);  // on 45 in the match...
+  place("Green", 0, 30);
+  token("Blue", 1).transform().setPosition(board::squarePosition(20));   // ...drawn on 20
+  token("Green", 0).transform().setPosition(board::squarePosition(45));  // drawn where Red stops
+  place("Red", 0, 42);
+  run(0.1);
+  roll(3);
+  moveOver();
+  run(0.1);
+  EXPECT_EQ(notice(), "CUT!");
+  EXPECT_FALSE(coin("Blue", 1).outOfYard) << "sent home from the square the match has it on";
+  EXPECT_TRUE(coin("Green", 0).outOfYard) << "a picture over the square is no token there";
+  EXPECT_EQ(model().token(3, 0).square, 30);
+  EXPECT_EQ(player(), 4);  // the capture's bonus roll
+  EXPECT_TRUE(diceWaiting(4));
+}
+
+// A token sent home walks back over the squares between and captures nothing it passes, even
+// once its own seat holds the turn (overlaps seen on the way once sent the tokens there home).
+TEST_F(LudoCaptures, ATokenSentHomeCapturesNothingOnItsWayBack) {
+  start({"Local", 2, "Red"});  // Yellow and Red; Red rolls first
+  noForcedSix();
+  place("Yellow", 0, 50);
+  place("Red", 0, 47);
+  place("Red", 1, 5);  // on Yellow's way back from 50 to its start square, 1
+  run(0.1);
+  roll(3);
+  tap(token("Red", 0));  // onto 50: Yellow's token is sent home
+  ASSERT_TRUE(runUntil([&] { return !coin("Yellow", 0).outOfYard; }, 3)) << "no capture";
+  roll(1);  // the capture's bonus roll
+  tap(token("Red", 0));
+  ASSERT_TRUE(runUntil([&] { return player() == 2; }, 3)) << "the turn passes to Yellow";
+  ASSERT_TRUE(coin("Yellow", 0).isInvoking("GobackAnim")) << "Yellow is still on its way home";
+  runUntil([&] { return !coin("Yellow", 0).isInvoking("GobackAnim"); }, 5);
+  run(0.2);
+  EXPECT_TRUE(coin("Red", 1).outOfYard);
+  EXPECT_EQ(coin("Red", 1).square, 5);
+  EXPECT_EQ(model().token(4, 1).square, 5);
+  EXPECT_EQ(player(), 2);
 }
 
 TEST_F(LudoCaptures, NoCaptureOnASafeSquareTheTokensSpreadInstead) {
@@ -187,6 +246,41 @@ TEST_F(LudoCaptures, SquareOneIsSafeAndAWalkBackFromItGoesRoundTheRing) {
   EXPECT_EQ(token("Yellow", 0).transform().localPosition().xy(), yardSpot.xy());
   EXPECT_EQ(coin("Yellow", 0).square, 52);
   EXPECT_FALSE(coin("Yellow", 0).outOfYard);
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// A capture, a token home and a six buzz the device, each its own length, while the vibration
+// switch is on; with it off nothing buzzes, whatever the sound switch says.
+TEST_F(LudoCaptures, ACaptureATokenHomeAndASixBuzzWhileTheVibrationSwitchIsOn) {
+  using std::chrono::milliseconds;
+  for (int vibration : {1, 0}) {
+    SCOPED_TRACE(vibration ? "vibration on" : "vibration off");
+    SetUp();
+    store.setInt(game::keys::vibration, vibration);
+    start({"Local", 4, "Red"});
+    noForcedSix();
+    place("Red", 0, 42);
+    place("Blue", 1, 45);
+    place("Red", 1, 67);  // three steps from Red's centre, 70
+    roll(3);
+    tap(token("Red", 0));  // onto Blue's token
+    moveOver();
+    ASSERT_TRUE(runUntil([&] { return !coin("Blue", 1).outOfYard; }, 5));
+    roll(3);  // the capture's bonus roll
+    tap(token("Red", 1));
+    moveOver();
+    ASSERT_EQ(coin("Red", 1).homeStepsLeft, -1);
+    roll(6);  // the centre's bonus roll
+    const std::vector<milliseconds> felt =
+        vibration ? std::vector{milliseconds(150), milliseconds(80), milliseconds(40)}
+                  : std::vector<milliseconds>{};
+    EXPECT_EQ(platform->vibrations, felt);
+  }
 }
 
 }  // namespace

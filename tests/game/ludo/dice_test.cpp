@@ -32,15 +32,16 @@ TEST_F(LudoDice, ThirdRollSixAndRunsOfSixes) {
     run(0.6);
     auto& d = dice(1);
     for (size_t i = 0; i < c.fixed.size(); ++i) {
+      giveTurn(1);  // Blue rolls each time, whatever its last roll allowed
       d.lowestRoll = d.rollLimit = c.fixed[i];
       d.rollAnimation();
-      d.cancelInvoke();  // only the dice is under test here
+      d.cancelInvoke();  // only the roll is under test here
       EXPECT_EQ(MatchProgress::roll, c.rolled[i]) << "case starting " << c.fixed[0] << ", roll " << i;
       EXPECT_EQ(d.previousRoll, c.rolled[i]);
-      EXPECT_EQ(d.sixesInRow, c.sixes[i]) << "roll " << i;
+      EXPECT_EQ(gm().sixesInRow(1), c.sixes[i]) << "roll " << i;
       EXPECT_EQ(notice(), c.notices[i]) << "roll " << i;
     }
-    EXPECT_EQ(d.rollsMade, static_cast<int>(c.fixed.size()));
+    EXPECT_EQ(rollsMade(1), static_cast<int>(c.fixed.size()));
   }
 }
 
@@ -106,6 +107,7 @@ TEST_F(LudoDice, SkinIsReadAtEveryUseAndOnlyOneSelectsTheFirst) {
   run(0.6);
   auto& d = dice(1);
   for (int skin : {2, 7, 1}) {
+    giveTurn(1);
     store.setInt(game::keys::diceSkin, skin);
     d.lowestRoll = d.rollLimit = 5;
     d.rollAnimation();
@@ -126,6 +128,34 @@ TEST_F(LudoDice, FixedRollNeedsANumberAndAnActiveDice) {
   EXPECT_EQ(dice(1).lowestRoll, 4);
   EXPECT_EQ(dice(1).rollLimit, 4);
   EXPECT_EQ(dice(3).rollLimit, 7);  // only the active dice
+}
+
+// The fixed-roll buttons stay hidden until the speed slider's caption is held for 4 s; a shorter
+// hold reveals nothing. Revealed, a tap on one fixes the active dice.
+TEST_F(LudoDice, HoldingTheSpeedCaptionFourSecondsRevealsTheFixedRollButtons) {
+  start({});
+  engine::GameObject* row = world->findByPath("Canvas/FixedRoll");
+  engine::GameObject* hold = world->findByPath("Canvas/FixedRollReveal");
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(hold, nullptr) << "an offline match has something to hold";
+  EXPECT_FALSE(row->activeSelf());
+  const auto at = world->screenPointOf(*hold);
+  ASSERT_TRUE(at.has_value());
+  ASSERT_EQ(world->hitTest(*at).object, hold) << "nothing covers it";
+  auto holdFor = [&](double seconds) {
+    world->pointerDown(*at);
+    run(seconds);
+    world->pointerUp(*at);
+    run(0.1);
+  };
+  holdFor(3.5);
+  EXPECT_FALSE(row->activeSelf()) << "released too soon";
+  holdFor(4.1);
+  EXPECT_TRUE(row->activeSelf());
+  EXPECT_EQ(world->findByPath("Canvas/FixedRollReveal"), nullptr) << "once per match";
+  tap(*world->findByPath("Canvas/FixedRoll/4"));
+  EXPECT_EQ(dice(1).lowestRoll, 4);
+  EXPECT_EQ(dice(1).rollLimit, 4);
 }
 
 }  // namespace

@@ -15,24 +15,6 @@ using game::MatchProgress;
 
 class LudoEnd : public MatchFixture {
  protected:
-  int& homeCount(const std::string& colour) {
-    if (colour == "Blue") return gm().blueTokensHome;
-    if (colour == "Yellow") return gm().yellowTokensHome;
-    if (colour == "Green") return gm().greenTokensHome;
-    return gm().redTokensHome;
-  }
-  // The colour's last token walks into its centre on its seat's turn.
-  void finishColour(const std::string& colour) {
-    settle();
-    MatchProgress::seat = game::ludo::seatOfColour(colour);
-    gm().showTurnDice();
-    homeCount(colour) = 3;
-    place(colour, 3, homeColumnStart(colour) + 4);  // one step from the centre
-    roll(1);
-    ASSERT_TRUE(runUntil([&] { return coin(colour, 3).homeStepsLeft == -1; }, 5))
-        << colour << " never finished";
-    run(0.1);
-  }
   bool panelShown() { return gm().resultPanel->activeSelf(); }
   std::string badgeOf(const std::string& colour) {
     auto* b = setup().placeBadges[game::ludo::seatOfColour(colour) - 1].get();
@@ -102,9 +84,11 @@ TEST_F(LudoEnd, PlacesBadgesAndTheResultByModeAndSeatCount) {
       EXPECT_TRUE(gm().seatFinished(game::ludo::seatOfColour(c.finishers[i])));
     }
     std::vector<std::string> places;
-    for (auto& r : gm().placeTokens)
-      if (r) places.push_back(game::ludo::groupOf(*r));
+    for (int seat : gm().places()) places.push_back(game::ludo::colourOfSeat(seat));
     EXPECT_EQ(places, c.places);
+    // the badges show the match's own ranking (a four-seat computer match its first two)
+    const std::vector<int>& ranking = model().state().places;
+    EXPECT_EQ(gm().places(), std::vector<int>(ranking.begin(), ranking.begin() + gm().places().size()));
     for (auto& [colour, place] : c.badges)
       EXPECT_EQ(badgeOf(colour), "badges/" + std::to_string(place)) << colour;
     EXPECT_EQ(
@@ -141,21 +125,21 @@ TEST_F(LudoEnd, ResultPanelCoversTheBoard) {
   EXPECT_FALSE(p.x == 0 && p.y == 0);
 }
 
-TEST_F(LudoEnd, SeatsPlayingOnBehindTheResultEndWithoutLoopingOrOverflow) {
-  // After a computer match is decided the other seat plays on behind the panel;
-  // when it finishes too, no seat is left to take the turn.
+TEST_F(LudoEnd, NothingPlaysOnBehindTheResult) {
+  // Once the first finisher has decided a computer match, no seat is left with a turn: no dice
+  // waits or rolls behind the result, and the result is counted once.
   start({"Bot", 2, "Blue"});
   noForcedSix();
   finishColour("Blue");
   ASSERT_TRUE(panelShown());
-  ASSERT_EQ(player(), 3);
-  finishColour("Green");
-  EXPECT_TRUE(gm().seat1Finished);
-  EXPECT_TRUE(gm().seat3Finished);
-  run(2);
-  EXPECT_EQ(player(), 3);
-  EXPECT_LE(gm().placesGiven, 4);
-  EXPECT_EQ(store.getInt(game::keys::wins), 1);  // the result is counted once
+  EXPECT_TRUE(model().over());
+  EXPECT_EQ(player(), 0);
+  const int greenRolls = rollsMade(3);
+  run(3);
+  EXPECT_EQ(rollsMade(3), greenRolls);
+  for (int s : {1, 3}) EXPECT_FALSE(diceObject(s).activeSelf()) << s;
+  EXPECT_EQ(gm().places(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(store.getInt(game::keys::wins), 1);
 }
 
 struct LeaveCase {
@@ -179,8 +163,7 @@ TEST_F(LudoEnd, AComputerMatchHoldsItsStakeFromTheStartAndPaysAWinOnce) {
     start({c.mode, 2, "Blue", true, c.price});
     const bool staked = c.mode != "Local";
     EXPECT_EQ(store.getInt(game::keys::coins), staked ? c.coins - c.price : c.coins) << "held at the start";
-    if (c.decided)  // the main player's four tokens reach the centre
-      for (int i = 0; i < 4; ++i) gm().tokenFinished(token("Blue", i));
+    if (c.decided) finishColour("Blue");  // the main player's four tokens reach the centre
     EXPECT_EQ(store.getInt(game::keys::coins), c.after) << "settled when the match is decided";
     click("Canvas/BackButton");
     EXPECT_TRUE(setup().backPanel->activeSelf());
@@ -205,7 +188,7 @@ TEST_F(LudoEnd, TheWinOrLossIsCountedWithTheCoinsOfTheDecisionNotByThePanel) {
     start({"challange", c.seats, "Blue", true, 100});
     // a kill between the decision and the panel's frame must not keep the coins without the count
     gm().resultPanel = {};
-    for (int i = 0; i < 4; ++i) gm().tokenFinished(token(c.first, i));
+    finishColour(c.first);
     EXPECT_EQ(store.getInt(game::keys::wins), c.wins);
     EXPECT_EQ(store.getInt(game::keys::losses), c.loss);
     EXPECT_EQ(store.getInt(game::keys::coins), c.coins);
@@ -237,7 +220,7 @@ TEST_F(LudoEnd, TheBackKeyOpensAndClosesTheLeaveQuestionAndGoesHomeFromTheResult
   EXPECT_FALSE(setup().backPanel->activeSelf());
   EXPECT_EQ(world->activeSceneIndex(), game::kMatchScene);
   // over the result panel the back key goes home, as the panel's button does
-  for (int i = 0; i < 4; ++i) gm().tokenFinished(token("Blue", i));
+  finishColour("Blue");
   ASSERT_TRUE(world->findByPath("WinPanel")->activeSelf());
   back();
   world->step(kFrame);

@@ -74,8 +74,7 @@ TEST_F(LudoLook, TheNoticesWordsStayOnThePillsPurpleFace) {
 
 TEST_F(LudoLook, TheResultsConfettiFallsAndTurnsOutOfStep) {
   start({});
-  for (int i = 0; i < 4; ++i) gm().tokenFinished(token("Blue", i));
-  run(0.1);
+  finishColour("Blue");
   std::vector<engine::Vec3> before;
   std::set<int> heights;
   for (int i = 1; i <= 6; ++i) {
@@ -133,7 +132,7 @@ TEST_F(LudoLook, FinishedTokensStandSideBySideOnTheCentre) {
   std::vector<engine::Vec3> at;
   for (int i = 0; i < 2; ++i) {
     place("Blue", i, 75);  // one step from the centre
-    game::MatchProgress::seat = 1;
+    giveTurn(1);
     roll(1);
     ASSERT_TRUE(runUntil([&] { return coin("Blue", i).homeStepsLeft == -1; }, 5));
     settle();

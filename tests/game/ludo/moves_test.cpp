@@ -51,7 +51,7 @@ TEST_F(LudoMoves, EachColourWalksTheRingAndTurnsIntoItsOwnHomeColumn) {
     EXPECT_EQ(coin(c.colour, 2).homeStepsLeft, c.homeStepsLeft);
     EXPECT_EQ(token(c.colour, 2).transform().position().xy(), board::squarePosition(c.squares.back()).xy());
     run(0.6);
-    EXPECT_EQ(player(), game::ludo::nextSeat(game::ludo::seatOfColour(c.colour)));  // passed 0.5 s after
+    EXPECT_EQ(player(), game::ludo::seatOfColour(c.colour) % 4 + 1);  // passed 0.5 s after
   }
 }
 
@@ -64,7 +64,7 @@ TEST_F(LudoMoves, ReachingTheCentreSaysHomeAndRollsAgain) {
   EXPECT_EQ(walk("Yellow", 0, 51), (std::vector<int>{53, 54, 55, 56, 57, 58}));
   EXPECT_EQ(notice(), "HOME!");
   EXPECT_EQ(coin("Yellow", 0).homeStepsLeft, -1);
-  EXPECT_EQ(gm().yellowTokensHome, 1);
+  EXPECT_EQ(gm().homeCount("Yellow"), 1);
   EXPECT_GE(audio.playCount("sounds/home"), 1u);
   run(1.0);
   EXPECT_EQ(player(), 2);
@@ -108,19 +108,19 @@ TEST_F(LudoMoves, TrailMarksOnTheStartAndEveryPassedSquareButNotTheLast) {
   EXPECT_EQ(left, 0);  // marks fade and remove themselves
 }
 
-TEST_F(LudoMoves, EveryStepSoundsAndTheTappedTokenIsSafeForAWhile) {
+TEST_F(LudoMoves, EveryStepSoundsAndTheTappedTokenIsDrawnOverTheOthers) {
   start({"Local", 2, "Blue"});
   noForcedSix();
   place("Blue", 0, 10);
+  place("Green", 0, 30);
   audio.clear();
   roll(3);
-  ASSERT_TRUE(
-      runUntil([&] { return !coin("Blue", 0).capturable; }, 1));  // "AutoMave" taps the lone candidate
-  const double tapped = world->time();
+  // "AutoMave" taps the lone candidate
+  ASSERT_TRUE(runUntil([&] { return game::MatchProgress::walkingToken.get() == &token("Blue", 0); }, 1));
+  EXPECT_EQ(token("Blue", 0).getComponent<engine::SpriteRenderer>()->sortingOrder, 10);
+  EXPECT_EQ(token("Green", 0).getComponent<engine::SpriteRenderer>()->sortingOrder, 2);
   walk("Blue", 0, 10);
   EXPECT_EQ(audio.playCount("sounds/step"), 3u);
-  ASSERT_TRUE(runUntil([&] { return coin("Blue", 0).capturable; }, 3));
-  EXPECT_NEAR(world->time() - tapped, 3 * 0.25 + 1, 1.5 * kFrame);
 }
 
 TEST_F(LudoMoves, SpeedSliderSetsTheDistancePerStepWithAFloor) {

@@ -95,16 +95,23 @@ TEST_F(LudoSetup, AThreeSeatMatchWithYellowAsTheMainColourSeatsThePlayerAndPlays
   }
 }
 
-// A turn held by a seat that is not in play moves on to the next seated one.
-TEST_F(LudoSetup, APassFromASeatNotInPlayGoesToTheNextSeatedOne) {
+// The turn is the match's: a seat written from outside (a hidden group, a seat count changed
+// after the start) never keeps it, and the next pass shows the seat the match gives.
+TEST_F(LudoSetup, ATurnWrittenFromOutsideGoesBackToTheMatchsTurnHolder) {
   start({"Local", 3, "Blue"});
+  noForcedSix();
   game::MatchProgress::seat = 2;  // Yellow, hidden in three seats
   gm().passTurn();
-  EXPECT_EQ(player(), 3);
-  game::MatchConfig::seatCount = 2;
-  game::MatchProgress::seat = 4;  // Red, not seated beside Blue and Green
-  gm().passTurn();
   EXPECT_EQ(player(), 1);
+  EXPECT_TRUE(diceObject(1).activeSelf());
+  roll(3);
+  EXPECT_EQ(player(), 3) << "then the next seated colour, Green";
+  game::MatchConfig::seatCount = 2;
+  game::MatchProgress::seat = 4;  // Red, which two seats beside Blue and Green would not seat
+  gm().passTurn();
+  EXPECT_EQ(player(), 3);
+  roll(3);
+  EXPECT_EQ(player(), 4) << "the seats are those the match started with";
 }
 
 TEST_F(LudoSetup, GroupsDiceBacksViewAndFirstTurnFollowTheMenusChoice) {
@@ -150,7 +157,7 @@ TEST_F(LudoSetup, GroupsDiceBacksViewAndFirstTurnFollowTheMenusChoice) {
     EXPECT_FALSE(setup().boards[1]->activeSelf());
     // tokenOfSeat holds a token of every colour in play
     for (int s = 1; s <= 4; ++s)
-      EXPECT_EQ(bool(gm().tokenOfSeat[s - 1]), group(game::ludo::colourOfSeat(s)).activeSelf());
+      EXPECT_EQ(bool(gm().seatTokens[s - 1][0]), group(game::ludo::colourOfSeat(s)).activeSelf());
   }
 }
 

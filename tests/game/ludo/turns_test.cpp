@@ -10,7 +10,18 @@ using game::GameMode;
 using game::MatchConfig;
 using game::MatchProgress;
 
-class LudoTurns : public MatchFixture {};
+class LudoTurns : public MatchFixture {
+ protected:
+  // Every token of `seat` at its centre: the seat has finished and taken the next place.
+  void seatHome(int seat) {
+    edit([&](ludo::rules::MatchState& state) {
+      ludo::rules::SeatState& s = seatIn(state, seat);
+      s.tokens.fill({homeColumnStart(game::ludo::colourOfSeat(seat)) + 5, ludo::rules::kFinished, true});
+      s.finished = true;
+      state.places.push_back(seat);
+    });
+  }
+};
 
 struct OrderCase {
   Match match;
@@ -31,8 +42,7 @@ TEST_F(LudoTurns, OrderOfPlayForEachSeatCountSkipsFinishedSeats) {
     SetUp();
     start(c.match);
     noForcedSix();
-    if (c.finishedSeat == 2) gm().seat2Finished = true;
-    if (c.finishedSeat == 3) gm().seat3Finished = true;
+    if (c.finishedSeat != 0) seatHome(c.finishedSeat);
     std::vector<int> seen{player()};
     for (size_t i = 1; i < c.order.size(); ++i) {
       roll(3);  // every token in its yard and no six: the roll is wasted
@@ -44,14 +54,19 @@ TEST_F(LudoTurns, OrderOfPlayForEachSeatCountSkipsFinishedSeats) {
   }
 }
 
-TEST_F(LudoTurns, ASeatThatFinishesWhileItHoldsTheTurnLosesItAtTheNextFrame) {
-  start({"Local", 2, "Blue"});
+TEST_F(LudoTurns, ASeatThatFinishesLosesItsTurnAtOnceAndIsSkippedFromThenOn) {
+  start({"Local", 4, "Blue"});
   noForcedSix();
-  gm().passTurn();
-  ASSERT_EQ(player(), 3);
-  gm().seat3Finished = true;  // Green is done, its dice still waiting
-  world->step(kFrame);
-  EXPECT_EQ(player(), 1);
+  finishColour("Green");  // its fourth token walks in on its own turn
+  EXPECT_TRUE(gm().seatFinished(3));
+  EXPECT_EQ(player(), 4) << "no roll for reaching the centre: the turn goes on at once";
+  EXPECT_FALSE(diceObject(3).activeSelf());
+  std::vector<int> seen{player()};
+  for (int i = 0; i < 3; ++i) {
+    roll(3);  // nothing out: wasted
+    seen.push_back(player());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{4, 1, 2, 4}));
 }
 
 struct CandidateCase {
@@ -92,7 +107,8 @@ TEST_F(LudoTurns, CandidatesAndTheLoneCandidatesOwnMove) {
     switch (c.outcome) {
       case CandidateCase::Pass:
         EXPECT_EQ(player(), 3);
-        EXPECT_FALSE(gm().rollAgain);
+        EXPECT_EQ(model().turn(), 3);
+        EXPECT_EQ(model().phase(), ludo::rules::Phase::Roll) << "no move is due";
         break;
       case CandidateCase::Choose:
         run(1.5);
@@ -158,7 +174,7 @@ TEST_F(LudoTurns, ComputerRollsHalfASecondAfterItsDiceIsReadyInABotMatch) {
   // the wasted roll passes the turn to the computer's Green, whose dice is ready at once
   ASSERT_TRUE(runUntil([&] { return player() == 3; }, 2));
   double ready = world->time();
-  ASSERT_TRUE(runUntil([&] { return dice(3).rollsMade == 1; }, 2));
+  ASSERT_TRUE(runUntil([&] { return rollsMade(3) == 1; }, 2));
   EXPECT_GE(world->time() - ready, 0.5 - 1e-6);
   EXPECT_LE(world->time() - ready, 0.5 + 1.5 * kFrame);
 }
@@ -171,9 +187,9 @@ TEST_F(LudoTurns, ComputerRollsBetweenHalfASecondAndASecondInAChallenge) {
     ASSERT_EQ(player(), 3);
     ASSERT_TRUE(runUntil([&] { return gm().isInvoking("TapBot"); }, 2));
     double ready = world->time();
-    int before = dice(3).rollsMade;
+    int before = rollsMade(3);
     fixRoll(3);
-    ASSERT_TRUE(runUntil([&] { return dice(3).rollsMade == before + 1; }, 2));
+    ASSERT_TRUE(runUntil([&] { return rollsMade(3) == before + 1; }, 2));
     double waited = world->time() - ready;
     EXPECT_GE(waited, 0.5 - kFrame);
     EXPECT_LE(waited, 1.0 + 1.5 * kFrame);
@@ -191,7 +207,7 @@ TEST_F(LudoTurns, ComputerSeatsPlayByThemselvesAndTheMainSeatWaitsForATap) {
   roll(3);
   // the three computer seats roll in turn and it comes back to the person
   EXPECT_TRUE(runUntil([&] { return player() == 2 && diceWaiting(2); }, 20));
-  EXPECT_GE(dice(3).rollsMade + dice(4).rollsMade + dice(1).rollsMade, 3);
+  EXPECT_GE(rollsMade(3) + rollsMade(4) + rollsMade(1), 3);
 }
 
 }  // namespace

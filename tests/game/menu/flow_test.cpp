@@ -1,9 +1,10 @@
 // Whole flows through taps: menu to the offline match and back (with the
-// stake held from the start and the advert on the way back), and menu to Snake
-// and Ladder and back.
+// stake held from the start and the advert on the way back from a result),
+// and menu to Snake and Ladder and back.
 #include "game/ludo/TurnController.h"
 #include "game/shell/menu/Promotion.h"
 #include "tests/game/menu/MenuFixture.h"
+#include "tests/support/OfflineMatch.h"
 
 namespace menutest {
 namespace {
@@ -52,27 +53,28 @@ TEST_F(Flows, LeavingAStakeMatchUnfinishedCostsTheStakeAndBringsTheMenuBack) {
   EXPECT_EQ(coins(), 700);
   EXPECT_TRUE(active("Canvas/MainMenu")) << "back in the same run: no log-in panel";
   EXPECT_FALSE(active("Canvas/LogIn Panel"));
-  EXPECT_TRUE(active("Canvas/GameAd")) << "the advert follows an offline match";
-  EXPECT_EQ(world.timeScale(), 0);
-  tap("Canvas/GameAd/Panel/Close");
-  EXPECT_EQ(world.timeScale(), 1);
-
-  // the next menu load without a match in between shows no advert
-  openMainMenu();
-  EXPECT_FALSE(active("Canvas/GameAd"));
+  EXPECT_FALSE(active("Canvas/GameAd")) << "a match left before its result brings no advert";
 }
 
 TEST_F(Flows, AWonStakeMatchPaysTheStakeOnce) {
   startStakeMatch();
-  GameObject* blue = world.find("Blue");
-  ASSERT_NE(blue, nullptr);
   // the main player's colour finishes first
-  for (int i = 0; i < 4; ++i) game::TurnController::instance->tokenFinished(*blue->child(i));
+  ASSERT_TRUE(testsupport::finishSeat(world, 1));
   EXPECT_EQ(coins(), 1300);
   tap("WinPanel/Home");  // the result panel's way back
   step(2);
   EXPECT_EQ(coins(), 1300);
+  // the advert follows the result, and the menu's time runs on under it
+  EXPECT_TRUE(active("Canvas/GameAd"));
+  EXPECT_EQ(world.timeScale(), 1);
+  const double before = world.time();
+  run(1);
+  EXPECT_GT(world.time(), before + 0.9);
+  tap("Canvas/GameAd/Panel/Close");
+  EXPECT_EQ(world.timeScale(), 1);
+  // the next menu load without a result in between shows no advert
   openMainMenu();
+  EXPECT_FALSE(active("Canvas/GameAd"));
   EXPECT_EQ(coins(), 1300);
 }
 

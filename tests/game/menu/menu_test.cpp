@@ -269,17 +269,18 @@ TEST_F(mainMenu, LinksOpenThroughThePlatform) {
   }
 }
 
-TEST_F(mainMenu, TheAdvertStopsGameTimeUntilItCloses) {
+TEST_F(mainMenu, GameTimeRunsOnUnderTheAdvertAndItsSpeedIsLeftAlone) {
   GameObject& ad = at("Canvas/GameAd");
   world.setTimeScale(0.5);
   ad.setActive(true);
-  EXPECT_EQ(world.timeScale(), 0);
+  EXPECT_EQ(world.timeScale(), 0.5);
   double before = world.time();
   run(1);
-  EXPECT_EQ(world.time(), before) << "game time stands still";
+  EXPECT_GT(world.time(), before + 0.4) << "game time goes on";
   tap("Canvas/GameAd/Panel/Close");
   EXPECT_FALSE(ad.activeSelf());
-  EXPECT_EQ(world.timeScale(), 1) << "back to normal speed, whatever it was";
+  EXPECT_EQ(world.timeScale(), 0.5) << "the speed it had";
+  world.setTimeScale(1);
 
   ad.setActive(true);
   step();

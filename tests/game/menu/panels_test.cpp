@@ -4,6 +4,7 @@
 #include "game/core/RoomsGateway.h"
 #include "game/profile/MenuController.h"
 #include "game/shell/SoundPlayer.h"
+#include "game/shell/menu/ConnectionPanel.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace menutest {
@@ -161,10 +162,11 @@ TEST_F(Stakes, ReopeningStartsAgainFromTheStrengthPageAndAStakeOfOneHundred) {
 
 // A rooms service that records what the menu asks of it.
 struct FakeRooms : game::RoomsGateway {
-  bool lobby = false, room = false, acceptLeave = true;
+  bool lobby = false, room = false, acceptLeave = true, trying = false;
   int connects = 0, leaves = 0, syncedLoads = 0;
   bool inLobby() const override { return lobby; }
   bool inRoom() const override { return room; }
+  bool connecting() const override { return trying; }
   void connect() override { ++connects; }
   bool leaveRoom(bool becomeInactive) override {
     ++leaves;
@@ -187,9 +189,9 @@ TEST_F(ModePanels, TheOnlineButtonChecksCoinsThenTheNetwork) {
   };
   const Case cases[] = {
       {"too few coins", 99, Reachability::ReachableViaLocalAreaNetwork, 2, "At least $100", false, false},
-      {"no network", 100, Reachability::NotReachable, 2, "No Internet:", false, true},
-      {"not in the lobby yet", 100, Reachability::ReachableViaCarrierDataNetwork, 1, "connecting..", false,
-       true},
+      // not connected: the connection panel speaks instead of a line that fades (below)
+      {"no network", 100, Reachability::NotReachable, 2, "", false, true},
+      {"not in the lobby yet", 100, Reachability::ReachableViaCarrierDataNetwork, 1, "", false, true},
       {"in the lobby", 100, Reachability::ReachableViaLocalAreaNetwork, 2, "", true, true},
       {"no rooms service in this build", 100, Reachability::ReachableViaLocalAreaNetwork, 0, "", true, true},
   };
@@ -215,6 +217,45 @@ TEST_F(ModePanels, TheOnlineButtonChecksCoinsThenTheNetwork) {
     }
     world.setService<game::RoomsGateway>(nullptr);
   }
+}
+
+TEST_F(ModePanels, OnePressOfOnlineConnectsAndOpensThePanelOrSaysThereIsNoConnection) {
+  using engine::platform::Reachability;
+  const std::string connection = "Canvas/MainMenu/Connection Panel";
+  FakeRooms rooms;
+  world.setService<game::RoomsGateway>(&rooms);
+  platform->setReachability(Reachability::ReachableViaLocalAreaNetwork);
+  enter(1000);
+  rooms.connects = 0;
+  rooms.trying = true;  // the connect goes on for a while
+  tap(std::string(kModes) + "OnlineMode");
+  EXPECT_TRUE(active(connection));
+  EXPECT_EQ(text(connection + "/Panel/Status"), game::kConnectingText);
+  EXPECT_FALSE(active(connection + "/Panel/Retry"));
+  EXPECT_EQ(rooms.connects, 1);
+  rooms.trying = false;  // the server could not be reached
+  run(0.1);
+  EXPECT_EQ(text(connection + "/Panel/Status"), game::kNoConnectionText);
+  EXPECT_TRUE(active(connection + "/Panel/Retry"));
+  EXPECT_FALSE(active(kOnline));
+  rooms.trying = true;
+  tap(connection + "/Panel/Retry");
+  EXPECT_EQ(rooms.connects, 2);
+  EXPECT_EQ(text(connection + "/Panel/Status"), game::kConnectingText);
+  rooms.trying = false;
+  rooms.lobby = true;  // in the lobby now: the online panel opens by itself
+  run(0.1);
+  EXPECT_FALSE(active(connection));
+  EXPECT_TRUE(active(kOnline));
+
+  // no network at all: the same panel says so at once, and connects nothing
+  tap(std::string(kOnline) + "/Panel/BackButton");
+  rooms.lobby = false;
+  platform->setReachability(Reachability::NotReachable);
+  tap(std::string(kModes) + "OnlineMode");
+  EXPECT_EQ(text(connection + "/Panel/Status"), game::kNoConnectionText);
+  EXPECT_EQ(rooms.connects, 2);
+  world.setService<game::RoomsGateway>(nullptr);
 }
 
 TEST_F(ModePanels, SnakeAndLadderOpensInAPopupAndStartsItsScene) {

@@ -57,6 +57,14 @@ TEST_F(StartScreens, GuestButtonOpensTheMainMenuWithTheProfilePanel) {
   EXPECT_EQ(PlayerPrefs::getString(keys::userName).rfind("Guest", 0), 0u);
 }
 
+// Without a sign-in service the phone form could send no code: its button is not offered.
+TEST_F(StartScreens, TheLogInPanelOffersNoPhoneLoginWithoutASignInService) {
+  openMenu();
+  ASSERT_TRUE(active("Canvas/LogIn Panel"));
+  EXPECT_TRUE(active("Canvas/LogIn Panel/PlayAsGuest"));
+  EXPECT_FALSE(active("Canvas/LogIn Panel/PhoneLogin"));
+}
+
 class LanguagePanel : public MenuFixture {
  protected:
   void SetUp() override {

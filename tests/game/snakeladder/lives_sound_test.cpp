@@ -67,7 +67,9 @@ TEST_F(snakeLadder, NoLifeIsUsedByPlayerTwoInATwoPersonGameOrWithNoneLeft) {
   }
 }
 
-TEST_F(snakeLadder, LivesWidgetShowsOnlyAgainstTheComputerAndItsPanelGrantsNothing) {
+// WATCH stands for the house advert: watched for its seconds, closing it earns a life; closed
+// sooner (the back key), nothing.
+TEST_F(snakeLadder, LivesWidgetShowsOnlyAgainstTheComputerAndAWatchedAdvertEarnsALife) {
   store.setInt(keys::lives, 2);
   load(false);
   EXPECT_FALSE(ui("Canvas/Lives").activeSelf());
@@ -78,15 +80,37 @@ TEST_F(snakeLadder, LivesWidgetShowsOnlyAgainstTheComputerAndItsPanelGrantsNothi
   EXPECT_FALSE(objects().addLifeButton->activeSelf());
   tapButton("Canvas/Lives/PlusIcon");
   ASSERT_TRUE(objects().addLifeButton->activeSelf());
-  tapButton("Canvas/AddPlusIcon/Panel/WatchButton");
-  EXPECT_TRUE(objects().addLifeButton->activeSelf());
-  EXPECT_EQ(store.getInt(keys::lives), 2);
   // the open panel takes every tap, the dice's too
   auto at = world.screenPointOf(dice(1).gameObject());
   EXPECT_TRUE(world.hitTest(*at).ui);
+  tapButton("Canvas/AddPlusIcon/Panel/WatchButton");
+  EXPECT_FALSE(objects().addLifeButton->activeSelf());
+  engine::GameObject& advert = ui("Canvas/HouseAdvert");
+  ASSERT_TRUE(advert.activeSelf());
+  EXPECT_FALSE(ui("Canvas/HouseAdvert/Panel/Close").activeSelf()) << "it is watched first";
+  EXPECT_FALSE(textOf(ui("Canvas/HouseAdvert/Panel/Title")).empty()) << "one of the maker's games";
+  run(2);
+  world.backKey();
+  frame();
+  EXPECT_FALSE(advert.activeSelf());
+  EXPECT_EQ(store.getInt(keys::lives), 2) << "closed before it was watched";
+
+  tapButton("Canvas/Lives/PlusIcon");
+  tapButton("Canvas/AddPlusIcon/Panel/WatchButton");
+  run(4.9);
+  EXPECT_FALSE(ui("Canvas/HouseAdvert/Panel/Close").activeSelf());
+  run(0.2);
+  ASSERT_TRUE(ui("Canvas/HouseAdvert/Panel/Close").activeSelf());
+  tapButton("Canvas/HouseAdvert/Panel/Close");
+  EXPECT_FALSE(advert.activeSelf());
+  EXPECT_EQ(store.getInt(keys::lives), 3);
+  EXPECT_EQ(textOf(ui("Canvas/Lives/Heart/PlusIconText")), "3");
+
+  // the panel's own way out earns nothing
+  tapButton("Canvas/Lives/PlusIcon");
   tapButton("Canvas/AddPlusIcon/Panel/CloseButton");
   EXPECT_FALSE(objects().addLifeButton->activeSelf());
-  EXPECT_EQ(store.getInt(keys::lives), 2);
+  EXPECT_EQ(store.getInt(keys::lives), 3);
   roll(1, 3);  // the dice answers again
 }
 

@@ -31,6 +31,10 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
   // test's join would be refused at random; a test about capacity sets its own limit.
   if (std::find(extraArgs.begin(), extraArgs.end(), "--busy-lag-ms") == extraArgs.end())
     args.insert(args.end(), {"--busy-lag-ms", "1000"});
+  // Every test's clients share one address (loopback) and make rooms by name by the dozen; the
+  // tries by name an address may spend are a test's own subject where it sets them.
+  if (std::find(extraArgs.begin(), extraArgs.end(), "--failed-joins-per-minute") == extraArgs.end())
+    args.insert(args.end(), {"--failed-joins-per-minute", "100000"});
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

@@ -26,8 +26,17 @@ struct Chat : ::testing::Test {
   }
   GameObject& bubbleTemplate(const std::string& name) {
     auto& t = world.createObject(name);
+    t.addComponent<engine::Image>().sprite = "emoji/" + name;
     t.setActive(false);
     return t;
+  }
+  // A row of the conversation as the player reads it: speaker, words, and the picture if shown.
+  std::string rowText(const ChatPanel& panel, size_t i) {
+    const game::online::ChatRow& row = panel.rows[i];
+    if (!row.row->activeSelf()) return "(empty)";
+    std::string shown = row.speaker->text + " " + row.words->text;
+    if (row.picture->gameObject().activeSelf()) shown += "[" + row.picture->sprite + "]";
+    return shown;
   }
   ChatPanel& makePanel() {
     auto& obj = world.createObject("ChatPanel");
@@ -36,10 +45,17 @@ struct Chat : ::testing::Test {
     input.placeholder = "Say something";
     panel.typed =
         Ref<engine::Text>(world.createObject("Text", &input.gameObject()).addComponent<engine::Text>());
-    auto& text = world.createObject("Conversation", &obj).addComponent<engine::Text>();
+    auto& conversation = world.createObject("Conversation", &obj);
+    for (int i = 0; i < 2; ++i) {
+      auto& row = world.createObject("Line" + std::to_string(i), &conversation);
+      panel.rows.push_back(
+          {Ref<GameObject>(row),
+           Ref<engine::Text>(world.createObject("Speaker", &row).addComponent<engine::Text>()),
+           Ref<engine::Text>(world.createObject("Words", &row).addComponent<engine::Text>()),
+           Ref<engine::Image>(world.createObject("Picture", &row).addComponent<engine::Image>())});
+    }
     auto& counter = world.createObject("Counter", &obj).addComponent<engine::Text>();
     panel.input = Ref<engine::InputField>(input);
-    panel.conversation = Ref<engine::Text>(text);
     panel.counter = Ref<engine::Text>(counter);
     panel.incomingBubbles = {Ref<GameObject>(bubbleTemplate("Smile"))};
     panel.incomingPlace = Ref<GameObject>(world.createObject("OtherPlace"));
@@ -89,13 +105,46 @@ TEST_F(Chat, TypedTextGoesOutAndArrivingLinesShowTheServiceSender) {
   panel.onGetMessages("4321", {"Guest7"}, {"hello"});
   panel.onGetMessages("4321", {"Guest42"}, {"Smile"});
   panel.onGetMessages("9999", {"Guest42"}, {"another room"});
-  EXPECT_EQ(panel.conversation->text, "\n\nYou : hello\n\nGuest42 : Smile");
-  EXPECT_EQ(panel.counter->text, "2");
+  EXPECT_EQ(panel.conversationLog().text(), "\n\nYou : hello\n\nGuest42 : Smile");
+  EXPECT_EQ(panel.counter->text, "1") << "only the other player's line counts";
   EXPECT_EQ(sounds, 2);
   // the other player's emoji shows as a bubble at their place, for a second
   EXPECT_EQ(shownUnder("OtherPlace"), 1u);
   run(1.2);
   EXPECT_EQ(shownUnder("OtherPlace"), 0u);
+}
+
+// The other player has chosen this player's name: the service stamps both alike, and their lines
+// and emoji are still theirs; only what this panel sent reads as "You".
+TEST_F(Chat, TheSameDisplayNameOnBothSidesStillShowsTheOthersLinesAndEmoji) {
+  ChatPanel& panel = makePanel();
+  run(kFrame);
+  panel.onGetMessages("4321", {"Guest7"}, {"hi there"});
+  panel.onGetMessages("4321", {"Guest7"}, {"Smile"});
+  EXPECT_EQ(panel.conversationLog().text(), "\n\nGuest7 : hi there\n\nGuest7 : Smile");
+  EXPECT_EQ(shownUnder("OtherPlace"), 1u) << "their emoji shows at their place";
+  EXPECT_EQ(panel.lastIncomingEmoji(), "Smile");
+  panel.sendEmoji("Smile");
+  panel.onGetMessages("4321", {"Guest7"}, {"Smile"});
+  EXPECT_EQ(panel.conversationLog().text(), "\n\nGuest7 : hi there\n\nGuest7 : Smile\n\nYou : Smile");
+}
+
+// The panel's rows show the latest lines, newest at the bottom, and an emoji as its picture, not
+// its name; a line too long for a row is cut there (the conversation keeps it whole).
+TEST_F(Chat, TheRowsShowTheLatestLinesAndAnEmojiAsItsPicture) {
+  ChatPanel& panel = makePanel();
+  run(kFrame);
+  EXPECT_EQ(rowText(panel, 0), "(empty)");
+  EXPECT_EQ(rowText(panel, 1), "(empty)");
+  panel.sendEmoji("Smile");
+  panel.onGetMessages("4321", {"Guest7"}, {"Smile"});
+  EXPECT_EQ(rowText(panel, 0), "You : [emoji/Smile]");
+  EXPECT_EQ(rowText(panel, 1), "(empty)");
+  panel.onGetMessages("4321", {"Guest42"}, {"nice"});
+  panel.onGetMessages("4321", {"Guest42"}, {std::string(200, 'a')});
+  EXPECT_EQ(rowText(panel, 0), "Guest42 : nice");
+  EXPECT_EQ(rowText(panel, 1), "Guest42 : " + std::string(120, 'a') + "\u2026");
+  EXPECT_NE(panel.conversationLog().text().find(std::string(200, 'a')), std::string::npos);
 }
 
 TEST_F(Chat, AnOnlineEmojiIsSentAndShownAtTheButton) {

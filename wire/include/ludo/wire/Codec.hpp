@@ -46,6 +46,8 @@ void encodeTo(Bytes& out, const ServerMessage& message);
 void encodeCallReceived(Bytes& out, ActorNumber sender, const RemoteCall& call);
 void encodeStreamReceived(Bytes& out, ActorNumber sender, const StreamState& state);
 void encodePropertiesChanged(Bytes& out, ActorNumber sender, const PropertyMap& changed);
+// The referee's announcement, without a copy of the match into a ServerMessage.
+void encodeMatchUpdate(Bytes& out, const MatchUpdate& update);
 }  // namespace rooms
 
 namespace chat {
