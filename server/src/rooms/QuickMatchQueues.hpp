@@ -2,7 +2,8 @@
 // Players waiting for a quick match with strangers: one queue for each realm,
 // stake and size, paired first come, first served. Plain data kept by one
 // thread (the rooms service routes each queue to the thread its key hashes
-// to); on a cluster the store pairs the realm's players in Redis instead.
+// to); on a cluster the realm's players are paired in Redis instead, by a
+// QuickMatchPairing (src/cluster/ClusterQuickMatches).
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,15 @@ struct Seeker {
   std::size_t shard = 0;  // the rooms thread holding the connection
   std::string userId;
   bool operator==(const Seeker&) const = default;
+};
+
+// cluster: pairs a realm's seekers across its nodes. Called from any rooms thread; each group
+// found is told to the rooms thread of each of its seekers on this node.
+class QuickMatchPairing {
+ public:
+  virtual ~QuickMatchPairing() = default;
+  virtual void seek(const QuickMatchKey& key, const Seeker& seeker) = 0;
+  virtual void stopSeeking(const QuickMatchKey& key, const Seeker& seeker) = 0;
 };
 
 class QuickMatchQueues {

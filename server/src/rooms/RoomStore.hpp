@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "rooms/QuickMatchQueues.hpp"
 #include "rooms/RoomState.hpp"
 
 namespace ludo::server {
@@ -30,7 +29,6 @@ struct RoomLocation {
 class RoomStore {
  public:
   using ListingWatcher = std::function<void(const RoomKey& room, const std::string& lobby)>;
-  using QuickMatchWatcher = std::function<void(SessionId seeker, const wire::rooms::QuickMatchFound& found)>;
 
   virtual ~RoomStore() = default;
 
@@ -57,14 +55,6 @@ class RoomStore {
   virtual RoomLocation locate(const RoomKey&) { return {}; }
   // Called, on the service's thread, when a room held elsewhere changes in a lobby list.
   virtual void watchListings(ListingWatcher) {}
-
-  // cluster: quick matches paired across the realm rather than by this process. A seeker of this
-  // node waits in its queue until it leaves or its group is found, which is told, on the
-  // service's thread, to the watcher.
-  virtual bool pairsQuickMatches() const { return false; }
-  virtual void seekQuickMatch(const QuickMatchKey&, const Seeker&) {}
-  virtual void stopSeekingQuickMatch(const QuickMatchKey&, SessionId) {}
-  virtual void watchQuickMatches(QuickMatchWatcher) {}
 };
 
 }  // namespace ludo::server

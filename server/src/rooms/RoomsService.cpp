@@ -58,14 +58,12 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
       m_index(index),
       m_mirror(m_shards ? dynamic_cast<ShardRoomStore*>(m_store.get()) : nullptr),
       m_ownFailedJoins(shards ? nullptr : std::make_unique<FailedJoins>(settings.rooms.failedJoinsPerMinute)),
-      m_failedJoins(shards ? &shards->failedJoins : m_ownFailedJoins.get()) {
+      m_failedJoins(shards ? &shards->failedJoins : m_ownFailedJoins.get()),
+      m_realmPairing(shards ? shards->quickMatches : nullptr) {
   if (shards) shareConnectionCount(shards->connections);
   // cluster: rooms of other nodes show in this node's lobby lists
   m_store->watchListings(
       [this](const RoomKey& room, const std::string& lobby) { m_lobbies.roomChanged(room, lobby); });
-  // cluster: the realm's quick matches are paired through the store
-  m_store->watchQuickMatches(
-      [this](SessionId seeker, const QuickMatchFound& found) { quickMatchFound(seeker, found); });
 }
 
 void RoomsService::closing(Connection& c, CloseCause cause) {
@@ -708,7 +706,7 @@ void RoomsService::handle(Connection& c, const QuickMatch& m) {
   c.quickMatch = key;
   c.peer.sendAck(m.reqId, Op::QuickMatch);
   const Seeker seeker{c.peer.id(), m_index, c.userId};
-  if (m_store->pairsQuickMatches()) return m_store->seekQuickMatch(key, seeker);
+  if (m_realmPairing) return m_realmPairing->seek(key, seeker);
   const std::size_t keeper = quickMatchShard(key);
   if (keeper == m_index) return seekQuickMatch(key, seeker);
   const RoomShards::Shard target = m_shards->shard(keeper);
@@ -724,7 +722,7 @@ void RoomsService::leaveQuickMatch(Connection& c) {
   if (!c.quickMatch) return;
   const QuickMatchKey key = *std::exchange(c.quickMatch, std::nullopt);
   const SessionId session = c.peer.id();
-  if (m_store->pairsQuickMatches()) return m_store->stopSeekingQuickMatch(key, session);
+  if (m_realmPairing) return m_realmPairing->stopSeeking(key, Seeker{session, m_index, c.userId});
   const std::size_t keeper = quickMatchShard(key);
   if (keeper == m_index) {
     m_quickMatches.leave(key, session);

@@ -181,6 +181,7 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   ShardRoomStore* m_mirror;  // the store, when it keeps other shards' listings (not with a cluster)
   std::unique_ptr<FailedJoins> m_ownFailedJoins;  // without shards to share them
   FailedJoins* m_failedJoins;
+  QuickMatchPairing* m_realmPairing;  // cluster: pairs the realm's seekers instead of m_quickMatches
 };
 
 }  // namespace ludo::server
