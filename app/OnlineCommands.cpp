@@ -24,6 +24,7 @@ const char* outcomeName(game::online::MatchOutcome outcome) {
     case game::online::MatchOutcome::Won: return "Won";
     case game::online::MatchOutcome::Lost: return "Lost";
     case game::online::MatchOutcome::Quit: return "Quit";
+    case game::online::MatchOutcome::Cancelled: return "Cancelled";
   }
   return "Undecided";
 }
@@ -39,6 +40,7 @@ json status(OnlineSession& s, const engine::World& world) {
               {"searching", static_cast<int>(s.quickMatchSeconds())},
               {"creator", s.isRoomCreator()},
               {"ownUserId", s.ownUserId()},
+              {"ownName", s.ownName()},
               {"otherUserId", s.otherUserId()},
               {"notice", s.lastNotice()},
               {"match", s.matchNumber()},
@@ -67,7 +69,7 @@ json valueJson(const ludo::net::Value& v) {
 }
 
 constexpr const char* kUsage =
-    "room status | property KEY | connect USERID | create CODE [PLAYERS] | join CODE | start | leave | "
+    "room status | property KEY | connect NAME | create CODE [PLAYERS] | join CODE | start | leave | "
     "quick STAKE PLAYERS | cancel | chat TEXT | await KEY=VALUE... [SECONDS] | run SECONDS";
 
 }  // namespace
@@ -107,7 +109,7 @@ void addOnlineCommands(engine::headless::Console& console, OnlineSession& sessio
       return value ? valueJson(*value) : json(nullptr);
     }
     if (what == "connect") {
-      session.connect(arg("connect USERID"));
+      session.connect(arg("connect NAME"));
       return status(session, world);
     }
     if (what == "create") {

@@ -156,6 +156,8 @@ struct ServerChild {
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "LUDO_SERVER_THREADS=", 20) != 0) env.emplace_back(*e);
     env.push_back("LUDO_SERVER_THREADS=" + std::to_string(std::max(roomsThreads, 1)));
+    // Every bench client is a new device from one address, each issued an identity.
+    env.push_back("LUDO_SERVER_IDENTITIES_PER_MINUTE=1000000");
     // every load client shares one address and makes its rooms by name: no limit on tries by name
     env.push_back("LUDO_SERVER_FAILED_JOINS_PER_MINUTE=100000000");
     std::vector<char*> argv, envp;
@@ -378,7 +380,7 @@ struct BenchRoom {
   // member's entry comes last.
   void greet(int side, const std::string& name) {
     if (std::exchange(greeted[side], true)) return;
-    member[side]->send(rooms::Hello{1, "ludo", "0.1", name + (side == 0 ? "-a" : "-b"), ""});
+    member[side]->send(rooms::Hello{1, "ludo", "0.1", "", name + (side == 0 ? "-a" : "-b")});
   }
 };
 
@@ -566,7 +568,7 @@ struct Worker {
                     rooms::JoinOrCreateRoom{2, room->name, {false, true, 2, {{"Player", 1}}}, {}});
               else
                 room->member[side]->send(
-                    rooms::Hello{1, "ludo", "0.1", name + (side == 0 ? "-a" : "-b"), ""});  // asked again
+                    rooms::Hello{1, "ludo", "0.1", "", name + (side == 0 ? "-a" : "-b")});  // asked again
             });
           } else if (error->code == ErrorCode::ServerBusy) {
             if (!room->refused && errorsShown++ < 3)
@@ -657,7 +659,7 @@ Percentiles idleRemoteCalls(std::uint16_t port, int samples) {
     if (auto* joined = std::get_if<rooms::JoinedRoom>(&m)) {
       diceId = joined->room.localActor * kObjectIdsPerActor + 1;
       a->send(rooms::Instantiate{3, diceId, "dice", 0, {}, {}});
-      b->send(rooms::Hello{1, "ludo", "0.1", "idle-b", ""});
+      b->send(rooms::Hello{1, "ludo", "0.1", "", "idle-b"});
     }
   };
   auto onB = [&](const rooms::ServerMessage& m) {
@@ -674,7 +676,7 @@ Percentiles idleRemoteCalls(std::uint16_t port, int samples) {
   };
   a = std::make_shared<Client>(io, onA);
   b = std::make_shared<Client>(io, onB);
-  a->start(port, [&] { a->send(rooms::Hello{1, "ludo", "0.1", "idle-a", ""}); });
+  a->start(port, [&] { a->send(rooms::Hello{1, "ludo", "0.1", "", "idle-a"}); });
   b->start(port, [] {});
   io.run_for(30s);
   // The first calls warm the caches; they are left out.

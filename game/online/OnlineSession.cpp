@@ -11,7 +11,6 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
-#include "game/economy/Wallet.h"
 #include "game/online/OnlineTexts.h"
 #include "game/online/match/RoomProperties.h"
 #include "game/profile/MenuController.h"
@@ -25,6 +24,7 @@ namespace {
 
 constexpr const char* kFirstUserIdKey = property::kFirstUserId;
 constexpr const char* kSecondUserIdKey = property::kSecondUserId;
+constexpr const char* kMatchIdKey = property::kMatchId;
 
 // The pump's call that keeps a frame due while a connection is open.
 const std::string kServiceTick = "ServiceTick";
@@ -136,7 +136,7 @@ OnlineSession::OnlineSession(Settings settings)
       m_chatRelay(std::make_unique<ChatRelay>(*this)),
       m_chat(std::make_unique<net::ChatClient>(clientSettings(m_settings.server, m_settings.server.chatPort),
                                                m_chatRelay.get())),
-      m_pay([](int amount) { wallet::add(amount); }),
+      m_records(std::make_unique<StoredRecords>()),
       m_showMenuMessage([](const std::string& line) { MenuController::showMenuMessage(line); }),
       m_showBoardNotice([](const std::string& line) { showNotice(line); }) {
   m_rooms->addListener(this);
@@ -177,6 +177,18 @@ void OnlineSession::keepAlive() {
 }
 
 void OnlineSession::onFrame() {
+  // the player left the match scene while its connection was being brought back: that is leaving
+  if (m_rejoin && m_world && !m_world->sceneLoadPending() &&
+      m_world->activeSceneIndex() != m_settings.matchScene) {
+    m_rejoin.reset();
+    if (m_rooms->isConnected() && !m_rooms->inRoom()) {
+      m_rooms->joinLobby(std::string(kLobbyName));
+      setPhase(SessionPhase::Connecting);
+    } else if (!m_rooms->inRoom()) {
+      m_rooms->disconnect();
+      setPhase(SessionPhase::Offline);
+    }
+  }
   tryRejoin();
   tendQuickMatch();
   if (m_resumeAfterLoad && m_world && !m_world->sceneLoadPending()) {
@@ -204,17 +216,23 @@ void OnlineSession::onFrame() {
 
 // ----- the menu side
 
-void OnlineSession::connect(const std::string& userId) { open(userId, true); }
+void OnlineSession::connect(const std::string& name) { open(name, true); }
 
-void OnlineSession::open(const std::string& userId, bool reportFailure) {
+void OnlineSession::open(const std::string& name, bool reportFailure) {
   if (m_rooms->state() != net::ClientState::Disconnected) {
     m_reportConnectFailure = m_reportConnectFailure || reportFailure;
     return;
   }
   m_reportConnectFailure = reportFailure;
-  m_userId = userId;
-  m_rooms->setNickName(userId);
-  if (m_rooms->connect(userId)) setPhase(SessionPhase::Connecting);
+  m_nickName = name;
+  m_rooms->setNickName(name);
+  if (openWithCredential()) setPhase(SessionPhase::Connecting);
+}
+
+bool OnlineSession::openWithCredential() {
+  // a device without one yet is issued its identity in the Welcome, and keeps it for good
+  const Credential stored = m_records->credential();
+  return stored.empty() ? m_rooms->connect() : m_rooms->connect(stored.userId, stored.token);
 }
 
 // A connection nobody asked for just now (the menu's sign-in) fails quietly: offline play
@@ -393,8 +411,20 @@ std::string OnlineSession::otherUserId() const {
   if (roomSize() == 2 && stored && stored->isString() && !stored->asString().empty())
     return stored->asString();
   for (const net::Player& p : room->players())
-    if (p.actor != m_rooms->localActor()) return p.userId;
+    if (p.actor != m_rooms->localActor()) return p.nickName;
   return {};
+}
+
+std::string OnlineSession::nameOf(const std::string& userId) const {
+  if (userId == m_userId) return m_nickName;
+  if (const net::Room* room = m_rooms->currentRoom())
+    for (const net::Player& p : room->players())
+      if (p.userId == userId && !p.nickName.empty()) return p.nickName;
+  // a player away from the match is in its seats still
+  if (!m_matchUpdates.empty())
+    for (const auto& seat : m_matchUpdates.back().state.seats)
+      if (seat.userId == userId && !seat.nickName.empty()) return seat.nickName;
+  return userId;
 }
 
 std::string OnlineSession::roomName() const {
@@ -458,13 +488,30 @@ std::string OnlineSession::takePendingMenuMessage() { return std::exchange(m_pen
 
 void OnlineSession::onConnectedToMaster() {
   // also after leaving a room: back to the lobby, where rooms are made and joined; after a drop
-  // mid-match, straight back into the match's room
+  // mid-match, straight back into the match's room; with a match under way left by an earlier
+  // run (killed, or closed while its connection was down), back into that one
   m_userId = m_rooms->userId();
-  if (m_rejoin)
+  m_freshIdentityAsked = false;
+  const Credential stored = m_records->credential();
+  if (stored.userId != m_userId || stored.token != m_rooms->token())
+    m_records->keepCredential({m_userId, m_rooms->token()});
+  if (m_chat->state() == net::ChatState::Disconnected) m_chat->connect(m_userId, m_rooms->token());
+  if (m_asking) {
+    askHowItEnded();
+    return;
+  }
+  if (m_rejoin) {
     m_rooms->joinRoom(m_matchRoom);
-  else
-    m_rooms->joinLobby(std::string(kLobbyName));
-  if (m_chat->state() == net::ChatState::Disconnected) m_chat->connect(m_userId);
+    return;
+  }
+  if (std::optional<PendingMatch> pending = m_records->pendingMatch(); pending && !m_resuming) {
+    m_resuming = *pending;
+    setPhase(SessionPhase::Reconnecting);
+    notice(std::string(text::kBackToMatch));
+    m_rooms->joinRoom(pending->room);
+    return;
+  }
+  m_rooms->joinLobby(std::string(kLobbyName));
 }
 
 void OnlineSession::onJoinedLobby() {
@@ -474,8 +521,49 @@ void OnlineSession::onJoinedLobby() {
     setPhase(SessionPhase::Searching);
 }
 
+bool OnlineSession::enteredMatchRoom(const std::string& matchId) {
+  const net::Room* room = m_rooms->currentRoom();
+  const net::Value* id = room ? room->property(kMatchIdKey) : nullptr;
+  if (!matchId.empty() && id && id->isString() && id->asString() == matchId) return true;
+  // a room of that name that is not the match's (it ended and the name was taken again)
+  m_asking =
+      m_rejoin ? PendingMatch{m_matchId, m_matchRoom, seatNumber(m_seat), m_ledger.stake()} : *m_resuming;
+  if (m_resuming) m_ledger = CoinLedger(m_resuming->stake);  // the match of an earlier run, settled afresh
+  m_rejoin.reset();
+  m_resuming.reset();
+  m_rooms->leaveRoom();  // how it ended is asked back on the master side
+  return false;
+}
+
+void OnlineSession::resumeOnMenu() {
+  // a game started again while its match went on: its seat, then the match scene, which lays
+  // the board out from the server's whole match (it follows the room's entry)
+  const PendingMatch match = *std::exchange(m_resuming, std::nullopt);
+  m_matchUpdates.clear();
+  m_seat = seatFromNumber(match.seat);
+  OnlineMatch::seat = colourOfSeatNumber(match.seat);
+  m_roomStake = match.stake.perPlayer;
+  m_chatChannel = roomName();
+  m_chatSubscribed = false;
+  if (m_chat->canChat()) m_chat->subscribe({m_chatChannel}, 0);
+  beginMatch();
+  m_matchId = match.matchId;
+  m_matchRecorded = true;
+  m_resumedMatch = true;
+  setPhase(SessionPhase::MatchLoading);
+  notice(std::string(text::kBackInMatch));
+  m_rooms->setDeliveryPaused(true);
+  m_resumeAfterLoad = true;
+  if (m_world) m_world->loadScene(m_settings.matchScene);
+}
+
 void OnlineSession::onJoinedRoom() {
+  if (m_resuming) {
+    if (enteredMatchRoom(m_resuming->matchId)) resumeOnMenu();
+    return;
+  }
   if (m_rejoin) {
+    if (!enteredMatchRoom(m_matchId)) return;
     // back in the seat the server held: the match scene stays, the server sends its whole match
     m_rejoin.reset();
     m_chatChannel = roomName();
@@ -507,13 +595,13 @@ void OnlineSession::onJoinedRoom() {
 }
 
 void OnlineSession::claimSeat() {
-  // By order of entering: Blue, Green, Yellow, Red; each writes its user id under its order.
+  // By order of entering: Blue, Green, Yellow, Red; each writes its name under its order.
   const int order = entryOrder();
   m_seat = seatForEntryOrder(order);
   OnlineMatch::seat = colourOfSeatNumber(seatNumber(m_seat));
   MatchConfig::mode = GameMode::Online;
   if (m_seat == OnlineSeat::None) return;
-  m_rooms->setRoomProperties({{property::kUserIdByEntering[order - 1], m_userId}});
+  m_rooms->setRoomProperties({{property::kUserIdByEntering[order - 1], m_nickName}});
 }
 
 void OnlineSession::noteRoomCount() {
@@ -526,10 +614,15 @@ void OnlineSession::noteRoomCount() {
 }
 
 void OnlineSession::onJoinRoomFailed(net::ErrorCode code, const std::string& message) {
-  if (m_rejoin) {
-    // the seat is gone (the grace ran out, or the match is over): the match is lost to this phone
+  if (m_rejoin || m_resuming) {
+    // the seat is gone (the grace ran out, the match is over, or the server lost the room)
     if (m_world) m_world->log("online: could not get back into the match: " + message);
-    giveUpRejoin();
+    if (m_resuming) m_ledger = CoinLedger(m_resuming->stake);  // the match of an earlier run, settled afresh
+    m_asking =
+        m_rejoin ? PendingMatch{m_matchId, m_matchRoom, seatNumber(m_seat), m_ledger.stake()} : *m_resuming;
+    m_rejoin.reset();
+    m_resuming.reset();
+    askHowItEnded();
     return;
   }
   m_leaveOnEntry = false;
@@ -576,8 +669,33 @@ void OnlineSession::onDisconnected(net::DisconnectCause cause) {
   m_chat->disconnect();
   m_rooms->setDeliveryPaused(false);
   m_resumeAfterLoad = false;
+  if (cause == net::DisconnectCause::HelloRefused &&
+      m_rooms->helloRefusal() == net::ErrorCode::BadCredential && !m_freshIdentityAsked) {
+    // the server does not know this device's credential (it was started afresh, or forgot it):
+    // a new identity, once; a match the old one played is then unknown to it, and void
+    m_freshIdentityAsked = true;
+    if (m_world) m_world->log("online: the server did not know this device; asking for a new identity");
+    m_records->keepCredential({});
+    if (m_rooms->connect() && !m_rejoin && !m_resuming) setPhase(SessionPhase::Connecting);
+    return;
+  }
   if (m_rejoin) return;  // an attempt to get back failed: the next one follows (tryRejoin)
+  if (m_resuming || m_asking) {
+    // lost again on the way back: the match stays recorded for the next connection
+    m_resuming.reset();
+    m_asking.reset();
+    setPhase(SessionPhase::Offline);
+    if (m_world) m_world->log("online: the connection dropped before the match under way was settled");
+    return;
+  }
   const bool midMatch = was == SessionPhase::Match || was == SessionPhase::MatchLoading;
+  if (midMatch && !m_ledger.decided() && cause == net::DisconnectCause::ServerShutdown) {
+    // the server is going away, and the match with it: nobody has lost it
+    setPhase(SessionPhase::Offline);
+    settleVoid();
+    endMatchOnMenu(std::string(text::kMatchCancelled));
+    return;
+  }
   if (midMatch && !m_ledger.decided() && cause != net::DisconnectCause::ClientDisconnect &&
       cause != net::DisconnectCause::HelloRefused) {
     // a tunnel, a lift, a switch of network: the server keeps the seat for the grace period
@@ -601,14 +719,9 @@ void OnlineSession::onDisconnected(net::DisconnectCause cause) {
     return;
   }
   if (was == SessionPhase::Match || was == SessionPhase::MatchLoading) {
-    // a match we can no longer finish is one we left: the penalty, once (a dodge otherwise)
+    // let go of on purpose while undecided: the penalty, once
     settleQuit();
-    notice(std::string(text::kConnectionLost));
-    forEachSessionListener(
-        [](SessionListener& l) { l.onConnectionLost(std::string(text::kConnectionLost)); });
-    // the menu shows it again once it has loaded
-    m_pendingMenuMessage = std::string(text::kConnectionLost);
-    if (m_world) m_world->loadScene(m_settings.menuScene);
+    endMatchOnMenu(std::string(text::kConnectionLost));
     return;
   }
   menuMessage(std::string(text::kConnectionLost));
@@ -619,7 +732,7 @@ void OnlineSession::onPlayerEnteredRoom(const net::Player& player) {
   if (m_phase == SessionPhase::Match && away != m_away.end()) {
     // a player's connection came back into its seat
     m_away.erase(away);
-    notice(roomSize() == 2 ? std::string(text::kOpponentBack) : text::playerBack(shownName(player.userId)));
+    notice(roomSize() == 2 ? std::string(text::kOpponentBack) : text::playerBack(nameOf(player.userId)));
   }
   noteRoomCount();
   changed();
@@ -629,18 +742,20 @@ void OnlineSession::onPlayerLeftRoom(const net::Player& player) {
   if (m_phase == SessionPhase::Waiting) {
     // Before the match: everyone after the leaver moves up a place in the order of entering,
     // so the seats stay Blue, Green, Yellow, Red as the server will give them. Each writes its
-    // own id under its new order; the first clears the place now empty.
+    // own name under its new order; the first clears the place now empty.
     const int order = entryOrder();
     const OnlineSeat was = m_seat;
     m_seat = seatForEntryOrder(order);
     OnlineMatch::seat = colourOfSeatNumber(seatNumber(m_seat));
     PropertyMap changes;
-    if (m_seat != was && order >= 1) changes.emplace(property::kUserIdByEntering[order - 1], m_userId);
+    if (m_seat != was && order >= 1) changes.emplace(property::kUserIdByEntering[order - 1], m_nickName);
     if (order == 1 && playersInRoom() < kMaxOnlinePlayers)
       changes.emplace(property::kUserIdByEntering[playersInRoom()], std::string());
     if (!changes.empty()) m_rooms->setRoomProperties(changes);
     if (!m_quick)
-      menuMessage(roomSize() == 2 ? std::string(text::kFriendLeftRoom) : text::playerLeftRoom(player.userId));
+      menuMessage(roomSize() == 2
+                      ? std::string(text::kFriendLeftRoom)
+                      : text::playerLeftRoom(player.nickName.empty() ? player.userId : player.nickName));
     noteRoomCount();
     changed();
     return;
@@ -652,8 +767,7 @@ void OnlineSession::onPlayerLeftRoom(const net::Player& player) {
         m_away.emplace(player.userId, OpponentAbsence(m_settings.graceSeconds)).first->second;
     absence.left(now());
     const int seconds = absence.secondsLeft(now());
-    notice(roomSize() == 2 ? text::opponentAway(seconds)
-                           : text::playerAway(shownName(player.userId), seconds));
+    notice(roomSize() == 2 ? text::opponentAway(seconds) : text::playerAway(nameOf(player.userId), seconds));
     double grace = m_settings.graceSeconds;
     forEachSessionListener([grace](SessionListener& l) { l.onOpponentAway(grace); });
   }
@@ -666,6 +780,7 @@ void OnlineSession::onLevelLoad(int level) {
   m_quick.reset();  // found and started: from here it is a match like any other
   beginMatch();
   setPhase(SessionPhase::MatchLoading);
+  recordMatchStart();  // when the server has named the match already
   // hold the room's messages until the match scene has started and listens
   m_rooms->setDeliveryPaused(true);
   m_resumeAfterLoad = true;
@@ -682,10 +797,38 @@ void OnlineSession::onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update
     for (const auto& seat : update.state.seats)
       if (seat.seat == update.event.seat && m_away.erase(seat.userId) > 0 &&
           update.state.phase != ::ludo::wire::MatchPhase::Over)
-        notice(text::playerLeftMatch(shownName(seat.userId)));
+        notice(text::playerLeftMatch(nameOf(seat.userId)));
   }
+  recordMatchStart();
   settleOnServerResult(update);
   forEachSessionListener([&](SessionListener& l) { l.onMatchUpdate(update); });
+}
+
+void OnlineSession::onMatchOutcome(const std::string& matchId,
+                                   const std::optional<::ludo::wire::rooms::MatchRecord>& record) {
+  if (!m_asking || matchId != m_asking->matchId) return;
+  m_asking.reset();
+  if (record && !record->cancelled) {
+    // it was played out while this phone was away: staying away is no way out of a loss
+    const bool won = record->place == 1;
+    settleResult(won);
+    endMatchOnMenu(text::endedWhileAway(won));
+  } else {
+    // cancelled by the server, or unknown to it (started afresh since): nobody pays
+    settleVoid();
+    endMatchOnMenu(std::string(text::kMatchCancelled));
+  }
+  if (m_rooms->isConnected() && !m_rooms->inRoom()) {
+    m_rooms->joinLobby(std::string(kLobbyName));
+    setPhase(SessionPhase::Connecting);
+  }
+}
+
+void OnlineSession::askHowItEnded() {
+  if (!m_asking) return;
+  // without the match's name the server cannot be asked: it knows nothing we could settle by
+  if (m_asking->matchId.empty() || !m_rooms->askMatchOutcome(m_asking->matchId))
+    onMatchOutcome(m_asking->matchId, std::nullopt);
 }
 
 void OnlineSession::onServerError(const net::ServerError& error) {
@@ -694,6 +837,15 @@ void OnlineSession::onServerError(const net::ServerError& error) {
     m_quick.reset();
     if (m_phase == SessionPhase::Searching) setPhase(SessionPhase::Lobby);
     menuMessage(text::refused(error.message));
+    return;
+  }
+  if (error.requestOp == ::ludo::wire::Op::AskMatchOutcome && m_asking) {
+    // the server cannot look it up now: the match stays recorded for the next connection
+    if (m_world) m_world->log("online: the server could not say how the match ended: " + error.message);
+    m_asking.reset();
+    endMatchOnMenu(std::string(text::kMatchUnsettled));
+    m_rooms->joinLobby(std::string(kLobbyName));
+    setPhase(SessionPhase::Connecting);
     return;
   }
   if (error.requestOp == ::ludo::wire::Op::StartMatch) {
@@ -722,24 +874,31 @@ void OnlineSession::tryRejoin() {
   // without hammering a server that is down
   m_rejoin->nextTry = t + m_rejoin->backoff;
   m_rejoin->backoff = std::min(m_rejoin->backoff * 2, 4.0);
-  m_rooms->connect(m_userId);
+  openWithCredential();
 }
 
 void OnlineSession::giveUpRejoin() {
+  // connected already: the answer to the way back in is on its way, and settles the match
+  if (m_rooms->isConnected()) return;
+  // the server never answered within the grace: whether it lost the match or this phone's
+  // network was down, only the server can say; the match stays recorded until it does
   m_rejoin.reset();
-  // a match we can no longer finish is one we left: the penalty, once (a dodge otherwise)
-  settleQuit();
-  notice(std::string(text::kConnectionLost));
-  forEachSessionListener([](SessionListener& l) { l.onConnectionLost(std::string(text::kConnectionLost)); });
-  m_pendingMenuMessage = std::string(text::kConnectionLost);
-  if (m_rooms->isConnected() && !m_rooms->inRoom()) {
-    m_rooms->joinLobby(std::string(kLobbyName));
-    setPhase(SessionPhase::Connecting);
-  } else {
-    m_rooms->disconnect();
-    setPhase(SessionPhase::Offline);
+  m_rooms->disconnect();
+  setPhase(SessionPhase::Offline);
+  endMatchOnMenu(std::string(text::kMatchUnsettled));
+}
+
+void OnlineSession::endMatchOnMenu(const std::string& text) {
+  notice(text);
+  forEachSessionListener([&text](SessionListener& l) { l.onConnectionLost(text); });
+  if (!m_world) return;
+  if (!m_world->sceneLoadPending() && m_world->activeSceneIndex() == m_settings.menuScene) {
+    menuMessage(text);
+    return;
   }
-  if (m_world) m_world->loadScene(m_settings.menuScene);
+  // the menu shows it again once it has loaded
+  m_pendingMenuMessage = text;
+  m_world->loadScene(m_settings.menuScene);
 }
 
 // ----- the match's coins and the other player's absence
@@ -748,6 +907,9 @@ void OnlineSession::beginMatch() {
   // every match starts clean, however the last one ended
   ++m_matchNumber;
   m_matchRoom = roomName();
+  m_matchId.clear();
+  m_matchRecorded = false;
+  m_resumedMatch = false;
   m_rejoin.reset();
   const int seats =
       m_matchUpdates.empty() ? playersInRoom() : static_cast<int>(m_matchUpdates.back().state.seats.size());
@@ -764,21 +926,37 @@ void OnlineSession::beginMatch() {
   MatchProgress::mainPlayerWon = false;
   MatchProgress::stepsLeft = 0;
   MatchConfig::mode = GameMode::Online;
-  Identity::userId = m_userId;
+  Identity::userId = m_nickName;
   Identity::otherUserId = otherUserId();
 }
 
+void OnlineSession::recordMatchStart() {
+  if (m_matchRecorded || (m_phase != SessionPhase::Match && m_phase != SessionPhase::MatchLoading)) return;
+  const net::Room* room = m_rooms->currentRoom();
+  const net::Value* id = room ? room->property(kMatchIdKey) : nullptr;
+  if (!id || !id->isString()) return;
+  // kept from now until its coins are settled, so a kill cannot walk away from it
+  m_matchId = id->asString();
+  m_matchRecorded = true;
+  m_records->recordMatch({m_matchId, roomName(), seatNumber(m_seat), m_ledger.stake()});
+}
+
 int OnlineSession::settleResult(bool won) {
+  if (m_ledger.decided()) return 0;
   int change = m_ledger.settleResult(won);
-  if (change != 0 && m_pay) m_pay(change);
+  m_records->settle(change);
   return change;
 }
 
 int OnlineSession::settleQuit() {
-  if (m_matchNumber == 0) return 0;  // no match was ever loaded
+  if (m_matchNumber == 0 || m_ledger.decided()) return 0;  // no match was ever loaded, or paid
   int change = m_ledger.settleQuit();
-  if (change != 0 && m_pay) m_pay(change);
+  m_records->settle(change);
   return change;
+}
+
+void OnlineSession::settleVoid() {
+  if (m_ledger.settleVoid()) m_records->settle(0);
 }
 
 int OnlineSession::opponentSecondsLeft() const {
@@ -797,11 +975,6 @@ const ::ludo::wire::rooms::MatchSeat* OnlineSession::matchSeatOf(const std::stri
   for (const auto& seat : m_matchUpdates.back().state.seats)
     if (seat.userId == userId) return &seat;
   return nullptr;
-}
-
-std::string OnlineSession::shownName(const std::string& userId) const {
-  const auto* seat = matchSeatOf(userId);
-  return seat && !seat->nickName.empty() ? seat->nickName : userId;
 }
 
 double OnlineSession::now() const { return m_world ? m_world->clock().unscaledTime : 0.0; }
@@ -823,7 +996,8 @@ void OnlineSession::settleOnServerResult(const ::ludo::wire::rooms::MatchUpdate&
 }
 
 void OnlineSession::onApplicationQuit() {
-  if (m_phase == SessionPhase::Match || m_phase == SessionPhase::MatchLoading) settleQuit();
+  // quitting the game is leaving on purpose, also while the connection is being brought back
+  if (m_phase == SessionPhase::Match || m_phase == SessionPhase::MatchLoading || m_rejoin) settleQuit();
 }
 
 // ----- chat callbacks

@@ -16,9 +16,13 @@
 //                                     channel (the room's name), sender named by the service
 //   session->addSessionListener(this) the server's match updates, the other player away, our
 //                                     connection lost; matchUpdates() those sent before
-//   session->seat(), ownUserId(), otherUserId(), roomName(), roomSize(), matchNumber()
+//   session->seat(), ownUserId(), ownName(), otherUserId(), nameOf(userId), roomName(), roomSize(),
+//   matchNumber(), resumedMatch()
 //   session->settleResult(won), settleQuit()  the match's coins, paid once whoever asks again
 //   session->matchStake()             what each player put in the pot
+// This device's identity at the server (a user id and a secret token the rooms service issued at
+// its first connection) and the match under way live in the session's records (SessionRecords),
+// so a game killed mid-match goes back into it, or settles it, at its next connection.
 // While the match scene loads, room deliveries wait, so the scene's behaviours can add their
 // listeners in start() and still hear every object and call of the match.
 #include <chrono>
@@ -33,6 +37,7 @@
 #include "game/core/RoomsGateway.h"
 #include "game/online/OnlineSeat.h"
 #include "game/online/ServerAddress.h"
+#include "game/online/SessionRecords.h"
 #include "game/online/match/MatchResult.h"
 #include "ludo/net/ChatClient.hpp"
 #include "ludo/net/RoomsClient.hpp"
@@ -94,7 +99,8 @@ class SessionListener {
   virtual void onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update) {}
   /// This phone is back in its match after its connection dropped; the server's whole match follows.
   virtual void onRejoined() {}
-  /// This phone lost its own connection during a room or match; the menu loads right after.
+  /// This phone's match is over for it without being played out (its connection is lost for
+  /// good, or the server cancelled the match); the menu loads right after.
   virtual void onConnectionLost(const std::string& notice) {}
 };
 
@@ -123,11 +129,13 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   void keepAlive();
 
   // ----- the menu side
-  /// Connects both services as `userId` unless already connected; the lobby "kkkk" follows.
-  void connect(const std::string& userId);
-  /// Connects as the stored user id in the background (a sign-in); a failure is only logged.
+  /// Connects both services unless already connected, under this device's credential (one is
+  /// issued at the first connection), shown to the others as `name`; the lobby "kkkk" follows,
+  /// or the match under way when the records hold one.
+  void connect(const std::string& name);
+  /// Connects as the stored player name in the background (a sign-in); a failure is only logged.
   void connect() override;
-  /// Connects as the stored user id for the online button; a failure gets a message.
+  /// Connects as the stored player name for the online button; a failure gets a message.
   void connectForPlayer() override;
   /// Opens the room named by `roomCode` for `players` (2 to 4) with the match's starting
   /// properties (joins it if it exists).
@@ -173,13 +181,20 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   bool connecting() const override { return m_phase == SessionPhase::Connecting; }
   /// This phone's seat in the current room (by its order of entering; kept until the next room).
   OnlineSeat seat() const { return m_seat; }
-  /// The user id this process connected with.
+  /// The user id the server knows this device by (issued by it; not shown to players).
   const std::string& ownUserId() const { return m_userId; }
-  /// In a room of two, the other player's user id from the room's "NickName1"/"NickName2"; in a
+  /// This player's name as the others see it.
+  const std::string& ownName() const { return m_nickName; }
+  /// In a room of two, the other player's name from the room's "NickName1"/"NickName2"; in a
   /// larger room the first other player's. Empty until known.
   std::string otherUserId() const;
   /// Every player's user id in the room, in the order they entered (this phone's among them).
   std::vector<std::string> userIdsInRoom() const;
+  /// The name of the player with `userId` in this room or match; the id itself when unknown.
+  std::string nameOf(const std::string& userId) const;
+  /// Whether the match scene was loaded to get back into a match under way (a game started
+  /// again): its board is laid out at once from the server's whole match.
+  bool resumedMatch() const { return m_resumedMatch; }
   /// The room's name (its four-digit code); empty outside a room.
   std::string roomName() const;
   int playersInRoom() const;
@@ -203,11 +218,13 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   int settleQuit();
   /// What the current (or last) match puts at stake: each player's stake and the players.
   const Stake& matchStake() const { return m_ledger.stake(); }
-  /// Won, Lost, Quit or Undecided, for the match loaded last.
+  /// Won, Lost, Quit, Cancelled or Undecided, for the match loaded last.
   MatchOutcome matchOutcome() const { return m_ledger.outcome(); }
   bool matchDecided() const { return m_ledger.decided(); }
-  /// Where the coins go (the wallet by default; tests count them).
-  void setCoinPayer(std::function<void(int)> pay) { m_pay = std::move(pay); }
+  /// Where the credential, the match under way and the coins are kept (the preference store and
+  /// the wallet by default; tests keep them in memory). Set before connecting.
+  void setRecords(std::unique_ptr<SessionRecords> records) { m_records = std::move(records); }
+  SessionRecords& records() { return *m_records; }
   /// Whole seconds the player gone longest has left to come back; 0 when nobody is away.
   int opponentSecondsLeft() const;
   /// Whole seconds the player `userId` has left to come back; 0 when not away.
@@ -259,6 +276,8 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   void onPlayerLeftRoom(const ::ludo::net::Player& player) override;
   void onLevelLoad(int level) override;
   void onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update) override;
+  void onMatchOutcome(const std::string& matchId,
+                      const std::optional<::ludo::wire::rooms::MatchRecord>& record) override;
   void onQuickMatchFound(const ::ludo::wire::rooms::QuickMatchFound& found) override;
   void onServerError(const ::ludo::net::ServerError& error) override;
   // The chat client's callbacks (its listener shares names with the rooms listener's).
@@ -273,17 +292,27 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   void setPhase(SessionPhase phase);
   void menuMessage(const std::string& text);
   void notice(const std::string& text);
-  void open(const std::string& userId, bool reportFailure);
+  void open(const std::string& name, bool reportFailure);
+  bool openWithCredential();
   void claimSeat();
   int entryOrder() const;
   void noteRoomCount();
   void tendQuickMatch();
   void beginMatch();
   const ::ludo::wire::rooms::MatchSeat* matchSeatOf(const std::string& userId) const;
-  std::string shownName(const std::string& userId) const;
   void tryRejoin();
   void giveUpRejoin();
+  // Back in a room after a drop or a restart: true when it is the match's own room.
+  bool enteredMatchRoom(const std::string& matchId);
+  void resumeOnMenu();
+  // The way back into the match is shut: the server says how it ended, or knows nothing of it.
+  void askHowItEnded();
   void settleOnServerResult(const ::ludo::wire::rooms::MatchUpdate& update);
+  void recordMatchStart();
+  void settleVoid();
+  void pay(int change);
+  // The match is over for this phone without being played out: the notice, then the menu.
+  void endMatchOnMenu(const std::string& text);
   double now() const;
   void changed();
   template <class Fn>
@@ -295,7 +324,9 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   std::unique_ptr<::ludo::net::ChatClient> m_chat;
   engine::World* m_world = nullptr;
   SessionPhase m_phase = SessionPhase::Offline;
+  std::unique_ptr<SessionRecords> m_records;
   std::string m_userId;
+  std::string m_nickName;
   std::string m_requestedRoom;  // the room a create or join request asked for
   std::string m_chatChannel;    // subscribed, or being subscribed
   bool m_chatSubscribed = false;
@@ -324,6 +355,14 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   std::vector<HeldChat> m_heldChat;
   std::vector<::ludo::wire::rooms::MatchUpdate> m_matchUpdates;
   std::string m_matchRoom;  // the room of the match loaded last
+  std::string m_matchId;    // its "MatchId", once the server has named it
+  bool m_matchRecorded = false;
+  // A match the records held when this run connected: getting back into it from the menu.
+  std::optional<PendingMatch> m_resuming;
+  // How a match this phone could not get back into ended, asked of the server.
+  std::optional<PendingMatch> m_asking;
+  bool m_resumedMatch = false;
+  bool m_freshIdentityAsked = false;  // the server did not know our credential: a new one, once
   // A match whose connection dropped: the seat is the server's to hold for the grace period.
   struct Rejoin {
     double deadline = 0;  // when the server gives the seat away
@@ -335,7 +374,6 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   CoinLedger m_ledger;
   std::map<std::string, OpponentAbsence> m_away;  // the match's players gone from the room, by user id
   bool m_forfeitAnnounced = false;
-  std::function<void(int)> m_pay;
   std::string m_lastNotice;
   std::string m_pendingMenuMessage;
   std::function<void(const std::string&)> m_showMenuMessage;

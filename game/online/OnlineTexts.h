@@ -16,6 +16,12 @@ inline constexpr std::string_view kOpponentForfeited = "Opponent left: you win";
 inline constexpr std::string_view kBackInMatch = "Back in the match";
 inline constexpr std::string_view kOpponentBack = "Opponent is back";
 inline constexpr std::string_view kNoPlayersYet = "No players found yet";
+// The server ended the match without a result (it shut down, or lost the room): nobody pays.
+inline constexpr std::string_view kMatchCancelled = "The match was cancelled; your stake is back";
+// The grace ran out without the server answering: the match waits for what the server says.
+inline constexpr std::string_view kMatchUnsettled =
+    "Connection to the game server lost: the match is settled when it answers again";
+inline constexpr std::string_view kBackToMatch = "Back to your match...";
 
 inline std::string noSuchRoom(std::string_view code) { return "No room with the code " + std::string(code); }
 inline std::string roomFull(std::string_view code) { return "Room " + std::string(code) + " is full"; }
@@ -31,6 +37,9 @@ inline std::string unreachable(std::string_view where) {
 inline std::string refused(std::string_view why) { return "The game server refused us: " + std::string(why); }
 inline std::string reconnecting(int seconds) {
   return "Connection lost, reconnecting... " + std::to_string(seconds) + " s";
+}
+inline std::string endedWhileAway(bool won) {
+  return std::string("Your match ended while you were away: ") + (won ? "you win" : "you lose");
 }
 inline std::string opponentAway(int seconds) {
   return "Opponent left: waiting " + std::to_string(seconds) + " s";

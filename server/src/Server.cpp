@@ -13,8 +13,10 @@
 #include "cluster/ClusterChatStore.hpp"
 #include "cluster/ClusterQuickMatches.hpp"
 #include "cluster/ClusterRoomStore.hpp"
+#include "cluster/ClusterUserStore.hpp"
 #include "rooms/MemoryRoomStore.hpp"
 #include "rooms/ShardRoomStore.hpp"
+#include "users/MemoryUserStore.hpp"
 
 namespace ludo::server {
 
@@ -39,8 +41,10 @@ void stopService(asio::io_context& io, WsListener& listener, Service& service) {
 Server::Server(ServerSettings settings)
     : m_settings(std::move(settings)),
       m_sendBudget(m_settings.connection.maxTotalQueuedBytes),
+      m_users(makeUserStore()),
+      m_issuing(m_settings.users.identitiesPerMinute),
       m_shards(std::max(1u, m_settings.roomsThreads), m_settings.rooms.failedJoinsPerMinute),
-      m_chat(m_chatIo, m_settings, makeChatStore()) {
+      m_chat(m_chatIo, m_settings, makeChatStore(), UserAccess{*m_users, m_chatUsers}) {
   if (m_settings.cluster.enabled()) {
     if (m_settings.cluster.nodeId.empty()) m_settings.cluster.nodeId = ClusterRoomStore::madeUpNodeId();
     // cluster: strangers are paired across the realm; each group goes to its seekers' threads here
@@ -57,7 +61,8 @@ Server::Server(ServerSettings settings)
   for (std::size_t i = 0; i < m_shards.count(); ++i) {
     auto shard = std::make_unique<RoomsShard>();
     shard->service =
-        std::make_unique<RoomsService>(shard->io, m_settings, makeRoomStore(shard->io, i), &m_shards, i);
+        std::make_unique<RoomsService>(shard->io, m_settings, makeRoomStore(shard->io, i),
+                                       UserAccess{*m_users, m_roomsUsers, &m_issuing}, &m_shards, i);
     m_shards.enrol(i, shard->io, *shard->service);
     m_rooms.push_back(std::move(shard));
   }
@@ -83,6 +88,13 @@ std::unique_ptr<RoomStore> Server::makeRoomStore(asio::io_context& io, std::size
       std::make_unique<ClusterRoomStore>(io, m_settings.cluster, m_settings.rooms, std::move(nodeId));
   m_clusterRooms.push_back(store.get());
   return store;
+}
+
+std::unique_ptr<UserStore> Server::makeUserStore() {
+  if (!m_settings.cluster.enabled())
+    return std::make_unique<MemoryUserStore>(m_settings.users.keepMatchRecords);
+  // cluster: every node checks the same credentials
+  return std::make_unique<ClusterUserStore>(m_settings.cluster, m_settings.users.keepMatchRecords);
 }
 
 std::unique_ptr<ChatStore> Server::makeChatStore() {

@@ -14,6 +14,9 @@
 #include "net/WsListener.hpp"
 #include "rooms/RoomShards.hpp"
 #include "rooms/RoomsService.hpp"
+#include "users/ConnectedUsers.hpp"
+#include "users/IssueLimiter.hpp"
+#include "users/UserStore.hpp"
 
 namespace ludo::server {
 
@@ -43,10 +46,16 @@ class Server {
 
   std::unique_ptr<RoomStore> makeRoomStore(asio::io_context& io, std::size_t shard);
   std::unique_ptr<ChatStore> makeChatStore();
+  std::unique_ptr<UserStore> makeUserStore();
 
  private:
   ServerSettings m_settings;
   SendBudget m_sendBudget;
+  // Who is who, for both services; it outlives them (a cluster's records are written at shutdown).
+  std::unique_ptr<UserStore> m_users;
+  ConnectedUsers m_roomsUsers;
+  ConnectedUsers m_chatUsers;
+  IssueLimiter m_issuing;
   asio::io_context m_chatIo{1};
   std::vector<ClusterRoomStore*> m_clusterRooms;  // cluster: one per rooms thread when joined to other nodes
   RoomShards m_shards;

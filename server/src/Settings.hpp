@@ -60,6 +60,12 @@ struct MatchSettings {
   std::vector<std::uint32_t> quickMatchStakes{100, 500, 1000};
 };
 
+// Who is who: the identities the rooms service issues and what it keeps of each user.
+struct UserSettings {
+  double identitiesPerMinute = 30;                     // new user ids per client address (twice at once)
+  Millis keepMatchRecords{7LL * 24 * 60 * 60 * 1000};  // how long a player's match results are kept
+};
+
 struct ChatLimits {
   std::size_t historyLength = 100;  // messages kept per channel
   std::size_t maxMessageBytes = 1024;
@@ -93,6 +99,7 @@ struct ServerSettings {
   RoomsLimits rooms;
   ChatLimits chat;
   MatchSettings match;
+  UserSettings users;
   ClusterSettings cluster;  // cluster
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,11 +64,12 @@ class QuickMatches : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(server.started()); }
 
-  WireClient& player(const std::string& user) {
+  // A player by name in the lobby; the id the service issued it is in `ids`.
+  WireClient& player(const std::string& name) {
     clients.push_back(std::make_unique<WireClient>());
     WireClient& c = *clients.back();
     EXPECT_TRUE(c.connect(server.roomsPort()));
-    c.helloRooms(user);
+    ids[name] = c.helloRooms(name);
     c.send(JoinLobby{2, "kkkk", wire::LobbyType::Default});
     c.expectRooms<JoinedLobby>();
     c.expectRooms<RoomList>();
@@ -92,6 +94,7 @@ class QuickMatches : public ::testing::Test {
 
   ServerProcess server{{"--threads", "4"}};
   std::vector<std::unique_ptr<WireClient>> clients;
+  std::map<std::string, std::string> ids;
 };
 
 }  // namespace
@@ -111,8 +114,8 @@ TEST_F(QuickMatches, SixPlayersAtOneStakeMakeThreeMatchesAndAnotherStakeWaits) {
     EXPECT_EQ(first, found[2 * pair + 1]) << "both are told the same room";
     EXPECT_EQ(first.stake, 100u);
     EXPECT_EQ(first.players, 2u);
-    EXPECT_EQ(first.users,
-              (wire::StringList{"p" + std::to_string(2 * pair), "p" + std::to_string(2 * pair + 1)}));
+    EXPECT_EQ(first.users, (wire::StringList{ids["p" + std::to_string(2 * pair)],
+                                             ids["p" + std::to_string(2 * pair + 1)]}));
     for (int other = 0; other < pair; ++other) EXPECT_NE(first.room, found[2 * other].room);
   }
   EXPECT_FALSE(foundWithin(dearer, 500ms)) << "nobody else plays for 500";
@@ -127,7 +130,7 @@ TEST_F(QuickMatches, ACancelLeavesTheQueueAndRefusalsSayWhy) {
   EXPECT_EQ(ann.expectRooms<wire::Ack>().requestOp, static_cast<std::uint8_t>(wire::Op::CancelQuickMatch));
   ask(bob, 100, 2);
   ask(cid, 100, 2);
-  EXPECT_EQ(bob.expectRooms<QuickMatchFound>().users, (wire::StringList{"bob", "cid"}));
+  EXPECT_EQ(bob.expectRooms<QuickMatchFound>().users, (wire::StringList{ids["bob"], ids["cid"]}));
   EXPECT_FALSE(foundWithin(ann, 300ms)) << "a cancelled search finds nobody";
 
   struct Case {
@@ -158,7 +161,8 @@ TEST_F(QuickMatches, TheRoomFoundHoldsThePlacesOfThoseFound) {
   WireClient& cid = player("cid");
   for (WireClient* c : {&ann, &bob, &cid}) ask(*c, 1000, 3);
   const QuickMatchFound found = ann.expectRooms<QuickMatchFound>();
-  EXPECT_EQ(found.users, (wire::StringList{"ann", "bob", "cid"})) << "the one gone is out of the queue";
+  EXPECT_EQ(found.users, (wire::StringList{ids["ann"], ids["bob"], ids["cid"]}))
+      << "the one gone is out of the queue";
   for (WireClient* c : {&bob, &cid}) EXPECT_EQ(c->expectRooms<QuickMatchFound>(), found);
 
   const RoomOptions options{false, true, 3, {}};

@@ -76,7 +76,7 @@ bool ChatPanel::send(const std::string& message) {
 void ChatPanel::onGetMessages(const std::string& from, const ::ludo::net::StringList& senders,
                               const ::ludo::net::StringList& messages) {
   if (!m_log || from != channel) return;
-  const std::vector<Conversation::Line> lines = m_log->receive(senders, messages);
+  const std::vector<Conversation::Line> lines = m_log->receive(senders, messages, nameOf);
   if (lines.empty()) return;
   if (messageSound) messageSound();
   showLatestLines();

@@ -57,6 +57,8 @@ class ChatPanel : public engine::Behaviour, public ::ludo::net::ChatListener {
   std::function<engine::GameObject*(const std::string& sender)> placeOf;
   std::string ownUserId;
   std::string channel;
+  // The name of a sender by the user id the service stamped; the id itself when unset.
+  std::function<std::string(const std::string& userId)> nameOf;
   // Publishes on the room's channel; set by the match, false when the chat is not connected.
   std::function<bool(const std::string& text)> publish;
   std::function<void()> messageSound;

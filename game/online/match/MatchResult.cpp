@@ -65,6 +65,12 @@ int CoinLedger::settleQuit() {
   return -m_stake.perPlayer;
 }
 
+bool CoinLedger::settleVoid() {
+  if (decided()) return false;
+  m_outcome = MatchOutcome::Cancelled;
+  return true;
+}
+
 void OpponentAbsence::left(double now) {
   if (!m_since) m_since = now;
 }

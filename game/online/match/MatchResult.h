@@ -50,7 +50,7 @@ std::string ordinal(int place);
 /// One line of the result's places: "1st  ANN".
 std::string placeLine(int place, std::string_view name);
 
-enum class MatchOutcome { Undecided, Won, Lost, Quit };
+enum class MatchOutcome { Undecided, Won, Lost, Quit, Cancelled };
 
 /// The coins of one match, paid once.
 class CoinLedger {
@@ -60,6 +60,8 @@ class CoinLedger {
   int settleResult(bool won);
   /// The change quitting brings: the stake lost while undecided, 0 once settled.
   int settleQuit();
+  /// The server ended the match without a result: nothing changes hands. False once settled.
+  bool settleVoid();
   MatchOutcome outcome() const { return m_outcome; }
   bool decided() const { return m_outcome != MatchOutcome::Undecided; }
   const Stake& stake() const { return m_stake; }

@@ -88,12 +88,15 @@ void OnlineMatchController::setUp() {
   const auto& said = m_session->matchUpdates();
   seatUp(said.empty() ? seatsOfRoom(m_session->playersInRoom()) : seatsOf(said.front().state));
 
+  // a game started again mid-match: the board is laid out at once from the server's whole match
+  m_resync = m_session->resumedMatch();
   // what the server announced before this scene started (the opening board, at least), then the rest
   for (const Update& u : m_session->matchUpdates()) onMatchUpdate(u);
   m_session->addSessionListener(this);
   m_session->addRoomsListener(this);
   if (ChatPanel* c = chat.get()) {
     c->open(m_session->ownUserId(), m_session->roomName());
+    c->nameOf = [session = m_session](const std::string& userId) { return session->nameOf(userId); };
     c->publish = [session = m_session](const std::string& text) { return session->sendChat(text); };
     // another player's emoji shows by its plate
     c->placeOf = [this](const std::string& sender) -> engine::GameObject* {
@@ -139,11 +142,11 @@ std::string OnlineMatchController::plateName(int seat) const {
   if (m_shown)
     if (const auto* s = seatIn(*m_shown, seat)) return nameOf(*s);
   if (!m_session) return {};
-  if (seat == m_ownSeat) return m_session->ownUserId();
+  if (seat == m_ownSeat) return m_session->ownName();
   // before the server's first word: the room's players by order of entering
   const std::vector<std::string> ids = m_session->userIdsInRoom();
   for (size_t i = 0; i < ids.size(); ++i)
-    if (seatForEntry(static_cast<int>(i) + 1) == seat) return ids[i];
+    if (seatForEntry(static_cast<int>(i) + 1) == seat) return m_session->nameOf(ids[i]);
   return {};
 }
 

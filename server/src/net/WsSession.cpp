@@ -187,7 +187,7 @@ void WsSession::onRead(beast::error_code ec, std::size_t bytes) {
 }
 
 bool WsSession::parseFrames() {
-  while (m_reading && !m_finished && !m_handOffTo) {
+  while (m_reading && !m_finished && !m_handOffTo && !m_paused) {
     if (!m_inFrame) {
       const std::size_t available = m_inEnd - m_inStart;
       if (available < 2) break;
@@ -266,7 +266,7 @@ bool WsSession::parseFrames() {
     m_inFrame = false;
     endFrame();
   }
-  return m_reading && !m_finished && !m_handOffTo;
+  return m_reading && !m_finished && !m_handOffTo && !m_paused;
 }
 
 void WsSession::endFrame() {
@@ -474,7 +474,17 @@ void WsSession::resume() {
   if (m_finished || m_handOffTo) return;  // closed, or already moving on
   tick();
   if (!m_queue.empty()) scheduleFlush();
-  if (parseFrames()) readNext();
+  if (!m_paused && parseFrames()) readNext();
+}
+
+void WsSession::resumeReading() {
+  if (!m_paused) return;
+  m_paused = false;
+  // Posted: the answer that resumes it may come inside a handler of this session's thread.
+  asio::post(m_socket.get_executor(), [self = shared_from_this()] {
+    if (self->m_paused || self->m_finished || self->m_handOffTo || !self->m_open) return;
+    if (self->parseFrames()) self->readNext();
+  });
 }
 
 // ---- time limits --------------------------------------------------------------------
@@ -488,6 +498,7 @@ void WsSession::tick() {
   if (m_finished || m_closing) return;
   const Clock::time_point now = Clock::now();
   const auto idle = m_limits.idleTimeout;
+  if (m_paused) m_lastHeard = now;  // what the client sent waits for us to read it
   if (now - m_lastHeard < idle / 2) m_pingSent = false;
   if (now - m_lastHeard >= idle) return finish(CloseCause::TimedOut);
   if (m_writing && now - m_writeStarted >= idle)

@@ -103,6 +103,12 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   /// Starts a session that arrived by handOff, on its new thread, once its service holds it.
   void resume();
 
+  /// Hands the service no more messages until resumeReading(), for a request
+  /// whose answer comes from elsewhere (the order of a client's requests
+  /// holds); meanwhile the client's silence does not count against it.
+  void pauseReading() { m_paused = true; }
+  void resumeReading();
+
  private:
   using Clock = std::chrono::steady_clock;
 
@@ -179,6 +185,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool m_open = false;
   bool m_closing = false;  // no more messages either way
   bool m_reading = true;   // false once an eject or a failure stops reading
+  bool m_paused = false;   // pauseReading(): no read is under way
   bool m_closeQueued = false;
   bool m_peerClosed = false;    // the client sent its close frame
   bool m_clientClosed = false;  // ... and it came first

@@ -44,10 +44,12 @@ const char* describe(CloseCause cause) {
 }  // namespace
 
 RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
-                           std::unique_ptr<RoomStore> store, RoomShards* shards, std::size_t index)
+                           std::unique_ptr<RoomStore> store, UserAccess users, RoomShards* shards,
+                           std::size_t index)
     : ServiceBase(io, settings, "rooms"),
       m_io(io),
       m_store(std::move(store)),
+      m_users(users),
       m_lobbies(io, *m_store, settings.rooms,
                 [this](SessionId id, const SharedBytes& bytes) {
                   auto it = m_connections.find(id);
@@ -67,8 +69,10 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
 }
 
 void RoomsService::closing(Connection& c, CloseCause cause) {
-  if (c.welcomed)
+  if (c.welcomed) {
     spdlog::info("rooms: {} ({}) left: {}", c.userId, c.peer.session().remote(), describe(cause));
+    m_users.connected.release(c.userId, c.peer.id());
+  }
   leaveQuickMatch(c);
   leaveRoom(c, leaveReasonFor(cause));
   m_lobbies.leave(c.peer.id());
@@ -76,7 +80,24 @@ void RoomsService::closing(Connection& c, CloseCause cause) {
 
 void RoomsService::shutdown(std::function<void()> done) {
   m_lobbies.stop();
+  // The matches under way end here without a result: nobody has lost them.
+  for (const auto& [room, referee] : m_referees)
+    if (!referee->over()) cancelMatch(room, *referee);
   ServiceBase::shutdown(std::move(done));
+}
+
+void RoomsService::replaced(SessionId session) {
+  auto it = m_connections.find(session);
+  if (it == m_connections.end()) return;
+  Connection& c = it->second;
+  spdlog::info("rooms: {} ({}) connected again elsewhere: the old connection is closed", c.userId,
+               c.peer.session().remote());
+  // Out of its room (and any quick match's queue) now, not when its socket is gone: its seat is
+  // the new connection's to take.
+  leaveQuickMatch(c);
+  leaveRoom(c, wire::LeaveReason::Disconnected);
+  m_lobbies.leave(c.peer.id());
+  c.peer.session().close(websocket::close_code::policy_error, "replaced by a new connection of this user");
 }
 
 // ---- helpers -------------------------------------------------------------------
@@ -217,10 +238,65 @@ void RoomsService::handle(Connection& c, const Hello& m) {
   if (badName(c, m.reqId, Op::Hello, checkName("user id", m.userId, maxName, true))) return;
   if (badName(c, m.reqId, Op::Hello, checkName("nick name", m.nickName, maxName, true))) return;
 
-  welcome(c, m.appId, m.appVersion, m.userId.empty() ? madeUpName("guest") : m.userId);
+  if (!m.userId.empty()) {
+    checkCredential(
+        c, m_io, m_users.store, m.userId, m.token,
+        [this, m](Connection& asker, const std::optional<std::pair<ErrorCode, std::string>>& refusal) {
+          if (refusal)
+            return asker.peer.sendError(m.reqId, opByte(Op::Hello), refusal->first, refusal->second);
+          welcomeUser(asker, m, m.userId, {});
+        });
+    return;
+  }
+  // A device's first connection: an identity of its own, kept before it is handed out.
+  const std::string address = FailedJoins::addressOf(c.peer.session().remote());
+  if (m_users.issuing && !m_users.issuing->allow(address)) {
+    c.peer.sendError(m.reqId, opByte(Op::Hello), ErrorCode::LimitExceeded,
+                     "too many new user ids from this address; try again later");
+    return;
+  }
+  std::optional<IssuedIdentity> issued = issueIdentity();
+  const std::string digest = issued ? tokenDigest(issued->token) : std::string();
+  if (digest.empty()) {
+    c.peer.sendError(m.reqId, opByte(Op::Hello), ErrorCode::ServerBusy,
+                     "no user id can be issued now; try again later");
+    return;
+  }
+  awaitAnswer<bool>(
+      c, [&](auto answered) { m_users.store.issue(m_io, issued->userId, digest, std::move(answered)); },
+      [this, m, issued = *issued](Connection& asker, bool kept) {
+        if (!kept)
+          return asker.peer.sendError(m.reqId, opByte(Op::Hello), ErrorCode::ServerBusy,
+                                      "the user directory is unreachable; try again later");
+        welcomeUser(asker, m, issued.userId, issued.token);
+      });
+}
+
+void RoomsService::welcomeUser(Connection& c, const Hello& m, const std::string& userId,
+                               const std::string& issuedToken) {
+  // Refused meanwhile by a Hello that came first? A connection says Hello once.
+  if (c.welcomed) return;
+  welcome(c, m.appId, m.appVersion, userId);
   c.nickName = m.nickName;
-  spdlog::info("rooms: {} ({}) connected, version \"{}\"", c.userId, c.peer.session().remote(), m.appVersion);
-  sendTo(c, wire::Welcome{m.reqId, c.userId});
+  // One connection per user id: the same credential again takes over from the one before.
+  if (std::optional<SessionId> previous = m_users.connected.take(c.userId, c.peer.id())) {
+    if (!m_shards) {
+      replaced(*previous);
+    } else {
+      // Posted to every thread before the Welcome goes: whatever the new connection asks next
+      // reaches the old one's thread after it has let go of its room.
+      for (std::size_t i = 0; i < m_shards->count(); ++i) {
+        const RoomShards::Shard shard = m_shards->shard(i);
+        if (i == m_index)
+          replaced(*previous);
+        else
+          asio::post(*shard.io, [shard, id = *previous] { shard.service->replaced(id); });
+      }
+    }
+  }
+  spdlog::info("rooms: {} ({}) connected{}, version \"{}\"", c.userId, c.peer.session().remote(),
+               issuedToken.empty() ? "" : " as a new user", m.appVersion);
+  sendTo(c, wire::Welcome{m.reqId, c.userId, issuedToken});
 }
 
 void RoomsService::handle(Connection& c, const JoinLobby& m) {
@@ -421,7 +497,12 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   broadcast(key, PlayerLeft{actor, reason});
   if (departure.newMaster) broadcast(key, MasterSwitched{*departure.newMaster});
   // A referee goes with its room; until then a seat left empty waits for its player.
-  if (closed) m_referees.erase(key);
+  if (closed) {
+    // an undecided match ends with its room: nobody has lost it
+    auto held = m_referees.find(key);
+    if (held != m_referees.end() && !held->second->over()) cancelMatch(key, *held->second);
+    m_referees.erase(key);
+  }
   if (referee && !closed) referee->memberLeft(actor);
   if (closed) {
     if (m_shards) m_shards->rooms.fetch_sub(1, std::memory_order_relaxed);
@@ -612,14 +693,26 @@ void RoomsService::startReferee(Connection& c, wire::RequestId reqId) {
 
   broadcast(key, RoomFlagsChanged{0, false, visible});
   listingChanged(key, lobby);
+  // The match's name, for a player who comes back to it or asks how it ended.
+  const std::string matchId = newMatchId().value_or(madeUpName("m"));
+  m_store->update(key, [&](RoomState& state) { state.setServiceProperty(kMatchIdProperty, matchId); });
+  broadcast(key, PropertiesChanged{0, wire::PropertyMap{{kMatchIdProperty, matchId}}});
   const std::uint64_t seed = m_settings.match.seed ? *m_settings.match.seed : randomSeed();
+  const auto seats = static_cast<std::uint8_t>(players.size());
   // The members' map lives as long as the room has members, and the referee no longer.
   RoomMembers* members = c.members;
   auto referee = Referee::create(
       m_io, m_settings.match, players, seed,
       Referee::Outlet{
           [this, key, members](const MatchUpdate& update) { announceMatch(key, *members, update); },
-          [this, members](int seat) { announceTurn(*members, seat); }});
+          [this, members](int seat) { announceTurn(*members, seat); },
+          [this, key, matchId, seats](const SeatHolder& holder, int place) {
+            m_users.store.record(
+                holder.userId,
+                wire::rooms::MatchRecord{matchId, key.name, false, static_cast<std::uint8_t>(holder.seat),
+                                         static_cast<std::uint8_t>(place), seats});
+          }},
+      matchId);
   m_referees.insert_or_assign(key, referee);
   for (const auto& [actor, member] : *c.members) member->referee = referee.get();
   spdlog::info("rooms: {} started the match of room \"{}\" with {} players", c.userId, key.name,
@@ -644,6 +737,30 @@ void RoomsService::announceTurn(const RoomMembers& members, int seat) {
   // room's own copy is brought up to date where it is read: when a member enters.
   const wire::PropertyMap changed{{kTurnProperty, seat}};
   relay(members, 0, [&](wire::Bytes& out) { encodePropertiesChanged(out, 0, changed); });
+}
+
+void RoomsService::cancelMatch(const RoomKey& room, const Referee& referee) {
+  const auto seats = static_cast<std::uint8_t>(referee.seats());
+  for (const SeatHolder& holder : referee.unplaced())
+    m_users.store.record(holder.userId,
+                         wire::rooms::MatchRecord{referee.matchId(), room.name, true,
+                                                  static_cast<std::uint8_t>(holder.seat), 0, seats});
+  spdlog::info("rooms: the match of room \"{}\" was cancelled", room.name);
+}
+
+void RoomsService::handle(Connection& c, const AskMatchOutcome& m) {
+  if (badName(c, m.reqId, Op::AskMatchOutcome,
+              checkName("match id", m.matchId, m_settings.connection.maxNameBytes)))
+    return;
+  // Only the asker's own matches: the records are kept under the user id it proved.
+  awaitAnswer<UserStore::Lookup>(
+      c, [&](auto answered) { m_users.store.outcome(m_io, c.userId, m.matchId, std::move(answered)); },
+      [this, reqId = m.reqId](Connection& asker, UserStore::Lookup found) {
+        if (!found.reached)
+          return asker.peer.sendError(reqId, opByte(Op::AskMatchOutcome), ErrorCode::ServerBusy,
+                                      "the user directory is unreachable; try again later");
+        sendTo(asker, MatchOutcome{reqId, std::move(found.record)});
+      });
 }
 
 void RoomsService::rejoinMatch(Connection& c) {

@@ -22,6 +22,7 @@
 #include "rooms/QuickMatchQueues.hpp"
 #include "rooms/RoomShards.hpp"
 #include "rooms/RoomStore.hpp"
+#include "users/UserAccess.hpp"
 
 namespace ludo::server {
 
@@ -51,7 +52,7 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   // One thread's service. With `shards`, it is shard `index` of several and
   // its store is a ShardRoomStore; without, it holds every room.
   RoomsService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<RoomStore> store,
-               RoomShards* shards = nullptr, std::size_t index = 0);
+               UserAccess users, RoomShards* shards = nullptr, std::size_t index = 0);
 
   /// Takes in a connection another shard sent here, then handles the request it moved for.
   void arrive(const std::shared_ptr<WsSession>& session, Connection connection,
@@ -59,6 +60,9 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   /// Another shard's room changed in a lobby this shard keeps; nothing: it is gone.
   void mirrorListing(const RoomKey& room, const std::string& lobby,
                      const std::optional<wire::rooms::RoomListEntry>& entry);
+  /// A new connection of the same user took over from `session`, if it is here: it leaves its
+  /// room at once (its seat waits for the new one) and is closed.
+  void replaced(SessionId session);
   /// On the thread that keeps the queue of `key`: `seeker` waits in it, and is paired when it can be.
   void seekQuickMatch(const QuickMatchKey& key, const Seeker& seeker);
   /// On the thread that keeps the queue of `key`: the connection waits no more.
@@ -88,11 +92,15 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   void handle(Connection& c, const wire::rooms::StartMatch& m);
   void handle(Connection& c, const wire::rooms::RollDice& m);
   void handle(Connection& c, const wire::rooms::MoveToken& m);
+  void handle(Connection& c, const wire::rooms::AskMatchOutcome& m);
   void handle(Connection& c, const wire::rooms::QuickMatch& m);
   void handle(Connection& c, const wire::rooms::CancelQuickMatch& m);
 
  private:
   enum class EntryMode { Create, Join, JoinOrCreate };
+  // A Hello whose credential (or new identity) is settled: the connection is welcomed as `userId`.
+  void welcomeUser(Connection& c, const wire::rooms::Hello& m, const std::string& userId,
+                   const std::string& issuedToken);
   void enterRoom(Connection& c, wire::RequestId reqId, wire::Op op, EntryMode mode, std::string name,
                  const wire::rooms::RoomOptions& options, const wire::StringList& expectedUsers);
   void leaveRoom(Connection& c, wire::LeaveReason reason);
@@ -134,6 +142,9 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   void askReferee(Connection& c, const Request& m, const Play& play);
   // A member back in a refereed room within its grace takes its seat again.
   void rejoinMatch(Connection& c);
+  // A room's match ends without a result (its room closes, or the service shuts down): the
+  // players whose place was not final are told it was cancelled when they come back.
+  void cancelMatch(const RoomKey& room, const Referee& referee);
 
   // Quick matches: the connection leaves the queue it waits in (on whichever thread keeps it).
   void leaveQuickMatch(Connection& c);
@@ -169,6 +180,7 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   asio::io_context& m_io;
   bool m_nameGiven = false;  // the room being entered was asked for by name (not made up here)
   std::unique_ptr<RoomStore> m_store;
+  UserAccess m_users;
   LobbyBoard m_lobbies;
   // Map nodes do not move: connections keep a pointer to their room's members.
   std::unordered_map<RoomKey, RoomMembers, RoomKeyHash> m_members;

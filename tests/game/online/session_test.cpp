@@ -19,17 +19,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// One phone: its world, its session, and what it keeps across runs (in memory here, so that
+// one process plays several phones; a phone "started again" gets the records of the one before).
 struct Device : SessionListener, ludo::net::ChatListener {
-  Device(ServerAddress server, double grace = 20) : session(OnlineSession::Settings{server, grace, 0, 1}) {
+  Device(ServerAddress server, double grace = 20, MemoryRecords kept = {})
+      : session(OnlineSession::Settings{server, grace, 0, 1}) {
     world.registerScene(0, "Menu", [](engine::World&) {});
     world.registerScene(1, "Multiplayer 1", [](engine::World&) {});
     world.loadScene(0);
     world.processPendingSceneLoad();
+    auto memory = std::make_unique<MemoryRecords>(std::move(kept));
+    records = memory.get();
+    session.setRecords(std::move(memory));
     session.install(world);
     session.addSessionListener(this);
     session.addChatListener(this);
-    session.setCoinPayer([this](int amount) { payments.push_back(amount); });
   }
+  const std::vector<int>& payments() const { return records->payments; }
   ~Device() override {
     session.removeSessionListener(this);
     session.removeChatListener(this);
@@ -47,8 +53,8 @@ struct Device : SessionListener, ludo::net::ChatListener {
 
   engine::World world;
   OnlineSession session;
+  MemoryRecords* records = nullptr;  // the session's
   std::vector<std::string> messages;
-  std::vector<int> payments;
   int awayCount = 0;
   int forfeitCount = 0;
   int lostCount = 0;
@@ -116,7 +122,9 @@ TEST_F(OnlineSessionTest, TwoDevicesMeetByCodeAndLoadTheMatchTogether) {
   // the room's chat channel, with the sender named by the service
   ASSERT_TRUE(runUntil([&] { return joiner->session.sendChat("hello"); }));
   ASSERT_TRUE(runUntil([&] { return creator->chat.size() == 1 && joiner->chat.size() == 1; }));
-  EXPECT_EQ(creator->chat[0], "1234 bob: hello");
+  EXPECT_EQ(creator->chat[0], "1234 " + joiner->session.ownUserId() + ": hello")
+      << "the id the server issued";
+  EXPECT_EQ(creator->session.nameOf(joiner->session.ownUserId()), "bob");
 
   ASSERT_TRUE(creator->session.startMatch());
   ASSERT_TRUE(runUntil([&] {
@@ -151,12 +159,12 @@ TEST_F(OnlineSessionTest, TheOneLeftAloneWinsAfterTheGraceAndTheLeaverPaysOnce) 
   ASSERT_TRUE(runUntil([&] { return creator->awayCount == 1; }));
   EXPECT_EQ(creator->session.lastNotice(), text::opponentAway(1));
   EXPECT_EQ(creator->forfeitCount, 0) << "not before the grace is over";
-  EXPECT_TRUE(creator->payments.empty());
+  EXPECT_TRUE(creator->payments().empty());
   ASSERT_TRUE(runUntil([&] { return creator->forfeitCount == 1; }));
   EXPECT_EQ(creator->session.matchOutcome(), MatchOutcome::Won);
   EXPECT_EQ(creator->session.settleResult(true), 0) << "the result panel opening after it pays nothing";
-  EXPECT_EQ(creator->payments, std::vector<int>{kWinCoins});
-  EXPECT_EQ(joiner->payments, std::vector<int>{-kQuitPenaltyCoins});
+  EXPECT_EQ(creator->payments(), std::vector<int>{kWinCoins});
+  EXPECT_EQ(joiner->payments(), std::vector<int>{-kQuitPenaltyCoins});
   EXPECT_EQ(joiner->session.matchOutcome(), MatchOutcome::Quit);
 
   // a second match in the same processes starts clean
@@ -177,8 +185,8 @@ TEST_F(OnlineSessionTest, TheOneLeftAloneWinsAfterTheGraceAndTheLeaverPaysOnce) 
   for (int i = 0; i < 100; ++i) joiner->world.step(0.05);  // well past the grace
   EXPECT_EQ(joiner->awayCount, 0) << "a decided match has nobody to wait for";
   EXPECT_EQ(joiner->forfeitCount, 0) << "nor is it won again";
-  EXPECT_EQ(creator->payments, (std::vector<int>{kWinCoins, -kLossCoins}));
-  EXPECT_EQ(joiner->payments, (std::vector<int>{-kQuitPenaltyCoins, kWinCoins}));
+  EXPECT_EQ(creator->payments(), (std::vector<int>{kWinCoins, -kLossCoins}));
+  EXPECT_EQ(joiner->payments(), (std::vector<int>{-kQuitPenaltyCoins, kWinCoins}));
 }
 
 TEST_F(OnlineSessionTest, BadCodesFullAndClosedRoomsGetClearMessages) {
@@ -260,23 +268,101 @@ TEST_F(OnlineSessionTest, AnUnreachableServerGetsAMessageNotAStuckPanel) {
   EXPECT_EQ(d.lastMessage(), text::unreachable(nowhere.describe()));
 }
 
-TEST_F(OnlineSessionTest, LosingTheServerMidMatchReturnsBothToTheMenu) {
+TEST_F(OnlineSessionTest, AServerShuttingDownMidMatchCancelsItForBothAtNoCost) {
   auto [creator, joiner] = meet();
   ASSERT_TRUE(creator->session.startMatch());
   ASSERT_TRUE(runUntil([&] {
-    return creator->session.phase() == SessionPhase::Match && joiner->session.phase() == SessionPhase::Match;
+    return creator->session.phase() == SessionPhase::Match &&
+           joiner->session.phase() == SessionPhase::Match && creator->records->pendingMatch() &&
+           joiner->records->pendingMatch();
   }));
-  server.stop(SIGTERM);
+  EXPECT_EQ(creator->records->pendingMatch()->room, "1234") << "kept from the start, against a kill";
+  EXPECT_EQ(joiner->records->pendingMatch()->seat, 3);
+  server.stop(SIGTERM);  // its connections close with 1001: going away
   ASSERT_TRUE(runUntil(
       [&] { return creator->world.activeSceneIndex() == 0 && joiner->world.activeSceneIndex() == 0; }));
   for (Device* d : {creator, joiner}) {
     EXPECT_EQ(d->session.phase(), SessionPhase::Offline);
     EXPECT_EQ(d->lostCount, 1);
-    EXPECT_EQ(d->session.lastNotice(), text::kConnectionLost);
-    EXPECT_EQ(d->session.takePendingMenuMessage(), text::kConnectionLost);
+    EXPECT_EQ(d->session.lastNotice(), text::kMatchCancelled);
+    EXPECT_EQ(d->session.takePendingMenuMessage(), text::kMatchCancelled);
     EXPECT_EQ(d->session.takePendingMenuMessage(), "") << "shown once";
-    EXPECT_EQ(d->payments, std::vector<int>{-kQuitPenaltyCoins}) << "an unfinished match is left once";
+    EXPECT_EQ(d->session.matchOutcome(), MatchOutcome::Cancelled);
+    EXPECT_TRUE(d->payments().empty()) << "nobody pays for the server going away";
+    EXPECT_FALSE(d->records->pendingMatch()) << "settled";
+    EXPECT_EQ(d->session.settleQuit(), 0) << "and settled once";
   }
+}
+
+TEST_F(OnlineSessionTest, ADeviceKeepsTheIdentityItWasIssuedAndAStrangerCannotUseIt) {
+  Device& ann = device("ann");
+  const Credential issued = ann.records->credential();
+  EXPECT_EQ(issued.userId, ann.session.ownUserId());
+  EXPECT_EQ(issued.token.size(), 32u);
+  EXPECT_EQ(ann.session.ownName(), "ann") << "the player's name stays its display name";
+  ann.session.disconnect();
+  ASSERT_TRUE(runUntil([&] { return ann.session.phase() == SessionPhase::Offline; }));
+  ann.session.connect("ann");
+  ASSERT_TRUE(runUntil([&] { return ann.session.phase() == SessionPhase::Lobby; }));
+  EXPECT_EQ(ann.session.ownUserId(), issued.userId) << "presented again, not issued anew";
+
+  // a phone that knows only ann's user id is refused; its own identity is issued instead
+  MemoryRecords forged;
+  forged.keepCredential({issued.userId, std::string(32, 'f')});
+  devices.push_back(std::make_unique<Device>(address(), 20, forged));
+  Device& impostor = *devices.back();
+  impostor.session.connect("ann");
+  ASSERT_TRUE(runUntil([&] { return impostor.session.phase() == SessionPhase::Lobby; }));
+  EXPECT_NE(impostor.session.ownUserId(), issued.userId);
+  EXPECT_EQ(ann.session.phase(), SessionPhase::Lobby) << "ann's connection is untouched";
+}
+
+// A phone killed mid-match (its records kept, its connection gone) and started again within the
+// grace goes straight back into its seat; after the grace, it settles what the server says.
+TEST_F(OnlineSessionTest, APhoneStartedAgainGoesBackIntoItsMatchOrSettlesHowItEnded) {
+  auto [creator, joiner] = meet(/*grace=*/1.0);
+  ASSERT_TRUE(creator->session.startMatch());
+  ASSERT_TRUE(runUntil(
+      [&] { return joiner->session.phase() == SessionPhase::Match && joiner->records->pendingMatch(); }));
+  const MemoryRecords kept = *joiner->records;
+  std::erase_if(devices, [&](const auto& d) { return d.get() == joiner; });  // kill -9
+  ASSERT_TRUE(runUntil([&] { return creator->awayCount == 1; }));
+
+  devices.push_back(std::make_unique<Device>(address(), 1.0, kept));
+  Device& again = *devices.back();
+  again.session.connect("bob");
+  ASSERT_TRUE(runUntil([&] { return again.session.phase() == SessionPhase::Match; }));
+  EXPECT_EQ(again.world.activeSceneIndex(), 1) << "straight from the menu into the match";
+  EXPECT_TRUE(again.session.resumedMatch());
+  EXPECT_EQ(again.session.seat(), OnlineSeat::Green);
+  ASSERT_TRUE(runUntil([&] { return creator->session.lastNotice() == text::kOpponentBack; }));
+
+  // killed again, and back only once the grace has given the match away: a loss, paid once
+  const MemoryRecords keptAgain = *again.records;
+  std::erase_if(devices, [&](const auto& d) { return d.get() == &again; });
+  ASSERT_TRUE(runUntil([&] { return creator->session.matchOutcome() == MatchOutcome::Won; }));
+  devices.push_back(std::make_unique<Device>(address(), 1.0, keptAgain));
+  Device& late = *devices.back();
+  late.session.connect("bob");
+  ASSERT_TRUE(runUntil([&] { return late.lastMessage() == text::endedWhileAway(false); }))
+      << late.lastMessage();
+  EXPECT_EQ(late.payments(), std::vector<int>{-kLossCoins});
+  EXPECT_FALSE(late.records->pendingMatch());
+  ASSERT_TRUE(runUntil([&] { return late.session.phase() == SessionPhase::Lobby; }));
+  EXPECT_EQ(creator->payments(), std::vector<int>{kWinCoins});
+}
+
+TEST_F(OnlineSessionTest, AMatchTheServerNoLongerKnowsIsVoid) {
+  // the records of a phone killed mid-match on a server that was started afresh since
+  MemoryRecords kept;
+  kept.recordMatch({"m-00000000000000aa", "1234", 1});
+  devices.push_back(std::make_unique<Device>(address(), 20, kept));
+  Device& d = *devices.back();
+  d.session.connect("ann");
+  ASSERT_TRUE(runUntil([&] { return d.lastMessage() == text::kMatchCancelled; })) << d.lastMessage();
+  EXPECT_TRUE(d.payments().empty());
+  EXPECT_FALSE(d.records->pendingMatch());
+  ASSERT_TRUE(runUntil([&] { return d.session.phase() == SessionPhase::Lobby; }));
 }
 
 }  // namespace
@@ -303,7 +389,9 @@ TEST_F(OnlineSessionTest, FourDevicesByCodeSitBlueGreenYellowRedAndStartOnceTheR
     room.push_back(&d);
   }
   ASSERT_TRUE(runUntil([&] { return ann.session.playersInRoom() == 3; }));
-  EXPECT_EQ(ann.session.userIdsInRoom(), (std::vector<std::string>{"ann", "bob", "cid"}));
+  std::vector<std::string> names;
+  for (const std::string& id : ann.session.userIdsInRoom()) names.push_back(ann.session.nameOf(id));
+  EXPECT_EQ(names, (std::vector<std::string>{"ann", "bob", "cid"}));
 
   // three of four: the creator may start without the fourth only after the wait
   EXPECT_FALSE(ann.session.mayStartMatch());
