@@ -43,6 +43,9 @@ inline constexpr std::string_view serverToken = "ServerToken";
 inline constexpr std::string_view pendingMatchId = "PendingMatchId";
 inline constexpr std::string_view pendingMatchRoom = "PendingMatchRoom";
 inline constexpr std::string_view pendingMatchSeat = "PendingMatchSeat";
+// What it puts at stake: each player's stake and the players (the pot is the winner's).
+inline constexpr std::string_view pendingMatchStake = "PendingMatchStake";
+inline constexpr std::string_view pendingMatchPlayers = "PendingMatchPlayers";
 
 // "Rank_1" .. "Rank_5": the fill of the play-time badges.
 inline std::string rankFill(int n) { return "Rank_" + std::to_string(n); }

@@ -89,6 +89,7 @@ const char* phaseName(SessionPhase phase) {
     case SessionPhase::Offline: return "Offline";
     case SessionPhase::Connecting: return "Connecting";
     case SessionPhase::Lobby: return "Lobby";
+    case SessionPhase::Searching: return "Searching";
     case SessionPhase::EnteringRoom: return "EnteringRoom";
     case SessionPhase::Waiting: return "Waiting";
     case SessionPhase::MatchLoading: return "MatchLoading";
@@ -136,7 +137,6 @@ OnlineSession::OnlineSession(Settings settings)
       m_chat(std::make_unique<net::ChatClient>(clientSettings(m_settings.server, m_settings.server.chatPort),
                                                m_chatRelay.get())),
       m_records(std::make_unique<StoredRecords>()),
-      m_absence(m_settings.graceSeconds),
       m_showMenuMessage([](const std::string& line) { MenuController::showMenuMessage(line); }),
       m_showBoardNotice([](const std::string& line) { showNotice(line); }) {
   m_rooms->addListener(this);
@@ -190,6 +190,7 @@ void OnlineSession::onFrame() {
     }
   }
   tryRejoin();
+  tendQuickMatch();
   if (m_resumeAfterLoad && m_world && !m_world->sceneLoadPending()) {
     // the match scene has started: its behaviours listen now
     m_resumeAfterLoad = false;
@@ -246,20 +247,30 @@ void OnlineSession::loadSceneForRoom(int buildIndex) {
   if (buildIndex == m_settings.matchScene) startMatch();
 }
 
-bool OnlineSession::createRoom(int roomCode) {
+namespace {
+net::RoomOptions roomOptions(int players) {
+  net::RoomOptions options;
+  // a room made by code is found by its code alone (a quick match's by a name only its players
+  // are told): no lobby list hands it out
+  options.isVisible = false;
+  options.isOpen = true;
+  options.maxPlayers = static_cast<std::uint32_t>(players);
+  options.customRoomProperties = initialRoomProperties();
+  return options;
+}
+}  // namespace
+
+bool OnlineSession::createRoom(int roomCode, int players) {
   if (!inLobby()) {
     menuMessage(std::string(text::kNotConnected));
     return false;
   }
-  net::RoomOptions options;
-  // a room made by code is found by its code alone: no lobby list hands the code out
-  options.isVisible = false;
-  options.isOpen = true;
-  options.maxPlayers = 2;
-  options.customRoomProperties = initialRoomProperties();
+  if (players < 2 || players > kMaxOnlinePlayers) return false;
+  cancelQuickMatch();
   m_requestedRoom = std::to_string(roomCode);
   m_leaveOnEntry = false;
-  if (!m_rooms->joinOrCreateRoom(m_requestedRoom, options)) return false;
+  m_roomStake = kRoomStake;
+  if (!m_rooms->joinOrCreateRoom(m_requestedRoom, roomOptions(players))) return false;
   setPhase(SessionPhase::EnteringRoom);
   return true;
 }
@@ -278,22 +289,99 @@ bool OnlineSession::joinRoom(std::string_view typedCode) {
     menuMessage(std::string(text::kNotConnected));
     return false;
   }
+  cancelQuickMatch();
   m_requestedRoom = std::string(code);
   m_leaveOnEntry = false;
+  m_roomStake = kRoomStake;
   if (!m_rooms->joinRoom(m_requestedRoom)) return false;
   setPhase(SessionPhase::EnteringRoom);
   return true;
 }
 
+bool OnlineSession::mayStartMatch() const {
+  if (!inRoom() || !m_rooms->isMasterClient() || m_phase != SessionPhase::Waiting) return false;
+  const int players = playersInRoom();
+  if (players < 2) return false;
+  return players >= roomSize() || (roomSize() == 4 && players == 3 && secondsUntilStartWithThree() == 0);
+}
+
+int OnlineSession::secondsUntilStartWithThree() const {
+  if (!m_threeInSince) return static_cast<int>(kStartWithThreeAfterSeconds);
+  return std::max(0, static_cast<int>(std::ceil(kStartWithThreeAfterSeconds - (now() - *m_threeInSince))));
+}
+
 bool OnlineSession::startMatch() {
   if (!inRoom() || !m_rooms->isMasterClient() || m_phase != SessionPhase::Waiting) return false;
-  if (playersInRoom() < 2) {
-    menuMessage(std::string(text::kNeedTwoPlayers));
+  if (!mayStartMatch()) {
+    const int players = playersInRoom();
+    if (roomSize() <= 2)
+      menuMessage(std::string(text::kNeedTwoPlayers));
+    else if (roomSize() == 4 && players == 3)
+      menuMessage(text::startWithThreeIn(secondsUntilStartWithThree()));
+    else
+      menuMessage(text::waitForMorePlayers(roomSize() - players));
     return false;
   }
-  // the server closes the room, seats both and referees the match from here on
+  // the server closes the room, seats everyone and referees the match from here on
   if (!m_rooms->startMatch()) return false;
   return m_rooms->loadLevel(m_settings.matchScene);
+}
+
+// ----- quick matches with strangers
+
+bool OnlineSession::findQuickMatch(int stake, int players) {
+  if (!inLobby() || m_phase != SessionPhase::Lobby) {
+    menuMessage(std::string(text::kNotConnected));
+    return false;
+  }
+  if (!m_rooms->quickMatch(stake, players)) return false;
+  m_quick = QuickMatch{stake, players, now(), {}, {}};
+  setPhase(SessionPhase::Searching);
+  return true;
+}
+
+void OnlineSession::cancelQuickMatch() {
+  if (!m_quick) return;
+  const bool inItsRoom = !m_quick->room.empty() && inRoom();
+  m_quick.reset();
+  if (isConnected()) m_rooms->cancelQuickMatch();
+  if (inItsRoom && m_phase == SessionPhase::Waiting) {
+    leaveRoom();
+    return;
+  }
+  if (m_phase == SessionPhase::Searching) setPhase(SessionPhase::Lobby);
+  if (m_phase == SessionPhase::EnteringRoom) m_leaveOnEntry = true;
+}
+
+double OnlineSession::quickMatchSeconds() const { return m_quick ? now() - m_quick->askedAt : 0; }
+
+void OnlineSession::onQuickMatchFound(const ::ludo::wire::rooms::QuickMatchFound& found) {
+  // only what this phone asked for and still waits for: a stake it did not choose is never played
+  if (!m_quick || !m_quick->room.empty() || m_phase != SessionPhase::Searching ||
+      static_cast<int>(found.stake) != m_quick->stake || static_cast<int>(found.players) != m_quick->players)
+    return;
+  m_quick->room = found.room;
+  m_requestedRoom = found.room;
+  m_leaveOnEntry = false;
+  m_roomStake = m_quick->stake;
+  // each partner holds a place for the others, so nobody else can take one
+  if (!m_rooms->joinOrCreateRoom(found.room, roomOptions(m_quick->players), found.users)) return;
+  setPhase(SessionPhase::EnteringRoom);
+}
+
+void OnlineSession::tendQuickMatch() {
+  if (!m_quick || m_quick->room.empty() || m_phase != SessionPhase::Waiting || !inRoom()) return;
+  // the first partner in starts the match the moment the room is full
+  if (mayStartMatch()) {
+    startMatch();
+    return;
+  }
+  // a partner that gave up on the way (or a starter that never starts) leaves the others waiting:
+  // they look again
+  if (std::chrono::steady_clock::now() - m_quick->enteredAt < kQuickRoomFillTime) return;
+  if (m_world) m_world->log("online: the quick match's room did not fill; looking again");
+  m_quick->room.clear();
+  leaveRoom();  // the search goes on from the lobby (onJoinedLobby)
 }
 
 bool OnlineSession::leaveRoom() {
@@ -320,7 +408,8 @@ std::string OnlineSession::otherUserId() const {
   const net::Room* room = m_rooms->currentRoom();
   if (!room) return {};
   const net::Value* stored = room->property(m_seat == OnlineSeat::Green ? kFirstUserIdKey : kSecondUserIdKey);
-  if (stored && stored->isString() && !stored->asString().empty()) return stored->asString();
+  if (roomSize() == 2 && stored && stored->isString() && !stored->asString().empty())
+    return stored->asString();
   for (const net::Player& p : room->players())
     if (p.actor != m_rooms->localActor()) return p.nickName;
   return {};
@@ -346,6 +435,27 @@ std::string OnlineSession::roomName() const {
 int OnlineSession::playersInRoom() const {
   const net::Room* room = m_rooms->currentRoom();
   return room ? room->playerCount() : 0;
+}
+
+int OnlineSession::roomSize() const {
+  const net::Room* room = m_rooms->currentRoom();
+  return room ? std::clamp(room->maxPlayers(), 2, kMaxOnlinePlayers) : 0;
+}
+
+std::vector<std::string> OnlineSession::userIdsInRoom() const {
+  std::vector<std::string> ids;
+  if (const net::Room* room = m_rooms->currentRoom())
+    for (const net::Player& p : room->players()) ids.push_back(p.userId);
+  return ids;
+}
+
+int OnlineSession::entryOrder() const {
+  const net::Room* room = m_rooms->currentRoom();
+  if (!room) return 0;
+  const auto& players = room->players();
+  for (size_t i = 0; i < players.size(); ++i)
+    if (players[i].actor == m_rooms->localActor()) return static_cast<int>(i) + 1;
+  return 0;
 }
 
 bool OnlineSession::isRoomCreator() const { return m_rooms->inRoom() && m_rooms->isMasterClient(); }
@@ -404,7 +514,12 @@ void OnlineSession::onConnectedToMaster() {
   m_rooms->joinLobby(std::string(kLobbyName));
 }
 
-void OnlineSession::onJoinedLobby() { setPhase(SessionPhase::Lobby); }
+void OnlineSession::onJoinedLobby() {
+  setPhase(SessionPhase::Lobby);
+  // back from a quick match's room that did not fill: the search goes on
+  if (m_quick && m_quick->room.empty() && m_rooms->quickMatch(m_quick->stake, m_quick->players))
+    setPhase(SessionPhase::Searching);
+}
 
 bool OnlineSession::enteredMatchRoom(const std::string& matchId) {
   const net::Room* room = m_rooms->currentRoom();
@@ -424,8 +539,9 @@ bool OnlineSession::enteredMatchRoom(const std::string& matchId) {
 
 void OnlineSession::shutOut() {
   // a match of an earlier run is settled afresh, by what the server says
-  if (m_resuming) m_ledger = CoinLedger{};
-  m_asking = m_rejoin ? PendingMatch{m_matchId, m_matchRoom, seatNumber(m_seat)} : *m_resuming;
+  if (m_resuming) m_ledger = CoinLedger(m_resuming->stake);
+  m_asking =
+      m_rejoin ? PendingMatch{m_matchId, m_matchRoom, seatNumber(m_seat), m_ledger.stake()} : *m_resuming;
   m_rejoin.reset();
   m_resuming.reset();
 }
@@ -437,6 +553,7 @@ void OnlineSession::resumeOnMenu() {
   m_matchUpdates.clear();
   m_seat = seatFromNumber(match.seat);
   OnlineMatch::seat = colourOfSeatNumber(match.seat);
+  m_roomStake = match.stake.perPlayer;
   m_chatChannel = roomName();
   m_chatSubscribed = false;
   if (m_chat->canChat()) m_chat->subscribe({m_chatChannel}, 0);
@@ -475,9 +592,12 @@ void OnlineSession::onJoinedRoom() {
     return;
   }
   m_matchUpdates.clear();
+  m_threeInSince.reset();
+  if (m_quick) m_quick->enteredAt = std::chrono::steady_clock::now();
   claimSeat();
+  noteRoomCount();
   // a friend's room entered by its code is offered again next time
-  if (!m_rooms->isMasterClient() && isFourDigitCode(roomName()))
+  if (!m_quick && !m_rooms->isMasterClient() && isFourDigitCode(roomName()))
     PlayerPrefs::setInt(keys::lastRoomCode, std::stoi(roomName()));
   m_chatChannel = roomName();
   m_chatSubscribed = false;
@@ -486,12 +606,22 @@ void OnlineSession::onJoinedRoom() {
 }
 
 void OnlineSession::claimSeat() {
-  // The first phone in plays Blue, the second Green; each writes its name under its seat.
-  m_seat = seatForEntryOrder(playersInRoom());
+  // By order of entering: Blue, Green, Yellow, Red; each writes its name under its order.
+  const int order = entryOrder();
+  m_seat = seatForEntryOrder(order);
   OnlineMatch::seat = colourOfSeatNumber(seatNumber(m_seat));
   MatchConfig::mode = GameMode::Online;
   if (m_seat == OnlineSeat::None) return;
-  m_rooms->setRoomProperties({{m_seat == OnlineSeat::Blue ? kFirstUserIdKey : kSecondUserIdKey, m_nickName}});
+  m_rooms->setRoomProperties({{property::kUserIdByEntering[order - 1], m_nickName}});
+}
+
+void OnlineSession::noteRoomCount() {
+  // a room of four counts how long three have waited for the fourth
+  const bool threeOfFour = roomSize() == 4 && playersInRoom() == 3;
+  if (!threeOfFour)
+    m_threeInSince.reset();
+  else if (!m_threeInSince)
+    m_threeInSince = now();
 }
 
 void OnlineSession::onJoinRoomFailed(net::ErrorCode code, const std::string& message) {
@@ -503,6 +633,17 @@ void OnlineSession::onJoinRoomFailed(net::ErrorCode code, const std::string& mes
     return;
   }
   m_leaveOnEntry = false;
+  if (m_quick && !m_quick->room.empty()) {
+    // the partners' room could not be entered: look for others
+    if (m_world) m_world->log("online: could not enter the quick match's room: " + message);
+    m_quick->room.clear();
+    setPhase(inLobby() ? SessionPhase::Lobby : SessionPhase::Connecting);
+    if (inLobby())
+      onJoinedLobby();
+    else if (isConnected() && !inRoom())
+      m_rooms->joinLobby(std::string(kLobbyName));
+    return;
+  }
   const std::string& room = m_requestedRoom;
   switch (code) {
     case net::ErrorCode::NoSuchRoom: menuMessage(text::noSuchRoom(room)); break;
@@ -529,6 +670,7 @@ void OnlineSession::onLeftRoom() {
 
 void OnlineSession::onDisconnected(net::DisconnectCause cause) {
   SessionPhase was = m_phase;
+  m_quick.reset();  // the server forgets a connection's search with it
   m_chatSubscribed = false;
   m_chatChannel.clear();
   m_chat->disconnect();
@@ -592,34 +734,48 @@ void OnlineSession::onDisconnected(net::DisconnectCause cause) {
   menuMessage(std::string(text::kConnectionLost));
 }
 
-void OnlineSession::onPlayerEnteredRoom(const net::Player&) {
-  if (m_phase == SessionPhase::Match && m_absence.away()) {
-    // the other player's connection came back into its seat
-    m_absence.returned();
-    notice(std::string(text::kOpponentBack));
+void OnlineSession::onPlayerEnteredRoom(const net::Player& player) {
+  auto away = m_away.find(player.userId);
+  if (m_phase == SessionPhase::Match && away != m_away.end()) {
+    // a player's connection came back into its seat
+    m_away.erase(away);
+    notice(roomSize() == 2 ? std::string(text::kOpponentBack) : text::playerBack(nameOf(player.userId)));
   }
+  noteRoomCount();
   changed();
 }
 
-void OnlineSession::onPlayerLeftRoom(const net::Player&) {
+void OnlineSession::onPlayerLeftRoom(const net::Player& player) {
   if (m_phase == SessionPhase::Waiting) {
-    // alone again before the match: this phone now plays Blue, and a newcomer Green
-    if (playersInRoom() == 1 && m_seat != OnlineSeat::Blue) {
-      m_seat = OnlineSeat::Blue;
-      OnlineMatch::seat = Colour::Blue;
-      m_rooms->setRoomProperties({{kFirstUserIdKey, m_nickName}, {kSecondUserIdKey, std::string()}});
-    } else if (playersInRoom() == 1) {
-      m_rooms->setRoomProperties({{kSecondUserIdKey, std::string()}});
-    }
-    menuMessage(std::string(text::kFriendLeftRoom));
+    // Before the match: everyone after the leaver moves up a place in the order of entering,
+    // so the seats stay Blue, Green, Yellow, Red as the server will give them. Each writes its
+    // own name under its new order; the first clears the place now empty.
+    const int order = entryOrder();
+    const OnlineSeat was = m_seat;
+    m_seat = seatForEntryOrder(order);
+    OnlineMatch::seat = colourOfSeatNumber(seatNumber(m_seat));
+    PropertyMap changes;
+    if (m_seat != was && order >= 1) changes.emplace(property::kUserIdByEntering[order - 1], m_nickName);
+    if (order == 1 && playersInRoom() < kMaxOnlinePlayers)
+      changes.emplace(property::kUserIdByEntering[playersInRoom()], std::string());
+    if (!changes.empty()) m_rooms->setRoomProperties(changes);
+    if (!m_quick)
+      menuMessage(roomSize() == 2
+                      ? std::string(text::kFriendLeftRoom)
+                      : text::playerLeftRoom(player.nickName.empty() ? player.userId : player.nickName));
+    noteRoomCount();
     changed();
     return;
   }
+  const bool seated = matchSeatOf(player.userId) != nullptr;
   if ((m_phase == SessionPhase::Match || m_phase == SessionPhase::MatchLoading) && !m_ledger.decided() &&
-      !m_absence.away()) {
-    m_absence.left(now());
+      seated && !m_away.count(player.userId)) {
+    OpponentAbsence& absence =
+        m_away.emplace(player.userId, OpponentAbsence(m_settings.graceSeconds)).first->second;
+    absence.left(now());
+    const int seconds = absence.secondsLeft(now());
+    notice(roomSize() == 2 ? text::opponentAway(seconds) : text::playerAway(nameOf(player.userId), seconds));
     double grace = m_settings.graceSeconds;
-    notice(text::opponentAway(m_absence.secondsLeft(now())));
     forEachSessionListener([grace](SessionListener& l) { l.onOpponentAway(grace); });
   }
   changed();
@@ -628,6 +784,7 @@ void OnlineSession::onPlayerLeftRoom(const net::Player&) {
 void OnlineSession::onLevelLoad(int level) {
   if (level != m_settings.matchScene || !m_world) return;
   if (m_phase != SessionPhase::Waiting && m_phase != SessionPhase::EnteringRoom) return;
+  m_quick.reset();  // found and started: from here it is a match like any other
   beginMatch();
   setPhase(SessionPhase::MatchLoading);
   recordMatchStart();  // when the server has named the match already
@@ -639,6 +796,16 @@ void OnlineSession::onLevelLoad(int level) {
 
 void OnlineSession::onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update) {
   m_matchUpdates.push_back(update);
+  // the pot holds a stake for every seat the server gave out
+  if (!m_ledger.decided() && static_cast<int>(update.state.seats.size()) != m_ledger.stake().players)
+    m_ledger = CoinLedger(Stake{m_roomStake, static_cast<int>(update.state.seats.size())});
+  if (update.event.kind == ::ludo::wire::MatchEventKind::Retired) {
+    // a seat gone for good: nobody waits for it any more, and the match goes on without it
+    for (const auto& seat : update.state.seats)
+      if (seat.seat == update.event.seat && m_away.erase(seat.userId) > 0 &&
+          update.state.phase != ::ludo::wire::MatchPhase::Over)
+        notice(text::playerLeftMatch(nameOf(seat.userId)));
+  }
   recordMatchStart();
   settleOnServerResult(update);
   forEachSessionListener([&](SessionListener& l) { l.onMatchUpdate(update); });
@@ -672,6 +839,13 @@ void OnlineSession::askHowItEnded() {
 }
 
 void OnlineSession::onServerError(const net::ServerError& error) {
+  if (error.requestOp == ::ludo::wire::Op::QuickMatch && m_quick) {
+    // a stake or size this server does not pair: nothing is looked for
+    m_quick.reset();
+    if (m_phase == SessionPhase::Searching) setPhase(SessionPhase::Lobby);
+    menuMessage(text::refused(error.message));
+    return;
+  }
   if (error.requestOp == ::ludo::wire::Op::AskMatchOutcome && m_asking) {
     // the server cannot look it up now: the match stays recorded for the next connection
     if (m_world) m_world->log("online: the server could not say how the match ended: " + error.message);
@@ -744,8 +918,10 @@ void OnlineSession::beginMatch() {
   m_matchRecorded = false;
   m_resumedMatch = false;
   m_rejoin.reset();
-  m_ledger = CoinLedger{};
-  m_absence = OpponentAbsence(m_settings.graceSeconds);
+  const int seats =
+      m_matchUpdates.empty() ? playersInRoom() : static_cast<int>(m_matchUpdates.back().state.seats.size());
+  m_ledger = CoinLedger(Stake{m_roomStake, std::clamp(seats, 2, kMaxOnlinePlayers)});
+  m_away.clear();
   m_forfeitAnnounced = false;
   // the shared match values a previous match may have left behind: the announced player
   // count, the move under way, and the end-of-match flag that would make quitting free
@@ -769,7 +945,7 @@ void OnlineSession::recordMatchStart() {
   // kept from now until its coins are settled, so a kill cannot walk away from it
   m_matchId = id->asString();
   m_matchRecorded = true;
-  m_records->recordMatch({m_matchId, roomName(), seatNumber(m_seat)});
+  m_records->recordMatch({m_matchId, roomName(), seatNumber(m_seat), m_ledger.stake()});
 }
 
 int OnlineSession::settleResult(bool won) {
@@ -790,7 +966,23 @@ void OnlineSession::settleVoid() {
   if (m_ledger.settleVoid()) m_records->settle(0);
 }
 
-int OnlineSession::opponentSecondsLeft() const { return m_absence.secondsLeft(now()); }
+int OnlineSession::opponentSecondsLeft() const {
+  int longest = 0;
+  for (const auto& [userId, absence] : m_away) longest = std::max(longest, absence.secondsLeft(now()));
+  return longest;
+}
+
+int OnlineSession::secondsAwayLeft(const std::string& userId) const {
+  auto it = m_away.find(userId);
+  return it == m_away.end() ? 0 : it->second.secondsLeft(now());
+}
+
+const ::ludo::wire::rooms::MatchSeat* OnlineSession::matchSeatOf(const std::string& userId) const {
+  if (m_matchUpdates.empty()) return nullptr;
+  for (const auto& seat : m_matchUpdates.back().state.seats)
+    if (seat.userId == userId) return &seat;
+  return nullptr;
+}
 
 double OnlineSession::now() const { return m_world ? m_world->clock().unscaledTime : 0.0; }
 

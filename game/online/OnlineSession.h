@@ -16,15 +16,18 @@
 //                                     channel (the room's name), sender named by the service
 //   session->addSessionListener(this) the server's match updates, the other player away, our
 //                                     connection lost; matchUpdates() those sent before
-//   session->seat(), opponentSeat(), ownUserId(), ownName(), otherUserId(), nameOf(userId),
-//   roomName(), matchNumber(), resumedMatch()
+//   session->seat(), ownUserId(), ownName(), otherUserId(), nameOf(userId), roomName(), roomSize(),
+//   matchNumber(), resumedMatch()
 //   session->settleResult(won), settleQuit()  the match's coins, paid once whoever asks again
+//   session->matchStake()             what each player put in the pot
 // This device's identity at the server (a user id and a secret token the rooms service issued at
 // its first connection) and the match under way live in the session's records (SessionRecords),
 // so a game killed mid-match goes back into it, or settles it, at its next connection.
 // While the match scene loads, room deliveries wait, so the scene's behaviours can add their
 // listeners in start() and still hear every object and call of the match.
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,11 +53,23 @@ inline constexpr std::string_view kLobbyName = "kkkk";
 inline constexpr std::string_view kGameVersion = "0.1";
 inline constexpr std::string_view kSessionObjectName = "Online Session";
 
+/// A room of four with three in for this long may start without the fourth.
+inline constexpr double kStartWithThreeAfterSeconds = 30;
+/// A quick match without partners for this long is offered the computer instead.
+inline constexpr double kOfferComputerAfterSeconds = 30;
+/// A quick match's room not full within this long (a partner gave up on the way) is left, and the
+/// search goes on. Real time, not game time: it waits for other phones over the network.
+inline constexpr std::chrono::seconds kQuickRoomFillTime{15};
+/// The stakes and sizes a quick match is offered at.
+inline constexpr int kQuickMatchStakes[] = {100, 500, 1000};
+inline constexpr int kQuickMatchSizes[] = {2, 4};
+
 // Where the session is, as the menu's panels and the console show it.
 enum class SessionPhase {
   Offline,       // no connection
   Connecting,    // connecting, or joining the lobby
   Lobby,         // in the lobby "kkkk", in no room
+  Searching,     // in the lobby, waiting for strangers to play a quick match with
   EnteringRoom,  // a create or join request is under way
   Waiting,       // in a room, on the menu: the waiting panels
   MatchLoading,  // the match scene is being loaded for the room
@@ -75,10 +90,10 @@ class SessionListener {
   virtual void onMenuMessage(const std::string& text) {}
   /// The phase, the room, its players or this phone's seat changed.
   virtual void onSessionChanged() {}
-  /// The other player left or dropped during the match; the match is theirs to lose in `graceSeconds`.
-  /// (The room is closed while a match runs, so nobody enters it again.)
+  /// Another player left or dropped during the match; its seat is theirs to lose in `graceSeconds`.
+  /// (The room is closed while a match runs, so nobody else enters it.)
   virtual void onOpponentAway(double graceSeconds) {}
-  /// The server gave this phone the match: the other did not come back within the grace period.
+  /// The server gave this phone the match: the last other player did not come back within the grace.
   virtual void onOpponentForfeited() {}
   /// The server announced something of the room's refereed match (every update once, in order).
   virtual void onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update) {}
@@ -122,13 +137,31 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   void connect() override;
   /// Connects as the stored player name for the online button; a failure gets a message.
   void connectForPlayer() override;
-  /// Opens the room named by `roomCode` with the match's starting properties (joins it if it exists).
-  bool createRoom(int roomCode);
+  /// Opens the room named by `roomCode` for `players` (2 to 4) with the match's starting
+  /// properties (joins it if it exists).
+  bool createRoom(int roomCode, int players = 2);
   /// Enters a friend's room by the code as typed; a code that is not four digits gets a message.
   bool joinRoom(std::string_view typedCode);
-  /// On the room's creator with both players in: the server starts (and referees) the room's
-  /// match and closes the room; the match scene loads on both.
+  /// On the room's creator once the room is full (a room of four: or three in, for
+  /// kStartWithThreeAfterSeconds): the server starts (and referees) the room's match and closes
+  /// the room; the match scene loads on every member.
   bool startMatch();
+  /// Whether startMatch() would start the match now.
+  bool mayStartMatch() const;
+  /// A room of four with three in: seconds until its creator may start with three (0: now).
+  int secondsUntilStartWithThree() const;
+  /// Waits for strangers: `players` (2 or 4) at `stake` coins each; the room is entered and the
+  /// match started by itself once they are found.
+  bool findQuickMatch(int stake, int players);
+  /// Stops waiting for a quick match (or looking for its room); nothing when not waiting.
+  void cancelQuickMatch();
+  /// Whether a quick match is being looked for or gathered (searching, entering or filling its room).
+  bool inQuickMatch() const { return m_quick.has_value(); }
+  /// Seconds since the quick match was asked for; 0 when none is.
+  double quickMatchSeconds() const;
+  /// The quick match asked for: its stake and size (empty when none).
+  int quickMatchStake() const { return m_quick ? m_quick->stake : 0; }
+  int quickMatchPlayers() const { return m_quick ? m_quick->players : 0; }
   /// Leaves the room; the connection stays and returns to the lobby.
   bool leaveRoom();
   /// A create or join under way is no longer wanted: the room is left as soon as it is entered.
@@ -146,16 +179,17 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   bool inLobby() const override;
   bool inRoom() const override;
   bool connecting() const override { return m_phase == SessionPhase::Connecting; }
-  /// This phone's seat in the current room (set on entering, kept until the next room).
+  /// This phone's seat in the current room (by its order of entering; kept until the next room).
   OnlineSeat seat() const { return m_seat; }
-  /// The seat the other phone plays.
-  OnlineSeat opponentSeat() const { return otherSeat(m_seat); }
   /// The user id the server knows this device by (issued by it; not shown to players).
   const std::string& ownUserId() const { return m_userId; }
   /// This player's name as the others see it.
   const std::string& ownName() const { return m_nickName; }
-  /// The other player's name from the room's "NickName1"/"NickName2"; empty until known.
+  /// In a room of two, the other player's name from the room's "NickName1"/"NickName2"; in a
+  /// larger room the first other player's. Empty until known.
   std::string otherUserId() const;
+  /// Every player's user id in the room, in the order they entered (this phone's among them).
+  std::vector<std::string> userIdsInRoom() const;
   /// The name of the player with `userId` in this room or match; the id itself when unknown.
   std::string nameOf(const std::string& userId) const;
   /// Whether the match scene was loaded to get back into a match under way (a game started
@@ -164,6 +198,8 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   /// The room's name (its four-digit code); empty outside a room.
   std::string roomName() const;
   int playersInRoom() const;
+  /// How many players the room is for (2 to 4); 0 outside a room.
+  int roomSize() const;
   /// Whether this phone created the room (the room's master client, who starts the match).
   bool isRoomCreator() const;
   /// Counts the matches this process has loaded; each starts its per-match values clean.
@@ -174,11 +210,14 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   void setGraceSeconds(double seconds) { m_settings.graceSeconds = seconds; }
 
   // ----- the coins of the current match, paid once whatever asks twice
-  /// The result panel's payment: +100 for a win, -100 for a loss; 0 once the match is settled.
+  /// The result panel's payment: the pot less this player's stake for a win (+100 x (players - 1)),
+  /// the stake for a loss (-100); 0 once the match is settled.
   int settleResult(bool won);
-  /// The quit penalty (-100) while the match is undecided; 0 once settled. Leaving the room or
+  /// The quit penalty (the stake) while the match is undecided; 0 once settled. Leaving the room or
   /// losing the connection mid-match calls it; so may the match's own quit handler.
   int settleQuit();
+  /// What the current (or last) match puts at stake: each player's stake and the players.
+  const Stake& matchStake() const { return m_ledger.stake(); }
   /// Won, Lost, Quit, Cancelled or Undecided, for the match loaded last.
   MatchOutcome matchOutcome() const { return m_ledger.outcome(); }
   bool matchDecided() const { return m_ledger.decided(); }
@@ -186,8 +225,10 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   /// the wallet by default; tests keep them in memory). Set before connecting.
   void setRecords(std::unique_ptr<SessionRecords> records) { m_records = std::move(records); }
   SessionRecords& records() { return *m_records; }
-  /// Whole seconds the other player has left to come back; 0 when not away.
+  /// Whole seconds the player gone longest has left to come back; 0 when nobody is away.
   int opponentSecondsLeft() const;
+  /// Whole seconds the player `userId` has left to come back; 0 when not away.
+  int secondsAwayLeft(const std::string& userId) const;
   /// Every match update the server sent in the current room, oldest first (the match scene
   /// catches up from them when it starts).
   const std::vector<::ludo::wire::rooms::MatchUpdate>& matchUpdates() const { return m_matchUpdates; }
@@ -237,6 +278,7 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   void onMatchUpdate(const ::ludo::wire::rooms::MatchUpdate& update) override;
   void onMatchOutcome(const std::string& matchId,
                       const std::optional<::ludo::wire::rooms::MatchRecord>& record) override;
+  void onQuickMatchFound(const ::ludo::wire::rooms::QuickMatchFound& found) override;
   void onServerError(const ::ludo::net::ServerError& error) override;
   // The chat client's callbacks (its listener shares names with the rooms listener's).
   class ChatRelay;
@@ -253,7 +295,11 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   void open(const std::string& name, bool reportFailure);
   bool openWithCredential();
   void claimSeat();
+  int entryOrder() const;
+  void noteRoomCount();
+  void tendQuickMatch();
   void beginMatch();
+  const ::ludo::wire::rooms::MatchSeat* matchSeatOf(const std::string& userId) const;
   void tryRejoin();
   void giveUpRejoin();
   // Back in a room after a drop or a restart: true when it is the match's own room.
@@ -287,6 +333,17 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   std::string m_chatChannel;    // subscribed, or being subscribed
   bool m_chatSubscribed = false;
   OnlineSeat m_seat = OnlineSeat::None;
+  int m_roomStake = kRoomStake;          // what each player of the room puts in
+  std::optional<double> m_threeInSince;  // a room of four with three in, since when
+  // A quick match asked for: searching, then entering and filling the room it was given.
+  struct QuickMatch {
+    int stake = 0;
+    int players = 0;
+    double askedAt = 0;
+    std::string room;  // the room of the partners found; empty while searching
+    std::chrono::steady_clock::time_point enteredAt{};  // when that room was entered
+  };
+  std::optional<QuickMatch> m_quick;
   int m_matchNumber = 0;
   bool m_resumeAfterLoad = false;
   bool m_leaveOnEntry = false;
@@ -317,7 +374,7 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
   };
   std::optional<Rejoin> m_rejoin;
   CoinLedger m_ledger;
-  OpponentAbsence m_absence;
+  std::map<std::string, OpponentAbsence> m_away;  // the match's players gone from the room, by user id
   bool m_forfeitAnnounced = false;
   std::string m_lastNotice;
   std::string m_pendingMenuMessage;

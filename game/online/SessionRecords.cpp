@@ -1,5 +1,7 @@
 #include "game/online/SessionRecords.h"
 
+#include <algorithm>
+
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 #include "game/economy/Wallet.h"
@@ -19,9 +21,14 @@ void StoredRecords::keepCredential(const Credential& credential) {
 
 std::optional<PendingMatch> StoredRecords::pendingMatch() const {
   if (!PlayerPrefs::hasKey(keys::pendingMatchId)) return std::nullopt;
+  // a match recorded without its stake (an earlier version) was a room of two at the room stake
+  Stake stake;
+  if (PlayerPrefs::getInt(keys::pendingMatchStake) > 0)
+    stake = Stake{PlayerPrefs::getInt(keys::pendingMatchStake),
+                  std::clamp(PlayerPrefs::getInt(keys::pendingMatchPlayers), 2, 4)};
   return PendingMatch{PlayerPrefs::getString(keys::pendingMatchId),
                       PlayerPrefs::getString(keys::pendingMatchRoom),
-                      PlayerPrefs::getInt(keys::pendingMatchSeat)};
+                      PlayerPrefs::getInt(keys::pendingMatchSeat), stake};
 }
 
 void StoredRecords::recordMatch(const PendingMatch& match) {
@@ -29,13 +36,16 @@ void StoredRecords::recordMatch(const PendingMatch& match) {
     PlayerPrefs::setString(keys::pendingMatchId, match.matchId);
     PlayerPrefs::setString(keys::pendingMatchRoom, match.room);
     PlayerPrefs::setInt(keys::pendingMatchSeat, match.seat);
+    PlayerPrefs::setInt(keys::pendingMatchStake, match.stake.perPlayer);
+    PlayerPrefs::setInt(keys::pendingMatchPlayers, match.stake.players);
   });
 }
 
 void StoredRecords::settle(int coins) {
   PlayerPrefs::transaction([&] {
     if (coins != 0) wallet::add(coins);
-    for (std::string_view key : {keys::pendingMatchId, keys::pendingMatchRoom, keys::pendingMatchSeat})
+    for (std::string_view key : {keys::pendingMatchId, keys::pendingMatchRoom, keys::pendingMatchSeat,
+                                 keys::pendingMatchStake, keys::pendingMatchPlayers})
       PlayerPrefs::deleteKey(key);
   });
 }

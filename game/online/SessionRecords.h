@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/online/match/MatchResult.h"
+
 namespace game::online {
 
 struct Credential {
@@ -21,6 +23,7 @@ struct PendingMatch {
   std::string matchId;  // the room's "MatchId"
   std::string room;
   int seat = 0;
+  Stake stake;  // what it puts at stake, paid by its result
 };
 
 class SessionRecords {

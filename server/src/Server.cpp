@@ -11,6 +11,7 @@
 
 #include "chat/MemoryChatStore.hpp"
 #include "cluster/ClusterChatStore.hpp"
+#include "cluster/ClusterQuickMatches.hpp"
 #include "cluster/ClusterRoomStore.hpp"
 #include "cluster/ClusterUserStore.hpp"
 #include "rooms/MemoryRoomStore.hpp"
@@ -44,6 +45,19 @@ Server::Server(ServerSettings settings)
       m_issuing(m_settings.users.identitiesPerMinute),
       m_shards(std::max(1u, m_settings.roomsThreads), m_settings.rooms.failedJoinsPerMinute),
       m_chat(m_chatIo, m_settings, makeChatStore(), UserAccess{*m_users, m_chatUsers}) {
+  if (m_settings.cluster.enabled()) {
+    if (m_settings.cluster.nodeId.empty()) m_settings.cluster.nodeId = ClusterRoomStore::madeUpNodeId();
+    // cluster: strangers are paired across the realm; each group goes to its seekers' threads here
+    m_quickMatches = std::make_unique<ClusterQuickMatches>(
+        m_settings.cluster, m_settings.cluster.nodeId,
+        [this](std::size_t shard, SessionId session, const wire::rooms::QuickMatchFound& found) {
+          const RoomShards::Shard& target = m_shards.shard(shard);
+          asio::post(*target.io, [service = target.service, session, found] {
+            service->quickMatchFound(session, found);
+          });
+        });
+    m_shards.quickMatches = m_quickMatches.get();
+  }
   for (std::size_t i = 0; i < m_shards.count(); ++i) {
     auto shard = std::make_unique<RoomsShard>();
     shard->service =
@@ -55,6 +69,7 @@ Server::Server(ServerSettings settings)
 }
 
 Server::~Server() {
+  if (m_quickMatches) m_quickMatches->stop();
   for (ClusterRoomStore* store : m_clusterRooms) store->stop();
 }
 
@@ -127,6 +142,7 @@ bool Server::open(std::string& error) {
         spdlog::warn("cluster: --public-address not given; other nodes send clients to {}", publicAddress);
     }
     for (ClusterRoomStore* store : m_clusterRooms) store->start(publicAddress);
+    m_quickMatches->start();
   }
   return true;
 }
@@ -161,6 +177,7 @@ int Server::run() {
   stopService(m_chatIo, *m_chatListener, m_chat);
   for (std::thread& thread : roomsThreads) thread.join();
   chatThread.join();
+  if (m_quickMatches) m_quickMatches->stop();
   for (ClusterRoomStore* store : m_clusterRooms) store->stop();
   spdlog::info("stopped");
   return 0;

@@ -20,6 +20,7 @@
 
 namespace ludo::server {
 
+class ClusterQuickMatches;
 class ClusterRoomStore;
 
 class Server {
@@ -58,6 +59,8 @@ class Server {
   asio::io_context m_chatIo{1};
   std::vector<ClusterRoomStore*> m_clusterRooms;  // cluster: one per rooms thread when joined to other nodes
   RoomShards m_shards;
+  std::unique_ptr<ClusterQuickMatches>
+      m_quickMatches;  // cluster: the realm's quick matches, for every thread
   std::vector<std::unique_ptr<RoomsShard>> m_rooms;
   ChatService m_chat;
   std::unique_ptr<WsListener> m_chatListener;

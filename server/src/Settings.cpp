@@ -145,6 +145,10 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
       ->envname("LUDO_SERVER_MATCH_SEED");
   app.add_flag("--match-fixed-rolls", m.fixedRolls, "tests only: RollDice may name its face")
       ->envname("LUDO_SERVER_MATCH_FIXED_ROLLS");
+  app.add_option("--quick-match-stakes", m.quickMatchStakes, "the stakes a quick match may be asked for")
+      ->envname("LUDO_SERVER_QUICK_MATCH_STAKES")
+      ->delimiter(',')
+      ->check(CLI::Range(1u, 1000000000u));
 
   UserSettings& u = s.users;
   app.add_option("--identities-per-minute", u.identitiesPerMinute,

@@ -56,6 +56,8 @@ struct MatchSettings {
   // and RollDice faces 1..6 honoured.
   std::optional<std::uint64_t> seed;
   bool fixedRolls = false;
+  // The stakes a quick match may be asked for; strangers are paired only at the same stake.
+  std::vector<std::uint32_t> quickMatchStakes{100, 500, 1000};
 };
 
 // Who is who: the identities the rooms service issues and what it keeps of each user.

@@ -351,6 +351,42 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
   EXPECT_TRUE(heard);
 }
 
+// Strangers on different nodes are paired through Redis, first come, first served, and meet in the
+// room they are sent to on whichever node claims it; one who cancels is left out.
+TEST_F(Cluster, QuickMatchesPairPlayersOfDifferentNodes) {
+  auto ask = [&](int node, const std::string& user) {
+    auto c = client(node, user);
+    c->send(QuickMatch{2, 100, 2});
+    EXPECT_EQ(c->expectRooms<wire::Ack>().requestOp, static_cast<std::uint8_t>(wire::Op::QuickMatch));
+    return c;
+  };
+  auto carl = ask(2, "carl");
+  carl->send(CancelQuickMatch{3});
+  carl->expectRooms<wire::Ack>();
+  auto ann = ask(0, "ann");
+  auto bob = ask(1, "bob");
+  const QuickMatchFound found = ann->expectRooms<QuickMatchFound>(std::chrono::seconds(5));
+  EXPECT_EQ(found.users, (wire::StringList{ann->credential().userId, bob->credential().userId}))
+      << "carl cancelled before them";
+  EXPECT_EQ(bob->expectRooms<QuickMatchFound>(std::chrono::seconds(5)), found);
+  EXPECT_FALSE(carl->nextRooms(std::chrono::milliseconds(300))) << "a cancelled search finds nobody";
+
+  const RoomOptions options{false, true, 2, {}};
+  ann->send(JoinOrCreateRoom{4, found.room, options, found.users});
+  ASSERT_TRUE(ann->expectRooms<JoinedRoom>().created);
+  bob->send(JoinOrCreateRoom{4, found.room, options, found.users});
+  const RoomElsewhere redirect = bob->expectRooms<RoomElsewhere>();
+  EXPECT_EQ(redirect.address, "ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()));
+  auto bobThere = std::make_unique<WireClient>();
+  ASSERT_TRUE(bobThere->connect(nodes[0]->roomsPort()));
+  EXPECT_EQ(bobThere->helloRoomsAs(bob->credential(), "bob"), bob->credential().userId);
+  bobThere->send(JoinOrCreateRoom{5, found.room, options, found.users});
+  EXPECT_EQ(bobThere->expectRooms<JoinedRoom>().room.players.size(), 2u);
+  ann->expectRooms<PlayerEntered>();
+  ann->send(StartMatch{6});
+  EXPECT_EQ(ann->expectRooms<MatchUpdate>().state.seats.size(), 2u);
+}
+
 // Bad cluster settings end the process at once with a message and status 2.
 TEST(ClusterSettings, BadValuesAreRefusedAtStart) {
   for (const char* flags : {"--redis localhost", "--redis :6379", "--redis host:0", "--redis host:70000",

@@ -259,4 +259,26 @@ void OnlineGames::meetInRoom(GameProcess& creator, GameProcess& joiner) {
   creator.ok("room await players=2 otherUserId=" + joiner.name());
 }
 
+std::vector<GameProcess*> OnlineGames::gatherInRoom(const std::vector<std::string>& userIds, int roomSize,
+                                                    std::vector<std::string> flags) {
+  std::vector<GameProcess*> room;
+  for (size_t i = 0; i < userIds.size(); ++i) {
+    room.push_back(&game(userIds[i], 11 * (i + 1), flags));
+    openOnlinePanel(*room.back());
+  }
+  GameProcess& creator = *room.front();
+  const std::string panel = std::string(kOnlinePanel) + "/Panel/";
+  const std::string code = creator.text(panel + "Code");
+  creator.ok("tap \"" + panel + "Size" + std::to_string(roomSize) + "\"");
+  creator.ok("tap \"" + panel + "Create\"");
+  creator.ok("room await phase=Waiting room=" + code + " roomSize=" + std::to_string(roomSize));
+  for (size_t i = 1; i < room.size(); ++i) {
+    room[i]->ok("type \"" + panel + "room_code\" " + code);
+    room[i]->ok("tap \"" + panel + "Join\"");
+    room[i]->ok("room await phase=Waiting players=" + std::to_string(i + 1));
+  }
+  creator.ok("room await players=" + std::to_string(room.size()));
+  return room;
+}
+
 }  // namespace ludo::e2e

@@ -97,6 +97,10 @@ class OnlineGames : public ::testing::Test {
   void meetInRoom(GameProcess& creator, GameProcess& joiner);
   /// The online panel of a game at the main menu opened by the ONLINE button (connecting first).
   void openOnlinePanel(GameProcess& g);
+  /// Games of these user ids in one room by taps: the first creates it for `roomSize` players, the
+  /// others type its code in that order; all wait on their panels. The games, creator first.
+  std::vector<GameProcess*> gatherInRoom(const std::vector<std::string>& userIds, int roomSize,
+                                         std::vector<std::string> flags = {});
 
   // Headless games run game time faster than real time, and so do a turn's messages: the
   // server allows more of them than a real pair of players ever sends. A player gone from a

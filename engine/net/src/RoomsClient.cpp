@@ -258,6 +258,12 @@ void RoomsClient::Impl::handle(const MatchUpdate& m) {
   notify([&](RoomsListener& l) { l.onMatchUpdate(m); });
 }
 
+void RoomsClient::Impl::handle(const QuickMatchFound& m) {
+  // the room is entered from the lobby side: a client already in one asked for nothing now
+  if (room) return;
+  notify([&](RoomsListener& l) { l.onQuickMatchFound(m); });
+}
+
 void RoomsClient::Impl::handle(const LocalLevelLoad& m) {
   if (room) room->m_level = m.level;
   notify([&](RoomsListener& l) { l.onLevelLoad(m.level); });
@@ -630,6 +636,21 @@ bool RoomsClient::askMatchOutcome(const std::string& matchId) {
   const wire::RequestId reqId = d.nextRequest();
   d.outcomeAsked.emplace(reqId, matchId);
   d.send(AskMatchOutcome{reqId, matchId});
+  return true;
+}
+
+bool RoomsClient::quickMatch(int stake, int players) {
+  Impl& d = *m_impl;
+  const bool ready = d.state == ClientState::InLobby || d.state == ClientState::ConnectedToMaster;
+  if (!ready || stake <= 0 || players < 2 || players > 4) return false;
+  d.send(QuickMatch{d.nextRequest(), static_cast<std::uint32_t>(stake), static_cast<std::uint8_t>(players)});
+  return true;
+}
+
+bool RoomsClient::cancelQuickMatch() {
+  Impl& d = *m_impl;
+  if (!isConnected()) return false;
+  d.send(CancelQuickMatch{d.nextRequest()});
   return true;
 }
 

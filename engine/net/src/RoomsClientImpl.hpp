@@ -70,6 +70,7 @@ struct RoomsClient::Impl {
   void handle(const wire::rooms::NickChanged& m);
   void handle(const wire::rooms::LevelLoaded& m);
   void handle(const wire::rooms::MatchUpdate& m);
+  void handle(const wire::rooms::QuickMatchFound& m);
   void handle(const wire::rooms::ObjectCreated& m);
   void handle(const wire::rooms::ObjectDestroyed& m);
   void handle(const wire::rooms::RemoteCallReceived& m);

@@ -15,6 +15,8 @@ inline constexpr const char* kPlayerCount = "TotalPlayerIndex";
 inline constexpr const char* kFirstUserId = "NickName1";   // the room's creator's name
 inline constexpr const char* kSecondUserId = "NickName2";  // the name of the one who joined
 inline constexpr const char* kMatchId = "MatchId";         // the server's name for the room's match
+// The user id of each player by order of entering (the first two are the creator's and the joiner's).
+inline constexpr const char* kUserIdByEntering[4] = {"NickName1", "NickName2", "NickName3", "NickName4"};
 inline constexpr const char* kHostColour = "HostPlayer_color";
 inline constexpr const char* kLetsPlay = "Let's Play";
 inline constexpr const char* kSeatGone[4] = {"notPlayer1", "notPlayer2", "notPlayer3", "notPlayer4"};

@@ -60,7 +60,8 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
       m_index(index),
       m_mirror(m_shards ? dynamic_cast<ShardRoomStore*>(m_store.get()) : nullptr),
       m_ownFailedJoins(shards ? nullptr : std::make_unique<FailedJoins>(settings.rooms.failedJoinsPerMinute)),
-      m_failedJoins(shards ? &shards->failedJoins : m_ownFailedJoins.get()) {
+      m_failedJoins(shards ? &shards->failedJoins : m_ownFailedJoins.get()),
+      m_realmPairing(shards ? shards->quickMatches : nullptr) {
   if (shards) shareConnectionCount(shards->connections);
   // cluster: rooms of other nodes show in this node's lobby lists
   m_store->watchListings(
@@ -72,6 +73,7 @@ void RoomsService::closing(Connection& c, CloseCause cause) {
     spdlog::info("rooms: {} ({}) left: {}", c.userId, c.peer.session().remote(), describe(cause));
     m_users.connected.release(c.userId, c.peer.id());
   }
+  leaveQuickMatch(c);
   leaveRoom(c, leaveReasonFor(cause));
   m_lobbies.leave(c.peer.id());
 }
@@ -90,7 +92,9 @@ void RoomsService::replaced(SessionId session) {
   Connection& c = it->second;
   spdlog::info("rooms: {} ({}) connected again elsewhere: the old connection is closed", c.userId,
                c.peer.session().remote());
-  // Out of its room now, not when its socket is gone: its seat is the new connection's to take.
+  // Out of its room (and any quick match's queue) now, not when its socket is gone: its seat is
+  // the new connection's to take.
+  leaveQuickMatch(c);
   leaveRoom(c, wire::LeaveReason::Disconnected);
   m_lobbies.leave(c.peer.id());
   c.peer.session().close(websocket::close_code::policy_error, "replaced by a new connection of this user");
@@ -162,6 +166,8 @@ bool RoomsService::movedToOwner(Connection& c, const Key& key, const ClientMessa
 }
 
 void RoomsService::moveTo(std::size_t shard, Connection& c, std::optional<ClientMessage> request) {
+  // a queue's pairs are told to the thread a connection waits on: one that moves waits no more
+  leaveQuickMatch(c);
   std::shared_ptr<WsSession> session = c.peer.sessionHandle();
   const std::optional<LobbyKey> lobby = lobbyOf(c);
   m_lobbies.leave(c.peer.id());
@@ -308,6 +314,7 @@ void RoomsService::handle(Connection& c, const JoinLobby& m) {
     return;
   }
   if (movedToOwner(c, LobbyKey{c.realm, m.lobby}, m)) return;
+  leaveQuickMatch(c);
   c.lobbyInTransit.reset();
   sendTo(c, JoinedLobby{m.reqId, m.lobby, m.lobbyType});
   m_lobbies.join(c.peer.id(), LobbyKey{c.realm, m.lobby});
@@ -431,6 +438,7 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
   if (refused(c, reqId, op, problem)) return;
 
   m_lobbies.leave(c.peer.id());
+  leaveQuickMatch(c);
   c.lobbyInTransit.reset();
   c.room = key;
   c.actor = actor;
@@ -668,6 +676,11 @@ void RoomsService::startReferee(Connection& c, wire::RequestId reqId) {
                   fmt::format("a match needs 2 to {} players in the room; it has {}", rules::kSeats, count)};
       return;
     }
+    // a room made for expected players (a quick match's) plays them all
+    if (room.placesHeld() > 0) {
+      problem = Refusal{ErrorCode::MatchRefused, "the room still waits for the players it expects"};
+      return;
+    }
     // Closed as SetRoomFlags would close it: every seat is taken now.
     room.setFlags(false, std::nullopt);
     visible = room.visible();
@@ -777,6 +790,98 @@ void RoomsService::handle(Connection& c, const RollDice& m) {
 
 void RoomsService::handle(Connection& c, const MoveToken& m) {
   askReferee(c, m, [&](Referee& referee) { return referee.move(c.actor, m.token); });
+}
+
+// ---- quick matches ---------------------------------------------------------------------
+
+std::size_t RoomsService::quickMatchShard(const QuickMatchKey& key) const {
+  if (!m_shards) return m_index;
+  // spread over the threads as lobbies are (a lobby of the same name would only share the thread)
+  return m_shards->shardOf(LobbyKey{key.realm, fmt::format("quick match {} {}", key.stake, key.players)});
+}
+
+void RoomsService::handle(Connection& c, const QuickMatch& m) {
+  if (c.room) {
+    c.peer.sendError(m.reqId, opByte(Op::QuickMatch), ErrorCode::AlreadyInRoom,
+                     "already in room " + c.room->name);
+    return;
+  }
+  if (m.players < 2 || m.players > rules::kSeats) {
+    matchRefused(c, m.reqId, Op::QuickMatch,
+                 fmt::format("a quick match is for 2 to {} players", rules::kSeats));
+    return;
+  }
+  const auto& stakes = m_settings.match.quickMatchStakes;
+  if (std::find(stakes.begin(), stakes.end(), m.stake) == stakes.end()) {
+    matchRefused(c, m.reqId, Op::QuickMatch,
+                 fmt::format("no quick match is played at a stake of {}", m.stake));
+    return;
+  }
+  // asking again (another stake or size) is waiting for that one instead
+  leaveQuickMatch(c);
+  const QuickMatchKey key{c.realm, m.stake, m.players};
+  c.quickMatch = key;
+  c.peer.sendAck(m.reqId, Op::QuickMatch);
+  const Seeker seeker{c.peer.id(), m_index, c.userId};
+  if (m_realmPairing) return m_realmPairing->seek(key, seeker);
+  const std::size_t keeper = quickMatchShard(key);
+  if (keeper == m_index) return seekQuickMatch(key, seeker);
+  const RoomShards::Shard target = m_shards->shard(keeper);
+  asio::post(*target.io, [service = target.service, key, seeker] { service->seekQuickMatch(key, seeker); });
+}
+
+void RoomsService::handle(Connection& c, const CancelQuickMatch& m) {
+  leaveQuickMatch(c);
+  c.peer.sendAck(m.reqId, Op::CancelQuickMatch);
+}
+
+void RoomsService::leaveQuickMatch(Connection& c) {
+  if (!c.quickMatch) return;
+  const QuickMatchKey key = *std::exchange(c.quickMatch, std::nullopt);
+  const SessionId session = c.peer.id();
+  if (m_realmPairing) return m_realmPairing->stopSeeking(key, Seeker{session, m_index, c.userId});
+  const std::size_t keeper = quickMatchShard(key);
+  if (keeper == m_index) {
+    m_quickMatches.leave(key, session);
+    return;
+  }
+  const RoomShards::Shard target = m_shards->shard(keeper);
+  asio::post(*target.io,
+             [service = target.service, key, session] { service->stopSeekingQuickMatch(key, session); });
+}
+
+void RoomsService::stopSeekingQuickMatch(const QuickMatchKey& key, SessionId session) {
+  m_quickMatches.leave(key, session);
+}
+
+void RoomsService::seekQuickMatch(const QuickMatchKey& key, const Seeker& seeker) {
+  std::optional<std::vector<Seeker>> group = m_quickMatches.enter(key, seeker);
+  if (!group) return;
+  QuickMatchFound found{madeUpName("quick"), key.stake, key.players, {}};
+  for (const Seeker& s : *group) found.users.push_back(s.userId);
+  spdlog::info("rooms: a quick match of {} at a stake of {} meets in room \"{}\"", key.players, key.stake,
+               found.room);
+  for (const Seeker& s : *group) {
+    if (s.shard == m_index) {
+      quickMatchFound(s.session, found);
+      continue;
+    }
+    const RoomShards::Shard target = m_shards->shard(s.shard);
+    asio::post(*target.io, [service = target.service, session = s.session, found] {
+      service->quickMatchFound(session, found);
+    });
+  }
+}
+
+void RoomsService::quickMatchFound(SessionId session, const QuickMatchFound& found) {
+  auto it = m_connections.find(session);
+  // gone, moved or no longer waiting: its partners' room waits for it in vain and they look again
+  if (it == m_connections.end() || it->second.room || !it->second.quickMatch ||
+      it->second.quickMatch->stake != found.stake || it->second.quickMatch->players != found.players)
+    return;
+  Connection& c = it->second;
+  c.quickMatch.reset();
+  sendTo(c, found);
 }
 
 }  // namespace ludo::server

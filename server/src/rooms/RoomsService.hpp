@@ -19,6 +19,7 @@
 #include "net/WsSession.hpp"
 #include "referee/Referee.hpp"
 #include "rooms/LobbyBoard.hpp"
+#include "rooms/QuickMatchQueues.hpp"
 #include "rooms/RoomShards.hpp"
 #include "rooms/RoomStore.hpp"
 #include "users/UserAccess.hpp"
@@ -35,8 +36,9 @@ struct RoomsConnection : ClientConnection {
   std::string nickName;
   std::optional<RoomKey> room;
   ActorNumber actor = 0;
-  RoomMembers* members = nullptr;  // of its room, reached without a lookup per message
-  Referee* referee = nullptr;      // of its room's match, while the service referees one there
+  RoomMembers* members = nullptr;           // of its room, reached without a lookup per message
+  Referee* referee = nullptr;               // of its room's match, while the service referees one there
+  std::optional<QuickMatchKey> quickMatch;  // the quick match it waits for, if any
   // Moving between shards: the lobby it was in, for a room it creates, and
   // to return to if the room turns it away.
   std::optional<LobbyKey> lobbyInTransit;
@@ -61,6 +63,12 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   /// A new connection of the same user took over from `session`, if it is here: it leaves its
   /// room at once (its seat waits for the new one) and is closed.
   void replaced(SessionId session);
+  /// On the thread that keeps the queue of `key`: `seeker` waits in it, and is paired when it can be.
+  void seekQuickMatch(const QuickMatchKey& key, const Seeker& seeker);
+  /// On the thread that keeps the queue of `key`: the connection waits no more.
+  void stopSeekingQuickMatch(const QuickMatchKey& key, SessionId session);
+  /// On the seeker's own thread: its partners were found (nothing when it no longer waits).
+  void quickMatchFound(SessionId session, const wire::rooms::QuickMatchFound& found);
 
   void shutdown(std::function<void()> done);
   void closing(Connection& c, CloseCause cause);
@@ -85,6 +93,8 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   void handle(Connection& c, const wire::rooms::RollDice& m);
   void handle(Connection& c, const wire::rooms::MoveToken& m);
   void handle(Connection& c, const wire::rooms::AskMatchOutcome& m);
+  void handle(Connection& c, const wire::rooms::QuickMatch& m);
+  void handle(Connection& c, const wire::rooms::CancelQuickMatch& m);
 
  private:
   enum class EntryMode { Create, Join, JoinOrCreate };
@@ -136,6 +146,10 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   // players whose place was not final are told it was cancelled when they come back.
   void cancelMatch(const RoomKey& room, const Referee& referee);
 
+  // Quick matches: the connection leaves the queue it waits in (on whichever thread keeps it).
+  void leaveQuickMatch(Connection& c);
+  std::size_t quickMatchShard(const QuickMatchKey& key) const;
+
   void sendTo(Connection& c, const wire::rooms::ServerMessage& message);
   void broadcast(const RoomKey& room, const wire::rooms::ServerMessage& message, ActorNumber except = 0);
   void broadcast(const RoomMembers& members, const wire::rooms::ServerMessage& message,
@@ -172,12 +186,14 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   std::unordered_map<RoomKey, RoomMembers, RoomKeyHash> m_members;
   // The referees of this thread's rooms with a match; each dropped with its room.
   std::unordered_map<RoomKey, std::shared_ptr<Referee>, RoomKeyHash> m_referees;
+  QuickMatchQueues m_quickMatches;  // the queues whose keys hash to this thread
   std::mt19937_64 m_random;
   RoomShards* m_shards;  // null: one thread holds every room
   std::size_t m_index;
   ShardRoomStore* m_mirror;  // the store, when it keeps other shards' listings (not with a cluster)
   std::unique_ptr<FailedJoins> m_ownFailedJoins;  // without shards to share them
   FailedJoins* m_failedJoins;
+  QuickMatchPairing* m_realmPairing;  // cluster: pairs the realm's seekers instead of m_quickMatches
 };
 
 }  // namespace ludo::server

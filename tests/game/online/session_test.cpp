@@ -373,3 +373,121 @@ TEST_F(OnlineSessionTest, AMatchTheServerNoLongerKnowsIsVoidEvenWhereItsRoomName
 
 }  // namespace
 }  // namespace game::online
+
+namespace game::online {
+namespace {
+
+// Steps one world's game time on by `seconds`, a frame of 0.1 s at a time.
+void advance(Device& d, double seconds) {
+  for (double t = 0; t < seconds; t += 0.1) d.world.step(0.1);
+}
+
+TEST_F(OnlineSessionTest, FourDevicesByCodeSitBlueGreenYellowRedAndStartOnceTheRoomIsFull) {
+  Device& ann = device("ann");
+  ASSERT_TRUE(ann.session.createRoom(1234, 4));
+  ASSERT_TRUE(runUntil([&] { return ann.session.phase() == SessionPhase::Waiting; }));
+  EXPECT_EQ(ann.session.roomSize(), 4);
+  std::vector<Device*> room{&ann};
+  for (const char* user : {"bob", "cid"}) {
+    Device& d = device(user);
+    ASSERT_TRUE(d.session.joinRoom("1234"));
+    ASSERT_TRUE(runUntil([&] { return d.session.phase() == SessionPhase::Waiting; }));
+    room.push_back(&d);
+  }
+  ASSERT_TRUE(runUntil([&] { return ann.session.playersInRoom() == 3; }));
+  std::vector<std::string> names;
+  for (const std::string& id : ann.session.userIdsInRoom()) names.push_back(ann.session.nameOf(id));
+  EXPECT_EQ(names, (std::vector<std::string>{"ann", "bob", "cid"}));
+
+  // three of four: the creator may start without the fourth only after the wait
+  EXPECT_FALSE(ann.session.mayStartMatch());
+  EXPECT_FALSE(ann.session.startMatch());
+  EXPECT_EQ(ann.lastMessage(), text::startWithThreeIn(30));
+  advance(ann, kStartWithThreeAfterSeconds);
+  EXPECT_TRUE(ann.session.mayStartMatch()) << "three may play once they have waited";
+  EXPECT_FALSE(room[1]->session.mayStartMatch()) << "only the creator starts";
+
+  Device& dan = device("dan");
+  ASSERT_TRUE(dan.session.joinRoom("1234"));
+  room.push_back(&dan);
+  ASSERT_TRUE(runUntil([&] { return ann.session.playersInRoom() == 4; }));
+  const OnlineSeat seats[] = {OnlineSeat::Blue, OnlineSeat::Green, OnlineSeat::Yellow, OnlineSeat::Red};
+  for (size_t i = 0; i < room.size(); ++i) EXPECT_EQ(room[i]->session.seat(), seats[i]) << i;
+  ASSERT_TRUE(ann.session.startMatch());
+  ASSERT_TRUE(runUntil([&] {
+    for (Device* d : room)
+      if (d->session.phase() != SessionPhase::Match || d->session.matchUpdates().empty()) return false;
+    return true;
+  }));
+  for (Device* d : room) {
+    EXPECT_EQ(d->session.matchStake(), (Stake{kRoomStake, 4})) << "four stakes in the pot";
+    EXPECT_EQ(d->session.matchUpdates().front().state.seats.size(), 4u);
+  }
+  // the server seats them as the devices did
+  for (const auto& seat : ann.session.matchUpdates().front().state.seats)
+    for (size_t i = 0; i < room.size(); ++i)
+      if (seat.userId == room[i]->session.ownUserId()) {
+        EXPECT_EQ(seat.seat, seatNumber(seats[i])) << i;
+      }
+}
+
+TEST_F(OnlineSessionTest, OneLeavingAWaitingRoomOfThreeMovesTheLaterOnesUp) {
+  Device& ann = device("ann");
+  ASSERT_TRUE(ann.session.createRoom(1234, 3));
+  ASSERT_TRUE(runUntil([&] { return ann.session.phase() == SessionPhase::Waiting; }));
+  Device& bob = device("bob");
+  Device& cid = device("cid");
+  for (Device* d : {&bob, &cid}) {
+    ASSERT_TRUE(d->session.joinRoom("1234"));
+    ASSERT_TRUE(runUntil([&] { return d->session.phase() == SessionPhase::Waiting; }));
+  }
+  ASSERT_TRUE(runUntil([&] { return ann.session.mayStartMatch(); })) << "a full room of three starts";
+  EXPECT_EQ(cid.session.seat(), OnlineSeat::Yellow);
+  bob.session.leaveRoom();
+  ASSERT_TRUE(runUntil([&] { return cid.session.seat() == OnlineSeat::Green; })) << "the third is second now";
+  EXPECT_EQ(ann.session.seat(), OnlineSeat::Blue);
+  EXPECT_EQ(cid.lastMessage(), text::playerLeftRoom("bob"));
+  EXPECT_FALSE(ann.session.mayStartMatch());
+  EXPECT_EQ(ann.lastMessage(), text::playerLeftRoom("bob"));
+  ASSERT_TRUE(runUntil([&] {
+    const ludo::net::Value* second = ann.session.rooms().currentRoom()->property("NickName2");
+    const ludo::net::Value* third = ann.session.rooms().currentRoom()->property("NickName3");
+    return second && second->asString() == "cid" && third && third->asString().empty();
+  })) << "each writes its id under its new order, and the place left is cleared";
+}
+
+TEST_F(OnlineSessionTest, AQuickMatchStartsByItselfOnceItsRoomIsFullAndACancelStopsTheSearch) {
+  Device& ann = device("ann");
+  Device& bob = device("bob");
+  Device& cid = device("cid");
+  ASSERT_TRUE(cid.session.findQuickMatch(500, 2));
+  EXPECT_EQ(cid.session.phase(), SessionPhase::Searching);
+  for (Device* d : {&ann, &bob}) ASSERT_TRUE(d->session.findQuickMatch(100, 2));
+  ASSERT_TRUE(runUntil([&] {
+    return ann.session.phase() == SessionPhase::Match && bob.session.phase() == SessionPhase::Match;
+  })) << "paired, in their room and playing without anyone pressing START";
+  EXPECT_FALSE(ann.session.inQuickMatch()) << "a match like any other from here";
+  EXPECT_EQ(ann.session.roomName(), bob.session.roomName());
+  EXPECT_EQ(ann.session.roomName().rfind("quick-", 0), 0u) << ann.session.roomName();
+  EXPECT_EQ(ann.session.seat(), OnlineSeat::Blue);
+  EXPECT_EQ(bob.session.seat(), OnlineSeat::Green);
+  ASSERT_TRUE(runUntil([&] { return !ann.session.matchUpdates().empty(); }));
+  EXPECT_EQ(ann.session.matchStake(), (Stake{100, 2}));
+  EXPECT_EQ(ann.session.rooms().currentRoom()->isVisible(), false) << "in no lobby list";
+
+  // nobody else plays for 500: the search goes on, counted in game time, until cancelled
+  EXPECT_EQ(cid.session.phase(), SessionPhase::Searching);
+  advance(cid, 7);
+  EXPECT_EQ(static_cast<int>(cid.session.quickMatchSeconds()), 7);
+  cid.session.cancelQuickMatch();
+  EXPECT_EQ(cid.session.phase(), SessionPhase::Lobby);
+  EXPECT_FALSE(cid.session.inQuickMatch());
+  Device& dan = device("dan");
+  ASSERT_TRUE(dan.session.findQuickMatch(500, 2));
+  runUntil([] { return false; }, 300ms);
+  EXPECT_EQ(dan.session.phase(), SessionPhase::Searching) << "the cancelled search pairs nobody";
+  EXPECT_EQ(cid.session.phase(), SessionPhase::Lobby);
+}
+
+}  // namespace
+}  // namespace game::online

@@ -367,6 +367,25 @@ struct AskMatchOutcome {
   bool operator==(const AskMatchOutcome&) const = default;
 };
 
+// Waits for strangers to play with: `players` (2 to 4) who put in the same `stake` each. The
+// service pairs those waiting first come, first served, and tells each QuickMatchFound.
+struct QuickMatch {
+  static constexpr Op op = Op::QuickMatch;
+  RequestId reqId = 0;
+  std::uint32_t stake = 0;
+  std::uint8_t players = 0;
+  LUDO_WIRE_FIELDS(reqId, stake, players)
+  bool operator==(const QuickMatch&) const = default;
+};
+
+// Stops waiting for a quick match (acknowledged also when not waiting).
+struct CancelQuickMatch {
+  static constexpr Op op = Op::CancelQuickMatch;
+  RequestId reqId = 0;
+  LUDO_WIRE_FIELDS(reqId)
+  bool operator==(const CancelQuickMatch&) const = default;
+};
+
 // ---- answers and events ------------------------------------------------------
 
 struct JoinedLobby {
@@ -527,16 +546,28 @@ struct MatchUpdate {
   bool operator==(const MatchUpdate&) const = default;
 };
 
-using ClientMessage =
-    std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom, LeaveRoom,
-                 SetRoomProperties, SetRoomFlags, SetNickName, LoadLevel, Instantiate, DestroyObject,
-                 RemoteCall, StreamState, StartMatch, RollDice, MoveToken, AskMatchOutcome>;
+// Partners for a quick match were found: every one of `users` (in the order they asked, this
+// client among them) enters the room `room` with JoinOrCreateRoom, holding places for the others.
+struct QuickMatchFound {
+  static constexpr Op op = Op::QuickMatchFound;
+  std::string room;
+  std::uint32_t stake = 0;
+  std::uint8_t players = 0;
+  StringList users;
+  LUDO_WIRE_FIELDS(room, stake, players, users)
+  bool operator==(const QuickMatchFound&) const = default;
+};
+
+using ClientMessage = std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
+                                   LeaveRoom, SetRoomProperties, SetRoomFlags, SetNickName, LoadLevel,
+                                   Instantiate, DestroyObject, RemoteCall, StreamState, StartMatch, RollDice,
+                                   MoveToken, AskMatchOutcome, QuickMatch, CancelQuickMatch>;
 
 using ServerMessage =
     std::variant<Welcome, Error, Ack, JoinedLobby, LeftLobby, RoomList, JoinedRoom, LeftRoom, PlayerEntered,
                  PlayerLeft, MasterSwitched, PropertiesChanged, RoomFlagsChanged, NickChanged, LevelLoaded,
                  ObjectCreated, ObjectDestroyed, RemoteCallReceived, StreamStateReceived, RoomElsewhere,
-                 MatchUpdate, MatchOutcome>;
+                 MatchUpdate, MatchOutcome, QuickMatchFound>;
 
 }  // namespace rooms
 

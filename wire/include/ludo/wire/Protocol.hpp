@@ -32,6 +32,8 @@ enum class Op : std::uint8_t {
   RollDice = 25,
   MoveToken = 26,
   AskMatchOutcome = 27,
+  QuickMatch = 28,
+  CancelQuickMatch = 29,
 
   // Requests to the chat service.
   Subscribe = 40,
@@ -63,6 +65,7 @@ enum class Op : std::uint8_t {
   RoomElsewhere = 126,
   MatchUpdate = 127,
   MatchOutcome = 128,
+  QuickMatchFound = 129,
 
   // Answers and events of the chat service.
   Subscribed = 140,

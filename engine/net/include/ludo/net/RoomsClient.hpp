@@ -57,6 +57,8 @@ class RoomsListener {
   // service knows no end of it (still under way, forgotten, or a service that never held it).
   virtual void onMatchOutcome(const std::string& matchId,
                               const std::optional<wire::rooms::MatchRecord>& record) {}
+  // Partners for the quick match asked for were found: enter `found.room` to play them.
+  virtual void onQuickMatchFound(const wire::rooms::QuickMatchFound& found) {}
 };
 
 enum class ClientState {
@@ -143,6 +145,12 @@ class RoomsClient {
   bool moveToken(int token);
   // How this user's match `matchId` ended (a match it was away from): onMatchOutcome.
   bool askMatchOutcome(const std::string& matchId);
+
+  // Out of a room: waits for `players` strangers' worth of a match at `stake` each
+  // (onQuickMatchFound when they are found; a refusal goes to onServerError).
+  bool quickMatch(int stake, int players);
+  // Stops waiting for a quick match.
+  bool cancelQuickMatch();
 
   // Creates an object owned by this client; its copies appear on the
   // other members. Empty when not in a room.
