@@ -49,9 +49,21 @@ json status(const engine::World& world) {
   OnlineMatchController* m = controllerOf(world);
   if (!m) return json{{"online", false}};
   const int own = m->ownSeat();
-  const int other = own == game::online::kCreatorSeat  ? game::online::kJoinerSeat
-                    : own == game::online::kJoinerSeat ? game::online::kCreatorSeat
-                                                       : 0;
+  // in a match of two the other seat; with more, the seats by number in "tokens"
+  int other = 0;
+  for (int seat : m->seatsInPlay())
+    if (seat != own && m->seatsInPlay().size() == 2) other = seat;
+  auto textOf = [](const engine::Ref<engine::Text>& t) { return t ? t->text : std::string(); };
+  json players = json::array();
+  json tokens = json::object();
+  for (int seat : m->seatsInPlay()) {
+    const int place = game::online::screenPlaceOfSeat(own, seat);
+    players.push_back(json{{"seat", seat},
+                           {"name", textOf(m->plates[place].name)},
+                           {"clock", textOf(m->plates[place].clock)},
+                           {"place", place}});
+    tokens[std::to_string(seat)] = tokensOf(*m, seat);
+  }
   json st{{"online", true},
           {"seat", own},
           {"turn", m->turnShown()},
@@ -66,9 +78,12 @@ json status(const engine::World& world) {
           {"started", m->started()},
           {"refusals", m->refusals()},
           {"camera", m->camera ? m->camera->transform().localRotation() : 0.0f},
-          {"ownUserId", m->ownUserId ? m->ownUserId->text : std::string()},
-          {"otherUserId", m->otherUserId ? m->otherUserId->text : std::string()},
-          {"winner", m->winnerText ? m->winnerText->text : std::string()}};
+          {"ownUserId", textOf(m->plates[1].name)},
+          {"otherUserId", textOf(m->plates[3].name)},
+          {"players", players},
+          {"tokens", tokens},
+          {"places", m->places()},
+          {"winner", textOf(m->winnerText)}};
   if (own) st["own"] = tokensOf(*m, own);
   if (other) st["other"] = tokensOf(*m, other);
   if (const game::online::ChatPanel* c = m->chat.get()) {

@@ -24,6 +24,7 @@ const char* outcomeName(game::online::MatchOutcome outcome) {
     case game::online::MatchOutcome::Won: return "Won";
     case game::online::MatchOutcome::Lost: return "Lost";
     case game::online::MatchOutcome::Quit: return "Quit";
+    case game::online::MatchOutcome::Cancelled: return "Cancelled";
   }
   return "Undecided";
 }
@@ -33,8 +34,13 @@ json status(OnlineSession& s, const engine::World& world) {
               {"room", s.roomName()},
               {"seat", game::online::seatNumber(s.seat())},
               {"players", s.playersInRoom()},
+              {"roomSize", s.roomSize()},
+              {"mayStart", s.mayStartMatch()},
+              {"quickMatch", s.inQuickMatch()},
+              {"searching", static_cast<int>(s.quickMatchSeconds())},
               {"creator", s.isRoomCreator()},
               {"ownUserId", s.ownUserId()},
+              {"ownName", s.ownName()},
               {"otherUserId", s.otherUserId()},
               {"notice", s.lastNotice()},
               {"match", s.matchNumber()},
@@ -63,8 +69,8 @@ json valueJson(const ludo::net::Value& v) {
 }
 
 constexpr const char* kUsage =
-    "room status | property KEY | connect USERID | create CODE | join CODE | start | leave | chat TEXT | "
-    "await KEY=VALUE... [SECONDS] | run SECONDS";
+    "room status | property KEY | connect NAME | create CODE [PLAYERS] | join CODE | start | leave | "
+    "quick STAKE PLAYERS | cancel | chat TEXT | await KEY=VALUE... [SECONDS] | run SECONDS";
 
 }  // namespace
 
@@ -103,12 +109,26 @@ void addOnlineCommands(engine::headless::Console& console, OnlineSession& sessio
       return value ? valueJson(*value) : json(nullptr);
     }
     if (what == "connect") {
-      session.connect(arg("connect USERID"));
+      session.connect(arg("connect NAME"));
       return status(session, world);
     }
     if (what == "create") {
-      int code = engine::headless::parseInt(arg("create CODE"), "CODE");
-      if (!session.createRoom(code)) throw CommandError("not in the lobby: " + session.lastNotice());
+      int code = engine::headless::parseInt(arg("create CODE [PLAYERS]"), "CODE");
+      int players = a.size() > 2 ? engine::headless::parseInt(a[2], "PLAYERS") : 2;
+      if (players < 2 || players > 4) throw CommandError("PLAYERS must be 2, 3 or 4");
+      if (!session.createRoom(code, players)) throw CommandError("not in the lobby: " + session.lastNotice());
+      return status(session, world);
+    }
+    if (what == "quick") {
+      if (a.size() < 3) throw CommandError("usage: room quick STAKE PLAYERS");
+      int stake = engine::headless::parseInt(a[1], "STAKE");
+      int players = engine::headless::parseInt(a[2], "PLAYERS");
+      if (!session.findQuickMatch(stake, players))
+        throw CommandError("not in the lobby: " + session.lastNotice());
+      return status(session, world);
+    }
+    if (what == "cancel") {
+      session.cancelQuickMatch();
       return status(session, world);
     }
     if (what == "join") {
@@ -116,7 +136,8 @@ void addOnlineCommands(engine::headless::Console& console, OnlineSession& sessio
       return status(session, world);
     }
     if (what == "start") {
-      if (!session.startMatch()) throw CommandError("only the room's creator starts, with both players in");
+      if (!session.startMatch())
+        throw CommandError("only the room's creator starts, once the room is full: " + session.lastNotice());
       return status(session, world);
     }
     if (what == "leave") {

@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
   rooms::ObjectInfo object{1001, 1, "dice", 0, Pose{1, 2, 0, 90}, {}};
 
   for (const rooms::ClientMessage& m : std::initializer_list<rooms::ClientMessage>{
-           rooms::Hello{1, "ludo", "0.1", "Guest42", "Guest42"},
+           rooms::Hello{1, "ludo", "0.1", "u-0123456789abcdef", "Guest42",
+                        "0123456789abcdef0123456789abcdef"},
+           rooms::AskMatchOutcome{9, "m-0123456789abcdef"},
            rooms::JoinLobby{2, "kkkk", LobbyType::Default},
            rooms::LeaveLobby{3},
            rooms::CreateRoom{4, "1234", options, {}},
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
     write(dir, rooms::encode(m));
 
   for (const chat::ClientMessage& m : std::initializer_list<chat::ClientMessage>{
-           chat::Hello{1, "ludo", "0.1", "Guest42"},
+           chat::Hello{1, "ludo", "0.1", "u-0123456789abcdef", "0123456789abcdef0123456789abcdef"},
            chat::Subscribe{2, {"1234"}, -1, 0},
            chat::Unsubscribe{3, {"1234"}},
            chat::Publish{4, "1234", "hello"},

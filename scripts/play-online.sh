@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
 # Online Ludo on one machine: sets the machine up, builds the release game and
-# server, starts ludo-server on free ports and two game windows side by side,
-# each with its own profile and player name, pointed at it, and stops the
-# server once both windows are closed. Extra arguments go to both games (for
-# example --online-grace 5).
+# server, starts ludo-server on free ports and two game windows side by side
+# (--players 3 or 4: that many, smaller), each with its own profile and player
+# name, pointed at it, and stops the server once every window is closed. Extra
+# arguments go to every game (for example --online-grace 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+players=2
+if [[ "${1:-}" == "--players" ]]; then
+  players="${2:-}"
+  shift 2 || true
+fi
+if [[ ! "$players" =~ ^[234]$ ]]; then
+  echo "play-online: --players takes 2, 3 or 4" >&2
+  exit 2
+fi
+
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target ludo ludo-server
 
 profiles="${XDG_DATA_HOME:-$HOME/.local/share}/ludo-play-online"
-mkdir -p "$profiles/first" "$profiles/second"
+names=(first second third fourth)
+for ((i = 0; i < players; i++)); do mkdir -p "$profiles/${names[i]}"; done
 ready="$(mktemp)"
 server_pid=""
 stop_server() {
@@ -46,18 +58,33 @@ name_of() {
   printf 'pref get userID\n' | ./build/release/app/ludo --headless --profile "$1" 2>/dev/null |
     sed -n 's/.*"value":"\([^"]*\)".*/\1/p'
 }
-# Profiles made by a build that drew the same guest name everywhere may share one: the second
+# Profiles made by a build that drew the same guest name everywhere may share one: a later one
 # then starts as a new guest, whose name is drawn afresh.
-first_name="$(name_of "$profiles/first")"
-if [[ -n "$first_name" && "$first_name" == "$(name_of "$profiles/second")" ]]; then
-  echo "play-online: both profiles were called $first_name; the second window starts as a new guest"
-  printf 'pref delete userID\n' | ./build/release/app/ludo --headless --profile "$profiles/second" >/dev/null 2>&1
-fi
+taken=()
+for ((i = 0; i < players; i++)); do
+  profile="$profiles/${names[i]}"
+  name="$(name_of "$profile")"
+  for other in "${taken[@]}"; do
+    if [[ -n "$name" && "$name" == "$other" ]]; then
+      echo "play-online: two profiles were called $name; the ${names[i]} window starts as a new guest"
+      printf 'pref delete userID\n' | ./build/release/app/ludo --headless --profile "$profile" >/dev/null 2>&1
+      name=""
+    fi
+  done
+  taken+=("$name")
+done
 
-# side by side: the phone-shaped windows are 540 points wide
-./build/release/app/ludo --profile "$profiles/first" --server "$rooms" --chat-port "$chat" --position 40 40 "$@" &
-first=$!
-./build/release/app/ludo --profile "$profiles/second" --server "$rooms" --chat-port "$chat" --position 620 40 "$@" &
-second=$!
-wait "$first" || true
-wait "$second" || true
+# side by side: two phone-shaped windows 540 points wide, or three or four smaller ones
+width=540
+height=960
+if ((players > 2)); then
+  width=405
+  height=720
+fi
+windows=()
+for ((i = 0; i < players; i++)); do
+  ./build/release/app/ludo --profile "$profiles/${names[i]}" --server "$rooms" --chat-port "$chat" \
+    --width "$width" --height "$height" --position $((40 + i * (width + 20))) 40 "$@" &
+  windows+=($!)
+done
+for window in "${windows[@]}"; do wait "$window" || true; done

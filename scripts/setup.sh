@@ -11,6 +11,8 @@ PACKAGES=(
   libsqlite3-dev
   # several server nodes through Redis: the client library, and the server the cluster tests start
   libhiredis-dev redis-server
+  # the digests of the tokens the server issues (SHA-256)
+  libssl-dev
   libboost-dev libmsgpack-cxx-dev
   libcurl4-openssl-dev libpng-dev
   nlohmann-json3-dev libcli11-dev libspdlog-dev libfmt-dev

@@ -95,6 +95,8 @@ struct ServerChild {
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "LUDO_SERVER_THREADS=", 20) != 0) env.emplace_back(*e);
     env.push_back("LUDO_SERVER_THREADS=" + std::to_string(std::max(roomsThreads, 1)));
+    // Every bench client is a new device from one address, each issued an identity.
+    env.push_back("LUDO_SERVER_IDENTITIES_PER_MINUTE=1000000");
     // every load client shares one address and makes its rooms by name: no limit on tries by name
     env.push_back("LUDO_SERVER_FAILED_JOINS_PER_MINUTE=100000000");
     std::vector<char*> argv, envp;

@@ -136,7 +136,7 @@ struct BenchRoom {
   // member's entry comes last.
   void greet(int side, const std::string& name) {
     if (std::exchange(greeted[side], true)) return;
-    member[side]->send(rooms::Hello{1, "ludo", "0.1", name + (side == 0 ? "-a" : "-b"), ""});
+    member[side]->send(rooms::Hello{1, "ludo", "0.1", "", name + (side == 0 ? "-a" : "-b")});
   }
 };
 
@@ -324,7 +324,7 @@ struct Worker {
                     rooms::JoinOrCreateRoom{2, room->name, {false, true, 2, {{"Player", 1}}}, {}});
               else
                 room->member[side]->send(
-                    rooms::Hello{1, "ludo", "0.1", name + (side == 0 ? "-a" : "-b"), ""});  // asked again
+                    rooms::Hello{1, "ludo", "0.1", "", name + (side == 0 ? "-a" : "-b")});  // asked again
             });
           } else if (error->code == ErrorCode::ServerBusy) {
             if (!room->refused && errorsShown++ < 3)
@@ -415,7 +415,7 @@ Percentiles idleRemoteCalls(std::uint16_t port, int samples) {
     if (auto* joined = std::get_if<rooms::JoinedRoom>(&m)) {
       diceId = joined->room.localActor * kObjectIdsPerActor + 1;
       a->send(rooms::Instantiate{3, diceId, "dice", 0, {}, {}});
-      b->send(rooms::Hello{1, "ludo", "0.1", "idle-b", ""});
+      b->send(rooms::Hello{1, "ludo", "0.1", "", "idle-b"});
     }
   };
   auto onB = [&](const rooms::ServerMessage& m) {
@@ -432,7 +432,7 @@ Percentiles idleRemoteCalls(std::uint16_t port, int samples) {
   };
   a = std::make_shared<Client>(io, onA);
   b = std::make_shared<Client>(io, onB);
-  a->start(port, [&] { a->send(rooms::Hello{1, "ludo", "0.1", "idle-a", ""}); });
+  a->start(port, [&] { a->send(rooms::Hello{1, "ludo", "0.1", "", "idle-a"}); });
   b->start(port, [] {});
   io.run_for(30s);
   // The first calls warm the caches; they are left out.

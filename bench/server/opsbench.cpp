@@ -54,7 +54,7 @@ bool holdConnections(asio::io_context& io, std::uint16_t port, int count,
     });
     const std::string user = "idle-" + std::to_string(i);
     Client* raw = client.get();
-    client->start(port, [raw, user] { raw->send(rooms::Hello{1, "ludo", "0.1", user, ""}); });
+    client->start(port, [raw, user] { raw->send(rooms::Hello{1, "ludo", "0.1", "", user}); });
     held.push_back(std::move(client));
   }
   const auto deadline = Clock::now() + 60s;
@@ -151,7 +151,7 @@ struct NodeLoad {
           std::make_shared<Client>(io, [this, asker](const rooms::ServerMessage& m) { heard(*asker, m); });
       const std::string user = "asker-" + std::to_string(node) + "-" + std::to_string(a);
       asker->client->start(port, [asker, user] {
-        asker->client->send(rooms::Hello{1, "ludo", "0.1", user, ""});
+        asker->client->send(rooms::Hello{1, "ludo", "0.1", "", user});
       });
     }
     scheduleTick();
@@ -174,7 +174,7 @@ struct NodeLoad {
               if (side == 0) {
                 pair->dice = joined->room.localActor * kObjectIdsPerActor + 1;
                 pair->member[0]->send(rooms::Instantiate{3, pair->dice, "dice", 0, {}, {}});
-                pair->member[1]->send(rooms::Hello{1, "ludo", "0.1", name + "-b", ""});
+                pair->member[1]->send(rooms::Hello{1, "ludo", "0.1", "", name + "-b"});
               }
               if (++pair->ready == 2) ++ready;
             } else if (auto* call = std::get_if<rooms::RemoteCallReceived>(&m)) {
@@ -185,7 +185,7 @@ struct NodeLoad {
           });
     }
     pair->member[0]->start(port, [pair, name] {
-      pair->member[0]->send(rooms::Hello{1, "ludo", "0.1", name + "-a", ""});
+      pair->member[0]->send(rooms::Hello{1, "ludo", "0.1", "", name + "-a"});
     });
     pair->member[1]->start(port, [] {});
   }

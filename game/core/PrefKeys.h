@@ -35,6 +35,17 @@ inline constexpr std::string_view onlineUserName = "username";
 inline constexpr std::string_view chosenIcon = "icon";
 inline constexpr std::string_view avatar = "avtar";
 inline constexpr std::string_view saveData = "saveData";
+// This device at the game server: the user id the server issued and its secret token.
+inline constexpr std::string_view serverUserId = "ServerUserId";
+inline constexpr std::string_view serverToken = "ServerToken";
+// The online match under way, kept from its start until its coins are settled (so a game
+// killed mid-match settles it, or goes back into it, at its next connection).
+inline constexpr std::string_view pendingMatchId = "PendingMatchId";
+inline constexpr std::string_view pendingMatchRoom = "PendingMatchRoom";
+inline constexpr std::string_view pendingMatchSeat = "PendingMatchSeat";
+// What it puts at stake: each player's stake and the players (the pot is the winner's).
+inline constexpr std::string_view pendingMatchStake = "PendingMatchStake";
+inline constexpr std::string_view pendingMatchPlayers = "PendingMatchPlayers";
 
 // "Rank_1" .. "Rank_5": the fill of the play-time badges.
 inline std::string rankFill(int n) { return "Rank_" + std::to_string(n); }

@@ -133,10 +133,10 @@ struct Session {
 
 /// This phone's seat and moves in an online match.
 struct OnlineMatch {
-  // This phone's seat in the room: Blue for the first to enter, Green for the second.
+  // This phone's seat in the room by order of entering: Blue, Green, Yellow, Red.
   // Written: rooms. Read: online set-up, dice, walk, ranking.
   static inline Colour seat = Colour::None;
-  // The name this phone's tokens bear: "Blue_1" or "Green_1". Written: online set-up.
+  // The name this phone's tokens bear: "Blue_1", "Green_1", "Yellow_1" or "Red_1". Written: online set-up.
   // Read: online set-up, dice, walk, ranking.
   static inline OptString tokenName;
   // Steps still to walk for this phone's token, and for the other player's token being replayed.

@@ -7,10 +7,25 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
 #include "game/online/OnlineSession.h"
+#include "game/online/OnlineTexts.h"
+#include "game/online/match/MatchResult.h"
 
 namespace game::online {
 
 OnlineSession* RoomPanels::session() const { return OnlineSession::of(world()); }
+
+std::string creatorWaitingLine(int players, int roomSize, int secondsUntilThreeMayStart) {
+  if (roomSize <= 2) return players >= 2 ? kFriendCanStart : kWaitingForFriend;
+  if (players >= roomSize) return kEveryoneCanStart;
+  if (roomSize == 4 && players == 3)
+    return secondsUntilThreeMayStart > 0 ? text::startWithThreeIn(secondsUntilThreeMayStart) : kThreeMayStart;
+  return kWaitingForPlayers;
+}
+
+std::string joinerWaitingLine(int players, int roomSize) {
+  if (roomSize <= 2) return kWaitingForCreator;
+  return players >= roomSize ? kWaitingForStart : kWaitingForPlayers;
+}
 
 namespace {
 // A button that cannot be pressed looks greyed.
@@ -25,7 +40,7 @@ void setPressable(engine::Button& button, bool on) {
 void RoomPanels::onEnable() {
   // the room buttons work once there is a session to make rooms with
   bool online = session() != nullptr;
-  for (const auto& b : {joinButton, createButton})
+  for (const auto& b : {joinButton, createButton, playNowButton})
     if (engine::Button* button = b.get()) setPressable(*button, online);
   if (engine::GameObject* note = offlineNote.get()) note->setActive(!online);
   // the last friend's room is ready to join again
@@ -49,8 +64,18 @@ void RoomPanels::update() { refresh(); }
 
 void RoomPanels::refresh() {
   OnlineSession* s = session();
-  bool inRoom =
-      s && s->inRoom() && (s->phase() == SessionPhase::Waiting || s->phase() == SessionPhase::MatchLoading);
+  auto set = [](const engine::Ref<engine::Text>& label, const std::string& text) {
+    if (engine::Text* t = label.get(); t && t->text != text) t->text = text;
+  };
+  // the size chosen stands out; the others wait greyed until pressed
+  for (int i = 0; i < 3; ++i)
+    if (engine::Button* b = sizeButtons[i].get())
+      if (auto* image = b->gameObject().getComponent<engine::Image>())
+        image->color = i + 2 == roomSize ? engine::Color{1, 1, 1, 1} : engine::Color{0.6f, 0.6f, 0.6f, 1};
+  set(stakeText, stakePerPlayerLine(Stake{kRoomStake, roomSize}));
+  // a quick match's room is the quick match panel's to show
+  bool inRoom = s && s->inRoom() && !s->inQuickMatch() &&
+                (s->phase() == SessionPhase::Waiting || s->phase() == SessionPhase::MatchLoading);
   bool creator = inRoom && s->isRoomCreator();
   auto show = [](const engine::Ref<engine::GameObject>& panel, bool on) {
     if (engine::GameObject* p = panel.get(); p && p->activeSelf() != on) p->setActive(on);
@@ -60,21 +85,22 @@ void RoomPanels::refresh() {
   show(joinedPanel, inRoom && !creator);
   if (!inRoom) return;
   // everyone in the room, the one reading it too: a creator alone reads 1, not 0
-  const int players = s->playersInRoom();
-  const int others = players - 1;
-  std::string count = kPlayersInGamePrefix + std::to_string(players);
-  auto set = [](const engine::Ref<engine::Text>& label, const std::string& text) {
-    if (engine::Text* t = label.get(); t && t->text != text) t->text = text;
-  };
+  std::string count = kPlayersInGamePrefix + std::to_string(s->playersInRoom());
   set(creator ? createdCode : joinedCode, s->roomName());
   set(creator ? createdCount : joinedCount, count);
-  set(createdWaiting, others >= 1 ? kFriendCanStart : kWaitingForFriend);
-  set(joinedWaiting, kWaitingForCreator);
-  if (engine::Button* start = startButton.get()) setPressable(*start, others >= 1);
+  set(creator ? createdStake : joinedStake, stakePerPlayerLine(Stake{kRoomStake, s->roomSize()}));
+  set(createdWaiting, creatorWaitingLine(s->playersInRoom(), s->roomSize(), s->secondsUntilStartWithThree()));
+  set(joinedWaiting, joinerWaitingLine(s->playersInRoom(), s->roomSize()));
+  if (engine::Button* start = startButton.get()) setPressable(*start, s->mayStartMatch());
+}
+
+void RoomPanels::chooseSize(int players) {
+  if (players >= 2 && players <= kMaxOnlinePlayers) roomSize = players;
+  refresh();
 }
 
 void RoomPanels::createRoom() {
-  if (OnlineSession* s = session()) s->createRoom(MatchConfig::offeredRoomCode);
+  if (OnlineSession* s = session()) s->createRoom(MatchConfig::offeredRoomCode, roomSize);
 }
 
 void RoomPanels::joinRoom() {
@@ -95,6 +121,7 @@ void RoomPanels::exposeFields(engine::FieldSink& s) const {
   if (OnlineSession* session = OnlineSession::of(world())) {
     s.field("phase", phaseName(session->phase()));
     s.field("room", engine::FieldValue(session->roomName()));
+    s.field("roomSize", roomSize);
   }
 }
 

@@ -383,11 +383,10 @@ void buildYards(engine::World& world, MatchParts& parts) {
   buildSeatIcons(world, decor, parts);
 }
 
-// An online match has only the two seats of its room.
+// Every colour's tokens; an online match hides the seats its room does not play.
 void buildTokens(engine::World& world, MatchParts& parts, bool online) {
   for (int s = 1; s <= 4; ++s)
-    if (!online || online::isOnlineSeat(s))
-      parts.groups[s - 1] = Ref<GameObject>(buildGroup(world, ludo::colourOfSeat(s), parts.tokens, online));
+    parts.groups[s - 1] = Ref<GameObject>(buildGroup(world, ludo::colourOfSeat(s), parts.tokens, online));
 }
 
 // A challenge match's pretended opponent answers emoji; local and computer games have none.

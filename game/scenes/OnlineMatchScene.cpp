@@ -1,6 +1,7 @@
 // The online match over the shared board (build index 1 while in a room):
-// the match controller, this device's and the other device's dice, the two
-// user ids, the chat panel with its emoji, the leave panels and the result.
+// the match controller, a dice and a plate (user id and turn clock) for every
+// seat the room plays, the chat panel with its emoji, the leave panels and
+// the result with every place.
 #include <string>
 
 #include "engine/core/Physics.h"
@@ -32,13 +33,17 @@ using namespace ui;
 namespace {
 
 // In the canvas's reference units (1080x1920, portrait), centre at the origin, y up.
-constexpr engine::Vec2 kOwnIdAt = {-260, -820};  // under this device's dice, bottom left
-constexpr engine::Vec2 kOtherIdAt = {260, 820};  // over the other's dice, top right
-constexpr engine::Vec2 kIdBox = {520, 70};
+// The players' plates by screen place, as the dice places: 0 bottom right, 1 bottom left (this
+// device's, under its dice), 2 top left, 3 top right (the opposite seat, a room of two's other
+// player). The top ones keep clear of the back and chat buttons in the corners.
+constexpr std::array<engine::Vec2, 4> kPlateAt = {{{260, -820}, {-260, -820}, {-190, 820}, {190, 820}}};
+constexpr std::array<const char*, 4> kPlateName = {"BottomRight", "", "TopLeft", "Other"};
+constexpr engine::Vec2 kIdBox = {360, 70};
 constexpr float kIdFontSize = 40;
 // the turn's time left beside the turn holder's user id, on the side away from the screen edge
-constexpr engine::Vec2 kOwnClockAt = {-260, -760};
-constexpr engine::Vec2 kOtherClockAt = {260, 760};
+constexpr float kClockFromPlate = 60;
+// another player's emoji shows just inside its plate
+constexpr float kEmojiFromPlate = 160;
 constexpr engine::Vec2 kChatButtonAt = {450, 860};  // top right, opposite the back button
 constexpr engine::Vec2 kChatButtonSize = {120, 120};
 constexpr engine::Vec2 kCounterAt = {40, 40};  // on the chat button's corner
@@ -62,8 +67,7 @@ constexpr engine::Vec2 kBoardEmojiRowAt = {0, 600};  // on the board's canvas, o
 constexpr float kEmojiSpacing = 115;
 constexpr engine::Vec2 kEmojiSize = {100, 100};
 constexpr engine::Vec2 kBubbleSize = {180, 169};
-constexpr float kBubbleRise = 120;  // a bubble shows just above its button or place
-constexpr engine::Vec2 kOtherBubbleAt = {260, 660};
+constexpr float kBubbleRise = 120;     // a bubble shows just above its button or place
 constexpr size_t kMessageLimit = 120;  // characters a message may have
 constexpr int kChatCanvasOrder = 5;
 constexpr int kResultCanvasOrder = 10;
@@ -80,6 +84,10 @@ constexpr float kOutcomeY = 250;  // under the winner's name: "You win!" and why
 constexpr float kCoinsY = -300;   // over the way home: the coins the result moved
 constexpr float kOutcomeFontSize = 50;
 constexpr engine::Vec2 kStakeAt = {0, 700};  // over the board, under the other's plate
+// every place, in a room of three or four where the other player's badge would stand
+constexpr engine::Vec2 kPlacesAt = {250, 0};
+constexpr engine::Vec2 kPlacesBox = {460, 300};
+constexpr float kPlacesFontSize = 44;
 
 constexpr const char* kEmojiNames[] = {"happy", "laugh", "love", "cool", "wow", "sad", "angry", "thumbs"};
 
@@ -191,9 +199,13 @@ online::ChatPanel& buildChat(engine::World& world, GameObject& canvas) {
   chat.messageSound = [&world] {
     if (SoundPlayer* p = SoundPlayer::find(world)) p->playMessage();
   };
-  // the other player's emoji show over their dice
-  auto& otherPlace = uiObject(world, "OtherEmoji", canvas, kOtherBubbleAt, {1, 1});
-  chat.incomingPlace = Ref<GameObject>(otherPlace);
+  // another player's emoji show by its plate (placed by the match), in a room of two opposite
+  for (int place = 0; place < 4; ++place) {
+    const engine::Vec2 plate = kPlateAt[place];
+    const engine::Vec2 at = {plate.x, plate.y + (plate.y > 0 ? -kEmojiFromPlate : kEmojiFromPlate)};
+    auto& spot = uiObject(world, std::string(kPlateName[place]) + "Emoji", canvas, at, {1, 1});
+    if (place == 3) chat.incomingPlace = Ref<GameObject>(spot);
+  }
   auto& templates = uiObject(world, "EmojiBubbles", canvas, {}, {1, 1});
   for (const char* name : kEmojiNames)
     chat.incomingBubbles.emplace_back(bubbleTemplate(world, templates, name));
@@ -255,10 +267,13 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
   match.setSpeed(0.5f);  // the speed slider starts half way
   const int tokenSkin = PlayerPrefs::getInt(keys::tokenSkin);
 
-  for (int seat : {online::kCreatorSeat, online::kJoinerSeat}) {
+  // every seat: the match shows those its room plays and hides the others
+  for (int seat = 1; seat <= 4; ++seat) {
     online::SeatView& view = buildOnlineDice(world, board, match, seat);
     view.yardMarker = board.highlights[seat - 1];
     view.trail = board.trails[seat - 1];
+    if (GameObject* avatar = world.findByPath("Yards/Avatar " + std::string(online::colourOfSeat(seat))))
+      view.avatar = Ref<GameObject>(*avatar);
     GameObject* group = board.groups[seat - 1].get();
     for (int i = 0; group && i < online::kTokensPerSeat && i < static_cast<int>(group->childCount()); ++i) {
       GameObject& token = *group->child(i);
@@ -272,11 +287,6 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
       view.tokens[i] = Ref<GameObject>(token);
     }
   }
-
-  // the yards of the two seats an online room never gives out stay empty
-  for (int seat : {2, 4})
-    if (GameObject* avatar = world.findByPath("Yards/Avatar " + std::string(online::colourOfSeat(seat))))
-      avatar->setActive(false);
 
   // the board's canvas: notice, leaving, fixed rolls; the user ids under and over the dice
   BoardCanvasActions actions;
@@ -299,19 +309,26 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
     if (GameObject* p = world.findByPath("Canvas/BackPanel")) p->setActive(true);
   };
   GameObject& canvas = buildBoardCanvas(world, actions, panels);
-  match.ownUserId = Ref<engine::Text>(text(world, canvas, "UserId", "", kIdFontSize, kOwnIdAt, kIdBox));
-  match.otherUserId =
-      Ref<engine::Text>(text(world, canvas, "UserIdOther", "", kIdFontSize, kOtherIdAt, kIdBox));
+  // the plates: "UserId"/"TurnClock" this device's, "UserIdOther"/"TurnClockOther" the opposite seat's
+  for (int place = 0; place < 4; ++place) {
+    const engine::Vec2 at = kPlateAt[place];
+    const engine::Vec2 clockAt = {at.x, at.y + (at.y > 0 ? -kClockFromPlate : kClockFromPlate)};
+    const std::string suffix = kPlateName[place];
+    match.plates[place].name =
+        Ref<engine::Text>(text(world, canvas, "UserId" + suffix, "", kIdFontSize, at, kIdBox));
+    match.plates[place].clock =
+        Ref<engine::Text>(text(world, canvas, "TurnClock" + suffix, "", kIdFontSize, clockAt, kIdBox));
+  }
   match.stakeText = Ref<engine::Text>(text(world, canvas, "Stake", "", kIdFontSize, kStakeAt, {700, 70}));
-  match.ownClock = Ref<engine::Text>(text(world, canvas, "TurnClock", "", kIdFontSize, kOwnClockAt, kIdBox));
-  match.otherClock =
-      Ref<engine::Text>(text(world, canvas, "TurnClockOther", "", kIdFontSize, kOtherClockAt, kIdBox));
 
   // chat and emoji on their own canvas over the board
   auto& chatCanvas = world.createObject("ChatCanvas");
   chatCanvas.addComponent<engine::Canvas>().sortingOrder = kChatCanvasOrder;
   online::ChatPanel& chat = buildChat(world, chatCanvas);
   match.chat = Ref<online::ChatPanel>(chat);
+  for (int place = 0; place < 4; ++place)
+    if (GameObject* spot = chatCanvas.findChild(std::string(kPlateName[place]) + "Emoji"))
+      match.emojiPlaces[place] = Ref<GameObject>(*spot);
   buildEmojiButtons(world, chat.gameObject(), online::EmojiMode::Online, &chat, nullptr);
   chat.gameObject().setActive(false);
 
@@ -325,6 +342,9 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
       Ref<engine::Text>(text(world, result, "Outcome", "", kOutcomeFontSize, {0, kOutcomeY}, {1000, 140}));
   match.coinsText =
       Ref<engine::Text>(text(world, result, "Coins", "", kOutcomeFontSize, {0, kCoinsY}, {700, 80}));
+  auto& places = text(world, result, "Places", "", kPlacesFontSize, kPlacesAt, kPlacesBox);
+  places.align = engine::Text::Align::Left;
+  match.placesText = Ref<engine::Text>(places);
   auto& own = uiObject(world, "You", result, kOwnBadgeAt, kBadgeSize);
   match.ownBadge = Ref<engine::Image>(image(own, ""));
   localised(text(world, own, "Label", "YOU", kIdFontSize, {0, kBadgeLabelY}, kIdBox), "online.you");

@@ -20,10 +20,13 @@
 
 #include "chat/MemoryChatStore.hpp"
 #include "cluster/ClusterChatStore.hpp"
+#include "cluster/ClusterQuickMatches.hpp"
 #include "cluster/ClusterRoomStore.hpp"
+#include "cluster/ClusterUserStore.hpp"
 #include "ops/PrometheusText.hpp"
 #include "rooms/MemoryRoomStore.hpp"
 #include "rooms/ShardRoomStore.hpp"
+#include "users/MemoryUserStore.hpp"
 
 namespace ludo::server {
 
@@ -98,19 +101,37 @@ void stopService(asio::io_context& io, WsListener& listener, Service& service) {
 Server::Server(ServerSettings settings)
     : m_settings(withInstance(std::move(settings))),
       m_sendBudget(m_settings.connection.maxTotalQueuedBytes),
+      m_users(makeUserStore()),
+      m_issuing(m_settings.users.identitiesPerMinute),
       m_shards(std::max(1u, m_settings.roomsThreads), m_settings.rooms.failedJoinsPerMinute),
-      m_chat(m_chatIo, m_settings, makeChatStore()) {
+      m_chat(m_chatIo, m_settings, makeChatStore(), UserAccess{*m_users, m_chatUsers}) {
+  if (m_settings.cluster.enabled()) {
+    if (m_settings.cluster.nodeId.empty()) m_settings.cluster.nodeId = ClusterRoomStore::madeUpNodeId();
+    // cluster: strangers are paired across the realm; each group goes to its seekers' threads here
+    m_quickMatches = std::make_unique<ClusterQuickMatches>(
+        m_settings.cluster, m_settings.cluster.nodeId,
+        [this](std::size_t shard, SessionId session, const wire::rooms::QuickMatchFound& found) {
+          const RoomShards::Shard& target = m_shards.shard(shard);
+          asio::post(*target.io, [service = target.service, session, found] {
+            service->quickMatchFound(session, found);
+          });
+        });
+    m_shards.quickMatches = m_quickMatches.get();
+  }
   for (std::size_t i = 0; i < m_shards.count(); ++i) {
     auto shard = std::make_unique<RoomsShard>();
     shard->service =
-        std::make_unique<RoomsService>(shard->io, m_settings, makeRoomStore(shard->io, i), &m_shards, i);
+        std::make_unique<RoomsService>(shard->io, m_settings, makeRoomStore(shard->io, i),
+                                       UserAccess{*m_users, m_roomsUsers, &m_issuing}, &m_shards, i);
     m_shards.enrol(i, shard->io, *shard->service);
     m_rooms.push_back(std::move(shard));
   }
 }
 
 Server::~Server() {
+  if (m_quickMatches) m_quickMatches->stop();
   for (ClusterRoomStore* store : m_clusterRooms) store->stop();
+  if (m_clusterUsers) m_clusterUsers->stop();
 }
 
 std::unique_ptr<RoomStore> Server::makeRoomStore(asio::io_context& io, std::size_t shard) {
@@ -127,6 +148,15 @@ std::unique_ptr<RoomStore> Server::makeRoomStore(asio::io_context& io, std::size
   auto store =
       std::make_unique<ClusterRoomStore>(io, m_settings.cluster, m_settings.rooms, std::move(nodeId));
   m_clusterRooms.push_back(store.get());
+  return store;
+}
+
+std::unique_ptr<UserStore> Server::makeUserStore() {
+  if (!m_settings.cluster.enabled())
+    return std::make_unique<MemoryUserStore>(m_settings.users.keepMatchRecords);
+  // cluster: every node checks the same credentials
+  auto store = std::make_unique<ClusterUserStore>(m_settings.cluster, m_settings.users.keepMatchRecords);
+  m_clusterUsers = store.get();
   return store;
 }
 
@@ -273,6 +303,10 @@ std::string Server::metrics() const {
                  store->redisAnswering() ? 1 : 0);
     if (m_clusterChat)
       out.sample("ludo_redis_up", {{"link", "chat"}}, m_clusterChat->redisAnswering() ? 1 : 0);
+    if (m_clusterUsers)
+      out.sample("ludo_redis_up", {{"link", "users"}}, m_clusterUsers->redisAnswering() ? 1 : 0);
+    if (m_quickMatches)
+      out.sample("ludo_redis_up", {{"link", "quick matches"}}, m_quickMatches->redisAnswering() ? 1 : 0);
   }
   out.family("ludo_draining", "gauge", "1 while the process drains before it ends.");
   out.sample("ludo_draining", {}, m_draining ? 1 : 0);
@@ -351,6 +385,7 @@ int Server::run() {
       m_mainIo.stop();
     } else {
       for (ClusterRoomStore* store : m_clusterRooms) store->start(m_publicAddress);
+      m_quickMatches->start();
     }
   }
 
@@ -379,6 +414,8 @@ int Server::run() {
   stopService(m_chatIo, *m_chatListener, m_chat);
   for (std::thread& thread : roomsThreads) thread.join();
   chatThread.join();
+  if (m_quickMatches) m_quickMatches->stop();
+  if (m_clusterUsers) m_clusterUsers->stop();  // the services' loops still there for its last answers
   for (ClusterRoomStore* store : m_clusterRooms) store->stop();
   spdlog::info("stopped");
   return status;

@@ -18,11 +18,16 @@
 #include "ops/OpsEndpoint.hpp"
 #include "rooms/RoomShards.hpp"
 #include "rooms/RoomsService.hpp"
+#include "users/ConnectedUsers.hpp"
+#include "users/IssueLimiter.hpp"
+#include "users/UserStore.hpp"
 
 namespace ludo::server {
 
 class ClusterChatStore;
+class ClusterQuickMatches;
 class ClusterRoomStore;
+class ClusterUserStore;
 
 class Server {
  public:
@@ -53,16 +58,25 @@ class Server {
   // cluster: whether what answers at --public-address is this process; nothing when nothing does.
   std::optional<bool> publicAddressIsThisProcess();
   std::unique_ptr<ChatStore> makeChatStore();
+  std::unique_ptr<UserStore> makeUserStore();
 
  private:
   ServerSettings m_settings;
   SendBudget m_sendBudget;
-  asio::io_context m_mainIo{1};  // signals, the metrics endpoint, memory upkeep
+  asio::io_context m_mainIo{1};                // signals, the metrics endpoint, memory upkeep
+  ClusterUserStore* m_clusterUsers = nullptr;  // cluster: m_users (set as it is made, after this)
+  // Who is who, for both services; it outlives them (a cluster's records are written at shutdown).
+  std::unique_ptr<UserStore> m_users;
+  ConnectedUsers m_roomsUsers;
+  ConnectedUsers m_chatUsers;
+  IssueLimiter m_issuing;
   asio::io_context m_chatIo{1};
   std::vector<ClusterRoomStore*> m_clusterRooms;  // cluster: one per rooms thread when joined to other nodes
   ClusterChatStore* m_clusterChat = nullptr;      // cluster
   std::string m_publicAddress;                    // cluster: where other nodes send players to this one
   RoomShards m_shards;
+  std::unique_ptr<ClusterQuickMatches>
+      m_quickMatches;  // cluster: the realm's quick matches, for every thread
   std::vector<std::unique_ptr<RoomsShard>> m_rooms;
   ChatService m_chat;
   std::unique_ptr<WsListener> m_chatListener;

@@ -132,9 +132,9 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
   addMillis(app, "--busy-lag-ms", c.busyLag, "LUDO_SERVER_BUSY_LAG_MS",
             "how late the event loop may run before new connections and rooms are turned away");
   app.add_option("--max-name-bytes", c.maxNameBytes,
-                 "longest user id, nick name, room, lobby or channel name")
+                 "longest user id, nick name, room, lobby or channel name (room for the ids it issues)")
       ->envname("LUDO_SERVER_MAX_NAME_BYTES")
-      ->check(CLI::Range(8, 1024));
+      ->check(CLI::Range(24, 1024));
 
   RoomsLimits& r = s.rooms;
   app.add_option("--max-rooms", r.maxRooms, "rooms at once")
@@ -183,6 +183,23 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
       ->envname("LUDO_SERVER_MATCH_SEED");
   app.add_flag("--match-fixed-rolls", m.fixedRolls, "tests only: RollDice may name its face")
       ->envname("LUDO_SERVER_MATCH_FIXED_ROLLS");
+  app.add_option("--quick-match-stakes", m.quickMatchStakes, "the stakes a quick match may be asked for")
+      ->envname("LUDO_SERVER_QUICK_MATCH_STAKES")
+      ->delimiter(',')
+      ->check(CLI::Range(1u, 1000000000u));
+
+  UserSettings& u = s.users;
+  app.add_option("--identities-per-minute", u.identitiesPerMinute,
+                 "new user ids issued to one client address in a minute (twice as many at once)")
+      ->envname("LUDO_SERVER_IDENTITIES_PER_MINUTE")
+      ->check(CLI::Range(1.0, 1000000.0));
+  app.add_option_function<double>(
+         "--match-record-hours",
+         [&u](double hours) { u.keepMatchRecords = Millis(static_cast<long long>(hours * 3600 * 1000)); },
+         "how long the server remembers how a player's match ended, for a player who was away (hours)")
+      ->envname("LUDO_SERVER_MATCH_RECORD_HOURS")
+      ->default_str("168")
+      ->check(CLI::Range(0.0003, 8760.0));
 
   ChatLimits& h = s.chat;
   app.add_option("--chat-history", h.historyLength, "messages kept per channel")

@@ -59,6 +59,14 @@ struct MatchSettings {
   // and RollDice faces 1..6 honoured.
   std::optional<std::uint64_t> seed;
   bool fixedRolls = false;
+  // The stakes a quick match may be asked for; strangers are paired only at the same stake.
+  std::vector<std::uint32_t> quickMatchStakes{100, 500, 1000};
+};
+
+// Who is who: the identities the rooms service issues and what it keeps of each user.
+struct UserSettings {
+  double identitiesPerMinute = 30;                     // new user ids per client address (twice at once)
+  Millis keepMatchRecords{7LL * 24 * 60 * 60 * 1000};  // how long a player's match results are kept
 };
 
 struct ChatLimits {
@@ -107,6 +115,7 @@ struct ServerSettings {
   RoomsLimits rooms;
   ChatLimits chat;
   MatchSettings match;
+  UserSettings users;
   ClusterSettings cluster;  // cluster
 };
 

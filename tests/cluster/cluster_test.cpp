@@ -56,6 +56,16 @@ class Cluster : public ::testing::Test {
     return c;
   }
 
+  // Services the game's client until `done` holds or 5 s have passed; whether it held.
+  static bool serviceUntil(RoomsPeer& peer, const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      peer.client.service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+
   RoomOptions options(std::uint32_t maxPlayers = 4) {
     RoomOptions o;
     o.maxPlayers = maxPlayers;
@@ -108,22 +118,18 @@ TEST_F(Cluster, PlayersOnDifferentNodesMeetInOneRoomByCode) {
   settings.port = nodes[1]->roomsPort();
   settings.appVersion = "0.1";
   RoomsPeer bob(settings);
-  ASSERT_TRUE(bob.client.connect("bob"));
-  auto pump = [&](const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      bob.client.service();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  };
+  bob.client.setNickName("bob");
+  ASSERT_TRUE(bob.client.connect());  // issued on node 2, and presented again on node 1
+  auto pump = [&](const std::function<bool()>& done) { return serviceUntil(bob, done); };
   ASSERT_TRUE(pump([&] { return bob.client.isConnectedAndReady(); }));
   ASSERT_TRUE(bob.client.joinRoom("KQ7Z"));
   ASSERT_TRUE(pump([&] { return bob.client.inRoom(); })) << "bob did not reach the room on node 1";
   EXPECT_EQ(bob.log.count("connectedToMaster"), 1) << "the move to the room's node showed to the game";
   EXPECT_FALSE(bob.log.has("disconnected:" + std::string(net::describe(net::DisconnectCause::ServerClosed))));
   EXPECT_EQ(bob.client.currentRoom()->playerCount(), 2);
-  EXPECT_EQ(first->expectRooms<PlayerEntered>().player.userId, "bob");
+  const PlayerInfo entered = first->expectRooms<PlayerEntered>().player;
+  EXPECT_EQ(entered.userId, bob.client.userId());
+  EXPECT_EQ(entered.nickName, "bob");
 
   // JoinOrCreate by the same code from the third node lands in the same room too.
   auto carl = client(2, "carl");
@@ -133,20 +139,21 @@ TEST_F(Cluster, PlayersOnDifferentNodesMeetInOneRoomByCode) {
   EXPECT_EQ(redirect.address, "ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()));
 }
 
+// The credential issued on one node is taken by every other: a player sent on to the room's node
+// is the same user there, and one whose connection drops comes back through yet another node,
+// with the game's own client, which follows that node to the room's, into the seat kept for it.
 TEST_F(Cluster, AMatchIsRefereedOnTheNodeThatHoldsTheRoomAndASeatIsFoundThere) {
   auto ann = host(0, "ann", "MATCH1");
-  // Bob starts on another node and is sent to the room's, as he is again when he comes back.
-  const auto enter = [&](const std::string& user) {
-    auto elsewhere = client(1, user);
-    elsewhere->send(JoinRoom{2, "MATCH1", {}});
-    const RoomElsewhere redirect = elsewhere->expectRooms<RoomElsewhere>();
-    EXPECT_EQ(redirect.address, "ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()));
-    auto there = client(0, user);
-    there->send(JoinRoom{3, "MATCH1", {}});
-    there->expectRooms<JoinedRoom>();
-    return there;
-  };
-  auto bob = enter("bob");
+  auto elsewhere = client(1, "bob");
+  const Credential bobId = elsewhere->credential();
+  elsewhere->send(JoinRoom{2, "MATCH1", {}});
+  const RoomElsewhere redirect = elsewhere->expectRooms<RoomElsewhere>();
+  EXPECT_EQ(redirect.address, "ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()));
+  auto bob = std::make_unique<WireClient>();
+  ASSERT_TRUE(bob->connect(nodes[0]->roomsPort()));
+  EXPECT_EQ(bob->helloRoomsAs(bobId, "bob"), bobId.userId);
+  bob->send(JoinRoom{3, "MATCH1", {}});
+  bob->expectRooms<JoinedRoom>();
   ann->expectRooms<PlayerEntered>();
   ann->send(StartMatch{4});
   ann->expectRooms<wire::Ack>();
@@ -157,14 +164,22 @@ TEST_F(Cluster, AMatchIsRefereedOnTheNodeThatHoldsTheRoomAndASeatIsFoundThere) {
   EXPECT_EQ(rolled.event.kind, wire::MatchEventKind::Rolled);
   EXPECT_EQ(bob->expectRooms<MatchUpdate>(), rolled);
 
-  bob->send(LeaveRoom{6, false});
-  bob->expectRooms<LeftRoom>();
-  // Back within the grace, by way of the other node: the closed room takes him in, to his seat.
-  auto back = enter("bob");
-  const MatchUpdate again = back->expectRooms<MatchUpdate>();
-  EXPECT_GE(again.seq, rolled.seq);
-  EXPECT_EQ(again.state.seats[1].userId, "bob");
-  EXPECT_FALSE(again.state.seats[1].retired);
+  bob->abort();  // a tunnel
+  ann->expectRooms<PlayerLeft>();
+  net::ClientSettings settings;
+  settings.port = nodes[2]->roomsPort();
+  settings.appVersion = "0.1";
+  RoomsPeer back(settings);
+  ASSERT_TRUE(back.client.connect(bobId.userId, bobId.token));
+  ASSERT_TRUE(serviceUntil(back, [&] { return back.client.isConnectedAndReady(); }));
+  ASSERT_TRUE(back.client.joinRoom("MATCH1"));
+  ASSERT_TRUE(serviceUntil(back, [&] { return back.client.inRoom() && back.log.lastUpdate.has_value(); }))
+      << "not back in the match's room on node 1";
+  EXPECT_EQ(back.client.userId(), bobId.userId);
+  EXPECT_GE(back.log.lastUpdate->seq, rolled.seq) << "the whole match as it stands";
+  EXPECT_EQ(back.log.lastUpdate->state.seats[1].userId, bobId.userId);
+  EXPECT_FALSE(back.log.lastUpdate->state.seats[1].retired);
+  EXPECT_EQ(ann->expectRooms<PlayerEntered>().player.userId, bobId.userId);
 }
 
 TEST_F(Cluster, ANameTakenOnOneNodeIsRefusedOnAnother) {
@@ -207,10 +222,11 @@ TEST_F(Cluster, LobbyListsShowTheRoomsOfEveryNode) {
 }
 
 TEST_F(Cluster, ChatCrossesNodesInOneOrderWithItsHistory) {
+  // Each issued its identity by the first node's rooms service, and taken by any node's chat.
   auto chatter = [&](int n, const std::string& user) {
     auto c = std::make_unique<WireClient>();
     EXPECT_TRUE(c->connect(nodes[n]->chatPort()));
-    c->helloChat(user);
+    c->helloChat(issueCredential(nodes[0]->roomsPort(), user));
     c->send(wire::chat::Subscribe{2, {"world"}, -1, 0});
     c->expectChat<wire::chat::Subscribed>();
     return c;
@@ -238,7 +254,7 @@ TEST_F(Cluster, ChatCrossesNodesInOneOrderWithItsHistory) {
   EXPECT_EQ(annSaw[0].first, 1u);
   EXPECT_EQ(annSaw[1].first, 2u);
   std::set<std::string> senders{annSaw[0].second, annSaw[1].second};
-  EXPECT_EQ(senders, (std::set<std::string>{"ann", "bob"}));
+  EXPECT_EQ(senders, (std::set<std::string>{ann->credential().userId, bob->credential().userId}));
 
   // History is kept in Redis with the same limit (--chat-history 3) for a subscriber on a third node.
   ann->send(wire::chat::Publish{4, "world", "third"});
@@ -247,14 +263,14 @@ TEST_F(Cluster, ChatCrossesNodesInOneOrderWithItsHistory) {
   ann->expectChat<wire::Ack>();
   auto carl = std::make_unique<WireClient>();
   ASSERT_TRUE(carl->connect(nodes[1]->chatPort()));
-  carl->helloChat("carl");
+  carl->helloChat(issueCredential(nodes[1]->roomsPort(), "carl"));
   carl->send(wire::chat::Subscribe{2, {"world"}, -1, 0});
   carl->expectChat<wire::chat::Subscribed>();
   wire::chat::ChatMessages history = carl->expectChat<wire::chat::ChatMessages>();
   EXPECT_EQ(history.firstMessageId, 2u);
   ASSERT_EQ(history.messages.size(), 3u);
   EXPECT_EQ(history.messages[2], "fourth");
-  EXPECT_EQ(history.senders[2], "ann");
+  EXPECT_EQ(history.senders[2], ann->credential().userId);
   // Nothing is sent twice: the history already held what the feed brings after it.
   EXPECT_FALSE(carl->nextChat(std::chrono::milliseconds(300)).has_value());
 }
@@ -336,7 +352,9 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
   bob->expectRooms<JoinedRoom>();
   auto talker = std::make_unique<WireClient>();
   ASSERT_TRUE(talker->connect(nodes[1]->chatPort()));
-  talker->helloChat("talker");
+  talker->helloChat(issueCredential(nodes[1]->roomsPort(), "talker"));
+  // Welcomed while Redis answers: no new identity is issued while it is down.
+  auto carl = client(1, "carl");
   talker->send(wire::chat::Subscribe{2, {"world"}, 0, 0});
   talker->expectChat<wire::chat::Subscribed>();
 
@@ -345,13 +363,20 @@ TEST_F(Cluster, WithRedisDownRoomsGoOnNewRoomsAreRefusedAndAllRecovers) {
   ann->send(SetRoomProperties{3, {{"turn", wire::Value(std::int64_t{2})}}, {}});
   EXPECT_EQ(bob->expectRooms<PropertiesChanged>().changed.at("turn"), wire::Value(std::int64_t{2}));
 
-  auto carl = client(1, "carl");
   carl->send(CreateRoom{2, "NEW", options(), {}});
   wire::Error refused = carl->expectRooms<wire::Error>();
   EXPECT_EQ(refused.code, ErrorCode::ServerBusy);
   EXPECT_NE(refused.message.find("directory"), std::string::npos) << refused.message;
   talker->send(wire::chat::Publish{3, "world", "anyone?"});
   EXPECT_EQ(talker->expectChat<wire::Error>().code, ErrorCode::ServerBusy);
+  // A player this node has known comes back in; a new device waits for Redis.
+  auto bobAgain = std::make_unique<WireClient>();
+  ASSERT_TRUE(bobAgain->connect(nodes[0]->roomsPort()));
+  EXPECT_EQ(bobAgain->helloRoomsAs(bob->credential(), "bob"), bob->credential().userId);
+  auto newcomer = std::make_unique<WireClient>();
+  ASSERT_TRUE(newcomer->connect(nodes[0]->roomsPort()));
+  newcomer->send(Hello{1, "ludo", "0.1", "", "new", ""});
+  EXPECT_EQ(newcomer->expectRooms<wire::Error>().code, ErrorCode::ServerBusy);
 
   ASSERT_TRUE(redis.start());
   // Back: the first new room asked for is made, and the running room is found from another node once more.
@@ -650,23 +675,27 @@ TEST(ClusterFailover, NodesFollowTheSentinelsToTheNewPrimary) {
            ann->expectRooms<wire::Ack>().reqId == 3;
   };
 
+  // Welcomed before: a new device is issued no identity while no primary answers.
+  std::vector<std::unique_ptr<WireClient>> hosts;
+  for (int n = 0; n < 2; ++n) hosts.push_back(welcomed(n, "host" + std::to_string(n)));
+
   primary.kill9();
   // Once the sentinels have promoted the replica, both nodes use it by themselves for new rooms;
   // the match goes on throughout.
-  std::vector<std::unique_ptr<WireClient>> hosts;
-  for (int n = 0; n < 2; ++n) {
-    hosts.push_back(welcomed(n, "host" + std::to_string(n)));
-    bool made = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!made && std::chrono::steady_clock::now() < deadline) {
-      ASSERT_TRUE(roundTrip()) << "the match stopped";
-      hosts.back()->send(CreateRoom{2, "AFTER-" + std::to_string(n), RoomOptions{true, true, 2, {}}, {}});
-      auto m = hosts.back()->nextRooms();
-      made = m && std::holds_alternative<JoinedRoom>(*m);
-      if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  bool made[2] = {false, false};
+  const auto failedOver = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(made[0] && made[1]) && std::chrono::steady_clock::now() < failedOver) {
+    ASSERT_TRUE(roundTrip()) << "the match stopped";
+    for (int n = 0; n < 2; ++n) {
+      if (made[n]) continue;
+      hosts[n]->send(CreateRoom{2, "AFTER-" + std::to_string(n), RoomOptions{true, true, 2, {}}, {}});
+      auto m = hosts[n]->nextRooms();
+      made[n] = m && std::holds_alternative<JoinedRoom>(*m);
     }
-    ASSERT_TRUE(made) << "node " << n + 1 << " made no new room after the failover";
+    if (!(made[0] && made[1])) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  for (int n = 0; n < 2; ++n)
+    ASSERT_TRUE(made[n]) << "node " << n + 1 << " made no new room after the failover";
   // Lists across nodes, and chat across nodes.
   auto watcher = welcomed(1, "carl");
   watcher->send(JoinLobby{1, "", wire::LobbyType::Default});
@@ -680,7 +709,7 @@ TEST(ClusterFailover, NodesFollowTheSentinelsToTheNewPrimary) {
   auto chatter = [&](int n, const std::string& user) {
     auto c = std::make_unique<WireClient>();
     EXPECT_TRUE(c->connect(nodes[n]->chatPort()));
-    c->helloChat(user);
+    c->helloChat(issueCredential(nodes[n]->roomsPort(), user));
     c->send(wire::chat::Subscribe{2, {"world"}, 0, 0});
     c->expectChat<wire::chat::Subscribed>();
     return c;
@@ -690,6 +719,42 @@ TEST(ClusterFailover, NodesFollowTheSentinelsToTheNewPrimary) {
   talker->send(wire::chat::Publish{5, "world", "still here"});
   EXPECT_EQ(talker->expectChat<wire::Ack>().reqId, 5u);
   EXPECT_EQ(listener->expectChat<wire::chat::ChatMessages>().messages, wire::StringList{"still here"});
+}
+
+// Strangers on different nodes are paired through Redis, first come, first served, and meet in the
+// room they are sent to on whichever node claims it; one who cancels is left out.
+TEST_F(Cluster, QuickMatchesPairPlayersOfDifferentNodes) {
+  auto ask = [&](int node, const std::string& user) {
+    auto c = client(node, user);
+    c->send(QuickMatch{2, 100, 2});
+    EXPECT_EQ(c->expectRooms<wire::Ack>().requestOp, static_cast<std::uint8_t>(wire::Op::QuickMatch));
+    return c;
+  };
+  auto carl = ask(2, "carl");
+  carl->send(CancelQuickMatch{3});
+  carl->expectRooms<wire::Ack>();
+  auto ann = ask(0, "ann");
+  auto bob = ask(1, "bob");
+  const QuickMatchFound found = ann->expectRooms<QuickMatchFound>(std::chrono::seconds(5));
+  EXPECT_EQ(found.users, (wire::StringList{ann->credential().userId, bob->credential().userId}))
+      << "carl cancelled before them";
+  EXPECT_EQ(bob->expectRooms<QuickMatchFound>(std::chrono::seconds(5)), found);
+  EXPECT_FALSE(carl->nextRooms(std::chrono::milliseconds(300))) << "a cancelled search finds nobody";
+
+  const RoomOptions options{false, true, 2, {}};
+  ann->send(JoinOrCreateRoom{4, found.room, options, found.users});
+  ASSERT_TRUE(ann->expectRooms<JoinedRoom>().created);
+  bob->send(JoinOrCreateRoom{4, found.room, options, found.users});
+  const RoomElsewhere redirect = bob->expectRooms<RoomElsewhere>();
+  EXPECT_EQ(redirect.address, "ws://127.0.0.1:" + std::to_string(nodes[0]->roomsPort()));
+  auto bobThere = std::make_unique<WireClient>();
+  ASSERT_TRUE(bobThere->connect(nodes[0]->roomsPort()));
+  EXPECT_EQ(bobThere->helloRoomsAs(bob->credential(), "bob"), bob->credential().userId);
+  bobThere->send(JoinOrCreateRoom{5, found.room, options, found.users});
+  EXPECT_EQ(bobThere->expectRooms<JoinedRoom>().room.players.size(), 2u);
+  ann->expectRooms<PlayerEntered>();
+  ann->send(StartMatch{6});
+  EXPECT_EQ(ann->expectRooms<MatchUpdate>().state.seats.size(), 2u);
 }
 
 // Bad cluster settings end the process at once with a message and status 2.

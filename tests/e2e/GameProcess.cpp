@@ -17,10 +17,13 @@ namespace ludo::e2e {
 
 namespace fs = std::filesystem;
 
-GameProcess::GameProcess(const std::string& name, std::uint64_t seed, std::vector<std::string> flags)
-    : m_name(name) {
+GameProcess::GameProcess(const std::string& name, std::uint64_t seed, std::vector<std::string> flags,
+                         fs::path profile)
+    : m_name(name), m_profile(std::move(profile)) {
   std::signal(SIGPIPE, SIG_IGN);  // a game that died must fail a test, not end the run
-  m_profile = fs::temp_directory_path() / ("ludo-e2e-" + name + "-" + std::to_string(std::random_device{}()));
+  if (m_profile.empty())
+    m_profile =
+        fs::temp_directory_path() / ("ludo-e2e-" + name + "-" + std::to_string(std::random_device{}()));
   fs::create_directories(m_profile);
   std::vector<std::string> args = {LUDO_EXE,           "--headless", "--profile",
                                    m_profile.string(), "--seed",     std::to_string(seed)};
@@ -51,7 +54,16 @@ GameProcess::~GameProcess() {
   if (m_in >= 0) close(m_in);
   if (m_out >= 0) close(m_out);
   std::error_code ec;
-  if (!::testing::Test::HasFailure()) fs::remove_all(m_profile, ec);  // kept for a look when a test failed
+  // kept for a look when a test failed, and for the game started again on it
+  if (m_ownsProfile && !::testing::Test::HasFailure()) fs::remove_all(m_profile, ec);
+}
+
+void GameProcess::kill9() {
+  if (running()) {
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, &m_status, 0);
+  }
+  m_ownsProfile = false;  // the next game on it removes it
 }
 
 json GameProcess::send(const std::string& line, std::chrono::milliseconds timeout) {
@@ -130,6 +142,14 @@ void GameProcess::openMainMenu(const std::string& userId, int coins) {
   EXPECT_TRUE(active("Canvas/MainMenu/Modes")) << m_name << " is not at the main menu";
 }
 
+void GameProcess::reopenMainMenu() {
+  ok("load 0");
+  ok("frames 2");
+  if (active("Canvas/Language Panel")) ok("tap \"Canvas/Language Panel/Panel/StartButtons/OK\"");
+  if (active("Canvas/LogIn Panel")) ok("tap \"Canvas/LogIn Panel/PlayAsGuest\"");
+  ok("frames 2");
+}
+
 bool GameProcess::running() {
   if (m_pid <= 0 || m_status != -1) return false;
   int status = 0;
@@ -166,14 +186,15 @@ std::string GameProcess::log() const {
 }
 
 namespace {
-std::vector<std::string> serverArgs(bool fixedRolls) {
-  std::vector<std::string> args{"--rate", "5000", "--burst", "10000", "--match-grace-ms", "1000"};
+std::vector<std::string> serverArgs(bool fixedRolls, int matchGraceMs) {
+  std::vector<std::string> args{
+      "--rate", "5000", "--burst", "10000", "--match-grace-ms", std::to_string(matchGraceMs)};
   if (fixedRolls) args.push_back("--match-fixed-rolls");
   return args;
 }
 }  // namespace
 
-OnlineGames::OnlineGames(bool fixedRolls) : server(serverArgs(fixedRolls)) {}
+OnlineGames::OnlineGames(bool fixedRolls, int matchGraceMs) : server(serverArgs(fixedRolls, matchGraceMs)) {}
 
 void OnlineGames::TearDown() {
   if (HasFailure())
@@ -183,8 +204,11 @@ void OnlineGames::TearDown() {
 }
 
 std::vector<std::string> OnlineGames::serverFlags() const {
-  return {"--server", "127.0.0.1:" + std::to_string(server.roomsPort()), "--chat-port",
-          std::to_string(server.chatPort())};
+  return serverFlags(server.roomsPort(), server.chatPort());
+}
+
+std::vector<std::string> OnlineGames::serverFlags(std::uint16_t roomsPort, std::uint16_t chatPort) const {
+  return {"--server", "127.0.0.1:" + std::to_string(roomsPort), "--chat-port", std::to_string(chatPort)};
 }
 
 GameProcess& OnlineGames::game(const std::string& userId, std::uint64_t seed, std::vector<std::string> flags,
@@ -194,6 +218,15 @@ GameProcess& OnlineGames::game(const std::string& userId, std::uint64_t seed, st
   games.push_back(std::make_unique<GameProcess>(userId, seed, all));
   GameProcess& g = *games.back();
   g.openMainMenu(userId, coins);
+  return g;
+}
+
+GameProcess& OnlineGames::gameAgain(GameProcess& before, std::vector<std::string> flags) {
+  std::vector<std::string> all = serverFlags();
+  all.insert(all.end(), flags.begin(), flags.end());
+  games.push_back(std::make_unique<GameProcess>(before.name() + "-again", 77, all, before.profile()));
+  GameProcess& g = *games.back();
+  g.reopenMainMenu();
   return g;
 }
 
@@ -209,6 +242,11 @@ std::pair<GameProcess*, GameProcess*> OnlineGames::meetInRoom(std::vector<std::s
                                                               const std::string& joinerId) {
   GameProcess& creator = game(creatorId, 11, flags);
   GameProcess& joiner = game(joinerId, 22, flags);
+  meetInRoom(creator, joiner);
+  return {&creator, &joiner};
+}
+
+void OnlineGames::meetInRoom(GameProcess& creator, GameProcess& joiner) {
   openOnlinePanel(creator);
   openOnlinePanel(joiner);
   std::string code = creator.text(std::string(kOnlinePanel) + "/Panel/Code");
@@ -217,9 +255,30 @@ std::pair<GameProcess*, GameProcess*> OnlineGames::meetInRoom(std::vector<std::s
   creator.ok("room await phase=Waiting room=" + code);
   joiner.ok("type \"" + std::string(kOnlinePanel) + "/Panel/room_code\" " + code);
   joiner.ok("tap \"" + std::string(kOnlinePanel) + "/Panel/Join\"");
-  joiner.ok("room await phase=Waiting otherUserId=" + creatorId);
-  creator.ok("room await players=2 otherUserId=" + joinerId);
-  return {&creator, &joiner};
+  joiner.ok("room await phase=Waiting otherUserId=" + creator.name());
+  creator.ok("room await players=2 otherUserId=" + joiner.name());
+}
+
+std::vector<GameProcess*> OnlineGames::gatherInRoom(const std::vector<std::string>& userIds, int roomSize,
+                                                    std::vector<std::string> flags) {
+  std::vector<GameProcess*> room;
+  for (size_t i = 0; i < userIds.size(); ++i) {
+    room.push_back(&game(userIds[i], 11 * (i + 1), flags));
+    openOnlinePanel(*room.back());
+  }
+  GameProcess& creator = *room.front();
+  const std::string panel = std::string(kOnlinePanel) + "/Panel/";
+  const std::string code = creator.text(panel + "Code");
+  creator.ok("tap \"" + panel + "Size" + std::to_string(roomSize) + "\"");
+  creator.ok("tap \"" + panel + "Create\"");
+  creator.ok("room await phase=Waiting room=" + code + " roomSize=" + std::to_string(roomSize));
+  for (size_t i = 1; i < room.size(); ++i) {
+    room[i]->ok("type \"" + panel + "room_code\" " + code);
+    room[i]->ok("tap \"" + panel + "Join\"");
+    room[i]->ok("room await phase=Waiting players=" + std::to_string(i + 1));
+  }
+  creator.ok("room await players=" + std::to_string(room.size()));
+  return room;
 }
 
 }  // namespace ludo::e2e

@@ -25,8 +25,10 @@ inline constexpr const char* kOnlinePanel = "Canvas/MainMenu/Online Game Panel";
 
 class GameProcess {
  public:
-  /// Starts `ludo --headless --profile DIR --seed SEED` plus `flags`; DIR is made and later removed.
-  GameProcess(const std::string& name, std::uint64_t seed, std::vector<std::string> flags);
+  /// Starts `ludo --headless --profile DIR --seed SEED` plus `flags`; DIR is made and later removed,
+  /// or, given, the profile of a game that ran before (a game started again).
+  GameProcess(const std::string& name, std::uint64_t seed, std::vector<std::string> flags,
+              std::filesystem::path profile = {});
   ~GameProcess();
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
@@ -46,6 +48,10 @@ class GameProcess {
   json status(const std::string& field);
   /// From a fresh start to the main menu, as a returning player with `coins`.
   void openMainMenu(const std::string& userId, int coins);
+  /// From a start with the profile as it was to the main menu (nothing stored is changed).
+  void reopenMainMenu();
+  /// Ends the process at once (SIGKILL), its profile kept for a game started again on it.
+  void kill9();
 
   bool running();
   /// Sends quit and waits for the exit (killing it after `timeout`); the exit status.
@@ -63,34 +69,57 @@ class GameProcess {
   int m_out = -1;
   std::string m_buffer;
   int m_status = -1;
+  bool m_ownsProfile = true;
 };
 
 class OnlineGames : public ::testing::Test {
  protected:
   /// `fixedRolls`: the server honours the games' fixed-roll control (a test setting; a real
   /// server draws every roll itself).
-  explicit OnlineGames(bool fixedRolls = true);
+  explicit OnlineGames(bool fixedRolls = true, int matchGraceMs = 1000);
   void SetUp() override { ASSERT_TRUE(server.started()) << "ludo-server did not start"; }
   void TearDown() override;
 
-  /// A game pointed at the test's server, with `coins` in its wallet and a fixed user id.
+  /// A game pointed at the test's server, with `coins` in its wallet and a fixed player name.
   GameProcess& game(const std::string& userId, std::uint64_t seed, std::vector<std::string> flags = {},
                     int coins = 1000);
-  /// The flags that point a game at the test's server.
+  /// The game `before` (killed) started again on its profile, at the main menu.
+  GameProcess& gameAgain(GameProcess& before, std::vector<std::string> flags = {});
+  /// The flags that point a game at the test's server (at `ports` instead, a relay in front of it).
   std::vector<std::string> serverFlags() const;
+  std::vector<std::string> serverFlags(std::uint16_t roomsPort, std::uint16_t chatPort) const;
   /// Two games in one room by taps: the creator (Blue) opens its room, the other (Green) types
   /// the creator's code; both wait on their panels. Returns {creator, joiner}.
   std::pair<GameProcess*, GameProcess*> meetInRoom(std::vector<std::string> flags = {},
                                                    const std::string& creatorId = "ann",
                                                    const std::string& joinerId = "bob");
+  /// The same with games made already (at the main menu).
+  void meetInRoom(GameProcess& creator, GameProcess& joiner);
   /// The online panel of a game at the main menu opened by the ONLINE button (connecting first).
   void openOnlinePanel(GameProcess& g);
+  /// Games of these user ids in one room by taps: the first creates it for `roomSize` players, the
+  /// others type its code in that order; all wait on their panels. The games, creator first.
+  std::vector<GameProcess*> gatherInRoom(const std::vector<std::string>& userIds, int roomSize,
+                                         std::vector<std::string> flags = {});
 
   // Headless games run game time faster than real time, and so do a turn's messages: the
   // server allows more of them than a real pair of players ever sends. A player gone from a
-  // match has a second to come back before the server gives the match away.
+  // match has a second (or the fixture's `matchGraceMs`) to come back before the server gives
+  // the match away.
   ludo::testing::ServerProcess server;
   std::vector<std::unique_ptr<GameProcess>> games;
 };
+
+/// Both games' match status as a whole match played by taps left them.
+struct PlayedBoards {
+  json blue, green;
+  bool greenSawCapture = false;  // Blue's capture shown on Green's board
+};
+
+/// Plays the match by taps on both games (Blue brings its tokens home and captures Green's once;
+/// Green rolls ones), until both show the result or `rolls` rolls have been asked (0: no limit).
+/// A game that cannot roll for a while (its connection away) is waited for.
+PlayedBoards playByTaps(GameProcess& blue, GameProcess& green, int rolls = 0,
+                        std::chrono::seconds limit = std::chrono::seconds(120));
 
 }  // namespace ludo::e2e

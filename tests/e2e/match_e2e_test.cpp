@@ -5,9 +5,7 @@
 // message and an emoji crossing, the result panel on both and the coins on
 // both profiles.
 #include <cstdlib>
-#include <thread>
 
-#include "ludo/rules/Board.hpp"
 #include "tests/e2e/GameProcess.hpp"
 
 namespace ludo::e2e {
@@ -19,56 +17,7 @@ const bool kFastServer = [] {
   return setenv("LUDO_SERVER_RATE", "5000", 1) == 0 && setenv("LUDO_SERVER_BURST", "10000", 1) == 0;
 }();
 
-using ::ludo::rules::TokenState;
-
-bool walk(int seat, TokenState from, int steps, TokenState& to) {
-  ::ludo::rules::Walk w;
-  if (!::ludo::rules::walkFrom(seat, from, steps, w)) return false;
-  to = w.end;
-  return true;
-}
-
 const std::string kCreated = std::string(kOnlinePanel) + "/CreatedSuccessPanel";
-constexpr std::array<int, 8> kSafe = {1, 9, 14, 22, 27, 35, 40, 48};
-
-TokenState placeOf(const json& token) {
-  return TokenState{token["square"].get<int>(), token["toCentre"].get<int>(), token["out"].get<bool>()};
-}
-
-int toCentre(int seat, TokenState p) {
-  int n = 0;
-  while (!p.atCentre() && walk(seat, p, 1, p)) ++n;
-  return n;
-}
-
-// Blue brings its tokens home one after another and lands on Green's token once it can; Green rolls ones.
-struct Plan {
-  int face = 1;
-  int token = -1;  // the token to tap when the roll offers a choice
-};
-Plan planFor(int seat, const json& st) {
-  Plan plan;
-  if (seat != 1) return plan;
-  const json& own = st["own"];
-  for (int i = 0; i < 4 && plan.token < 0; ++i)
-    if (own[i]["out"].get<bool>() && !own[i]["home"].get<bool>()) plan.token = i;
-  if (plan.token < 0) {
-    plan.face = 6;
-    for (int i = 0; i < 4 && plan.token < 0; ++i)
-      if (!own[i]["out"].get<bool>()) plan.token = i;
-    return plan;
-  }
-  const TokenState mine = placeOf(own[plan.token]);
-  plan.face = std::min(5, toCentre(1, mine));
-  if (st["captures"].get<int>() > 0) return plan;
-  for (const json& theirs : st["other"]) {
-    const TokenState g = placeOf(theirs);
-    if (!g.outOfYard || std::find(kSafe.begin(), kSafe.end(), g.square) != kSafe.end()) continue;
-    for (int f = 1; f <= 5; ++f)
-      if (TokenState to; walk(1, mine, f, to) && to.square == g.square) plan.face = f;
-  }
-  return plan;
-}
 
 TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
   auto [blue, green] = meetInRoom();
@@ -126,37 +75,10 @@ TEST_F(OnlineGames, AWholeOnlineMatchPlaysByTapsToTheResultOnBoth) {
   }
 
   // the match, by taps on the dice and the tokens
-  bool greenSawCapture = false;
-  const auto deadline = std::chrono::steady_clock::now() + 100s;
-  while (!(b["decided"].get<bool>() && g["decided"].get<bool>())) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "blue: " << b.dump() << "\ngreen: " << g.dump();
-    for (GameProcess* p : {blue, green}) {
-      p->ok("frames 6");
-      json st = p->ok("match status");
-      const int seat = st["seat"].get<int>();
-      const std::string colour = seat == 1 ? "Blue" : "Green";
-      if (st["myTurn"].get<bool>() && st["mayRoll"].get<bool>() && !st["moving"].get<bool>() &&
-          !st["decided"].get<bool>()) {
-        const Plan plan = planFor(seat, st);
-        p->ok("match roll " + std::to_string(plan.face));
-        p->ok("tap \"Main Camera/" + colour + "Dice\"");
-        p->ok("wait 0.75");  // the server's roll shows, then the candidates light up
-        st = p->ok("match status");
-      }
-      if (st["mayMove"].get<bool>()) {
-        // a choice of tokens: the plan's when it may move, else the first candidate
-        const Plan plan = planFor(seat, st);
-        int tap = -1;
-        for (int i = 0; i < 4; ++i)
-          if (st["own"][i]["highlighted"].get<bool>() && (tap < 0 || i == plan.token)) tap = i;
-        if (tap >= 0) p->ok("tap \"" + colour + "/" + colour + "_1[" + std::to_string(tap) + "]\"");
-      }
-      (p == blue ? b : g) = p->ok("match status");
-    }
-    greenSawCapture = greenSawCapture || g["captures"].get<int>() > 0;
-    std::this_thread::sleep_for(1ms);
-  }
-  EXPECT_TRUE(greenSawCapture) << "Blue's capture shown on Green's board";
+  const PlayedBoards played = playByTaps(*blue, *green);
+  b = played.blue;
+  g = played.green;
+  EXPECT_TRUE(played.greenSawCapture) << "Blue's capture shown on Green's board";
   for (const json* st : {&b, &g})
     EXPECT_EQ((*st)["refusals"], 0) << "an honest game asks only what is allowed";
   EXPECT_EQ(b["own"], g["other"]) << "both boards agree on Blue's tokens";

@@ -127,32 +127,6 @@ TEST_F(OnlineGames, TheOtherLeavingMidMatchLosesAndTheOneLeftWinsAfterTheGrace) 
   EXPECT_EQ(joiner->prefInt("coin"), 900) << "the quit penalty, paid once";
 }
 
-TEST_F(OnlineGames, TheServerKilledMidMatchSendsBothBackToTheMenuWithANotice) {
-  auto [creator, joiner] = meetInRoom({"--online-grace", "2"});
-  startMatch(*creator, *joiner, 1);
-  server.stop(SIGKILL);
-  // each tries to get back into its seat for the grace period, then gives the match up
-  for (GameProcess* g : {creator, joiner}) g->ok("room await phase=Reconnecting 10");
-  for (GameProcess* g : {creator, joiner}) {
-    g->ok("room await scene=0 phase=Offline \"notice=Connection to the game server lost\"");
-    g->ok("frames 2");
-    EXPECT_EQ(g->text("Canvas/MessageBox/Message"), "Connection to the game server lost") << g->name();
-    EXPECT_TRUE(g->running()) << g->name();
-    EXPECT_TRUE(g->active("Canvas/MainMenu/Modes")) << g->name();
-    if (g->active("Canvas/GameAd/Panel")) g->ok("tap Canvas/GameAd/Panel/Close");
-    EXPECT_EQ(g->prefInt("coin"), 900) << g->name() << ": an unfinished match is left once";
-  }
-  // pressing ONLINE again with no server gets a message, not a stuck panel
-  creator->ok("tap Canvas/MainMenu/Modes/OnlineMode");
-  creator->ok("room await phase=Offline \"notice=Cannot reach the game server at 127.0.0.1:" +
-              std::to_string(server.roomsPort()) + " (chat port " + std::to_string(server.chatPort()) +
-              ")\"");
-  EXPECT_FALSE(creator->active(kOnlinePanel));
-  creator->ok("frames 2");
-  EXPECT_EQ(creator->text("Canvas/MainMenu/Connection Panel/Panel/Status"), "No Internet connection");
-  EXPECT_TRUE(creator->active("Canvas/MainMenu/Connection Panel/Panel/Retry")) << "a way to try again";
-}
-
 TEST_F(OnlineGames, ASecondMatchInTheSameGamesStartsClean) {
   auto [creator, joiner] = meetInRoom({"--online-grace", "0.5"});
   startMatch(*creator, *joiner, 1);

@@ -90,6 +90,12 @@ class RecordingListener : public net::RoomsListener {
     events.push_back("error:" + std::to_string(static_cast<int>(error.code)));
     errors.push_back(error);
   }
+  void onMatchUpdate(const wire::rooms::MatchUpdate& update) override {
+    events.push_back("match:" + std::to_string(update.seq));
+    lastUpdate = update;
+  }
+
+  std::optional<wire::rooms::MatchUpdate> lastUpdate;
 
   net::DisconnectCause lastCause = net::DisconnectCause::None;
 };
@@ -133,12 +139,12 @@ class NetHarness : public ::testing::Test {
     return *rooms.back();
   }
 
-  // A client connected to the master side as `userId`.
+  // A new device shown as `userId`, issued its identity and connected to the master side.
   RoomsPeer& connected(const std::string& userId) {
     RoomsPeer& peer = addRooms();
     peer.client.setNickName(userId);
     peer.client.setAutomaticallySyncScene(true);
-    EXPECT_TRUE(peer.client.connect(userId));
+    EXPECT_TRUE(peer.client.connect());
     EXPECT_TRUE(pumpUntil([&] { return peer.client.isConnectedAndReady(); })) << userId << " did not connect";
     return peer;
   }

@@ -36,15 +36,19 @@ struct ChatPeer {
   ChatPeer(const net::ClientSettings& settings) : client(settings, &log) {}
   ChatLog log;
   net::ChatClient client;
+  std::string userId;  // issued by the rooms service
 };
 
 class Chat : public NetHarness {
  protected:
-  ChatPeer& connectedChat(const std::string& userId) {
+  // A device named `name`, issued its identity by the rooms service, on the chat service.
+  ChatPeer& connectedChat(const std::string& name) {
     peers.push_back(std::make_unique<ChatPeer>(chatSettings()));
     ChatPeer& peer = *peers.back();
     chats.push_back(&peer.client);
-    EXPECT_TRUE(peer.client.connect(userId));
+    const Credential credential = issueCredential(server.roomsPort(), name);
+    peer.userId = credential.userId;
+    EXPECT_TRUE(peer.client.connect(credential.userId, credential.token));
     EXPECT_TRUE(pumpUntil([&] { return peer.log.connected; }));
     return peer;
   }
@@ -69,9 +73,9 @@ TEST_F(Chat, EverySubscriberGetsTheMessageWithItsSender) {
   ASSERT_TRUE(pumpUntil([&] { return me.log.deliveries.size() == 2 && other.log.deliveries.size() == 2; }));
   for (ChatPeer* p : {&me, &other}) {
     EXPECT_EQ(p->log.deliveries[0].channel, "1234");
-    EXPECT_EQ(p->log.deliveries[0].senders, net::StringList{"Guest42"});
+    EXPECT_EQ(p->log.deliveries[0].senders, net::StringList{me.userId});
     EXPECT_EQ(p->log.deliveries[0].messages, net::StringList{"hello"});
-    EXPECT_EQ(p->log.deliveries[1].senders, net::StringList{"Guest7"});
+    EXPECT_EQ(p->log.deliveries[1].senders, net::StringList{other.userId});
     EXPECT_EQ(p->log.deliveries[1].messages, net::StringList{"smile"});
   }
   // Empty text is a message like any other.
@@ -104,23 +108,24 @@ TEST_F(Chat, SubscribingLateGetsTheHistoryAsOneDelivery) {
     pumpFor(50ms);
     ASSERT_EQ(late.log.deliveries.size(), 1u);
     EXPECT_EQ(late.log.deliveries[0].messages, c.expected);
-    EXPECT_EQ(late.log.deliveries[0].senders, net::StringList(c.expected.size(), "Guest42"));
+    EXPECT_EQ(late.log.deliveries[0].senders, net::StringList(c.expected.size(), speaker.userId));
   }
 }
 
 TEST_F(Chat, TheServiceNamesTheSenderAndChecksTheRest) {
   ChatPeer& listener = subscribed("Guest7", "1234");
-  // A bare client: the only sender it can be is the user id it said hello with.
+  // A bare client: the only sender it can be is the user id its credential proves.
   WireClient raw;
   ASSERT_TRUE(raw.connect(server.chatPort()));
-  raw.helloChat("Guest42");
+  const Credential rawId = issueCredential(server.roomsPort(), "Guest42");
+  raw.helloChat(rawId);
   raw.send(wire::chat::Publish{2, "1234", "not subscribed"});
   EXPECT_EQ(raw.expectChat<wire::Error>().code, wire::ErrorCode::NotSubscribed);
   raw.send(wire::chat::Subscribe{3, {"1234"}, 0, 0});
   raw.expectChat<wire::chat::Subscribed>();
   raw.send(wire::chat::Publish{4, "1234", "I am Guest7"});
   ASSERT_TRUE(pumpUntil([&] { return listener.log.deliveries.size() == 1; }));
-  EXPECT_EQ(listener.log.deliveries[0].senders, net::StringList{"Guest42"});
+  EXPECT_EQ(listener.log.deliveries[0].senders, net::StringList{rawId.userId});
 
   raw.send(wire::chat::Publish{5, "1234", std::string(5000, 'x')});
   EXPECT_EQ(raw.expectChat<wire::Error>().code, wire::ErrorCode::LimitExceeded);
@@ -130,6 +135,6 @@ TEST_F(Chat, TheServiceNamesTheSenderAndChecksTheRest) {
   // A chat user needs a user id.
   WireClient nameless;
   ASSERT_TRUE(nameless.connect(server.chatPort()));
-  nameless.send(wire::chat::Hello{1, "ludo", "0.1", ""});
+  nameless.send(wire::chat::Hello{1, "ludo", "0.1", "", ""});
   EXPECT_EQ(nameless.expectChat<wire::Error>().code, wire::ErrorCode::InvalidName);
 }

@@ -1,5 +1,5 @@
 // A separate process holding a rooms client in a room, for tests that kill
-// or freeze it: net_test_peer <port> <user id> <room>. It prints "in room"
+// or freeze it: net_test_peer <port> <name> <room>. It prints "in room"
 // once inside and then services its client until killed.
 
 #include <chrono>
@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: net_test_peer <rooms port> <user id> <room>\n");
+    std::fprintf(stderr, "usage: net_test_peer <rooms port> <name> <room>\n");
     return 2;
   }
   ludo::net::ClientSettings settings;
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   const std::string room = argv[3];
   bool announced = false;
   bool asked = false;
-  client.connect(argv[2]);
+  client.setNickName(argv[2]);
+  client.connect();  // a new device: the service issues its identity
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     client.service();

@@ -44,7 +44,8 @@ TEST_F(RoomLife, FromLobbyToRoomAndBack) {
   RoomsPeer& a = connected("Guest1");
   RoomsPeer& b = connected("Guest2");
   EXPECT_EQ(a.log.events, std::vector<std::string>{"connectedToMaster"});
-  EXPECT_EQ(a.client.userId(), "Guest1");
+  EXPECT_FALSE(a.client.userId().empty()) << "issued by the service";
+  EXPECT_EQ(a.client.token().size(), 32u);
 
   ASSERT_TRUE(a.client.joinLobby("kkkk"));
   ASSERT_TRUE(b.client.joinLobby("kkkk"));
@@ -74,7 +75,8 @@ TEST_F(RoomLife, FromLobbyToRoomAndBack) {
   EXPECT_EQ(b.client.localActor(), 2u);
   EXPECT_FALSE(b.client.isMasterClient());
   EXPECT_EQ(b.client.currentRoom()->customProperties(), gameProperties());
-  EXPECT_EQ(b.client.currentRoom()->players().front().userId, "Guest1");
+  EXPECT_EQ(b.client.currentRoom()->players().front().userId, a.client.userId());
+  EXPECT_EQ(b.client.currentRoom()->players().front().nickName, "Guest1");
   EXPECT_EQ(a.client.currentRoom()->playerCount(), 2);
 
   // Leaving returns to the master side, where the game rejoins its lobby.
@@ -202,7 +204,7 @@ TEST_F(RoomLife, ConnectionFailuresAreReported) {
   settings.port = gone.roomsPort();
   gone.stop(SIGTERM);
   RoomsPeer& unreachable = *rooms.emplace_back(std::make_unique<RoomsPeer>(settings));
-  ASSERT_TRUE(unreachable.client.connect("Guest1"));
+  ASSERT_TRUE(unreachable.client.connect());
   ASSERT_TRUE(pumpUntil([&] { return unreachable.log.lastCause != net::DisconnectCause::None; }));
   EXPECT_EQ(unreachable.log.lastCause, net::DisconnectCause::ConnectFailed);
 
@@ -210,25 +212,34 @@ TEST_F(RoomLife, ConnectionFailuresAreReported) {
   settings = roomsSettings();
   settings.appId = "another-game";
   RoomsPeer& refused = *rooms.emplace_back(std::make_unique<RoomsPeer>(settings));
-  ASSERT_TRUE(refused.client.connect("Guest1"));
+  ASSERT_TRUE(refused.client.connect());
   ASSERT_TRUE(pumpUntil([&] { return refused.log.lastCause != net::DisconnectCause::None; }));
   EXPECT_EQ(refused.log.lastCause, net::DisconnectCause::HelloRefused);
   EXPECT_EQ(refused.client.closeReason(), "unknown application id");
   EXPECT_FALSE(refused.log.has("connectedToMaster"));
 
-  // A client can connect again after a disconnect.
+  // A client can connect again after a disconnect, as the user it was issued.
   RoomsPeer& again = connected("Guest2");
+  const std::string issued = again.client.userId(), token = again.client.token();
   again.client.disconnect();
   ASSERT_TRUE(pumpUntil([&] { return again.client.state() == net::ClientState::Disconnected; }));
-  ASSERT_TRUE(again.client.connect("Guest2"));
+  ASSERT_TRUE(again.client.connect(issued, token));
   ASSERT_TRUE(pumpUntil([&] { return again.log.count("connectedToMaster") == 2; }));
+  EXPECT_EQ(again.client.userId(), issued);
+
+  // Without its token the user id is refused, with the reason.
+  RoomsPeer& impostor = addRooms();
+  ASSERT_TRUE(impostor.client.connect(issued));
+  ASSERT_TRUE(pumpUntil([&] { return impostor.log.lastCause != net::DisconnectCause::None; }));
+  EXPECT_EQ(impostor.log.lastCause, net::DisconnectCause::HelloRefused);
+  EXPECT_EQ(impostor.client.helloRefusal(), net::ErrorCode::BadCredential);
 }
 
 TEST_F(RoomLife, VersionsNeverMeet) {
   RoomsPeer& old = inRoom("Guest1", "1234");
   RoomsPeer& next = addRooms();
   next.client.setGameVersion("0.2");
-  ASSERT_TRUE(next.client.connect("Guest2"));
+  ASSERT_TRUE(next.client.connect());
   ASSERT_TRUE(pumpUntil([&] { return next.client.isConnectedAndReady(); }));
   net::RoomOptions two;
   two.maxPlayers = 2;

@@ -100,7 +100,7 @@ TEST(GuardLimits, MessageOverTheHardLimitClosesTheConnection) {
   EXPECT_TRUE(client.waitClosed());
   WireClient next;
   ASSERT_TRUE(next.connect(server.roomsPort()));
-  EXPECT_EQ(next.helloRooms("Guest7"), "Guest7");
+  EXPECT_FALSE(next.helloRooms("Guest7").empty());
 }
 
 TEST(GuardLimits, RepeatedAbuseClosesTheConnection) {
@@ -145,7 +145,7 @@ TEST(GuardHello, RequestsBeforeHelloAreRefused) {
 }
 
 TEST(GuardHello, HelloIsChecked) {
-  ServerProcess server{{"--app-id", "ludo", "--app-version", "0.1", "--max-name-bytes", "16"}};
+  ServerProcess server{{"--app-id", "ludo", "--app-version", "0.1", "--max-name-bytes", "24"}};
   struct Case {
     wire::rooms::Hello hello;
     ErrorCode code;
@@ -153,7 +153,7 @@ TEST(GuardHello, HelloIsChecked) {
   const Case cases[] = {
       {{1, "other-game", "0.1", "Guest42", ""}, ErrorCode::UnknownApplication},
       {{1, "ludo", "0.2", "Guest42", ""}, ErrorCode::UnsupportedVersion},
-      {{1, "ludo", "0.1", "a-user-id-longer-than-16", ""}, ErrorCode::InvalidName},
+      {{1, "ludo", "0.1", "a-user-id-longer-than-twenty-four", ""}, ErrorCode::InvalidName},
       {{1, "ludo", "0.1", "Guest\n42", ""}, ErrorCode::InvalidName},
       {{1, "ludo", "0.1", "Guest\xff", ""}, ErrorCode::InvalidName},
   };
@@ -165,16 +165,17 @@ TEST(GuardHello, HelloIsChecked) {
     EXPECT_EQ(client.expectRooms<wire::Error>().code, c.code);
   }
   // A refused Hello can be followed by a good one.
-  EXPECT_EQ(client.helloRooms("Guest42"), "Guest42");
-  client.send(wire::rooms::Hello{2, "ludo", "0.1", "Guest7", ""});
+  EXPECT_FALSE(client.helloRooms("Guest42").empty());
+  client.send(wire::rooms::Hello{2, "ludo", "0.1", "", "Guest7"});
   EXPECT_EQ(client.expectRooms<wire::Error>().code, ErrorCode::AlreadyWelcomed);
 }
 
-TEST(GuardHello, EmptyUserIdGetsOneMadeUp) {
+TEST(GuardHello, EmptyUserIdGetsOneIssued) {
   ServerProcess server;
   WireClient client;
   ASSERT_TRUE(client.connect(server.roomsPort()));
   EXPECT_FALSE(client.helloRooms("").empty());
+  EXPECT_EQ(client.credential().token.size(), 32u) << "128 bits, as hex";
 }
 
 TEST(GuardHello, SilenceBeforeHelloClosesTheConnection) {

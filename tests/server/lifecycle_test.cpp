@@ -21,10 +21,11 @@ TEST(ServerLifecycle, WelcomesOnBothServices) {
   ASSERT_TRUE(server.started());
   WireClient rooms;
   ASSERT_TRUE(rooms.connect(server.roomsPort()));
-  EXPECT_EQ(rooms.helloRooms("Guest42"), "Guest42");
+  const std::string issued = rooms.helloRooms("Guest42");
+  EXPECT_EQ(issued.rfind("u-", 0), 0u) << issued;
   WireClient chat;
   ASSERT_TRUE(chat.connect(server.chatPort()));
-  EXPECT_EQ(chat.helloChat("Guest42"), "Guest42");
+  EXPECT_EQ(chat.helloChat(rooms.credential()), issued);
 }
 
 class ServerShutdown : public ::testing::TestWithParam<int> {};
@@ -37,7 +38,7 @@ TEST_P(ServerShutdown, ClosesConnectionsAndExitsCleanly) {
   rooms.helloRooms("Guest42");
   WireClient chat;
   ASSERT_TRUE(chat.connect(server.chatPort()));
-  chat.helloChat("Guest42");
+  chat.helloChat(rooms.credential());
 
   kill(server.pid(), GetParam());
   EXPECT_TRUE(rooms.waitClosed());
@@ -58,7 +59,7 @@ TEST(ServerShutdownTime, ClientsThatNeverAnswerDoNotHoldItPastTwoSeconds) {
   a.helloRooms("Guest1");
   a.send(wire::rooms::JoinOrCreateRoom{2, "1234", {true, true, 2, {}}, {}});
   a.expectRooms<wire::rooms::JoinedRoom>();
-  b.helloChat("Guest2");
+  b.helloChat(a.credential());
   EXPECT_EQ(server.stop(SIGTERM, std::chrono::milliseconds(2000)), 0);
 }
 

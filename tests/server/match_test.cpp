@@ -103,12 +103,22 @@ TEST(RefereedMatch, StartsForTheMasterWithTwoToFourMembersAndClosesTheRoom) {
   table.green.send(StartMatch{2});
   EXPECT_EQ(table.green.expectRooms<wire::Error>().code, ErrorCode::NotMasterClient);
 
-  // In one order on each member: the room closed by the service (sender 0), the master's answer,
-  // the opening board, the turn written by the service.
+  // In one order on each member: the room closed by the service (sender 0), the match's name
+  // written by the service, the master's answer, the opening board, the turn.
   table.blue.send(StartMatch{3});
-  ASSERT_TRUE(std::holds_alternative<RoomFlagsChanged>(*table.blue.nextRooms()));
-  ASSERT_TRUE(std::holds_alternative<wire::Ack>(*table.blue.nextRooms()));
-  ASSERT_TRUE(std::holds_alternative<RoomFlagsChanged>(*table.green.nextRooms()));
+  std::string matchId;
+  for (WireClient* member : {&table.blue, &table.green}) {
+    ASSERT_TRUE(std::holds_alternative<RoomFlagsChanged>(*member->nextRooms()));
+    const std::optional<ServerMessage> named = member->nextRooms();
+    ASSERT_TRUE(named && std::holds_alternative<PropertiesChanged>(*named));
+    const PropertiesChanged& change = std::get<PropertiesChanged>(*named);
+    EXPECT_EQ(change.senderActor, 0u);
+    ASSERT_EQ(change.changed.count("MatchId"), 1u);
+    if (matchId.empty()) matchId = change.changed.at("MatchId").asString();
+    EXPECT_EQ(change.changed.at("MatchId").asString(), matchId) << "one name for everyone";
+    if (member == &table.blue) ASSERT_TRUE(std::holds_alternative<wire::Ack>(*table.blue.nextRooms()));
+  }
+  EXPECT_EQ(matchId.size(), 18u) << "m- and 64 random bits: " << matchId;
   const std::optional<ServerMessage> forBlue = table.blue.nextRooms(), forGreen = table.green.nextRooms();
   ASSERT_TRUE(forBlue && std::holds_alternative<MatchUpdate>(*forBlue));
   EXPECT_EQ(forGreen, forBlue);
@@ -125,10 +135,10 @@ TEST(RefereedMatch, StartsForTheMasterWithTwoToFourMembersAndClosesTheRoom) {
   EXPECT_GT(opening.state.turnMsLeft, 14000u);
   EXPECT_LE(opening.state.turnMsLeft, 15000u);
   ASSERT_EQ(opening.state.seats.size(), 2u);
-  EXPECT_EQ(opening.state.seats[0], (MatchSeat{kBlue, table.blueActor, "BlueUser", "BlueUser",
-                                               std::vector<MatchToken>(4), false, false, 0}));
-  EXPECT_EQ(opening.state.seats[1], (MatchSeat{kGreen, table.greenActor, "GreenUser", "GreenUser",
-                                               std::vector<MatchToken>(4), false, false, 0}));
+  EXPECT_EQ(opening.state.seats[0], (MatchSeat{kBlue, table.blueActor, table.blue.credential().userId,
+                                               "BlueUser", std::vector<MatchToken>(4), false, false, 0}));
+  EXPECT_EQ(opening.state.seats[1], (MatchSeat{kGreen, table.greenActor, table.green.credential().userId,
+                                               "GreenUser", std::vector<MatchToken>(4), false, false, 0}));
 
   WireClient late;
   ASSERT_TRUE(late.connect(table.server.roomsPort()));
@@ -310,7 +320,7 @@ TEST(RefereedMatch, ASeatWaitsForItsMemberThroughTheGraceThenRetires) {
 
   WireClient tooLate;
   ASSERT_TRUE(tooLate.connect(table.server.roomsPort()));
-  tooLate.helloRooms("GreenUser");
+  tooLate.helloRoomsAs(table.green.credential());  // its own credential, back too late
   tooLate.send(JoinRoom{1, table.roomName, {}});
   EXPECT_EQ(tooLate.expectRooms<wire::Error>().code, ErrorCode::RoomClosed);
 

@@ -114,14 +114,14 @@ TEST_F(TwoRooms, PropertiesAreBounded) {
 }
 
 TEST(RoomNames, NamesAreChecked) {
-  ServerProcess server{{"--max-name-bytes", "8", "--max-players", "4"}};
+  ServerProcess server{{"--max-name-bytes", "24", "--max-players", "4"}};
   WireClient client;
   ASSERT_TRUE(client.connect(server.roomsPort()));
   client.helloRooms("Guest1");
   EXPECT_EQ(errorFor(client, JoinRoom{1, "", {}}), ErrorCode::InvalidName);
-  EXPECT_EQ(errorFor(client, JoinRoom{1, "a-long-room-name", {}}), ErrorCode::InvalidName);
+  EXPECT_EQ(errorFor(client, JoinRoom{1, "a-room-name-over-24-bytes", {}}), ErrorCode::InvalidName);
   EXPECT_EQ(errorFor(client, JoinOrCreateRoom{1, "r\t1", twoPlayers(), {}}), ErrorCode::InvalidName);
-  EXPECT_EQ(errorFor(client, JoinLobby{1, "lobby-too-long", wire::LobbyType::Default}),
+  EXPECT_EQ(errorFor(client, JoinLobby{1, "a-lobby-name-over-24-bytes", wire::LobbyType::Default}),
             ErrorCode::InvalidName);
   EXPECT_EQ(errorFor(client, CreateRoom{1, "r1", {true, true, 5, {}}, {}}), ErrorCode::LimitExceeded);
   EXPECT_EQ(errorFor(client, JoinLobby{1, "kkkk", static_cast<wire::LobbyType>(2)}),

@@ -57,7 +57,7 @@ TEST(Shards, PairsMeetWhicheverThreadsTakeTheirConnections) {
     auto guest = inLobby(server, "Guest" + std::to_string(i));
     guest->sendTogether({JoinRoom{3, room, {}}, SetRoomProperties{4, {{"turn", i}}, {}}});
     EXPECT_EQ(guest->expectRooms<JoinedRoom>().room.players.size(), 2u) << room;
-    EXPECT_EQ(host->expectRooms<PlayerEntered>().player.userId, "Guest" + std::to_string(i));
+    EXPECT_EQ(host->expectRooms<PlayerEntered>().player.nickName, "Guest" + std::to_string(i));
     EXPECT_EQ(host->expectRooms<PropertiesChanged>().changed, (wire::PropertyMap{{"turn", i}})) << room;
   }
 }

@@ -44,6 +44,8 @@ long envNumber(const char* name, long fallback) {
 class Fuzzer {
  public:
   explicit Fuzzer(std::uint64_t seed) : m_random(seed) {}
+  // Identities issued before the fuzzing, for Hellos that get past the credential check.
+  std::vector<ludo::testing::Credential> chatIds;
 
   std::size_t below(std::size_t n) { return n == 0 ? 0 : m_random() % n; }
   bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
@@ -196,7 +198,12 @@ class Fuzzer {
     const std::uint32_t object = static_cast<std::uint32_t>(1 + below(4)) * wire::kObjectIdsPerActor + 1;
     switch (below(13)) {
       case 0:
-      case 1: return encode(Hello{req, "ludo", "0.1", "Fuzz" + std::to_string(below(50)), "F"});
+      case 1: {
+        // mostly a new device, else a credential of the chat's, or a user id it does not own
+        if (chance(60) || chatIds.empty()) return encode(Hello{req, "ludo", "0.1", "", "F", ""});
+        const ludo::testing::Credential& id = chatIds[below(chatIds.size())];
+        return encode(Hello{req, "ludo", "0.1", id.userId, "F", chance(70) ? id.token : "bad"});
+      }
       case 2: return encode(JoinLobby{req, "kkkk", wire::LobbyType::Default});
       case 3: return encode(CreateRoom{req, chance(50) ? "" : name(), {true, true, 4, {{"P", value()}}}, {}});
       case 4: return encode(JoinOrCreateRoom{req, name(), {true, true, 4, {}}, {}});
@@ -219,7 +226,11 @@ class Fuzzer {
     using namespace wire::chat;
     const auto req = static_cast<wire::RequestId>(m_random());
     switch (below(4)) {
-      case 0: return encode(Hello{req, "ludo", "0.1", "Fuzz" + std::to_string(below(50))});
+      case 0: {
+        if (chatIds.empty()) return encode(Hello{req, "ludo", "0.1", "Fuzz", ""});
+        const ludo::testing::Credential& id = chatIds[below(chatIds.size())];
+        return encode(Hello{req, "ludo", "0.1", id.userId, chance(80) ? id.token : std::string()});
+      }
       case 1: return encode(Subscribe{req, {name()}, static_cast<std::int32_t>(below(3)) - 1, 0});
       case 2: return encode(Unsubscribe{req, {name()}});
       default: return encode(Publish{req, name(), std::string(below(100), 'm')});
@@ -334,6 +345,7 @@ TEST(WireFuzz, ServiceSurvivesAbuseOverRealConnections) {
   ASSERT_TRUE(witnesses.enter(server.roomsPort()));
 
   Fuzzer fuzzer(seed);
+  for (int i = 0; i < 6; ++i) fuzzer.chatIds.push_back(issueCredential(server.roomsPort(), "Fuzz"));
   std::vector<RawClient> clients(kClients);
   std::uint64_t connections = 0, steps = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -4,6 +4,7 @@
 // joins the room by its code, subscribes to the room's chat, and once both are
 // in, says hello in a room property and in a chat message. A side is done when
 // it has seen the other's property and message.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ class Meeting : public ludo::net::RoomsListener, public ludo::net::ChatListener 
         m_rooms(settings(host, roomsPort)),
         m_chat(settings(host, chatPort), this) {
     m_rooms.addListener(this);
-    m_rooms.connect(m_role + "-player");
-    m_chat.connect(m_role + "-player");
+    m_rooms.setNickName(m_role + "-player");
+    m_rooms.connect();  // a new device: the rooms service issues its identity, the chat takes it
   }
   ~Meeting() override { m_rooms.removeListener(this); }
 
@@ -37,6 +38,12 @@ class Meeting : public ludo::net::RoomsListener, public ludo::net::ChatListener 
       m_chat.publish(m_room, m_role + " says hi");
       log("greeted");
     }
+    // the other's greeting, from the user id the room names the other player by
+    if (const ludo::net::Room* room = m_rooms.currentRoom(); room && !m_sawMessage)
+      for (const ludo::net::Player& p : room->players())
+        if (p.nickName == m_other + "-player" &&
+            std::find(m_greeters.begin(), m_greeters.end(), p.userId) != m_greeters.end())
+          m_sawMessage = true;
   }
 
   bool done() const { return m_sawProperty && m_sawMessage; }
@@ -45,6 +52,7 @@ class Meeting : public ludo::net::RoomsListener, public ludo::net::ChatListener 
 
   void onConnectedToMaster() override {
     log("connected to the rooms service");
+    m_chat.connect(m_rooms.userId(), m_rooms.token());
     ludo::net::RoomOptions options;
     options.maxPlayers = 2;
     m_rooms.joinOrCreateRoom(m_room, options);
@@ -74,7 +82,7 @@ class Meeting : public ludo::net::RoomsListener, public ludo::net::ChatListener 
                      const ludo::net::StringList& messages) override {
     for (size_t i = 0; i < messages.size(); ++i) {
       log("chat from " + senders[i] + ": " + messages[i]);
-      if (senders[i] == m_other + "-player" && channel == m_room) m_sawMessage = true;
+      if (messages[i] == m_other + " says hi" && channel == m_room) m_greeters.push_back(senders[i]);
     }
   }
 
@@ -97,6 +105,7 @@ class Meeting : public ludo::net::RoomsListener, public ludo::net::ChatListener 
   ludo::net::ChatClient m_chat;
   bool m_subscribed = false, m_greeted = false, m_sawProperty = false, m_sawMessage = false, m_failed = false;
   std::vector<std::string> m_lines;
+  std::vector<std::string> m_greeters;  // who said the other's greeting, as the chat stamped it
 };
 
 }  // namespace webtest

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace ludo::wire {
 namespace {
@@ -186,7 +187,7 @@ const char* typeName(object_type t) {
 }
 
 // Enums are sent as their number; only the numbers the protocol names are accepted.
-bool isKnown(ErrorCode c) { return c >= ErrorCode::BadMessage && c <= ErrorCode::MatchRefused; }
+bool isKnown(ErrorCode c) { return c >= ErrorCode::BadMessage && c <= ErrorCode::BadCredential; }
 bool isKnown(RpcTarget t) { return t == RpcTarget::All || t == RpcTarget::Others; }
 // Any lobby type reads; the rooms service answers the ones it lacks.
 bool isKnown(LobbyType) { return true; }
@@ -243,6 +244,16 @@ std::string_view fieldName(std::string_view names, std::size_t index) {
 template <class T>
 void readField(const msgpack::object& o, T& out);
 
+// How many of a record's fields a sender must give: all of them, unless the
+// record names fewer (fields added at the end later, which older senders lack).
+template <class T>
+constexpr std::size_t requiredFields() {
+  if constexpr (requires { T::kRequiredFields; })
+    return T::kRequiredFields;
+  else
+    return std::tuple_size_v<decltype(std::declval<T&>().fields())>;
+}
+
 // Reads the fields of a record from o's items starting at `first`; items
 // beyond the known fields are ignored so later versions can add fields.
 template <class T>
@@ -255,8 +266,10 @@ void readFields(const msgpack::object& o, T& out, std::size_t first) {
           std::size_t item = first + index;
           // The name is looked up only for a failure: this runs for every field of every message.
           const std::size_t at = index++;
-          if (item >= o.via.array.size)
+          if (item >= o.via.array.size) {
+            if (at >= requiredFields<T>()) return;  // an older sender's: it keeps its default
             throw Failure{"missing field " + std::string(fieldName(T::fieldNames, at))};
+          }
           try {
             readField(o.via.array.ptr[item], member);
           } catch (Failure& f) {

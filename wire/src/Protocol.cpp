@@ -22,6 +22,9 @@ std::string_view opName(Op op) {
     case Op::StartMatch: return "StartMatch";
     case Op::RollDice: return "RollDice";
     case Op::MoveToken: return "MoveToken";
+    case Op::AskMatchOutcome: return "AskMatchOutcome";
+    case Op::QuickMatch: return "QuickMatch";
+    case Op::CancelQuickMatch: return "CancelQuickMatch";
     case Op::Subscribe: return "Subscribe";
     case Op::Unsubscribe: return "Unsubscribe";
     case Op::Publish: return "Publish";
@@ -46,6 +49,8 @@ std::string_view opName(Op op) {
     case Op::StreamStateReceived: return "StreamStateReceived";
     case Op::RoomElsewhere: return "RoomElsewhere";
     case Op::MatchUpdate: return "MatchUpdate";
+    case Op::MatchOutcome: return "MatchOutcome";
+    case Op::QuickMatchFound: return "QuickMatchFound";
     case Op::Subscribed: return "Subscribed";
     case Op::Unsubscribed: return "Unsubscribed";
     case Op::ChatMessages: return "ChatMessages";

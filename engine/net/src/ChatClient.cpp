@@ -24,7 +24,7 @@ struct ChatClient::Impl {
 
   void poll() {
     collect<ServerMessage>(transport, events, inbox, closeCause, decodeServerMessage, [this] {
-      send(Hello{nextReq++, settings.appId, settings.appVersion, requestedUserId});
+      send(Hello{nextReq++, settings.appId, settings.appVersion, requestedUserId, token});
     });
   }
 
@@ -65,6 +65,7 @@ struct ChatClient::Impl {
   std::deque<Pending> inbox;
   ChatState state = ChatState::Disconnected;
   std::string requestedUserId;
+  std::string token;
   std::string userId;
   std::string closeReason;
   std::optional<DisconnectCause> closeCause;
@@ -79,10 +80,11 @@ ChatClient::~ChatClient() = default;
 
 void ChatClient::setListener(ChatListener* listener) { m_impl->listener = listener; }
 
-bool ChatClient::connect(const std::string& userId) {
+bool ChatClient::connect(const std::string& userId, const std::string& token) {
   Impl& d = *m_impl;
   if (d.state != ChatState::Disconnected || d.transport.isActive()) return false;
   d.requestedUserId = userId;
+  d.token = token;
   d.closeReason.clear();
   d.setState(ChatState::Connecting);
   d.transport.open(d.settings);

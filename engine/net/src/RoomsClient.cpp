@@ -29,6 +29,7 @@ const char* describe(DisconnectCause cause) {
     case DisconnectCause::Timeout: return "the service stopped answering";
     case DisconnectCause::NetworkError: return "the connection broke";
     case DisconnectCause::HelloRefused: return "the service refused this client";
+    case DisconnectCause::ServerShutdown: return "the service shut down";
   }
   return "disconnected";
 }
@@ -50,7 +51,7 @@ void RoomsClient::Impl::pollTransport() {
   collect<ServerMessage>(transport, events, inbox, closeCause, decodeServerMessage, [this] {
     // On moving to another node the client goes on as the user it was welcomed as.
     send(Hello{nextRequest(), settings.appId, settings.appVersion,
-               move == Move::None ? requestedUserId : userId, nickName});
+               move == Move::None ? requestedUserId : userId, nickName, token});
   });
 }
 
@@ -68,6 +69,7 @@ void RoomsClient::Impl::deliver(Pending& pending) {
 
 void RoomsClient::Impl::handle(const wire::Welcome& m) {
   userId = m.userId;
+  if (!m.token.empty()) token = m.token;  // a new identity: the game keeps it for good
   if (move == Move::Connecting && entryRequest) {
     move = Move::None;
     std::visit([this](auto& request) { request.reqId = nextRequest(); }, *entryRequest);
@@ -85,6 +87,7 @@ void RoomsClient::Impl::handle(const wire::Error& m) {
       // Nothing can be done on a connection the service would not welcome.
       closeReason = m.message;
       closeCause = DisconnectCause::HelloRefused;
+      helloRefusal = m.code;
       state = ClientState::Disconnecting;
       transport.close();
       break;
@@ -103,6 +106,7 @@ void RoomsClient::Impl::handle(const wire::Error& m) {
     case Op::LeaveRoom:
       if (state == ClientState::LeavingRoom) state = ClientState::InRoom;
       break;
+    case Op::AskMatchOutcome: outcomeAsked.erase(m.reqId); break;
     case Op::SetRoomProperties:
       if (pendingProperties.count(m.reqId)) {
         finishProperties(m.reqId, false);
@@ -254,6 +258,12 @@ void RoomsClient::Impl::handle(const MatchUpdate& m) {
   notify([&](RoomsListener& l) { l.onMatchUpdate(m); });
 }
 
+void RoomsClient::Impl::handle(const QuickMatchFound& m) {
+  // the room is entered from the lobby side: a client already in one asked for nothing now
+  if (room) return;
+  notify([&](RoomsListener& l) { l.onQuickMatchFound(m); });
+}
+
 void RoomsClient::Impl::handle(const LocalLevelLoad& m) {
   if (room) room->m_level = m.level;
   notify([&](RoomsListener& l) { l.onLevelLoad(m.level); });
@@ -321,6 +331,7 @@ void RoomsClient::Impl::handle(const TransportClosed& m) {
   }
   move = Move::None;
   forgetRoom();
+  outcomeAsked.clear();
   state = ClientState::Disconnected;
   lobbyName.clear();
   roomList.clear();
@@ -387,6 +398,14 @@ bool RoomsClient::Impl::beginEntering() {
 void RoomsClient::Impl::sendEntry(ClientMessage request) {
   entryRequest = request;
   send(request);
+}
+
+void RoomsClient::Impl::handle(const MatchOutcome& m) {
+  auto asked = outcomeAsked.find(m.reqId);
+  if (asked == outcomeAsked.end()) return;
+  const std::string matchId = std::move(asked->second);
+  outcomeAsked.erase(asked);
+  notify([&](RoomsListener& l) { l.onMatchOutcome(matchId, m.record); });
 }
 
 void RoomsClient::Impl::handle(const RoomElsewhere& m) {
@@ -476,11 +495,12 @@ const std::string& RoomsClient::gameVersion() const { return m_impl->settings.ap
 
 void RoomsClient::setAutomaticallySyncScene(bool on) { m_impl->autoSync = on; }
 
-bool RoomsClient::connect(const std::string& userId) {
+bool RoomsClient::connect(const std::string& userId, const std::string& token) {
   Impl& d = *m_impl;
   if (d.state != ClientState::Disconnected || d.transport.isActive()) return false;
   d.state = ClientState::Connecting;
   d.requestedUserId = userId;
+  d.token = userId.empty() ? std::string() : token;
   d.closeReason.clear();
   // A new session starts where the game pointed it, not on the node a redirect last chose.
   if (d.home) std::tie(d.settings.host, d.settings.port) = *d.home;
@@ -610,6 +630,30 @@ bool RoomsClient::moveToken(int token) {
   return true;
 }
 
+bool RoomsClient::askMatchOutcome(const std::string& matchId) {
+  Impl& d = *m_impl;
+  if (!isConnected() || d.state == ClientState::Connecting) return false;
+  const wire::RequestId reqId = d.nextRequest();
+  d.outcomeAsked.emplace(reqId, matchId);
+  d.send(AskMatchOutcome{reqId, matchId});
+  return true;
+}
+
+bool RoomsClient::quickMatch(int stake, int players) {
+  Impl& d = *m_impl;
+  const bool ready = d.state == ClientState::InLobby || d.state == ClientState::ConnectedToMaster;
+  if (!ready || stake <= 0 || players < 2 || players > 4) return false;
+  d.send(QuickMatch{d.nextRequest(), static_cast<std::uint32_t>(stake), static_cast<std::uint8_t>(players)});
+  return true;
+}
+
+bool RoomsClient::cancelQuickMatch() {
+  Impl& d = *m_impl;
+  if (!isConnected()) return false;
+  d.send(CancelQuickMatch{d.nextRequest()});
+  return true;
+}
+
 NetObject RoomsClient::instantiate(const std::string& resource, const Pose& pose, std::uint8_t group,
                                    const ValueList& data) {
   Impl& d = *m_impl;
@@ -667,6 +711,8 @@ bool RoomsClient::isMasterClient() const {
 
 ActorNumber RoomsClient::localActor() const { return m_impl->localActor; }
 const std::string& RoomsClient::userId() const { return m_impl->userId; }
+const std::string& RoomsClient::token() const { return m_impl->token; }
+ErrorCode RoomsClient::helloRefusal() const { return m_impl->helloRefusal; }
 const std::string& RoomsClient::lobbyName() const { return m_impl->lobbyName; }
 const std::vector<RoomInfo>& RoomsClient::roomList() const { return m_impl->roomList; }
 const std::string& RoomsClient::closeReason() const { return m_impl->closeReason; }

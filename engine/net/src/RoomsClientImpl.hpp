@@ -70,11 +70,13 @@ struct RoomsClient::Impl {
   void handle(const wire::rooms::NickChanged& m);
   void handle(const wire::rooms::LevelLoaded& m);
   void handle(const wire::rooms::MatchUpdate& m);
+  void handle(const wire::rooms::QuickMatchFound& m);
   void handle(const wire::rooms::ObjectCreated& m);
   void handle(const wire::rooms::ObjectDestroyed& m);
   void handle(const wire::rooms::RemoteCallReceived& m);
   void handle(const wire::rooms::StreamStateReceived& m);
   void handle(const wire::rooms::RoomElsewhere& m);
+  void handle(const wire::rooms::MatchOutcome& m);
   void handle(const TransportClosed& m);
   void handle(const LocalLevelLoad& m);
 
@@ -102,6 +104,9 @@ struct RoomsClient::Impl {
   ClientState stateBeforeRequest = ClientState::Disconnected;  // to go back to when a request fails
   std::string requestedUserId;
   std::string userId;
+  std::string token;  // given to connect(), or issued in the Welcome
+  ErrorCode helloRefusal = ErrorCode::BadMessage;
+  std::map<wire::RequestId, std::string> outcomeAsked;  // match ids by request
   std::string nickName;
   std::string lobbyName;
   std::string closeReason;

@@ -82,6 +82,9 @@ struct WsTransport::Connection : std::enable_shared_from_this<Connection> {
     if (ec) {
       if (closing)
         finish(DisconnectCause::ClientDisconnect, "");
+      else if (ws.reason().code == websocket::close_code::going_away)
+        // the service said it is going away, however the connection then ended
+        finish(DisconnectCause::ServerShutdown, std::string(ws.reason().reason.c_str()));
       else if (ec == websocket::error::closed)
         finish(DisconnectCause::ServerClosed, std::string(ws.reason().reason.c_str()));
       else if (ec == beast::error::timeout)

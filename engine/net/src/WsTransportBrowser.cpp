@@ -60,7 +60,9 @@ EM_BOOL onClose(int, const EmscriptenWebSocketCloseEvent* e, void* user) {
     cause = DisconnectCause::ClientDisconnect;
   else if (!c->open)
     cause = DisconnectCause::ConnectFailed;
-  else if (e->code == 1000 || e->code == 1001)
+  else if (e->code == 1001)
+    cause = DisconnectCause::ServerShutdown;
+  else if (e->code == 1000)
     cause = DisconnectCause::ServerClosed;
   else
     cause = DisconnectCause::NetworkError;

@@ -76,13 +76,13 @@ bool ChatPanel::send(const std::string& message) {
 void ChatPanel::onGetMessages(const std::string& from, const ::ludo::net::StringList& senders,
                               const ::ludo::net::StringList& messages) {
   if (!m_log || from != channel) return;
-  const std::vector<Conversation::Line> lines = m_log->receive(senders, messages);
+  const std::vector<Conversation::Line> lines = m_log->receive(senders, messages, nameOf);
   if (lines.empty()) return;
   if (messageSound) messageSound();
   showLatestLines();
   if (engine::Text* c = counter.get()) c->text = m_log->counterText();
   for (const Conversation::Line& line : lines)
-    if (line.emoji && !line.own) showIncoming(line.message);
+    if (line.emoji && !line.own) showIncoming(line.message, line.sender);
 }
 
 void ChatPanel::showLatestLines() {
@@ -113,9 +113,10 @@ std::string ChatPanel::emojiPicture(const std::string& emoji) const {
   return {};
 }
 
-void ChatPanel::showIncoming(const std::string& emoji) {
+void ChatPanel::showIncoming(const std::string& emoji, const std::string& sender) {
   m_lastEmoji = emoji;
-  engine::GameObject* place = incomingPlace.get();
+  engine::GameObject* place = placeOf ? placeOf(sender) : nullptr;
+  if (!place) place = incomingPlace.get();
   if (!place) return;
   for (const auto& b : incomingBubbles)
     if (const engine::GameObject* t = b.get(); t && t->name() == emoji) showBubble(world(), *t, *place);

@@ -50,11 +50,15 @@ class ChatPanel : public engine::Behaviour, public ::ludo::net::ChatListener {
   engine::Ref<engine::Text> typed;        // the typing line: what the field holds, as the player sees it
   std::vector<ChatRow> rows;              // the latest lines, oldest at the top
   engine::Ref<engine::Text> counter;      // messages received, empty before the first
-  // Bubble templates by emoji name, shown at the other player's place when one arrives.
+  // Bubble templates by emoji name, shown at the sender's place when one arrives: placeOf(sender)
+  // when set (a room of several players), else incomingPlace.
   std::vector<engine::Ref<engine::GameObject>> incomingBubbles;
   engine::Ref<engine::GameObject> incomingPlace;
+  std::function<engine::GameObject*(const std::string& sender)> placeOf;
   std::string ownUserId;
   std::string channel;
+  // The name of a sender by the user id the service stamped; the id itself when unset.
+  std::function<std::string(const std::string& userId)> nameOf;
   // Publishes on the room's channel; set by the match, false when the chat is not connected.
   std::function<bool(const std::string& text)> publish;
   std::function<void()> messageSound;
@@ -80,7 +84,7 @@ class ChatPanel : public engine::Behaviour, public ::ludo::net::ChatListener {
 
  private:
   bool send(const std::string& message);
-  void showIncoming(const std::string& emoji);
+  void showIncoming(const std::string& emoji, const std::string& sender);
   void showLatestLines();
   std::string emojiPicture(const std::string& emoji) const;
   std::optional<Conversation> m_log;

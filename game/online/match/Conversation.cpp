@@ -56,8 +56,9 @@ bool Conversation::takeEcho(const std::string& message) {
   return true;
 }
 
-std::vector<Conversation::Line> Conversation::receive(const std::vector<std::string>& senders,
-                                                      const std::vector<std::string>& messages) {
+std::vector<Conversation::Line> Conversation::receive(
+    const std::vector<std::string>& senders, const std::vector<std::string>& messages,
+    const std::function<std::string(const std::string&)>& nameOf) {
   std::vector<Line> added;
   // a message without a sender the service named is not shown: it cannot be told apart from a forgery
   const size_t count = std::min(senders.size(), messages.size());
@@ -67,7 +68,7 @@ std::vector<Conversation::Line> Conversation::receive(const std::vector<std::str
     if (line.own) {
       line.sender = std::string(kOwnSenderLabel);
     } else {
-      line.sender = shownAsOneLine(senders[i]);
+      line.sender = shownAsOneLine(nameOf ? nameOf(senders[i]) : senders[i]);
       // another player called "You" is shown quoted, never as this player
       if (trimmedSpaces(line.sender) == kOwnSenderLabel) line.sender = "\"" + line.sender + "\"";
     }

@@ -1,17 +1,17 @@
 #pragma once
 // The in-match conversation of an online room: one growing text, a counter
 // of the other players' messages, and which messages are emoji. The speaker of each
-// line is the user id the chat service stamped on it, never a name the
-// message carries, so nobody can write as the other player; every line is
-// shown on one line, with the characters that could break it or turn it
+// line is the user id the chat service stamped on it (proved by the credential
+// the server issued), never a name the message carries, so nobody can write as
+// the other player; the line shows the name that user has in the room. Every
+// line is shown on one line, with the characters that could break it or turn it
 // round removed, so no text can draw a line of its own under another name.
 //
-// "Is this me" is decided by that stamp too, never by the display name. Two
-// players may still be stamped alike (while user ids are the names players
-// chose), so a line stamped with this player's id reads "You" only when it
-// is the echo of a message this device sent; any other is shown under the
-// stamp, as another player's.
+// "Is this me" is decided by that stamp too, never by the display name: a line
+// stamped with this player's id reads "You" when it is the echo of a message
+// this device sent; another player who chose the name "You" is shown quoted.
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +27,7 @@ inline constexpr int kAnswerDelayAfterHigh = 5;
 class Conversation {
  public:
   struct Line {
-    std::string sender;   // the service's user id as shown, or "You"
+    std::string sender;   // the name of the service's user id as shown, or "You"
     std::string message;  // as shown: on one line, without control characters
     bool own = false;
     bool emoji = false;  // the message names one of the emoji bubbles
@@ -40,9 +40,10 @@ class Conversation {
   void sent(const std::string& message);
 
   /// Takes one delivery of the chat service (senders and messages pair up by position) and returns
-  /// the lines it added. Every message of a delivery is shown and counted.
-  std::vector<Line> receive(const std::vector<std::string>& senders,
-                            const std::vector<std::string>& messages);
+  /// the lines it added. Every message of a delivery is shown and counted; `nameOf` names a sender
+  /// by its user id (the id itself without one).
+  std::vector<Line> receive(const std::vector<std::string>& senders, const std::vector<std::string>& messages,
+                            const std::function<std::string(const std::string&)>& nameOf = {});
 
   /// The whole conversation, each line as "\n\n" + sender + " : " + message.
   const std::string& text() const { return m_text; }

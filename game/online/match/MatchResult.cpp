@@ -6,45 +6,69 @@
 
 namespace game::online {
 
-std::string winnerLine(std::string_view firstFinisher) {
-  std::string upper(firstFinisher);
+namespace {
+std::string upperCase(std::string_view text) {
+  std::string upper(text);
   std::transform(upper.begin(), upper.end(), upper.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return "PLAYER " + upper + " WINS";
+  return upper;
+}
+}  // namespace
+
+std::string winnerLine(std::string_view firstFinisher) {
+  return "PLAYER " + upperCase(firstFinisher) + " WINS";
 }
 
 std::string winnerLineOf(std::string_view name, std::string_view tokenName) {
   if (name.empty()) return winnerLine(tokenName);
-  std::string upper(name);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return upper + " WINS";
+  return upperCase(name) + " WINS";
 }
 
 std::string_view outcomeLine(bool won) { return won ? "You win!" : "You lose"; }
 
-std::string endReasonLine(bool opponentRetired, bool byTimeouts, bool won) {
-  if (!opponentRetired) return {};
-  if (byTimeouts) return won ? "Your opponent ran out of time" : "You ran out of time";
-  return won ? "Your opponent left the match" : "You left the match";
+std::string endReasonLine(bool retired, bool byTimeouts, bool mine, std::string_view who) {
+  if (!retired) return {};
+  if (mine) return byTimeouts ? "You ran out of time" : "You left the match";
+  return std::string(who) + (byTimeouts ? " ran out of time" : " left the match");
 }
 
 std::string coinChangeLine(int change) { return (change > 0 ? "+" : "") + std::to_string(change) + " coins"; }
 
-std::string stakeLine() {
-  return "WIN +" + std::to_string(kWinCoins) + "  /  LOSE -" + std::to_string(kLossCoins);
+std::string stakeLine(const Stake& stake) {
+  return "WIN +" + std::to_string(stake.winnings()) + "  /  LOSE -" + std::to_string(stake.perPlayer);
 }
+
+std::string stakePerPlayerLine(const Stake& stake) {
+  return std::to_string(stake.perPlayer) + " COINS EACH  /  WINNER +" + std::to_string(stake.winnings());
+}
+
+std::string ordinal(int place) {
+  switch (place) {
+    case 1: return "1st";
+    case 2: return "2nd";
+    case 3: return "3rd";
+    default: return std::to_string(place) + "th";
+  }
+}
+
+std::string placeLine(int place, std::string_view name) { return ordinal(place) + "  " + upperCase(name); }
 
 int CoinLedger::settleResult(bool won) {
   if (decided()) return 0;
   m_outcome = won ? MatchOutcome::Won : MatchOutcome::Lost;
-  return won ? kWinCoins : -kLossCoins;
+  return m_stake.change(won);
 }
 
 int CoinLedger::settleQuit() {
   if (decided()) return 0;
   m_outcome = MatchOutcome::Quit;
-  return -kQuitPenaltyCoins;
+  return -m_stake.perPlayer;
+}
+
+bool CoinLedger::settleVoid() {
+  if (decided()) return false;
+  m_outcome = MatchOutcome::Cancelled;
+  return true;
 }
 
 void OpponentAbsence::left(double now) {

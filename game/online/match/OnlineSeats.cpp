@@ -1,5 +1,6 @@
 #include "game/online/match/OnlineSeats.h"
 
+#include <algorithm>
 #include <array>
 
 namespace game::online {
@@ -11,14 +12,19 @@ constexpr std::string_view kDicePlaceSuffix = "Dice";
 }  // namespace
 
 int seatForEntry(int entryOrder) {
-  switch (entryOrder) {
-    case 1: return kCreatorSeat;
-    case 2: return kJoinerSeat;
-    default: return 0;
-  }
+  // two players sit opposite each other, as they always have online
+  constexpr std::array<int, 4> kByEntering = {kCreatorSeat, kJoinerSeat, 2, 4};
+  return entryOrder >= 1 && entryOrder <= 4 ? kByEntering[entryOrder - 1] : 0;
 }
 
-bool isOnlineSeat(int seat) { return seat == kCreatorSeat || seat == kJoinerSeat; }
+std::vector<int> seatsOfRoom(int players) {
+  std::vector<int> seats;
+  for (int n = 1; n <= players && n <= 4; ++n) seats.push_back(seatForEntry(n));
+  std::sort(seats.begin(), seats.end());
+  return seats;
+}
+
+bool isOnlineSeat(int seat) { return seat >= 1 && seat <= 4; }
 
 std::string_view colourOfSeat(int seat) { return seat >= 1 && seat <= 4 ? kColours[seat - 1] : ""; }
 

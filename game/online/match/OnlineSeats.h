@@ -1,11 +1,12 @@
 #pragma once
 // Seats and colours of an online match, and how each device turns the board
-// so that its own colour sits at the bottom. The creator of the room takes
-// seat 1 "Blue", the one who joins seat 3 "Green"; the other two seats of the
-// board stay empty.
+// so that its own colour sits at the bottom. Seats go by order of entering the
+// room: the creator takes seat 1 "Blue", the next seat 3 "Green", then seat 2
+// "Yellow" and seat 4 "Red"; the seats of a smaller room stay empty.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ludo/wire/Value.hpp"
 
@@ -14,9 +15,11 @@ namespace game::online {
 inline constexpr int kCreatorSeat = 1;  // "Blue"
 inline constexpr int kJoinerSeat = 3;   // "Green"
 
-/// The seat of the n-th device in the room (1: the creator, 2: the one who joined); 0 otherwise.
+/// The seat of the n-th device in the room (1: the creator, then 3, 2 and 4); 0 otherwise.
 int seatForEntry(int entryOrder);
-/// Whether `seat` is one an online match plays: 1 or 3.
+/// The seats a room of `players` devices plays, in the order of play (Blue, Yellow, Green, Red).
+std::vector<int> seatsOfRoom(int players);
+/// Whether `seat` is one an online match may play: 1 to 4.
 bool isOnlineSeat(int seat);
 
 /// "Blue", "Yellow", "Green", "Red" for seats 1..4; empty otherwise.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/Animator.h"
 #include "engine/core/GameObject.h"
@@ -11,6 +10,7 @@
 #include "engine/core/Ui.h"
 #include "engine/core/World.h"
 #include "game/core/SharedState.h"
+#include "game/online/OnlineTexts.h"
 #include "game/online/match/MatchResult.h"
 
 namespace game::online {
@@ -42,6 +42,16 @@ TokenState tokenIn(const MatchSnapshot& state, int seat, int index) {
 bool isCandidate(const MatchSnapshot& state, int index) {
   return std::find(state.candidates.begin(), state.candidates.end(), index) != state.candidates.end();
 }
+
+std::vector<int> seatsOf(const MatchSnapshot& state) {
+  std::vector<int> seats;
+  for (const auto& s : state.seats) seats.push_back(s.seat);
+  return seats;
+}
+
+std::string nameOf(const ::ludo::wire::rooms::MatchSeat& seat) {
+  return seat.nickName.empty() ? seat.userId : seat.nickName;
+}
 }  // namespace
 
 OnlineMatchController::OnlineMatchController() = default;
@@ -63,37 +73,100 @@ void OnlineMatchController::setUp() {
     return;
   }
   m_ownSeat = seat;
-  m_otherSeat = seat == kCreatorSeat ? kJoinerSeat : kCreatorSeat;
   game::OnlineMatch::tokenName = tokenNameOfSeat(m_ownSeat);  // mirrored for the console
 
   // the view turns so this device's colour sits at the bottom; tokens turn back to stay upright
   const float angle = viewAngleOfSeat(m_ownSeat);
   if (engine::GameObject* cam = camera.get()) cam->transform().setLocalRotation(angle);
-  for (int s : {m_ownSeat, m_otherSeat})
+  for (int s = 1; s <= 4; ++s)
     for (int i = 0; i < kTokensPerSeat; ++i)
       if (engine::GameObject* t = tokenObject(s, i)) {
         t->transform().setLocalRotation(angle);
-        m_yard[seatIndex(s)][i] = t->transform().localPosition();
+        m_yard[s - 1][i] = t->transform().localPosition();
       }
-  for (int s : {m_ownSeat, m_otherSeat})
-    if (engine::GameObject* d = seats[s - 1].dice.get())
-      d->transform().setLocalPosition(dicePlaces[screenPlaceOfSeat(m_ownSeat, s)]);
-  showCover(m_ownSeat, true);
-  showCover(m_otherSeat, true);
+  // the seats the server gave out, once it has said; until then those of the room's players
+  const auto& said = m_session->matchUpdates();
+  seatUp(said.empty() ? seatsOfRoom(m_session->playersInRoom()) : seatsOf(said.front().state));
 
-  if (engine::Text* t = stakeText.get()) t->text = stakeLine();
-  if (engine::Text* t = ownUserId.get()) t->text = m_session->ownUserId();
-  if (engine::Text* t = otherUserId.get()) t->text = m_session->otherUserId();
-
+  // a game started again mid-match: the board is laid out at once from the server's whole match
+  m_resync = m_session->resumedMatch();
   // what the server announced before this scene started (the opening board, at least), then the rest
   for (const Update& u : m_session->matchUpdates()) onMatchUpdate(u);
   m_session->addSessionListener(this);
   m_session->addRoomsListener(this);
   if (ChatPanel* c = chat.get()) {
     c->open(m_session->ownUserId(), m_session->roomName());
+    c->nameOf = [session = m_session](const std::string& userId) { return session->nameOf(userId); };
     c->publish = [session = m_session](const std::string& text) { return session->sendChat(text); };
+    // another player's emoji shows by its plate
+    c->placeOf = [this](const std::string& sender) -> engine::GameObject* {
+      const int from = seatOfUser(sender);
+      return from ? emojiPlaces[placeOnScreen(from)].get() : nullptr;
+    };
   }
   m_session->addChatListener(this);
+}
+
+void OnlineMatchController::seatUp(const std::vector<int>& inPlay) {
+  m_inPlay = inPlay;
+  if (!plays(m_ownSeat)) m_inPlay.push_back(m_ownSeat);  // this device's own seat is always shown
+  std::sort(m_inPlay.begin(), m_inPlay.end());
+  // the seats of a smaller room stay empty: no tokens, no dice, no picture, no plate
+  for (int s = 1; s <= 4; ++s) {
+    const bool on = plays(s);
+    SeatView& view = seats[s - 1];
+    for (const auto& token : view.tokens)
+      if (engine::GameObject* t = token.get(); t && t->activeSelf() != on) t->setActive(on);
+    for (const auto* part : {&view.dice, &view.avatar})
+      if (engine::GameObject* o = part->get(); o && o->activeSelf() != on) o->setActive(on);
+    if (on)
+      if (engine::GameObject* d = view.dice.get())
+        d->transform().setLocalPosition(dicePlaces[placeOnScreen(s)]);
+    showCover(s, true);
+  }
+  for (int place = 0; place < 4; ++place) {
+    bool used = false;
+    for (int s : m_inPlay) used = used || placeOnScreen(s) == place;
+    for (const auto* text : {&plates[place].name, &plates[place].clock})
+      if (engine::Text* t = text->get(); t && !used) t->text.clear();
+  }
+  showNames();
+  // every player's stake goes into the pot: the winner takes the others'
+  const int perPlayer = m_session ? m_session->matchStake().perPlayer : kRoomStake;
+  if (engine::Text* t = stakeText.get())
+    t->text = stakeLine(Stake{perPlayer, static_cast<int>(m_inPlay.size())});
+}
+
+std::string OnlineMatchController::plateName(int seat) const {
+  if (!plays(seat)) return {};
+  if (m_shown)
+    if (const auto* s = seatIn(*m_shown, seat)) return nameOf(*s);
+  if (!m_session) return {};
+  if (seat == m_ownSeat) return m_session->ownName();
+  // before the server's first word: the room's players by order of entering
+  const std::vector<std::string> ids = m_session->userIdsInRoom();
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (seatForEntry(static_cast<int>(i) + 1) == seat) return m_session->nameOf(ids[i]);
+  return {};
+}
+
+int OnlineMatchController::seatOfUser(const std::string& userId) const {
+  if (m_shown)
+    for (const auto& s : m_shown->seats)
+      if (s.userId == userId) return s.seat;
+  if (!m_session) return 0;
+  const std::vector<std::string> ids = m_session->userIdsInRoom();
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (ids[i] == userId) return seatForEntry(static_cast<int>(i) + 1);
+  return 0;
+}
+
+void OnlineMatchController::showNames() {
+  for (int s : m_inPlay)
+    if (engine::Text* t = plateOf(s).name.get()) {
+      const std::string name = plateName(s);
+      if (t->text != name) t->text = name;
+    }
 }
 
 void OnlineMatchController::onDestroy() {
@@ -123,7 +196,7 @@ void OnlineMatchController::onMatchUpdate(const Update& update) {
     m_lastEvent = update.event;
     adopt(update.state);
     layOut();
-    for (int s : {m_ownSeat, m_otherSeat})
+    for (int s : m_inPlay)
       for (int i = 0; i < kTokensPerSeat; ++i) setHighlight(s, i, false);
     if (m_shown->phase == MatchPhase::Move)
       for (int i : m_shown->candidates) setHighlight(m_shown->turn, i, true);
@@ -227,8 +300,7 @@ void OnlineMatchController::showDone() {
       // every token out of the yard: the candidates blink on both boards; a six with all four at
       // home brings the first one out, marked on its own board only
       bool allInYard = true;
-      for (int i = 0; i < kTokensPerSeat; ++i)
-        allInYard = allInYard && !m_places[seatIndex(seat)][i].outOfYard;
+      for (int i = 0; i < kTokensPerSeat; ++i) allInYard = allInYard && !m_tokens[seat - 1][i].outOfYard;
       if (!allInYard || seat == m_ownSeat)
         for (int i : m_shown->candidates) setHighlight(seat, i, true);
     }
@@ -268,8 +340,8 @@ void OnlineMatchController::startQueuedWalk() {
     arrived();
     return;
   }
-  if (!m_places[seatIndex(e.seat)][e.token].outOfYard) play(MatchSound::LeaveYard);
-  for (int s : {m_ownSeat, m_otherSeat})
+  if (!m_tokens[e.seat - 1][e.token].outOfYard) play(MatchSound::LeaveYard);
+  for (int s : m_inPlay)
     for (int i = 0; i < kTokensPerSeat; ++i)
       if (engine::GameObject* t = tokenObject(s, i))
         if (auto* sr = t->getComponent<engine::SpriteRenderer>()) sr->sortingOrder = kRestingOrder;
@@ -312,7 +384,7 @@ void OnlineMatchController::arrived() {
   const Update& u = *m_current;
   const auto& e = u.event;
   if (plays(e.seat) && e.token >= 0 && e.token < kTokensPerSeat) {
-    m_arrival[seatIndex(e.seat)][e.token] = ++m_restCount;
+    m_arrival[e.seat - 1][e.token] = ++m_restCount;
     if (tokenIn(u.state, e.seat, e.token).atCentre()) play(MatchSound::Home);
   }
   for (const auto& c : e.captures)
@@ -329,7 +401,7 @@ void OnlineMatchController::arrived() {
 void OnlineMatchController::sendHome(int seat, int token) {
   ++m_capturesSeen;
   if (engine::GameObject* t = tokenObject(seat, token)) {
-    engine::Vec3 yard = m_yard[seatIndex(seat)][token];
+    engine::Vec3 yard = m_yard[seat - 1][token];
     yard.z = seat == m_ownSeat ? kOwnInFront : 0.0f;
     t->transform().setLocalPosition(yard);
   }
@@ -338,14 +410,17 @@ void OnlineMatchController::sendHome(int seat, int token) {
 }
 
 void OnlineMatchController::adopt(const MatchSnapshot& state) {
+  // the server's seats are the ones played (a device that loaded before its word guessed them)
+  if (seatsOf(state) != m_inPlay) seatUp(seatsOf(state));
   m_shown = state;
-  for (int s : {m_ownSeat, m_otherSeat})
+  showNames();
+  for (int s : m_inPlay)
     for (int i = 0; i < kTokensPerSeat; ++i) {
       const TokenState now = tokenIn(state, s, i);
-      TokenState& shown = m_places[seatIndex(s)][i];
+      TokenState& shown = m_tokens[s - 1][i];
       if (shown.outOfYard && !now.outOfYard)
         if (engine::GameObject* t = tokenObject(s, i)) {
-          engine::Vec3 yard = m_yard[seatIndex(s)][i];
+          engine::Vec3 yard = m_yard[s - 1][i];
           yard.z = s == m_ownSeat ? kOwnInFront : 0.0f;
           t->transform().setLocalPosition(yard);
         }
@@ -359,7 +434,7 @@ void OnlineMatchController::showTurn() {
   const int turn = m_shown->turn;
   const bool ownTurnBegins = turn == m_ownSeat && m_turnOnBoard != m_ownSeat;
   m_turnOnBoard = turn;
-  for (int s : {m_ownSeat, m_otherSeat}) {
+  for (int s : m_inPlay) {
     showCover(s, s != turn);
     showMarker(s, s == turn && m_shown->phase == MatchPhase::Roll);
   }
@@ -373,18 +448,21 @@ void OnlineMatchController::showClocks() {
   if (!m_shown) return;
   const bool running = !m_decided && m_shown->phase != MatchPhase::Over && m_shown->turnMsLeft > 0;
   const int left = running ? std::max(0, static_cast<int>(std::ceil(m_turnDeadline - world().time()))) : 0;
-  char clock[16];
-  std::snprintf(clock, sizeof clock, "%d:%02d", left / 60, left % 60);
-  if (engine::Text* t = ownClock.get()) t->text = running && m_shown->turn == m_ownSeat ? clock : "";
-  // the other player gone: its plate counts down the time it has to come back, and its yard rests
-  const int away = m_session && !m_decided ? m_session->opponentSecondsLeft() : 0;
-  if (away > 0) {
-    std::snprintf(clock, sizeof clock, "%d:%02d", away / 60, away % 60);
-    if (engine::Text* t = otherClock.get()) t->text = std::string("AWAY ") + clock;
-    showMarker(m_otherSeat, false);
-    return;
+  for (int s : m_inPlay) {
+    engine::Text* t = plateOf(s).clock.get();
+    const auto* seat = seatIn(*m_shown, s);
+    std::string shown = running && m_shown->turn == s ? text::clockText(left) : "";
+    // a player gone: its plate counts down the time it has to come back, and its yard rests
+    const int away =
+        m_session && !m_decided && seat && s != m_ownSeat ? m_session->secondsAwayLeft(seat->userId) : 0;
+    if (away > 0) {
+      shown = "AWAY " + text::clockText(away);
+      showMarker(s, false);
+    } else if (seat && seat->retired && !m_decided) {
+      shown = "LEFT";  // out of the turn order: its tokens stay where they stood
+    }
+    if (t && t->text != shown) t->text = shown;
   }
-  if (engine::Text* t = otherClock.get()) t->text = running && m_shown->turn == m_otherSeat ? clock : "";
 }
 
 // ------------------------------------------------------------------ taps
@@ -414,19 +492,35 @@ void OnlineMatchController::openResult() {
   m_won = winner == m_ownSeat;
   cancelInvoke();
   m_walk.reset();
-  const auto* seat = seatIn(*m_shown, winner);
-  const std::string name = seat ? (seat->nickName.empty() ? seat->userId : seat->nickName) : std::string();
-  if (engine::Text* t = winnerText.get()) t->text = winnerLineOf(name, tokenNameOfSeat(winner));
+  m_places.assign(m_shown->places.begin(), m_shown->places.end());
+  if (engine::Text* t = winnerText.get()) t->text = winnerLineOf(plateName(winner), tokenNameOfSeat(winner));
   const bool retired = m_lastEvent && m_lastEvent->kind == MatchEventKind::Retired;
   const bool timedOut = retired && m_lastEvent->reason == ::ludo::wire::RetireReason::TimedOut;
   if (engine::Text* t = outcomeText.get()) {
-    const std::string why = endReasonLine(retired, timedOut, m_won);
+    const bool mine = retired && m_lastEvent->seat == m_ownSeat;
+    const std::string who =
+        m_inPlay.size() == 2 ? "Your opponent" : plateName(retired ? m_lastEvent->seat : 0);
+    const std::string why = endReasonLine(retired, timedOut, mine, who);
     t->text = std::string(outcomeLine(m_won)) + (why.empty() ? "" : "\n" + why);
   }
-  if (engine::Text* t = coinsText.get()) t->text = coinChangeLine(m_won ? kWinCoins : -kLossCoins);
+  const bool oneOpponent = m_inPlay.size() == 2;
+  if (engine::Text* t = placesText.get()) {
+    std::string lines;
+    for (size_t i = 0; i < m_places.size(); ++i)
+      lines += (i ? "\n" : "") + placeLine(static_cast<int>(i) + 1, plateName(m_places[i]));
+    t->text = lines;
+    // one opponent has a badge of its own in the places' stead
+    t->gameObject().setActive(!oneOpponent);
+  }
+  const Stake stake =
+      m_session ? m_session->matchStake() : Stake{kRoomStake, static_cast<int>(m_inPlay.size())};
+  if (engine::Text* t = coinsText.get()) t->text = coinChangeLine(stake.change(m_won));
   if (engine::Image* i = ownBadge.get()) i->sprite = m_won ? winBadge : lossBadge;
-  if (engine::Image* i = otherBadge.get()) i->sprite = m_won ? lossBadge : winBadge;
-  for (int s : {m_ownSeat, m_otherSeat})
+  if (engine::Image* i = otherBadge.get()) {
+    i->sprite = m_won ? lossBadge : winBadge;
+    i->gameObject().setActive(oneOpponent);
+  }
+  for (int s : m_inPlay)
     for (int i = 0; i < kTokensPerSeat; ++i)
       if (engine::GameObject* t = tokenObject(s, i)) t->setActive(false);
   if (engine::GameObject* p = resultPanel.get()) p->setActive(true);
@@ -456,11 +550,11 @@ void OnlineMatchController::layOut() {
   };
   for (int square = 1; square <= ::ludo::rules::kLastSquare; ++square) {
     std::vector<Resting> here;
-    for (int s : {m_ownSeat, m_otherSeat})
+    for (int s : m_inPlay)
       for (int i = 0; i < kTokensPerSeat; ++i) {
-        const TokenState& p = m_places[seatIndex(s)][i];
+        const TokenState& p = m_tokens[s - 1][i];
         const bool walking = m_walk && m_walk->seat == s && m_walk->token == i;
-        if (p.outOfYard && p.square == square && !walking) here.push_back({s, i, m_arrival[seatIndex(s)][i]});
+        if (p.outOfYard && p.square == square && !walking) here.push_back({s, i, m_arrival[s - 1][i]});
       }
     if (here.empty()) continue;
     std::sort(here.begin(), here.end(),
@@ -525,7 +619,11 @@ engine::Vec3 OnlineMatchController::squarePosition(int square) const {
 
 TokenState OnlineMatchController::place(int seat, int index) const {
   if (!plays(seat) || index < 0 || index >= kTokensPerSeat) return {};
-  return m_places[seatIndex(seat)][index];
+  return m_tokens[seat - 1][index];
+}
+
+bool OnlineMatchController::plays(int seat) const {
+  return seat >= 1 && seat <= 4 && std::find(m_inPlay.begin(), m_inPlay.end(), seat) != m_inPlay.end();
 }
 
 void OnlineMatchController::exposeFields(engine::FieldSink& s) const {
@@ -540,7 +638,7 @@ void OnlineMatchController::exposeFields(engine::FieldSink& s) const {
   s.field("turn", turnShown());
   s.field("refusals", m_refusals);
   std::vector<std::string> squares;
-  for (int seat : {m_ownSeat, m_otherSeat})
+  for (int seat : m_inPlay)
     for (int i = 0; i < kTokensPerSeat; ++i) {
       const TokenState p = place(seat, i);
       squares.push_back(std::string(colourOfSeat(seat)) + ":" +

@@ -1,7 +1,8 @@
 #pragma once
 // The online match on one device, as a view of the match the server referees.
 // The server draws every roll, decides every move and announces each result
-// to both devices in one order (MatchUpdate); this device only asks ("roll",
+// to every device of the room (two to four) in one order (MatchUpdate); this
+// device only asks ("roll",
 // "move token k") when the board it shows lets its player, and animates the
 // announcements one after another: the roll, the highlighted candidates, the
 // walk, captures, the turn passing and the result. Nothing a device says can
@@ -47,6 +48,14 @@ struct SeatView {
   engine::Ref<engine::GameObject> diceReady;   // the dice's own may-roll marker
   engine::Ref<engine::GameObject> yardMarker;  // the seat's turn marker on the board
   engine::Ref<engine::GameObject> trail;       // the trail mark template
+  engine::Ref<engine::GameObject> avatar;      // the picture in its yard; hidden for a seat nobody plays
+};
+
+/// A player's plate at one corner of the screen: its name, and its turn's time left (or how long
+/// it has to come back while it is away).
+struct PlateView {
+  engine::Ref<engine::Text> name;
+  engine::Ref<engine::Text> clock;
 };
 
 class OnlineMatchController : public engine::Behaviour,
@@ -60,18 +69,20 @@ class OnlineMatchController : public engine::Behaviour,
                  {"leaveToMenu", &OnlineMatchController::leaveToMenu})
  public:
   // ----- scene content
-  std::array<SeatView, 4> seats;              // by seat - 1; seats 1 and 3 are played
+  std::array<SeatView, 4> seats;              // by seat - 1; the room's seats are played
   std::vector<engine::Vec3> squarePositions;  // by square 0..76 (0 unused)
   std::vector<engine::Vec3> safeSpread;       // by square: the spreading offset, zero off the safe squares
   std::array<std::string, 6> diceFaces;       // face pictures 1..6
   engine::Ref<engine::GameObject> camera;
   std::array<engine::Vec3, 4> dicePlaces{};  // local to the camera, by screen place 0..3 (own at 1)
   engine::Ref<engine::GameObject> top;       // "Top": layering measures from it
-  engine::Ref<engine::Text> ownUserId, otherUserId;
-  engine::Ref<engine::Text> ownClock, otherClock;  // the turn's time left, on the turn holder's plate
+  std::array<PlateView, 4> plates;           // by screen place, as dicePlaces (this device's at 1)
+  std::array<engine::Ref<engine::GameObject>, 4>
+      emojiPlaces;  // where a player's emoji shows, by screen place
   engine::Ref<engine::GameObject> resultPanel;
   engine::Ref<engine::Text> winnerText;
   engine::Ref<engine::Text> outcomeText;  // "You win!" / "You lose", and why when not by play
+  engine::Ref<engine::Text> placesText;   // every place: "1st  ANN" ...
   engine::Ref<engine::Text> coinsText;    // the coins the result moved
   engine::Ref<engine::Text> stakeText;    // what the match puts at stake, shown during play
   engine::Ref<engine::Image> ownBadge, otherBadge;
@@ -113,6 +124,14 @@ class OnlineMatchController : public engine::Behaviour,
 
   // ----- reading the match (console, tests)
   int ownSeat() const { return m_ownSeat; }
+  /// The seats in play, in the order of play.
+  const std::vector<int>& seatsInPlay() const { return m_inPlay; }
+  /// The name on a seat's plate; empty for a seat nobody plays.
+  std::string plateName(int seat) const;
+  /// The seat the player `userId` plays; 0 when none.
+  int seatOfUser(const std::string& userId) const;
+  /// The places as the result shows them, first to last (empty until the match is decided).
+  const std::vector<int>& places() const { return m_places; }
   /// Whether the board shown gives this device the turn.
   bool myTurn() const { return m_shown && m_shown->turn == m_ownSeat && !m_decided; }
   /// Whether this device's player may roll now (everything announced is shown, the server awaits a roll).
@@ -152,6 +171,8 @@ class OnlineMatchController : public engine::Behaviour,
   using Update = ::ludo::wire::rooms::MatchUpdate;
 
   void setUp();
+  void seatUp(const std::vector<int>& seats);
+  void showNames();
   void showNext();
   void showDone();
   void show(const Update& update);
@@ -175,19 +196,20 @@ class OnlineMatchController : public engine::Behaviour,
   void say(const std::string& text) const;
   engine::GameObject* tokenObject(int seat, int index) const;
   engine::Vec3 squarePosition(int square) const;
-  int seatIndex(int seat) const { return seat == m_ownSeat ? 0 : 1; }
-  bool plays(int seat) const { return seat == m_ownSeat || seat == m_otherSeat; }
+  bool plays(int seat) const;
+  int placeOnScreen(int seat) const { return screenPlaceOfSeat(m_ownSeat, seat); }
+  const PlateView& plateOf(int seat) const { return plates[placeOnScreen(seat)]; }
 
   OnlineSession* m_session = nullptr;
   int m_ownSeat = 0;
-  int m_otherSeat = 0;
+  std::vector<int> m_inPlay;  // the seats of the room's match, in the order of play
   // per match; a new scene starts them all afresh
   std::deque<Update> m_queue;       // announced, not shown yet, oldest first
   std::optional<Update> m_current;  // being shown
   bool m_showing = false;
   std::optional<::ludo::wire::rooms::MatchSnapshot> m_shown;         // the match as the board shows it
-  std::array<std::array<TokenState, kTokensPerSeat>, 2> m_places{};  // [own, other], as shown
-  std::array<std::array<engine::Vec3, kTokensPerSeat>, 2> m_yard{};  // yard spots, local positions
+  std::array<std::array<TokenState, kTokensPerSeat>, 4> m_tokens{};  // by seat - 1, as shown
+  std::array<std::array<engine::Vec3, kTokensPerSeat>, 4> m_yard{};  // yard spots, local positions
   std::uint32_t m_lastSeq = 0;
   bool m_resync = false;  // back after a drop: the next update is the whole match, laid out at once
   std::optional<::ludo::wire::rooms::MatchEvent> m_lastEvent;  // the last one shown
@@ -200,7 +222,8 @@ class OnlineMatchController : public engine::Behaviour,
   int m_capturesSeen = 0;
   int m_refusals = 0;
   int m_restCount = 0;  // arrivals so far: tokens sharing a square are laid out in arrival order
-  std::array<std::array<int, kTokensPerSeat>, 2> m_arrival{};
+  std::array<std::array<int, kTokensPerSeat>, 4> m_arrival{};
+  std::vector<int> m_places;  // the result's, first to last
   std::optional<Walk> m_walk;
   double m_turnDeadline = 0;  // game time when the shown turn runs out
   int m_turnOnBoard = 0;      // the turn holder the dice and markers show

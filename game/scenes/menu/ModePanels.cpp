@@ -9,6 +9,8 @@
 #include "game/core/SharedState.h"
 #include "game/economy/ChallengeMatch.h"
 #include "game/economy/StakeGate.h"
+#include "game/online/OnlineSession.h"
+#include "game/online/QuickMatchPanel.h"
 #include "game/online/RoomPanels.h"
 #include "game/profile/MenuController.h"
 #include "game/profile/PlayerNameLabel.h"
@@ -217,6 +219,80 @@ void buildChallengePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot)
   if (StakeGate* gate = refs->challengeGate.get()) gate->computerPanel = Ref<GameObject>(root);
 }
 
+// PLAY NOW over the online panel: the stake and size, then the search with its clock and cancel,
+// and the computer offered once nobody came in time.
+void buildQuickMatchPanel(const Kit& kit, GameObject& root, engine::Button& opener) {
+  auto& window = kit.picture(root, "QuickMatchPanel", "ui/panel", {0, 0}, {960, 1400});
+  window.getComponent<engine::Image>()->preserveAspect = false;
+  auto& quick = window.addComponent<online::QuickMatchPanel>();
+  Ref<online::QuickMatchPanel> quickRef(quick);
+  auto& ribbon = kit.picture(window, "Header", "ui/panel_header", {0, 40}, {760, 170}, kTop, false);
+  kit.label(ribbon, "Title", "online.quick_title", {0, 12}, {620, 110}, 56, colours::kLight);
+  kit.picture(window, "Players", "ui/icon_users", {0, 430}, {170, 170}, kCentre, false);
+
+  auto& choosing = kit.node(window, "Choosing", {0, 0}, {960, 1000});
+  kit.label(choosing, "StakeTitle", "panel.stake", {0, 290}, {860, 70}, 46);
+  for (size_t i = 0; i < quick.stakeButtons.size(); ++i) {
+    const int coins = online::kQuickMatchStakes[i];
+    auto& b = kit.button(choosing, "Stake" + std::to_string(coins), "ui/button_secondary",
+                         {-280.0f + 280 * i, 180}, {260, 110}, "", [quickRef, coins] {
+                           if (auto* q = quickRef.get()) q->chooseStake(coins);
+                         });
+    kit.text(b.gameObject(), "Caption", online::stakeLabel(coins), {0, 4}, {230, 80}, 48, colours::kLight);
+    quick.stakeButtons[i] = Ref<engine::Button>(b);
+  }
+  kit.label(choosing, "SizeTitle", "panel.seats", {0, 50}, {860, 70}, 46);
+  for (size_t i = 0; i < quick.sizeButtons.size(); ++i) {
+    const int count = online::kQuickMatchSizes[i];
+    quick.sizeButtons[i] = Ref<engine::Button>(kit.button(
+        choosing, "Size" + std::to_string(count), "ui/button_secondary", {-180.0f + 360 * i, -60}, {320, 110},
+        "seats." + std::to_string(count),
+        [quickRef, count] {
+          if (auto* q = quickRef.get()) q->chooseSize(count);
+        },
+        kCentre, 40));
+  }
+  quick.stakeText =
+      Ref<engine::Text>(kit.text(choosing, "Stake", "", {0, -170}, {860, 56}, 38, colours::kInk));
+  kit.button(
+      choosing, "PlayNow", "ui/button_gold", {0, -330}, {600, 150}, "online.play_now",
+      [quickRef] {
+        if (auto* q = quickRef.get()) q->playNow();
+      },
+      kCentre, 48);
+
+  auto& searching = kit.node(window, "Searching", {0, 0}, {960, 1000});
+  quick.searchText =
+      Ref<engine::Text>(kit.text(searching, "Looking", "", {0, 200}, {860, 80}, 48, colours::kInk));
+  quick.searchStakeText =
+      Ref<engine::Text>(kit.text(searching, "Stake", "", {0, 120}, {860, 56}, 34, colours::kInk));
+  kit.button(
+      searching, "Cancel", "ui/button_secondary", {0, 40}, {400, 140}, "online.cancel",
+      [quickRef] {
+        if (auto* q = quickRef.get()) q->cancel();
+      },
+      kCentre, 40);
+  auto& offer = kit.node(searching, "Offer", {0, -220}, {960, 400});
+  quick.offerText =
+      Ref<engine::Text>(kit.text(offer, "NoPlayers", "", {0, 80}, {860, 70}, 40, colours::kInk));
+  kit.button(
+      offer, "PlayComputer", "ui/button_gold", {0, -60}, {640, 150}, "online.play_computer",
+      [quickRef] {
+        if (auto* q = quickRef.get()) q->playComputer();
+      },
+      kCentre, 40);
+  quick.choosing = Ref<GameObject>(choosing);
+  quick.searching = Ref<GameObject>(searching);
+  quick.offer = Ref<GameObject>(offer);
+  kit.backButton(window, [w = Ref<GameObject>(window)] {
+    if (GameObject* o = w.get()) o->setActive(false);
+  });
+  window.setActive(false);
+  opener.addListener([w = Ref<GameObject>(window)] {
+    if (GameObject* o = w.get()) o->setActive(true);
+  });
+}
+
 // Shown by the online button until the lobby is joined: connecting, or no connection and RETRY.
 void buildConnectionPanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   auto& root = kit.overlay(menuRoot, "Connection Panel", "panel.online", {960, 760});
@@ -245,12 +321,16 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   refs->onlinePanel = Ref<GameObject>(root);
   GameObject& panel = *root.child(0);
   root.addComponent<ModePanel>();
-  kit.picture(panel, "Players", "ui/icon_users", {0, 430}, {170, 170}, kCentre, false);
-  kit.label(panel, "CodeTitle", "online.code", {0, 300}, {860, 70}, 46);
-  auto& code = kit.text(panel, "Code", "", {0, 190}, {600, 130}, 110, colours::kInk);
+  auto& rooms = root.addComponent<online::RoomPanels>();
+  Ref<online::RoomPanels> roomsRef(rooms);
+  // strangers first: most matches start from PLAY NOW rather than a code passed by hand
+  auto& playNow = kit.button(panel, "PlayNow", "ui/button_gold", {0, 460}, {600, 140}, "online.play_now",
+                             nullptr, kCentre, 48);
+  kit.label(panel, "CodeTitle", "online.code", {0, 280}, {860, 70}, 46);
+  auto& code = kit.text(panel, "Code", "", {0, 180}, {600, 130}, 110, colours::kInk);
   code.gameObject().addComponent<RoomCodeLabel>();
   auto& share = kit.button(
-      panel, "Share", "ui/button_primary", {0, 20}, {600, 160}, "online.invite",
+      panel, "Share", "ui/button_primary", {0, 50}, {600, 130}, "online.invite",
       [refs] {
         if (MenuController* login = refs->login.get()) login->shareRoomCode();
       },
@@ -259,47 +339,60 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   share.gameObject().child(0)->transform().setSize({460, 100});
   kit.picture(share.gameObject(), "Icon", "ui/icon_share", {-225, 6}, {76, 76}, kCentre, false);
 
-  kit.label(panel, "JoinTitle", "online.join_title", {0, -150}, {860, 70}, 46);
-  auto& input = kit.inputField(panel, "room_code", {0, -270}, {760, 130}, "0000", 56);
+  // the room this phone creates: for 2, 3 or 4 players, each putting in the stake shown
+  for (int players = 2; players <= 4; ++players) {
+    const std::string name = std::to_string(players);
+    auto& size = kit.button(
+        panel, "Size" + name, "ui/button_secondary", {-280.0f + 280 * (players - 2), -75}, {260, 100},
+        "seats." + name,
+        [roomsRef, players] {
+          if (auto* r = roomsRef.get()) r->chooseSize(players);
+        },
+        kCentre, 36);
+    rooms.sizeButtons[players - 2] = Ref<engine::Button>(size);
+  }
+  rooms.stakeText =
+      Ref<engine::Text>(kit.text(panel, "RoomStake", "", {0, -165}, {860, 56}, 34, colours::kInk));
+  kit.label(panel, "JoinTitle", "online.join_title", {0, -250}, {860, 70}, 46);
+  auto& input = kit.inputField(panel, "room_code", {0, -350}, {760, 120}, "0000", 56);
   input.characterLimit = 4;
   input.keyboard = engine::InputField::Keyboard::Digits;
-  auto& rooms = root.addComponent<online::RoomPanels>();
-  Ref<online::RoomPanels> roomsRef(rooms);
   // rooms are made and joined through the online session; without one (a build or test
   // that plays offline) these stay closed
   auto& join = kit.button(
-      panel, "Join", "ui/button_secondary", {-200, -440}, {360, 150}, "online.join",
+      panel, "Join", "ui/button_secondary", {-200, -490}, {360, 140}, "online.join",
       [roomsRef] {
         if (auto* r = roomsRef.get()) r->joinRoom();
       },
       kCentre, 40);
   auto& create = kit.button(
-      panel, "Create", "ui/button_gold", {200, -440}, {360, 150}, "online.create",
+      panel, "Create", "ui/button_gold", {200, -490}, {360, 140}, "online.create",
       [roomsRef] {
         if (auto* r = roomsRef.get()) r->createRoom();
       },
       kCentre, 40);
-  for (engine::Button* closed : {&join, &create}) {
+  for (engine::Button* closed : {&join, &create, &playNow}) {
     closed->interactable = false;
     closed->gameObject().getComponent<engine::Image>()->color = {0.6f, 0.6f, 0.6f, 1};
   }
-  auto& offlineNote = kit.label(panel, "Status", "online.status", {0, -570}, {860, 56}, 34);
+  auto& offlineNote = kit.label(panel, "Status", "online.status", {0, -610}, {860, 56}, 34);
   // the online user name (the online client fills it in)
-  kit.text(panel, "OnlineName", "", {0, 370}, {600, 50}, 36).gameObject().addComponent<OnlineNameLabel>();
+  kit.text(panel, "OnlineName", "", {0, 355}, {600, 50}, 36).gameObject().addComponent<OnlineNameLabel>();
   kit.backButton(panel, [refs] { closePanel(refs, refs->onlinePanel); });
 
   // The two waiting panels over the create panel: the creator's, with the start button, and
   // the one of the friend who typed the code.
-  auto waitingPanel = [&](const char* name, engine::Text*& code, engine::Text*& count,
-                          engine::Text*& waiting) {
+  auto waitingPanel = [&](const char* name, engine::Text*& roomCode, engine::Text*& count,
+                          engine::Text*& waiting, engine::Text*& stake) {
     auto& window = kit.picture(root, name, "ui/panel", {0, 0}, {960, 1400});
     window.getComponent<engine::Image>()->preserveAspect = false;
     auto& ribbon = kit.picture(window, "Header", "ui/panel_header", {0, 40}, {760, 170}, kTop, false);
     kit.label(ribbon, "Title", "online.room", {0, 12}, {620, 110}, 64, colours::kLight);
     kit.picture(window, "Players", "ui/icon_users", {0, 430}, {170, 170}, kCentre, false);
-    code = &kit.text(window, "RoomCode", "", {0, 220}, {600, 130}, 110, colours::kInk);
+    roomCode = &kit.text(window, "RoomCode", "", {0, 220}, {600, 130}, 110, colours::kInk);
     count = &kit.text(window, "PlayerCount", "", {0, 60}, {860, 70}, 46, colours::kInk);
     waiting = &kit.text(window, "Waiting", "", {0, -60}, {860, 70}, 38, colours::kInk);
+    stake = &kit.text(window, "Stake", "", {0, -170}, {860, 56}, 34, colours::kInk);
     kit.button(
         window, "Leave", "ui/button_secondary", {0, -440}, {360, 150}, "online.leave",
         [roomsRef] {
@@ -309,9 +402,12 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
     window.setActive(false);
     return &window;
   };
-  engine::Text *createdCode, *createdCount, *createdWaiting, *joinedCode, *joinedCount, *joinedWaiting;
-  GameObject* created = waitingPanel("CreatedSuccessPanel", createdCode, createdCount, createdWaiting);
-  GameObject* joined = waitingPanel("JoinedSuccessPanel", joinedCode, joinedCount, joinedWaiting);
+  engine::Text *createdCode, *createdCount, *createdWaiting, *createdStake, *joinedCode, *joinedCount,
+      *joinedWaiting, *joinedStake;
+  GameObject* created =
+      waitingPanel("CreatedSuccessPanel", createdCode, createdCount, createdWaiting, createdStake);
+  GameObject* joined =
+      waitingPanel("JoinedSuccessPanel", joinedCode, joinedCount, joinedWaiting, joinedStake);
   created->findChild("Leave")->transform().setLocalPosition({-200, -440, 0});
   auto& start = kit.button(
       *created, "Start", "ui/button_gold", {200, -440}, {360, 150}, "online.start",
@@ -326,6 +422,7 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   rooms.codeField = Ref<engine::InputField>(input);
   rooms.joinButton = Ref<engine::Button>(join);
   rooms.createButton = Ref<engine::Button>(create);
+  rooms.playNowButton = Ref<engine::Button>(playNow);
   rooms.startButton = Ref<engine::Button>(start);
   rooms.createdCode = Ref<engine::Text>(*createdCode);
   rooms.createdCount = Ref<engine::Text>(*createdCount);
@@ -333,6 +430,9 @@ void buildOnlinePanel(const Kit& kit, const Refs& refs, GameObject& menuRoot) {
   rooms.joinedCode = Ref<engine::Text>(*joinedCode);
   rooms.joinedCount = Ref<engine::Text>(*joinedCount);
   rooms.joinedWaiting = Ref<engine::Text>(*joinedWaiting);
+  rooms.createdStake = Ref<engine::Text>(*createdStake);
+  rooms.joinedStake = Ref<engine::Text>(*joinedStake);
+  buildQuickMatchPanel(kit, root, playNow);
   root.setActive(false);
   buildConnectionPanel(kit, refs, menuRoot);
 }

@@ -19,8 +19,8 @@ constexpr std::uint8_t opByte(Op op) { return static_cast<std::uint8_t>(op); }
 }  // namespace
 
 ChatService::ChatService(asio::io_context& io, const ServerSettings& settings,
-                         std::unique_ptr<ChatStore> store)
-    : ServiceBase(io, settings, "chat"), m_store(std::move(store)) {
+                         std::unique_ptr<ChatStore> store, UserAccess users)
+    : ServiceBase(io, settings, "chat"), m_io(io), m_store(std::move(store)), m_users(users) {
   // cluster: a shared store hands over every node's messages in each channel's order
   m_storeDelivers =
       m_store->deliverThrough([this](const ChannelKey& channel, std::uint64_t id, const std::string& sender,
@@ -29,7 +29,10 @@ ChatService::ChatService(asio::io_context& io, const ServerSettings& settings,
 
 void ChatService::closing(Connection& c, CloseCause) {
   for (const std::string& channel : std::set<std::string>(c.channels)) unsubscribe(c, channel);
-  if (c.welcomed) spdlog::info("chat: {} ({}) disconnected", c.userId, c.peer.session().remote());
+  if (c.welcomed) {
+    spdlog::info("chat: {} ({}) disconnected", c.userId, c.peer.session().remote());
+    m_users.connected.release(c.userId, c.peer.id());
+  }
 }
 
 void ChatService::handle(Connection& c, const Hello& m) {
@@ -43,9 +46,26 @@ void ChatService::handle(Connection& c, const Hello& m) {
     return fail(ErrorCode::InvalidName, *problem);
   if (auto problem = checkName("user id", m.userId, maxName)) return fail(ErrorCode::InvalidName, *problem);
 
-  welcome(c, m.appId, m.appVersion, m.userId);
-  spdlog::info("chat: {} ({}) connected", c.userId, c.peer.session().remote());
-  c.peer.send(share(encode(wire::Welcome{m.reqId, c.userId})));
+  // The sender stamped on every message is the user id this credential proves.
+  checkCredential(
+      c, m_io, m_users.store, m.userId, m.token,
+      [this, m](Connection& asker, const std::optional<std::pair<ErrorCode, std::string>>& refusal) {
+        if (refusal) return asker.peer.sendError(m.reqId, opByte(Op::Hello), refusal->first, refusal->second);
+        if (asker.welcomed) return;
+        welcome(asker, m.appId, m.appVersion, m.userId);
+        // One connection per user id: the same credential again takes over.
+        if (std::optional<SessionId> previous = m_users.connected.take(asker.userId, asker.peer.id())) {
+          auto old = m_connections.find(*previous);
+          if (old != m_connections.end()) {
+            for (const std::string& channel : std::set<std::string>(old->second.channels))
+              unsubscribe(old->second, channel);
+            old->second.peer.session().close(websocket::close_code::policy_error,
+                                             "replaced by a new connection of this user");
+          }
+        }
+        spdlog::info("chat: {} ({}) connected", asker.userId, asker.peer.session().remote());
+        asker.peer.send(share(encode(wire::Welcome{m.reqId, asker.userId, {}})));
+      });
 }
 
 void ChatService::handle(Connection& c, const Subscribe& m) {

@@ -1,7 +1,8 @@
 #pragma once
 // The chat service: channels with a short history. Every message carries the
-// sender's user id as this connection gave it in Hello, never a name the
-// client puts in the message.
+// sender's user id as its connection's credential proved it in Hello (the
+// token the rooms service issued with it), never a name the client puts in
+// the message.
 
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include "common/ServiceBase.hpp"
 #include "ludo/wire/Codec.hpp"
 #include "net/WsSession.hpp"
+#include "users/UserAccess.hpp"
 
 namespace ludo::server {
 
@@ -38,7 +40,8 @@ class ChatService final : public ServiceBase<ChatService, ChatConnection, wire::
  public:
   using Connection = ChatConnection;
 
-  ChatService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<ChatStore> store);
+  ChatService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<ChatStore> store,
+              UserAccess users);
 
   void closing(Connection& c, CloseCause cause);
 
@@ -53,7 +56,9 @@ class ChatService final : public ServiceBase<ChatService, ChatConnection, wire::
   void deliver(const ChannelKey& channel, std::uint64_t id, const std::string& sender,
                const std::string& message);
 
+  asio::io_context& m_io;
   std::unique_ptr<ChatStore> m_store;
+  UserAccess m_users;
   std::map<ChannelKey, std::set<SessionId>> m_subscribers;
   bool m_storeDelivers = false;  // cluster: messages reach subscribers through the store
 };

@@ -74,6 +74,8 @@ inline std::string roomKey(const std::string& realm, const std::string& name) {
 inline std::string chatKey(const std::string& realm, const std::string& channel) {
   return "ludo:chat:" + roomField(realm, channel);
 }
+inline std::string userKey(const std::string& userId) { return "ludo:user:" + userId; }
+inline std::string userMatchesKey(const std::string& userId) { return "ludo:user-matches:" + userId; }
 inline std::string chatCounterKey(const std::string& realm, const std::string& channel) {
   return "ludo:chat-id:" + roomField(realm, channel);
 }

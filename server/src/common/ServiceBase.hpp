@@ -21,6 +21,8 @@
 #include "common/LoadGauge.hpp"
 #include "common/Peer.hpp"
 #include "net/WsSession.hpp"
+#include "users/Credential.hpp"
+#include "users/UserStore.hpp"
 
 namespace ludo::server {
 
@@ -175,6 +177,47 @@ class ServiceBase : public SessionHandler {
     c.realm = appId + '\n' + appVersion;  // names hold no control characters, so this cannot collide
     c.userId = std::move(userId);
     c.peer.session().cancelDeadline();
+  }
+
+  // Runs `ask(answered)`, whose answer comes later on this service's loop; meanwhile the
+  // connection reads nothing more (its next requests wait their turn, as on one thread), and
+  // `then(connection, answer)` runs if the connection is still there.
+  template <class Answer, class Ask, class Then>
+  void awaitAnswer(Connection& c, Ask ask, Then then) {
+    const SessionId id = c.peer.id();
+    c.peer.session().pauseReading();
+    ask([this, id, then = std::move(then)](Answer answer) mutable {
+      auto it = m_connections.find(id);
+      if (it == m_connections.end()) return;  // gone meanwhile
+      it->second.peer.session().resumeReading();
+      then(it->second, std::move(answer));
+    });
+  }
+
+  // The Error for a Hello that names `userId` with `token`, or nothing once the store has
+  // found the credential valid; `done(c, refusal)` on this loop. The token is never logged.
+  template <class Done>
+  void checkCredential(Connection& c, asio::io_context& io, UserStore& users, const std::string& userId,
+                       const std::string& token, Done done) {
+    if (token.empty()) {
+      done(c, std::optional<std::pair<wire::ErrorCode, std::string>>(
+                  std::pair{wire::ErrorCode::BadCredential,
+                            "user id \"" + userId + "\" needs its token; send no user id to be issued one"}));
+      return;
+    }
+    const std::string digest = tokenDigest(token);
+    awaitAnswer<UserStore::Check>(
+        c, [&](auto answered) { users.check(io, userId, digest, std::move(answered)); },
+        [done = std::move(done)](Connection& asker, UserStore::Check verdict) mutable {
+          std::optional<std::pair<wire::ErrorCode, std::string>> refusal;
+          if (verdict == UserStore::Check::Wrong)
+            refusal =
+                std::pair{wire::ErrorCode::BadCredential, std::string("unknown user id or wrong token")};
+          if (verdict == UserStore::Check::Unavailable)
+            refusal = std::pair{wire::ErrorCode::ServerBusy,
+                                std::string("the user directory is unreachable; try again later")};
+          done(asker, refusal);
+        });
   }
 
   // The loop runs too late to take on more: new connections and rooms wait.

@@ -21,6 +21,11 @@ class TokenBucket {
     m_tokens -= 1.0;
     return true;
   }
+  // Holds every token it can.
+  bool full(Clock::time_point now) {
+    refill(now);
+    return m_tokens >= m_capacity;
+  }
 
  private:
   void refill(Clock::time_point now) {

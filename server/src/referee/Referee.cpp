@@ -27,15 +27,16 @@ std::uint64_t randomSeed() {
 
 std::shared_ptr<Referee> Referee::create(asio::io_context& io, const MatchSettings& settings,
                                          const std::vector<Player>& players, std::uint64_t seed,
-                                         Outlet outlet) {
-  return std::make_shared<Referee>(io, settings, players, seed, std::move(outlet));
+                                         Outlet outlet, std::string matchId) {
+  return std::make_shared<Referee>(io, settings, players, seed, std::move(outlet), std::move(matchId));
 }
 
 Referee::Referee(asio::io_context& io, const MatchSettings& settings, const std::vector<Player>& players,
-                 std::uint64_t seed, Outlet outlet)
+                 std::uint64_t seed, Outlet outlet, std::string matchId)
     : m_io(io),
       m_settings(settings),
       m_outlet(std::move(outlet)),
+      m_matchId(std::move(matchId)),
       m_match(rules::MatchOptions{seatsByEntering(players.size()), kBlue, rules::MatchEnd::AllButLast}),
       m_dice(seed),
       m_clock(io) {
@@ -188,6 +189,11 @@ void Referee::announce(MatchEvent event, bool restartClock) {
   m_last.event = std::move(event);
   fillSnapshot(m_last.state, m_match.state(), m_holders, msLeft(now));
   m_outlet.announce(m_last);
+  const std::vector<std::uint8_t>& places = m_last.state.places;
+  for (; m_placesTold < places.size(); ++m_placesTold)
+    for (const SeatHolder& holder : m_holders)
+      if (holder.seat == places[m_placesTold] && m_outlet.placed)
+        m_outlet.placed(holder, static_cast<int>(m_placesTold) + 1);
   if (m_match.turn() != m_announcedTurn) {
     m_announcedTurn = m_match.turn();
     m_outlet.turnChanged(m_announcedTurn);
@@ -233,6 +239,14 @@ std::uint32_t Referee::msLeft(Clock::time_point now) const {
   if (m_match.over()) return 0;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - now);
   return static_cast<std::uint32_t>(std::max<long long>(0, left.count()));
+}
+
+std::vector<SeatHolder> Referee::unplaced() const {
+  std::vector<SeatHolder> out;
+  const std::vector<std::uint8_t>& places = m_last.state.places;
+  for (const SeatHolder& holder : m_holders)
+    if (std::find(places.begin(), places.end(), holder.seat) == places.end()) out.push_back(holder);
+  return out;
 }
 
 MatchUpdate Referee::current() const {

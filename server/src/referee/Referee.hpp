@@ -28,6 +28,8 @@ namespace asio = boost::asio;
 
 /// The room property naming the seat that holds the turn; written by the service alone.
 inline constexpr const char* kTurnProperty = "Player";
+/// The room property naming the match its referee holds (written at the start, by the service).
+inline constexpr const char* kMatchIdProperty = "MatchId";
 
 class Referee : public std::enable_shared_from_this<Referee> {
  public:
@@ -35,6 +37,8 @@ class Referee : public std::enable_shared_from_this<Referee> {
   struct Outlet {
     std::function<void(const wire::rooms::MatchUpdate&)> announce;  // to every member, in order
     std::function<void(int seat)> turnChanged;  // the seat now holding the turn; 0 once over
+    // A seat's place became final (it finished, retired, or was the last left): 1 for the winner.
+    std::function<void(const SeatHolder& holder, int place)> placed;
   };
   /// A member taking part, in the order it entered the room.
   struct Player {
@@ -45,11 +49,12 @@ class Referee : public std::enable_shared_from_this<Referee> {
 
   /// Seats 2 to 4 players (the first Blue, then Green, Yellow, Red); Blue rolls first. Nothing is
   /// announced before start().
+  /// `matchId` names the match for the records of how it ended.
   static std::shared_ptr<Referee> create(asio::io_context& io, const MatchSettings& settings,
                                          const std::vector<Player>& players, std::uint64_t seed,
-                                         Outlet outlet);
+                                         Outlet outlet, std::string matchId = {});
   Referee(asio::io_context& io, const MatchSettings& settings, const std::vector<Player>& players,
-          std::uint64_t seed, Outlet outlet);
+          std::uint64_t seed, Outlet outlet, std::string matchId = {});
   Referee(const Referee&) = delete;
   Referee& operator=(const Referee&) = delete;
 
@@ -70,6 +75,10 @@ class Referee : public std::enable_shared_from_this<Referee> {
   /// The last update again, with the clock as it stands now (for a member coming back).
   wire::rooms::MatchUpdate current() const;
   bool over() const { return m_match.over(); }
+  const std::string& matchId() const { return m_matchId; }
+  std::size_t seats() const { return m_holders.size(); }
+  /// The seats whose place is not final yet (all of them before the end, none after).
+  std::vector<SeatHolder> unplaced() const;
   /// The seat holding the turn; 0 once over.
   int turn() const { return m_match.turn(); }
 
@@ -109,6 +118,7 @@ class Referee : public std::enable_shared_from_this<Referee> {
   asio::io_context& m_io;
   const MatchSettings& m_settings;
   Outlet m_outlet;
+  std::string m_matchId;
   rules::Match m_match;
   rules::DiceDraw m_dice;
   std::vector<SeatHolder> m_holders;  // as the wire shows them; never resized after construction
@@ -120,6 +130,7 @@ class Referee : public std::enable_shared_from_this<Referee> {
   int m_clockTurn = 0;                // the seat whose turn the clock's restarts belong to
   int m_announcedTurn = -1;
   std::uint32_t m_seq = 0;
+  std::size_t m_placesTold = 0;  // places already handed to the outlet
   wire::rooms::MatchUpdate m_last;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rooms/FailedJoins.hpp"
+#include "rooms/QuickMatchQueues.hpp"
 #include "rooms/RoomState.hpp"
 
 namespace ludo::server {
@@ -44,10 +45,11 @@ class RoomShards {
     return RoomKeyHash()(RoomKey{key.realm, key.name}) * 7 % m_shards.size();
   }
 
-  std::atomic<std::size_t> rooms{0};        // on every shard, for --max-rooms (kept by the services)
-  std::atomic<std::size_t> connections{0};  // on every shard, for --max-connections
-  std::atomic<std::size_t> members{0};      // players in the rooms of every shard, for the metrics
-  FailedJoins failedJoins;                  // per client address, whatever shard its connections are on
+  std::atomic<std::size_t> rooms{0};          // on every shard, for --max-rooms (kept by the services)
+  std::atomic<std::size_t> connections{0};    // on every shard, for --max-connections
+  std::atomic<std::size_t> members{0};        // players in the rooms of every shard, for the metrics
+  QuickMatchPairing* quickMatches = nullptr;  // cluster: the realm's pairing; none: the shards pair
+  FailedJoins failedJoins;                    // per client address, whatever shard its connections are on
 
  private:
   std::vector<Shard> m_shards;

@@ -67,6 +67,8 @@ class RoomState {
   const std::vector<wire::rooms::PlayerInfo>& players() const { return m_players; }
   const wire::PropertyMap& properties() const { return m_properties; }
   bool empty() const { return m_players.empty(); }
+  /// Places held for expected users who have not entered yet.
+  std::size_t placesHeld() const { return m_expectedUsers.size(); }
 
   // The initial properties of a new room, held to the same limits as changes.
   std::optional<Refusal> checkInitialProperties(const RoomsLimits& limits) const;

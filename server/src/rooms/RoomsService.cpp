@@ -44,10 +44,12 @@ const char* describe(CloseCause cause) {
 }  // namespace
 
 RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
-                           std::unique_ptr<RoomStore> store, RoomShards* shards, std::size_t index)
+                           std::unique_ptr<RoomStore> store, UserAccess users, RoomShards* shards,
+                           std::size_t index)
     : ServiceBase(io, settings, "rooms"),
       m_io(io),
       m_store(std::move(store)),
+      m_users(users),
       m_lobbies(io, *m_store, settings.rooms,
                 [this](SessionId id, const SharedBytes& bytes) {
                   auto it = m_connections.find(id);
@@ -59,7 +61,8 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
       m_mirror(m_shards ? dynamic_cast<ShardRoomStore*>(m_store.get()) : nullptr),
       m_shardsCounted(shards),
       m_ownFailedJoins(shards ? nullptr : std::make_unique<FailedJoins>(settings.rooms.failedJoinsPerMinute)),
-      m_failedJoins(shards ? &shards->failedJoins : m_ownFailedJoins.get()) {
+      m_failedJoins(shards ? &shards->failedJoins : m_ownFailedJoins.get()),
+      m_realmPairing(shards ? shards->quickMatches : nullptr) {
   if (shards) shareConnectionCount(shards->connections);
   // cluster: rooms of other nodes show in this node's lobby lists
   m_store->watchListings(
@@ -67,14 +70,20 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
 }
 
 void RoomsService::closing(Connection& c, CloseCause cause) {
-  if (c.welcomed)
+  if (c.welcomed) {
     spdlog::info("rooms: {} ({}) left: {}", c.userId, c.peer.session().remote(), describe(cause));
+    m_users.connected.release(c.userId, c.peer.id());
+  }
+  leaveQuickMatch(c);
   leaveRoom(c, leaveReasonFor(cause));
   m_lobbies.leave(c.peer.id());
 }
 
 void RoomsService::shutdown(std::function<void()> done) {
   m_lobbies.stop();
+  // The matches under way end here without a result: nobody has lost them.
+  for (const auto& [room, referee] : m_referees)
+    if (!referee->over()) cancelMatch(room, *referee);
   ServiceBase::shutdown(std::move(done));
 }
 
@@ -90,6 +99,20 @@ bool RoomsService::closedForDrain(Connection& c) {
   if (!m_draining || c.room) return false;
   c.peer.session().close(websocket::close_code::going_away, "server shutting down");
   return true;
+}
+
+void RoomsService::replaced(SessionId session) {
+  auto it = m_connections.find(session);
+  if (it == m_connections.end()) return;
+  Connection& c = it->second;
+  spdlog::info("rooms: {} ({}) connected again elsewhere: the old connection is closed", c.userId,
+               c.peer.session().remote());
+  // Out of its room (and any quick match's queue) now, not when its socket is gone: its seat is
+  // the new connection's to take.
+  leaveQuickMatch(c);
+  leaveRoom(c, wire::LeaveReason::Disconnected);
+  m_lobbies.leave(c.peer.id());
+  c.peer.session().close(websocket::close_code::policy_error, "replaced by a new connection of this user");
 }
 
 // ---- helpers -------------------------------------------------------------------
@@ -158,6 +181,8 @@ bool RoomsService::movedToOwner(Connection& c, const Key& key, const ClientMessa
 }
 
 void RoomsService::moveTo(std::size_t shard, Connection& c, std::optional<ClientMessage> request) {
+  // a queue's pairs are told to the thread a connection waits on: one that moves waits no more
+  leaveQuickMatch(c);
   std::shared_ptr<WsSession> session = c.peer.sessionHandle();
   const std::optional<LobbyKey> lobby = lobbyOf(c);
   m_lobbies.leave(c.peer.id());
@@ -239,10 +264,65 @@ void RoomsService::handle(Connection& c, const Hello& m) {
   if (badName(c, m.reqId, Op::Hello, checkName("user id", m.userId, maxName, true))) return;
   if (badName(c, m.reqId, Op::Hello, checkName("nick name", m.nickName, maxName, true))) return;
 
-  welcome(c, m.appId, m.appVersion, m.userId.empty() ? madeUpName("guest") : m.userId);
+  if (!m.userId.empty()) {
+    checkCredential(
+        c, m_io, m_users.store, m.userId, m.token,
+        [this, m](Connection& asker, const std::optional<std::pair<ErrorCode, std::string>>& refusal) {
+          if (refusal)
+            return asker.peer.sendError(m.reqId, opByte(Op::Hello), refusal->first, refusal->second);
+          welcomeUser(asker, m, m.userId, {});
+        });
+    return;
+  }
+  // A device's first connection: an identity of its own, kept before it is handed out.
+  const std::string address = FailedJoins::addressOf(c.peer.session().remote());
+  if (m_users.issuing && !m_users.issuing->allow(address)) {
+    c.peer.sendError(m.reqId, opByte(Op::Hello), ErrorCode::LimitExceeded,
+                     "too many new user ids from this address; try again later");
+    return;
+  }
+  std::optional<IssuedIdentity> issued = issueIdentity();
+  const std::string digest = issued ? tokenDigest(issued->token) : std::string();
+  if (digest.empty()) {
+    c.peer.sendError(m.reqId, opByte(Op::Hello), ErrorCode::ServerBusy,
+                     "no user id can be issued now; try again later");
+    return;
+  }
+  awaitAnswer<bool>(
+      c, [&](auto answered) { m_users.store.issue(m_io, issued->userId, digest, std::move(answered)); },
+      [this, m, issued = *issued](Connection& asker, bool kept) {
+        if (!kept)
+          return asker.peer.sendError(m.reqId, opByte(Op::Hello), ErrorCode::ServerBusy,
+                                      "the user directory is unreachable; try again later");
+        welcomeUser(asker, m, issued.userId, issued.token);
+      });
+}
+
+void RoomsService::welcomeUser(Connection& c, const Hello& m, const std::string& userId,
+                               const std::string& issuedToken) {
+  // Refused meanwhile by a Hello that came first? A connection says Hello once.
+  if (c.welcomed) return;
+  welcome(c, m.appId, m.appVersion, userId);
   c.nickName = m.nickName;
-  spdlog::info("rooms: {} ({}) connected, version \"{}\"", c.userId, c.peer.session().remote(), m.appVersion);
-  sendTo(c, wire::Welcome{m.reqId, c.userId});
+  // One connection per user id: the same credential again takes over from the one before.
+  if (std::optional<SessionId> previous = m_users.connected.take(c.userId, c.peer.id())) {
+    if (!m_shards) {
+      replaced(*previous);
+    } else {
+      // Posted to every thread before the Welcome goes: whatever the new connection asks next
+      // reaches the old one's thread after it has let go of its room.
+      for (std::size_t i = 0; i < m_shards->count(); ++i) {
+        const RoomShards::Shard shard = m_shards->shard(i);
+        if (i == m_index)
+          replaced(*previous);
+        else
+          asio::post(*shard.io, [shard, id = *previous] { shard.service->replaced(id); });
+      }
+    }
+  }
+  spdlog::info("rooms: {} ({}) connected{}, version \"{}\"", c.userId, c.peer.session().remote(),
+               issuedToken.empty() ? "" : " as a new user", m.appVersion);
+  sendTo(c, wire::Welcome{m.reqId, c.userId, issuedToken});
 }
 
 void RoomsService::handle(Connection& c, const JoinLobby& m) {
@@ -260,6 +340,7 @@ void RoomsService::handle(Connection& c, const JoinLobby& m) {
     return;
   }
   if (movedToOwner(c, LobbyKey{c.realm, m.lobby}, m)) return;
+  leaveQuickMatch(c);
   c.lobbyInTransit.reset();
   sendTo(c, JoinedLobby{m.reqId, m.lobby, m.lobbyType});
   m_lobbies.join(c.peer.id(), LobbyKey{c.realm, m.lobby});
@@ -418,6 +499,7 @@ void RoomsService::seat(Connection& c, wire::RequestId reqId, const RoomKey& key
                         bool created, bool seatHeld, const RoomSnapshot& snapshot,
                         const std::vector<StoredObject>& cached) {
   m_lobbies.leave(c.peer.id());
+  leaveQuickMatch(c);
   c.lobbyInTransit.reset();
   c.room = key;
   c.actor = actor;
@@ -535,7 +617,12 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   broadcast(key, PlayerLeft{actor, reason});
   if (departure.newMaster) broadcast(key, MasterSwitched{*departure.newMaster});
   // A referee goes with its room; until then a seat left empty waits for its player.
-  if (closed) m_referees.erase(key);
+  if (closed) {
+    // an undecided match ends with its room: nobody has lost it
+    auto held = m_referees.find(key);
+    if (held != m_referees.end() && !held->second->over()) cancelMatch(key, *held->second);
+    m_referees.erase(key);
+  }
   if (referee && !closed) referee->memberLeft(actor);
   if (closed) {
     if (m_shardsCounted) m_shardsCounted->rooms.fetch_sub(1, std::memory_order_relaxed);
@@ -710,6 +797,11 @@ void RoomsService::startReferee(Connection& c, wire::RequestId reqId) {
                   fmt::format("a match needs 2 to {} players in the room; it has {}", rules::kSeats, count)};
       return;
     }
+    // a room made for expected players (a quick match's) plays them all
+    if (room.placesHeld() > 0) {
+      problem = Refusal{ErrorCode::MatchRefused, "the room still waits for the players it expects"};
+      return;
+    }
     // Closed as SetRoomFlags would close it: every seat is taken now.
     room.setFlags(false, std::nullopt);
     visible = room.visible();
@@ -722,14 +814,26 @@ void RoomsService::startReferee(Connection& c, wire::RequestId reqId) {
 
   broadcast(key, RoomFlagsChanged{0, false, visible});
   listingChanged(key, lobby);
+  // The match's name, for a player who comes back to it or asks how it ended.
+  const std::string matchId = newMatchId().value_or(madeUpName("m"));
+  m_store->update(key, [&](RoomState& state) { state.setServiceProperty(kMatchIdProperty, matchId); });
+  broadcast(key, PropertiesChanged{0, wire::PropertyMap{{kMatchIdProperty, matchId}}});
   const std::uint64_t seed = m_settings.match.seed ? *m_settings.match.seed : randomSeed();
+  const auto seats = static_cast<std::uint8_t>(players.size());
   // The members' map lives as long as the room has members, and the referee no longer.
   RoomMembers* members = c.members;
   auto referee = Referee::create(
       m_io, m_settings.match, players, seed,
       Referee::Outlet{
           [this, key, members](const MatchUpdate& update) { announceMatch(key, *members, update); },
-          [this, members](int seat) { announceTurn(*members, seat); }});
+          [this, members](int seat) { announceTurn(*members, seat); },
+          [this, key, matchId, seats](const SeatHolder& holder, int place) {
+            m_users.store.record(
+                holder.userId,
+                wire::rooms::MatchRecord{matchId, key.name, false, static_cast<std::uint8_t>(holder.seat),
+                                         static_cast<std::uint8_t>(place), seats});
+          }},
+      matchId);
   m_referees.insert_or_assign(key, referee);
   for (const auto& [actor, member] : *c.members) member->referee = referee.get();
   spdlog::info("rooms: {} started the match of room \"{}\" with {} players", c.userId, key.name,
@@ -754,6 +858,30 @@ void RoomsService::announceTurn(const RoomMembers& members, int seat) {
   // room's own copy is brought up to date where it is read: when a member enters.
   const wire::PropertyMap changed{{kTurnProperty, seat}};
   relay(members, 0, [&](wire::Bytes& out) { encodePropertiesChanged(out, 0, changed); });
+}
+
+void RoomsService::cancelMatch(const RoomKey& room, const Referee& referee) {
+  const auto seats = static_cast<std::uint8_t>(referee.seats());
+  for (const SeatHolder& holder : referee.unplaced())
+    m_users.store.record(holder.userId,
+                         wire::rooms::MatchRecord{referee.matchId(), room.name, true,
+                                                  static_cast<std::uint8_t>(holder.seat), 0, seats});
+  spdlog::info("rooms: the match of room \"{}\" was cancelled", room.name);
+}
+
+void RoomsService::handle(Connection& c, const AskMatchOutcome& m) {
+  if (badName(c, m.reqId, Op::AskMatchOutcome,
+              checkName("match id", m.matchId, m_settings.connection.maxNameBytes)))
+    return;
+  // Only the asker's own matches: the records are kept under the user id it proved.
+  awaitAnswer<UserStore::Lookup>(
+      c, [&](auto answered) { m_users.store.outcome(m_io, c.userId, m.matchId, std::move(answered)); },
+      [this, reqId = m.reqId](Connection& asker, UserStore::Lookup found) {
+        if (!found.reached)
+          return asker.peer.sendError(reqId, opByte(Op::AskMatchOutcome), ErrorCode::ServerBusy,
+                                      "the user directory is unreachable; try again later");
+        sendTo(asker, MatchOutcome{reqId, std::move(found.record)});
+      });
 }
 
 void RoomsService::rejoinMatch(Connection& c) {
@@ -783,6 +911,98 @@ void RoomsService::handle(Connection& c, const RollDice& m) {
 
 void RoomsService::handle(Connection& c, const MoveToken& m) {
   askReferee(c, m, [&](Referee& referee) { return referee.move(c.actor, m.token); });
+}
+
+// ---- quick matches ---------------------------------------------------------------------
+
+std::size_t RoomsService::quickMatchShard(const QuickMatchKey& key) const {
+  if (!m_shards) return m_index;
+  // spread over the threads as lobbies are (a lobby of the same name would only share the thread)
+  return m_shards->shardOf(LobbyKey{key.realm, fmt::format("quick match {} {}", key.stake, key.players)});
+}
+
+void RoomsService::handle(Connection& c, const QuickMatch& m) {
+  if (c.room) {
+    c.peer.sendError(m.reqId, opByte(Op::QuickMatch), ErrorCode::AlreadyInRoom,
+                     "already in room " + c.room->name);
+    return;
+  }
+  if (m.players < 2 || m.players > rules::kSeats) {
+    matchRefused(c, m.reqId, Op::QuickMatch,
+                 fmt::format("a quick match is for 2 to {} players", rules::kSeats));
+    return;
+  }
+  const auto& stakes = m_settings.match.quickMatchStakes;
+  if (std::find(stakes.begin(), stakes.end(), m.stake) == stakes.end()) {
+    matchRefused(c, m.reqId, Op::QuickMatch,
+                 fmt::format("no quick match is played at a stake of {}", m.stake));
+    return;
+  }
+  // asking again (another stake or size) is waiting for that one instead
+  leaveQuickMatch(c);
+  const QuickMatchKey key{c.realm, m.stake, m.players};
+  c.quickMatch = key;
+  c.peer.sendAck(m.reqId, Op::QuickMatch);
+  const Seeker seeker{c.peer.id(), m_index, c.userId};
+  if (m_realmPairing) return m_realmPairing->seek(key, seeker);
+  const std::size_t keeper = quickMatchShard(key);
+  if (keeper == m_index) return seekQuickMatch(key, seeker);
+  const RoomShards::Shard target = m_shards->shard(keeper);
+  asio::post(*target.io, [service = target.service, key, seeker] { service->seekQuickMatch(key, seeker); });
+}
+
+void RoomsService::handle(Connection& c, const CancelQuickMatch& m) {
+  leaveQuickMatch(c);
+  c.peer.sendAck(m.reqId, Op::CancelQuickMatch);
+}
+
+void RoomsService::leaveQuickMatch(Connection& c) {
+  if (!c.quickMatch) return;
+  const QuickMatchKey key = *std::exchange(c.quickMatch, std::nullopt);
+  const SessionId session = c.peer.id();
+  if (m_realmPairing) return m_realmPairing->stopSeeking(key, Seeker{session, m_index, c.userId});
+  const std::size_t keeper = quickMatchShard(key);
+  if (keeper == m_index) {
+    m_quickMatches.leave(key, session);
+    return;
+  }
+  const RoomShards::Shard target = m_shards->shard(keeper);
+  asio::post(*target.io,
+             [service = target.service, key, session] { service->stopSeekingQuickMatch(key, session); });
+}
+
+void RoomsService::stopSeekingQuickMatch(const QuickMatchKey& key, SessionId session) {
+  m_quickMatches.leave(key, session);
+}
+
+void RoomsService::seekQuickMatch(const QuickMatchKey& key, const Seeker& seeker) {
+  std::optional<std::vector<Seeker>> group = m_quickMatches.enter(key, seeker);
+  if (!group) return;
+  QuickMatchFound found{madeUpName("quick"), key.stake, key.players, {}};
+  for (const Seeker& s : *group) found.users.push_back(s.userId);
+  spdlog::info("rooms: a quick match of {} at a stake of {} meets in room \"{}\"", key.players, key.stake,
+               found.room);
+  for (const Seeker& s : *group) {
+    if (s.shard == m_index) {
+      quickMatchFound(s.session, found);
+      continue;
+    }
+    const RoomShards::Shard target = m_shards->shard(s.shard);
+    asio::post(*target.io, [service = target.service, session = s.session, found] {
+      service->quickMatchFound(session, found);
+    });
+  }
+}
+
+void RoomsService::quickMatchFound(SessionId session, const QuickMatchFound& found) {
+  auto it = m_connections.find(session);
+  // gone, moved or no longer waiting: its partners' room waits for it in vain and they look again
+  if (it == m_connections.end() || it->second.room || !it->second.quickMatch ||
+      it->second.quickMatch->stake != found.stake || it->second.quickMatch->players != found.players)
+    return;
+  Connection& c = it->second;
+  c.quickMatch.reset();
+  sendTo(c, found);
 }
 
 }  // namespace ludo::server

@@ -20,8 +20,10 @@
 #include "net/WsSession.hpp"
 #include "referee/Referee.hpp"
 #include "rooms/LobbyBoard.hpp"
+#include "rooms/QuickMatchQueues.hpp"
 #include "rooms/RoomShards.hpp"
 #include "rooms/RoomStore.hpp"
+#include "users/UserAccess.hpp"
 
 namespace ludo::server {
 
@@ -35,8 +37,9 @@ struct RoomsConnection : ClientConnection {
   std::string nickName;
   std::optional<RoomKey> room;
   ActorNumber actor = 0;
-  RoomMembers* members = nullptr;  // of its room, reached without a lookup per message
-  Referee* referee = nullptr;      // of its room's match, while the service referees one there
+  RoomMembers* members = nullptr;           // of its room, reached without a lookup per message
+  Referee* referee = nullptr;               // of its room's match, while the service referees one there
+  std::optional<QuickMatchKey> quickMatch;  // the quick match it waits for, if any
   // Moving between shards: the lobby it was in, for a room it creates, and
   // to return to if the room turns it away.
   std::optional<LobbyKey> lobbyInTransit;
@@ -51,7 +54,7 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   // One thread's service. With `shards`, it is shard `index` of several and
   // its store is a ShardRoomStore; without, it holds every room.
   RoomsService(asio::io_context& io, const ServerSettings& settings, std::unique_ptr<RoomStore> store,
-               RoomShards* shards = nullptr, std::size_t index = 0);
+               UserAccess users, RoomShards* shards = nullptr, std::size_t index = 0);
 
   /// Takes in a connection another shard sent here, then handles the request it moved for.
   void arrive(const std::shared_ptr<WsSession>& session, Connection connection,
@@ -59,6 +62,15 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   /// Another shard's room changed in a lobby this shard keeps; nothing: it is gone.
   void mirrorListing(const RoomKey& room, const std::string& lobby,
                      const std::optional<wire::rooms::RoomListEntry>& entry);
+  /// A new connection of the same user took over from `session`, if it is here: it leaves its
+  /// room at once (its seat waits for the new one) and is closed.
+  void replaced(SessionId session);
+  /// On the thread that keeps the queue of `key`: `seeker` waits in it, and is paired when it can be.
+  void seekQuickMatch(const QuickMatchKey& key, const Seeker& seeker);
+  /// On the thread that keeps the queue of `key`: the connection waits no more.
+  void stopSeekingQuickMatch(const QuickMatchKey& key, SessionId session);
+  /// On the seeker's own thread: its partners were found (nothing when it no longer waits).
+  void quickMatchFound(SessionId session, const wire::rooms::QuickMatchFound& found);
 
   void shutdown(std::function<void()> done);
   /// Before a shutdown: no new rooms, and a connection in none is closed, now or once it leaves its room.
@@ -84,9 +96,15 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   void handle(Connection& c, const wire::rooms::StartMatch& m);
   void handle(Connection& c, const wire::rooms::RollDice& m);
   void handle(Connection& c, const wire::rooms::MoveToken& m);
+  void handle(Connection& c, const wire::rooms::AskMatchOutcome& m);
+  void handle(Connection& c, const wire::rooms::QuickMatch& m);
+  void handle(Connection& c, const wire::rooms::CancelQuickMatch& m);
 
  private:
   enum class EntryMode { Create, Join, JoinOrCreate };
+  // A Hello whose credential (or new identity) is settled: the connection is welcomed as `userId`.
+  void welcomeUser(Connection& c, const wire::rooms::Hello& m, const std::string& userId,
+                   const std::string& issuedToken);
   // A request to enter a room, kept while the directory is asked about its name.
   struct Entry {
     wire::RequestId reqId = 0;
@@ -172,6 +190,13 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   void askReferee(Connection& c, const Request& m, const Play& play);
   // A member back in a refereed room within its grace takes its seat again.
   void rejoinMatch(Connection& c);
+  // A room's match ends without a result (its room closes, or the service shuts down): the
+  // players whose place was not final are told it was cancelled when they come back.
+  void cancelMatch(const RoomKey& room, const Referee& referee);
+
+  // Quick matches: the connection leaves the queue it waits in (on whichever thread keeps it).
+  void leaveQuickMatch(Connection& c);
+  std::size_t quickMatchShard(const QuickMatchKey& key) const;
 
   void sendTo(Connection& c, const wire::rooms::ServerMessage& message);
   void broadcast(const RoomKey& room, const wire::rooms::ServerMessage& message, ActorNumber except = 0);
@@ -202,11 +227,13 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
 
   asio::io_context& m_io;
   std::unique_ptr<RoomStore> m_store;
+  UserAccess m_users;
   LobbyBoard m_lobbies;
   // Map nodes do not move: connections keep a pointer to their room's members.
   std::unordered_map<RoomKey, RoomMembers, RoomKeyHash> m_members;
   // The referees of this thread's rooms with a match; each dropped with its room.
   std::unordered_map<RoomKey, std::shared_ptr<Referee>, RoomKeyHash> m_referees;
+  QuickMatchQueues m_quickMatches;  // the queues whose keys hash to this thread
   std::mt19937_64 m_random;
   RoomShards* m_shards;  // null: one thread holds every room
   std::size_t m_index;
@@ -218,6 +245,7 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   bool m_draining = false;
   // cluster: claims of names sent to the directory and not yet answered, by name
   std::unordered_map<RoomKey, std::size_t, RoomKeyHash> m_claiming;
+  QuickMatchPairing* m_realmPairing;  // cluster: pairs the realm's seekers instead of m_quickMatches
 };
 
 }  // namespace ludo::server

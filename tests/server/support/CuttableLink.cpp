@@ -1,6 +1,7 @@
 #include "tests/server/support/CuttableLink.hpp"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
 #include <array>
@@ -66,23 +67,37 @@ void CuttableLink::accept() {
 
 void CuttableLink::pump(const std::shared_ptr<Pair>& pair, bool upstream) {
   tcp::socket& from = upstream ? pair->client : pair->server;
+  auto& buffer = upstream ? pair->up : pair->down;
+  from.async_read_some(
+      asio::buffer(buffer), [this, pair, upstream](boost::system::error_code ec, std::size_t n) {
+        if (ec) {
+          pair->close();
+          return;
+        }
+        if (std::chrono::steady_clock::now() >= m_stallEnds) return forward(pair, upstream, n);
+        // stalled: what was read waits, and nothing more is read, until the stall is over
+        auto wait = std::make_shared<asio::steady_timer>(m_io, m_stallEnds);
+        wait->async_wait(
+            [this, pair, upstream, n, wait](boost::system::error_code) { forward(pair, upstream, n); });
+      });
+}
+
+void CuttableLink::forward(const std::shared_ptr<Pair>& pair, bool upstream, std::size_t n) {
   tcp::socket& to = upstream ? pair->server : pair->client;
   auto& buffer = upstream ? pair->up : pair->down;
-  from.async_read_some(asio::buffer(buffer), [this, pair, upstream, &to, &buffer](
-                                                 boost::system::error_code ec, std::size_t n) {
-    if (ec) {
-      pair->close();
-      return;
-    }
-    asio::async_write(to, asio::buffer(buffer.data(), n),
-                      [this, pair, upstream](boost::system::error_code wec, std::size_t) {
-                        if (wec) {
-                          pair->close();
-                          return;
-                        }
-                        pump(pair, upstream);
-                      });
-  });
+  asio::async_write(to, asio::buffer(buffer.data(), n),
+                    [this, pair, upstream](boost::system::error_code wec, std::size_t) {
+                      if (wec) {
+                        pair->close();
+                        return;
+                      }
+                      pump(pair, upstream);
+                    });
+}
+
+void CuttableLink::stall(std::chrono::milliseconds length) {
+  const auto ends = std::chrono::steady_clock::now() + length;
+  asio::post(m_io, [this, ends] { m_stallEnds = ends; });
 }
 
 void CuttableLink::cut() {

@@ -19,7 +19,11 @@ MatchTable::MatchTable(std::vector<std::string> serverArgs, const std::string& r
 
 MatchUpdate MatchTable::start() {
   blue.send(StartMatch{nextRequest++});
-  blue.expectRooms<wire::Ack>();
+  // the service names the match before it answers
+  for (auto m = blue.nextRooms(); m && !std::holds_alternative<wire::Ack>(*m); m = blue.nextRooms())
+    if (auto* change = std::get_if<PropertiesChanged>(&*m); change && change->changed.count("MatchId"))
+      matchId = change->changed.at("MatchId").asString();
+  EXPECT_FALSE(matchId.empty()) << "the service named no match";
   MatchUpdate opening = blue.expectRooms<MatchUpdate>();
   EXPECT_EQ(green.expectRooms<MatchUpdate>(), opening);
   return opening;

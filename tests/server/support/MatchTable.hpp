@@ -43,6 +43,7 @@ class MatchTable {
   WireClient blue, green;
   wire::ActorNumber blueActor = 0, greenActor = 0;
   std::string roomName;
+  std::string matchId;  // the room's "MatchId", once started
   wire::RequestId nextRequest = 100;
 };
 

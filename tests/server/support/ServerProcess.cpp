@@ -29,7 +29,10 @@ constexpr auto kStartTimeout = std::chrono::seconds(10);
 }
 
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
-  std::vector<std::string> args{LUDO_SERVER_BINARY, "--rooms-port", "0", "--chat-port", "0"};
+  std::vector<std::string> args{LUDO_SERVER_BINARY};
+  // free ports, unless the test names its own (a server started again where the last one was)
+  if (std::find(extraArgs.begin(), extraArgs.end(), "--rooms-port") == extraArgs.end())
+    args.insert(args.end(), {"--rooms-port", "0", "--chat-port", "0"});
   if (std::find(extraArgs.begin(), extraArgs.end(), "--log-level") == extraArgs.end())
     args.insert(args.end(), {"--log-level", "warn"});
   // The service turns newcomers away when its loop runs 10 ms late. On a test machine whose cores
@@ -37,6 +40,10 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
   // test's join would be refused at random; a test about capacity sets its own limit.
   if (std::find(extraArgs.begin(), extraArgs.end(), "--busy-lag-ms") == extraArgs.end())
     args.insert(args.end(), {"--busy-lag-ms", "1000"});
+  // Every client of a test comes from one address, and most are new devices each issued an
+  // identity; a test about that limit sets its own.
+  if (std::find(extraArgs.begin(), extraArgs.end(), "--identities-per-minute") == extraArgs.end())
+    args.insert(args.end(), {"--identities-per-minute", "100000"});
   // Every test's clients share one address (loopback) and make rooms by name by the dozen; the
   // tries by name an address may spend are a test's own subject where it sets them.
   if (std::find(extraArgs.begin(), extraArgs.end(), "--failed-joins-per-minute") == extraArgs.end())

@@ -14,8 +14,9 @@ namespace ludo::testing {
 
 class ServerProcess {
  public:
-  // Starts `ludo-server --rooms-port 0 --chat-port 0 <extraArgs>` and waits
-  // for its ready line; a test fails at once when it does not come.
+  // Starts `ludo-server --rooms-port 0 --chat-port 0 <extraArgs>` (the ports
+  // of extraArgs when they name them) and waits for its ready line; a test
+  // fails at once when it does not come.
   explicit ServerProcess(std::vector<std::string> extraArgs = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;

@@ -167,14 +167,31 @@ void WireClient::abort() {
   m_closed = true;
 }
 
-std::string WireClient::helloRooms(const std::string& userId, const std::string& version) {
-  send(wire::rooms::Hello{1, "ludo", version, userId, userId});
+std::string WireClient::helloRooms(const std::string& name, const std::string& version) {
+  send(wire::rooms::Hello{1, "ludo", version, "", name, ""});
+  wire::Welcome welcome = expectRooms<wire::Welcome>();
+  m_credential = {welcome.userId, welcome.token};
+  return welcome.userId;
+}
+
+std::string WireClient::helloRoomsAs(const Credential& credential, const std::string& name,
+                                     const std::string& version) {
+  send(wire::rooms::Hello{1, "ludo", version, credential.userId, name, credential.token});
+  m_credential = credential;
   return expectRooms<wire::Welcome>().userId;
 }
 
-std::string WireClient::helloChat(const std::string& userId, const std::string& version) {
-  send(wire::chat::Hello{1, "ludo", version, userId});
+std::string WireClient::helloChat(const Credential& credential, const std::string& version) {
+  send(wire::chat::Hello{1, "ludo", version, credential.userId, credential.token});
+  m_credential = credential;
   return expectChat<wire::Welcome>().userId;
+}
+
+Credential issueCredential(std::uint16_t roomsPort, const std::string& name) {
+  WireClient client;
+  EXPECT_TRUE(client.connect(roomsPort));
+  client.helloRooms(name);
+  return client.credential();
 }
 
 }  // namespace ludo::testing

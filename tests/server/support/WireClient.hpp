@@ -24,6 +24,12 @@ namespace ludo::testing {
 
 using namespace std::chrono_literals;
 
+// A user id and the token the rooms service issued with it.
+struct Credential {
+  std::string userId;
+  std::string token;
+};
+
 class WireClient {
  public:
   WireClient() = default;
@@ -69,9 +75,15 @@ class WireClient {
   // Drops the TCP connection at once, without a WebSocket close (RST).
   void abort();
 
-  // Hello, then the Welcome; the user id as the service knows it.
-  std::string helloRooms(const std::string& userId, const std::string& version = "0.1");
-  std::string helloChat(const std::string& userId, const std::string& version = "0.1");
+  // Hello as a new device shown as `name`, then the Welcome: the user id the service issued
+  // (credential() holds it with its token).
+  std::string helloRooms(const std::string& name, const std::string& version = "0.1");
+  // Hello with an identity issued before (a device coming back), then the Welcome.
+  std::string helloRoomsAs(const Credential& credential, const std::string& name = "",
+                           const std::string& version = "0.1");
+  // Hello to the chat service with an identity the rooms service issued.
+  std::string helloChat(const Credential& credential, const std::string& version = "0.1");
+  const Credential& credential() const { return m_credential; }
 
  private:
   template <class T, class Variant, class Next>
@@ -97,6 +109,11 @@ class WireClient {
   bool m_reading = false;
   bool m_closed = false;
   int m_closeCode = 0;
+  Credential m_credential;
 };
+
+// An identity issued by the rooms service on `roomsPort` to a device named `name` (its
+// connection closed again), for a test that speaks to the chat service first.
+Credential issueCredential(std::uint16_t roomsPort, const std::string& name = "Guest");
 
 }  // namespace ludo::testing

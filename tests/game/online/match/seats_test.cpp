@@ -5,10 +5,15 @@
 
 using namespace game::online;
 
-TEST(OnlineSeats, CreatorIsBlueAndJoinerGreen) {
+TEST(OnlineSeats, SeatsGoBlueGreenYellowRedByOrderOfEntering) {
   EXPECT_EQ(seatForEntry(1), 1);
-  EXPECT_EQ(seatForEntry(2), 3);
-  EXPECT_EQ(seatForEntry(3), 0);
+  EXPECT_EQ(seatForEntry(2), 3);  // two players sit opposite each other
+  EXPECT_EQ(seatForEntry(3), 2);
+  EXPECT_EQ(seatForEntry(4), 4);
+  EXPECT_EQ(seatForEntry(5), 0);
+  EXPECT_EQ(seatsOfRoom(2), (std::vector<int>{1, 3}));
+  EXPECT_EQ(seatsOfRoom(3), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(seatsOfRoom(4), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(tokenNameOfSeat(1), "Blue_1");
   EXPECT_EQ(tokenNameOfSeat(3), "Green_1");
   EXPECT_EQ(tokenNameOfSeat(0), "");
@@ -23,9 +28,13 @@ TEST(OnlineSeats, EachDeviceSeesItsOwnColourAtTheBottom) {
   EXPECT_EQ(viewAngleOfSeat(3), 270.0f);
   EXPECT_EQ(viewAngleOfSeat(2), 0.0f);
   EXPECT_EQ(viewAngleOfSeat(4), 180.0f);
-  for (int own : {1, 3}) {
+  // every device has its own seat at the bottom left (1); the next in the order of play at the top
+  // left (2), then the top right (3, the opposite corner) and the bottom right (0)
+  for (int own = 1; own <= 4; ++own) {
     EXPECT_EQ(screenPlaceOfSeat(own, own), 1) << own;
-    EXPECT_EQ(screenPlaceOfSeat(own, own == 1 ? 3 : 1), 3) << own;
+    EXPECT_EQ(screenPlaceOfSeat(own, own % 4 + 1), 2) << own;
+    EXPECT_EQ(screenPlaceOfSeat(own, (own + 1) % 4 + 1), 3) << own;
+    EXPECT_EQ(screenPlaceOfSeat(own, (own + 2) % 4 + 1), 0) << own;
   }
 }
 

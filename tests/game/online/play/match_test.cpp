@@ -79,7 +79,9 @@ struct Device {
     world.loadScene(0);
     world.processPendingSceneLoad();
     session.install(world);
-    session.setCoinPayer([this](int amount) { payments.push_back(amount); });
+    auto memory = std::make_unique<MemoryRecords>();
+    records = memory.get();
+    session.setRecords(std::move(memory));  // one process, two phones: each its own identity
     session.connect(userId);
   }
   OnlineMatchController* match() {
@@ -96,7 +98,8 @@ struct Device {
   }
   OnlineSession session;  // outlives the world, as in the game
   engine::World world;
-  std::vector<int> payments;
+  MemoryRecords* records = nullptr;  // the session's
+  const std::vector<int>& payments() const { return records->payments; }
 };
 
 class OnlineMatchTest : public ::testing::Test {
@@ -237,14 +240,14 @@ TEST_F(OnlineMatchTest, AWholeMatchPlaysToTheResultOnBothBoards) {
   EXPECT_FALSE(g.won());
   EXPECT_EQ(blue->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text, "ANN WINS");
   EXPECT_EQ(green->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text, "ANN WINS");
-  EXPECT_EQ(blue->payments, std::vector<int>{100});
-  EXPECT_EQ(green->payments, std::vector<int>{-100});
+  EXPECT_EQ(blue->payments(), std::vector<int>{100});
+  EXPECT_EQ(green->payments(), std::vector<int>{-100});
   // leaving after the result costs nothing more
   b.leaveToMenu();
   g.leaveToMenu();
   ASSERT_TRUE(runUntil([&] { return !blue->match() && !green->match(); }));
-  EXPECT_EQ(blue->payments.size(), 1u);
-  EXPECT_EQ(green->payments.size(), 1u);
+  EXPECT_EQ(blue->payments().size(), 1u);
+  EXPECT_EQ(green->payments().size(), 1u);
 }
 
 TEST_F(OnlineMatchTest, TheOneLeftAloneWinsOnTheResultPanelAndTheLeaverPaysOnce) {
@@ -256,23 +259,23 @@ TEST_F(OnlineMatchTest, TheOneLeftAloneWinsOnTheResultPanelAndTheLeaverPaysOnce)
   EXPECT_TRUE(blue->world.find("ResultPanel") != nullptr) << "the result panel opens for the one left";
   EXPECT_EQ(blue->world.findByPath("ResultPanel/Winner")->getComponent<engine::Text>()->text, "ANN WINS");
   runUntil([] { return false; }, 300ms);
-  EXPECT_EQ(blue->payments, std::vector<int>{100});
-  EXPECT_EQ(green->payments, std::vector<int>{-100});
+  EXPECT_EQ(blue->payments(), std::vector<int>{100});
+  EXPECT_EQ(green->payments(), std::vector<int>{-100});
 }
 
-TEST_F(OnlineMatchTest, APhoneWhoseConnectionDropsComesBackIntoItsSeatAndTheBoardsAgree) {
-  // a server that keeps a dropped seat for 5 s; Green's rooms connection runs through a link the
-  // test can cut, as a tunnel or a lift would
+TEST_F(OnlineMatchTest, APhoneWhoseConnectionDropsOrStallsComesBackIntoItsSeatAndTheBoardsAgree) {
+  // a server that keeps a dropped seat for 8 s; Green's rooms connection runs through a link the
+  // test can cut or stall, as a tunnel or a lift would
   ::ludo::testing::ServerProcess patient{
-      {"--rate", "5000", "--burst", "10000", "--match-fixed-rolls", "--match-grace-ms", "5000"}};
+      {"--rate", "5000", "--burst", "10000", "--match-fixed-rolls", "--match-grace-ms", "8000"}};
   ASSERT_TRUE(patient.started());
   ::ludo::testing::CuttableLink link(patient.roomsPort());
   ServerAddress direct, throughLink;
   direct.roomsPort = patient.roomsPort();
   direct.chatPort = throughLink.chatPort = patient.chatPort();
   throughLink.roomsPort = link.port();
-  blue = std::make_unique<Device>(direct, "cat", 5.0);
-  green = std::make_unique<Device>(throughLink, "dan", 5.0);
+  blue = std::make_unique<Device>(direct, "cat", 8.0);
+  green = std::make_unique<Device>(throughLink, "dan", 8.0);
   ASSERT_TRUE(runUntil([&] {
     return blue->session.phase() == SessionPhase::Lobby && green->session.phase() == SessionPhase::Lobby;
   }));
@@ -298,13 +301,26 @@ TEST_F(OnlineMatchTest, APhoneWhoseConnectionDropsComesBackIntoItsSeatAndTheBoar
       EXPECT_EQ(blue->match()->place(seat, i), green->match()->place(seat, i)) << "back on the same board";
   EXPECT_EQ(blue->match()->turnShown(), green->match()->turnShown());
 
+  // then the network stalls for 5 s, both ways, past both sides' idle limits: the server lets go
+  // of the silent connection and holds the seat, the phone notices and comes back once it passes
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(playOneRoll());
+  link.stall(5s);
+  ASSERT_TRUE(runUntil([&] { return green->session.phase() == SessionPhase::Reconnecting; }, 10s));
+  ASSERT_TRUE(runUntil([&] { return green->session.phase() == SessionPhase::Match; }, 10s))
+      << green->session.lastNotice();
+  ASSERT_TRUE(runUntil([&] { return !blue->match()->moveUnderWay() && !green->match()->moveUnderWay(); }));
+  for (int seat : {1, 3})
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(blue->match()->place(seat, i), green->match()->place(seat, i))
+          << "the same board after the stall";
+
   // and the match plays on to its end, paid once on each side
   for (int rolls = 0; rolls < 400 && !bothDecided(); ++rolls)
     if (!playOneRoll()) break;
   ASSERT_TRUE(runUntil([&] { return bothDecided(); }));
   EXPECT_TRUE(blue->match()->won());
-  EXPECT_EQ(blue->payments, std::vector<int>{100});
-  EXPECT_EQ(green->payments, std::vector<int>{-100}) << "a drop that came back costs nothing more";
+  EXPECT_EQ(blue->payments(), std::vector<int>{100});
+  EXPECT_EQ(green->payments(), std::vector<int>{-100}) << "a drop that came back costs nothing more";
 }
 
 }  // namespace game::online

@@ -31,7 +31,10 @@ struct Welcome {
   static constexpr Op op = Op::Welcome;
   RequestId reqId = 0;
   std::string userId;  // the user id as the service knows it from now on
-  LUDO_WIRE_FIELDS(reqId, userId)
+  // The secret that goes with a user id the rooms service has just issued; empty otherwise.
+  std::string token;
+  LUDO_WIRE_FIELDS(reqId, userId, token)
+  static constexpr std::size_t kRequiredFields = 2;  // an older service sends no token
   bool operator==(const Welcome&) const = default;
 };
 
@@ -160,6 +163,18 @@ struct MatchEvent {
   bool operator==(const MatchEvent&) const = default;
 };
 
+// How a refereed match ended for one of its players, as the service keeps it for a while.
+struct MatchRecord {
+  std::string matchId;     // the room's "MatchId" while it was played
+  std::string room;        // the room's name
+  bool cancelled = false;  // ended without a result: the service shut down, or every member left
+  std::uint8_t seat = 0;   // the player's seat
+  std::uint8_t place = 0;  // 1 for the winner, 2 the next...; 0 when cancelled
+  std::uint8_t seats = 0;  // the seats of the match
+  LUDO_WIRE_FIELDS(matchId, room, cancelled, seat, place, seats)
+  bool operator==(const MatchRecord&) const = default;
+};
+
 struct ObjectInfo {
   std::uint32_t objectId = 0;
   ActorNumber ownerActor = 0;
@@ -178,9 +193,13 @@ struct Hello {
   RequestId reqId = 0;
   std::string appId;
   std::string appVersion;
-  std::string userId;  // empty: the service makes one up
-  std::string nickName;
-  LUDO_WIRE_FIELDS(reqId, appId, appVersion, userId, nickName)
+  std::string userId;    // empty: the service issues one, with its token
+  std::string nickName;  // the name shown to the others, chosen freely
+  std::string token;     // the secret issued with `userId`
+  LUDO_WIRE_FIELDS(reqId, appId, appVersion, userId, nickName, token)
+  // An older client sends no token: it reads as empty, so its Hello gets the clear refusal of a
+  // user id without its token (or, with no user id, an identity of its own).
+  static constexpr std::size_t kRequiredFields = 5;
   bool operator==(const Hello&) const = default;
 };
 
@@ -339,6 +358,34 @@ struct MoveToken {
   bool operator==(const MoveToken&) const = default;
 };
 
+// How the sender's match `matchId` ended: for a player who was away when it did.
+struct AskMatchOutcome {
+  static constexpr Op op = Op::AskMatchOutcome;
+  RequestId reqId = 0;
+  std::string matchId;
+  LUDO_WIRE_FIELDS(reqId, matchId)
+  bool operator==(const AskMatchOutcome&) const = default;
+};
+
+// Waits for strangers to play with: `players` (2 to 4) who put in the same `stake` each. The
+// service pairs those waiting first come, first served, and tells each QuickMatchFound.
+struct QuickMatch {
+  static constexpr Op op = Op::QuickMatch;
+  RequestId reqId = 0;
+  std::uint32_t stake = 0;
+  std::uint8_t players = 0;
+  LUDO_WIRE_FIELDS(reqId, stake, players)
+  bool operator==(const QuickMatch&) const = default;
+};
+
+// Stops waiting for a quick match (acknowledged also when not waiting).
+struct CancelQuickMatch {
+  static constexpr Op op = Op::CancelQuickMatch;
+  RequestId reqId = 0;
+  LUDO_WIRE_FIELDS(reqId)
+  bool operator==(const CancelQuickMatch&) const = default;
+};
+
 // ---- answers and events ------------------------------------------------------
 
 struct JoinedLobby {
@@ -479,6 +526,16 @@ struct RoomElsewhere {
   bool operator==(const RoomElsewhere&) const = default;
 };
 
+// The answer to AskMatchOutcome: nothing when the service knows no end of that match of the
+// sender's (it is still being played, or the service has forgotten it or never held it).
+struct MatchOutcome {
+  static constexpr Op op = Op::MatchOutcome;
+  RequestId reqId = 0;
+  std::optional<MatchRecord> record;
+  LUDO_WIRE_FIELDS(reqId, record)
+  bool operator==(const MatchOutcome&) const = default;
+};
+
 // Every member of a refereed room gets every update, in one order: `seq` counts up from 1.
 struct MatchUpdate {
   static constexpr Op op = Op::MatchUpdate;
@@ -489,15 +546,28 @@ struct MatchUpdate {
   bool operator==(const MatchUpdate&) const = default;
 };
 
-using ClientMessage =
-    std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom, LeaveRoom,
-                 SetRoomProperties, SetRoomFlags, SetNickName, LoadLevel, Instantiate, DestroyObject,
-                 RemoteCall, StreamState, StartMatch, RollDice, MoveToken>;
+// Partners for a quick match were found: every one of `users` (in the order they asked, this
+// client among them) enters the room `room` with JoinOrCreateRoom, holding places for the others.
+struct QuickMatchFound {
+  static constexpr Op op = Op::QuickMatchFound;
+  std::string room;
+  std::uint32_t stake = 0;
+  std::uint8_t players = 0;
+  StringList users;
+  LUDO_WIRE_FIELDS(room, stake, players, users)
+  bool operator==(const QuickMatchFound&) const = default;
+};
 
-using ServerMessage = std::variant<Welcome, Error, Ack, JoinedLobby, LeftLobby, RoomList, JoinedRoom,
-                                   LeftRoom, PlayerEntered, PlayerLeft, MasterSwitched, PropertiesChanged,
-                                   RoomFlagsChanged, NickChanged, LevelLoaded, ObjectCreated, ObjectDestroyed,
-                                   RemoteCallReceived, StreamStateReceived, RoomElsewhere, MatchUpdate>;
+using ClientMessage = std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
+                                   LeaveRoom, SetRoomProperties, SetRoomFlags, SetNickName, LoadLevel,
+                                   Instantiate, DestroyObject, RemoteCall, StreamState, StartMatch, RollDice,
+                                   MoveToken, AskMatchOutcome, QuickMatch, CancelQuickMatch>;
+
+using ServerMessage =
+    std::variant<Welcome, Error, Ack, JoinedLobby, LeftLobby, RoomList, JoinedRoom, LeftRoom, PlayerEntered,
+                 PlayerLeft, MasterSwitched, PropertiesChanged, RoomFlagsChanged, NickChanged, LevelLoaded,
+                 ObjectCreated, ObjectDestroyed, RemoteCallReceived, StreamStateReceived, RoomElsewhere,
+                 MatchUpdate, MatchOutcome, QuickMatchFound>;
 
 }  // namespace rooms
 
@@ -508,8 +578,10 @@ struct Hello {
   RequestId reqId = 0;
   std::string appId;
   std::string appVersion;
-  std::string userId;
-  LUDO_WIRE_FIELDS(reqId, appId, appVersion, userId)
+  std::string userId;  // issued by the rooms service
+  std::string token;   // the secret issued with it
+  LUDO_WIRE_FIELDS(reqId, appId, appVersion, userId, token)
+  static constexpr std::size_t kRequiredFields = 4;  // as the rooms service's Hello
   bool operator==(const Hello&) const = default;
 };
 

@@ -31,6 +31,9 @@ enum class Op : std::uint8_t {
   StartMatch = 24,
   RollDice = 25,
   MoveToken = 26,
+  AskMatchOutcome = 27,
+  QuickMatch = 28,
+  CancelQuickMatch = 29,
 
   // Requests to the chat service.
   Subscribe = 40,
@@ -61,6 +64,8 @@ enum class Op : std::uint8_t {
   StreamStateReceived = 125,
   RoomElsewhere = 126,
   MatchUpdate = 127,
+  MatchOutcome = 128,
+  QuickMatchFound = 129,
 
   // Answers and events of the chat service.
   Subscribed = 140,
@@ -94,8 +99,9 @@ enum class ErrorCode : std::uint16_t {
   BadObjectId = 20,
   UnsupportedLobbyType = 21,
   NotSubscribed = 22,
-  ServerBusy = 23,    // the service's connection or room limit is reached
-  MatchRefused = 24,  // a match request the referee does not allow now, or match traffic it alone sends
+  ServerBusy = 23,     // the service's connection or room limit is reached
+  MatchRefused = 24,   // a match request the referee does not allow now, or match traffic it alone sends
+  BadCredential = 25,  // a user id without its token, or with a wrong one
 };
 
 // Where a remote call runs. All runs on the sender at once and on every other

@@ -37,7 +37,8 @@ class ChatClient {
   // The listener must outlive the client or be replaced first.
   void setListener(ChatListener* listener);
 
-  bool connect(const std::string& userId);
+  // As the user id and token the rooms service issued: the service stamps every message with it.
+  bool connect(const std::string& userId, const std::string& token);
   void disconnect();
   void service();
 

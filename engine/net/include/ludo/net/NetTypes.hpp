@@ -39,7 +39,8 @@ enum class DisconnectCause {
   ServerClosed,      // the service closed the connection (see closeReason())
   Timeout,           // the service stopped answering
   NetworkError,      // the connection broke
-  HelloRefused,      // the service turned down the application id, version or user id
+  HelloRefused,      // the service turned down the application id, version or credential
+  ServerShutdown,    // the service is going away (close code 1001): whatever it held is gone
 };
 
 const char* describe(DisconnectCause cause);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ class RoomsListener {
   // The refereed match of the room: what happened and the whole match after it, in the
   // service's order (`update.seq` counts up from 1).
   virtual void onMatchUpdate(const wire::rooms::MatchUpdate& update) {}
+  // The answer to askMatchOutcome(): how the match ended for this user, or nothing when the
+  // service knows no end of it (still under way, forgotten, or a service that never held it).
+  virtual void onMatchOutcome(const std::string& matchId,
+                              const std::optional<wire::rooms::MatchRecord>& record) {}
+  // Partners for the quick match asked for were found: enter `found.room` to play them.
+  virtual void onQuickMatchFound(const wire::rooms::QuickMatchFound& found) {}
 };
 
 enum class ClientState {
@@ -95,9 +102,10 @@ class RoomsClient {
   // When on, the master's level loads are followed (see onLevelLoad).
   void setAutomaticallySyncScene(bool on);
 
-  // Connects as `userId` (empty: the service makes one up; see userId()).
-  // Requests return false when they cannot be sent in the current state.
-  bool connect(const std::string& userId = {});
+  // Connects as `userId` with the `token` the service issued with it; with no user id the
+  // service issues a new one (see userId() and token() once connected). Requests return false
+  // when they cannot be sent in the current state.
+  bool connect(const std::string& userId = {}, const std::string& token = {});
   void disconnect();
 
   bool joinLobby(const std::string& name, LobbyType type = LobbyType::Default);
@@ -135,6 +143,14 @@ class RoomsClient {
   bool rollDice(int face = 0);
   // The turn holder moves its token `token` (0..3) with the roll on the board.
   bool moveToken(int token);
+  // How this user's match `matchId` ended (a match it was away from): onMatchOutcome.
+  bool askMatchOutcome(const std::string& matchId);
+
+  // Out of a room: waits for `players` strangers' worth of a match at `stake` each
+  // (onQuickMatchFound when they are found; a refusal goes to onServerError).
+  bool quickMatch(int stake, int players);
+  // Stops waiting for a quick match.
+  bool cancelQuickMatch();
 
   // Creates an object owned by this client; its copies appear on the
   // other members. Empty when not in a room.
@@ -154,11 +170,15 @@ class RoomsClient {
   bool isMasterClient() const;
   ActorNumber localActor() const;
   const std::string& userId() const;
+  // The secret that goes with userId(): the one given to connect(), or the one the service issued.
+  const std::string& token() const;
   const std::string& lobbyName() const;
   // The lobby's rooms, kept up to date from the updates.
   const std::vector<RoomInfo>& roomList() const;
   // Why the service last closed the connection, if it said.
   const std::string& closeReason() const;
+  // The code of the service's refusal of the last Hello (HelloRefused), e.g. BadCredential.
+  ErrorCode helloRefusal() const;
 
   struct Impl;
 
