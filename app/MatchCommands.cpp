@@ -22,7 +22,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kUsage = "match status | roll FACE | await KEY=VALUE... [SECONDS]";
+constexpr const char* kMatchUsage = "match status | roll FACE | await KEY=VALUE... [SECONDS]";
 constexpr const char* kControllerObject = "OnlineMatch";
 
 OnlineMatchController* controllerOf(const engine::World& world) {
@@ -97,8 +97,8 @@ json status(const engine::World& world) {
 }  // namespace
 
 void addMatchCommands(engine::headless::Console& console) {
-  console.addCommand("match", kUsage, [&console](const engine::headless::Console::Args& a) -> json {
-    if (a.empty()) throw CommandError(std::string("usage: ") + kUsage);
+  console.addCommand("match", kMatchUsage, [&console](const engine::headless::Console::Args& a) -> json {
+    if (a.empty()) throw CommandError(std::string("usage: ") + kMatchUsage);
     engine::World& world = console.world();
     const std::string& what = a[0];
     if (what == "status") return status(world);
@@ -133,7 +133,7 @@ void addMatchCommands(engine::headless::Console& console) {
       }
       return status(world);
     }
-    throw CommandError(std::string("usage: ") + kUsage);
+    throw CommandError(std::string("usage: ") + kMatchUsage);
   });
 }
 

@@ -20,7 +20,6 @@ namespace game {
 using namespace ludo;
 
 namespace {
-constexpr float kArrived = 9.9999994e-11f;
 constexpr float kYardStep = 0.06f;  // per call of the walks out of and back to the yard
 constexpr double kYardPeriod = 0.01;
 
@@ -91,7 +90,7 @@ void Token::leaveYardStep() {
   }
   target = gm->squarePosition(square);
   transform().setPosition(engine::moveTowards(transform().position(), target, kYardStep));
-  if ((transform().position() - target).sqrMagnitude() < kArrived) {
+  if ((transform().position() - target).sqrMagnitude() < kTokenArrivedSq) {
     cancelInvoke(calls::leaveYardStep);
     outOfYard = true;
     SafeSquare::tokenStopped(world(), gameObject());  // its start square may hold others
@@ -116,7 +115,7 @@ void Token::goBackStep() {
   }
   target = gm->squarePosition(square);
   transform().setPosition(engine::moveTowards(transform().position(), target, kYardStep));
-  if ((transform().position() - target).sqrMagnitude() >= kArrived) return;
+  if ((transform().position() - target).sqrMagnitude() >= kTokenArrivedSq) return;
   if (square == entrySquare) {
     transform().setLocalPosition(yardSpot);  // back on its yard spot
     cancelInvoke(calls::goBackStep);

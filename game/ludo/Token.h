@@ -18,6 +18,9 @@ class TriggerArea;
 
 namespace game {
 
+/// A token this close to its target (squared distance) has arrived there.
+inline constexpr float kTokenArrivedSq = 9.9999994e-11f;
+
 class Token : public engine::Behaviour {
   ENGINE_COMPONENT(Token)
   ENGINE_METHODS(Token, {calls::leaveYardStep, &Token::leaveYardStep},

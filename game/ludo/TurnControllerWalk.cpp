@@ -22,11 +22,6 @@ namespace game {
 using namespace ludo;
 namespace rules = ::ludo::rules;
 
-namespace {
-// Arrival, as the walk measures it.
-constexpr float kArrived = 9.9999994e-11f;
-}  // namespace
-
 void TurnController::move(engine::GameObject& token) {
   MatchProgress::walkingToken = engine::Ref<engine::GameObject>(token);
   m_walked = 0;
@@ -51,7 +46,7 @@ void TurnController::walkStep() {
   target = squarePosition(c->square);
   engine::Transform& t = token->transform();
   t.setPosition(engine::moveTowards(t.position(), target, stepDistance));
-  if ((t.position() - target).sqrMagnitude() >= kArrived) return;
+  if ((t.position() - target).sqrMagnitude() >= kTokenArrivedSq) return;
 
   if (rules::inHomeColumn(c->seat, c->square)) c->homeStepsLeft -= 1;
   cancelInvoke(calls::walkStep);

@@ -51,9 +51,7 @@ using namespace ui;
 // In the canvas's reference units (1080x1920, portrait; see docs/architecture.md),
 // centre at the origin, y up, laid out by eye on the 540x960 window.
 
-constexpr engine::Vec2 kReferenceScreen = {1080, 1920};
-constexpr int kBoardCanvasOrder = 1;    // over the board's world pictures
-constexpr int kResultCanvasOrder = 10;  // over every other canvas of the match
+constexpr int kBoardCanvasOrder = 1;  // over the board's world pictures
 
 // the board notice, above the board's middle
 constexpr engine::Vec2 kNoticeAt = {0, 420};
@@ -89,7 +87,6 @@ constexpr float kFixedRollSpacing = 95;
 constexpr float kFixedRollFirstX = -2.5f * kFixedRollSpacing;
 
 // the result panel: the winner's line larger, the places 120 apart below it
-constexpr float kWinnerFontSize = 80;
 constexpr float kPlaceFontSize = 50;
 constexpr float kFirstPlaceY = 400;
 constexpr float kPlaceSpacing = 120;

@@ -94,6 +94,12 @@ engine::SpriteRenderer& addSprite(engine::GameObject& obj, std::string name, eng
 namespace ui {
 /// Text on the cream panels: dark ink, as the menu's.
 inline constexpr engine::Color kInkOnCream{0.30f, 0.17f, 0.07f, 1};
+/// The canvases' reference screen (portrait), centre at the origin, y up.
+inline constexpr engine::Vec2 kReferenceScreen = {1080, 1920};
+/// The result panel's canvas lies over every other canvas of the match.
+inline constexpr int kResultCanvasOrder = 10;
+/// The winner's line on a result panel.
+inline constexpr float kWinnerFontSize = 80;
 engine::GameObject& uiObject(engine::World& world, const std::string& name, engine::GameObject& parent,
                              engine::Vec2 at, engine::Vec2 size);
 engine::Image& image(engine::GameObject& obj, std::string sprite, bool catches = true);

@@ -70,14 +70,11 @@ constexpr engine::Vec2 kBubbleSize = {180, 169};
 constexpr float kBubbleRise = 120;     // a bubble shows just above its button or place
 constexpr size_t kMessageLimit = 120;  // characters a message may have
 constexpr int kChatCanvasOrder = 5;
-constexpr int kResultCanvasOrder = 10;
-constexpr float kWinnerFontSize = 80;
-constexpr engine::Vec2 kBadgeSize = {260, 300};
+constexpr engine::Vec2 kResultBadgeSize = {260, 300};
 constexpr engine::Vec2 kOwnBadgeAt = {-250, 0};
 constexpr engine::Vec2 kOtherBadgeAt = {250, 0};
 constexpr engine::Vec2 kHomeAt = {0, -500};
 constexpr engine::Vec2 kHomeSize = {420, 140};
-constexpr engine::Vec2 kReferenceScreen = {1080, 1920};
 constexpr float kWinnerY = 400;
 constexpr float kBadgeLabelY = -200;
 constexpr float kOutcomeY = 250;  // under the winner's name: "You win!" and why
@@ -345,10 +342,10 @@ void buildOnlineMatch(engine::World& world, const BoardParts& board) {
   auto& places = text(world, result, "Places", "", kPlacesFontSize, kPlacesAt, kPlacesBox);
   places.align = engine::Text::Align::Left;
   match.placesText = Ref<engine::Text>(places);
-  auto& own = uiObject(world, "You", result, kOwnBadgeAt, kBadgeSize);
+  auto& own = uiObject(world, "You", result, kOwnBadgeAt, kResultBadgeSize);
   match.ownBadge = Ref<engine::Image>(image(own, ""));
   localised(text(world, own, "Label", "YOU", kIdFontSize, {0, kBadgeLabelY}, kIdBox), "online.you");
-  auto& other = uiObject(world, "Other", result, kOtherBadgeAt, kBadgeSize);
+  auto& other = uiObject(world, "Other", result, kOtherBadgeAt, kResultBadgeSize);
   match.otherBadge = Ref<engine::Image>(image(other, ""));
   text(world, other, "Label", session ? session->otherUserId() : std::string(), kIdFontSize,
        {0, kBadgeLabelY}, kIdBox);

@@ -75,7 +75,7 @@ engine::SpriteRenderer& sprite(GameObject& obj, std::string name, Vec2 size, int
   return sr;
 }
 
-void buildCamera(World& world) {
+void buildSnakeLadderCamera(World& world) {
   auto& cam = world.createObject("Main Camera");
   cam.setTag(tags::mainCamera);
   cam.transform().setLocalPosition({0, 0, -10});
@@ -123,7 +123,7 @@ GameObject& buildToken(World& world, const char* name, const char* picture, Vec3
   return token;
 }
 
-engine::AnimationClip rollClip() {
+engine::AnimationClip snakeLadderRollClip() {
   engine::AnimationClip clip;
   clip.length = kRollFrame * kRollFrames;
   engine::AnimationTrack frames;
@@ -151,7 +151,7 @@ SnakeLadderDice& buildDice(World& world, const char* name, const char* back, Vec
   auto& rolling = world.createObject("Dice", &obj);
   rolling.transform().setLocalPosition({0, 0, -0.1f});
   sprite(rolling, std::string(kDiceSkin) + "roll1", {0.75f, 0.75f}, 3);
-  rolling.addComponent<engine::Animator>().addState(SnakeLadderDiceRoll::kRollState, rollClip());
+  rolling.addComponent<engine::Animator>().addState(SnakeLadderDiceRoll::kRollState, snakeLadderRollClip());
   rolling.addComponent<SnakeLadderDiceRoll>().dice = engine::Ref<SnakeLadderDice>(dice);
   rolling.setActive(false);
 
@@ -203,7 +203,7 @@ engine::Text& label(World& world, GameObject& parent, std::string name, std::str
 }
 
 // A label that follows the language: its text is the string table's for `key`.
-engine::Text& localised(engine::Text& label, std::string key) {
+engine::Text& localisedLabel(engine::Text& label, std::string key) {
   label.gameObject().addComponent<LocalizedText>().key = std::move(key);
   return label;
 }
@@ -244,14 +244,14 @@ void buildLives(World& world, GameObject& canvas, SnakeLadderBoard& objects, Sna
   image(panel, "ui/panel_small");
   auto& header = uiObject(world, "Header", panel, {0, 290}, {760, 170});
   image(header, "ui/panel_header");
-  localised(label(world, header, "Title", "EXTRA LIFE", {620, 112}, 64), "sl.life.title");
-  auto& body = localised(label(world, panel, "Message", "A life keeps you off a snake.", {800, 200}, 48),
-                         "sl.life.text");
+  localisedLabel(label(world, header, "Title", "EXTRA LIFE", {620, 112}, 64), "sl.life.title");
+  auto& body = localisedLabel(label(world, panel, "Message", "A life keeps you off a snake.", {800, 200}, 48),
+                              "sl.life.text");
   body.gameObject().transform().setLocalPosition({0, 60, 0});
   body.color = kInkOnCream;
   auto& watch = button(world, panel, "WatchButton", "ui/button_primary", {0, -170}, {460, 160},
                        callOn(manager, "OnclickWatchAdd"));
-  localised(label(world, watch, "Label", "WATCH", {400, 130}, 56), "sl.life.watch");
+  localisedLabel(label(world, watch, "Label", "WATCH", {400, 130}, 56), "sl.life.watch");
   // the player may want no life at all
   engine::Ref<GameObject> root(panelRoot);
   button(world, panel, "CloseButton", "ui/close", {400, 280}, {150, 160}, [root] {
@@ -268,7 +268,7 @@ void buildHouseAdvert(World& world, GameObject& canvas, SnakeLadderBoard& object
   auto& panel = uiObject(world, "Panel", root, {0, 0}, {960, 1300});
   image(panel, "ui/panel");
   auto& featured =
-      localised(label(world, panel, "Featured", "FROM OUR STUDIO", {860, 60}, 40), "ad.featured");
+      localisedLabel(label(world, panel, "Featured", "FROM OUR STUDIO", {860, 60}, 40), "ad.featured");
   featured.gameObject().transform().setLocalPosition({0, 540, 0});
   featured.color = kInkOnCream;
   auto& advert = root.addComponent<GameAdvert>();
@@ -289,7 +289,7 @@ void buildHouseAdvert(World& world, GameObject& canvas, SnakeLadderBoard& object
   auto& play = button(world, panel, "PlayNow", "ui/button_primary", {0, -400}, {520, 170}, [owner] {
     if (GameAdvert* a = owner.get()) a->openAdvertLink();
   });
-  localised(label(world, play, "Label", "PLAY NOW", {460, 130}, 56), "ad.play");
+  localisedLabel(label(world, play, "Label", "PLAY NOW", {460, 130}, 56), "ad.play");
   engine::Ref<GameObject> self(root);
   auto& close = button(world, panel, "Close", "ui/close", {420, 590}, {130, 140}, [self] {
     if (GameObject* o = self.get()) o->setActive(false);
@@ -318,10 +318,10 @@ void buildWinPanel(World& world, GameObject& canvas, SnakeLadderBoard& objects, 
   root.addComponent<SnakeLadderWinPanel>().label = engine::Ref<engine::Text>(title);
   auto& again = button(world, panel, "NewGame", "ui/button_primary", {-220, -150}, {400, 140},
                        callOn(manager, "OnClickNewGame"));
-  localised(label(world, again, "Label", "NEW GAME", {360, 120}, 48), "sl.newgame");
+  localisedLabel(label(world, again, "Label", "NEW GAME", {360, 120}, 48), "sl.newgame");
   auto& exit =
       button(world, panel, "Exit", "ui/button_danger", {220, -150}, {400, 140}, callOn(manager, "OnAppExit"));
-  localised(label(world, exit, "Label", "EXIT", {360, 120}, 48), "sl.exit");
+  localisedLabel(label(world, exit, "Label", "EXIT", {360, 120}, 48), "sl.exit");
   root.setActive(false);
   objects.winPanel = engine::Ref<GameObject>(root);
 }
@@ -331,17 +331,18 @@ void buildLeavePanel(World& world, GameObject& canvas, SnakeLadderBoard& objects
   auto& root = modalShade(world, canvas, "LeavePanel");
   auto& panel = uiObject(world, "Panel", root, {0, 0}, {900, 620});
   image(panel, "ui/panel_small");
-  auto& title = localised(label(world, panel, "Title", "Leave the game?", {820, 200}, 64), "sl.leave.title");
+  auto& title =
+      localisedLabel(label(world, panel, "Title", "Leave the game?", {820, 200}, 64), "sl.leave.title");
   title.gameObject().transform().setLocalPosition({0, 130, 0});
   title.color = kInkOnCream;
   auto& yes =
       button(world, panel, "Yes", "ui/button_danger", {-220, -150}, {400, 140}, callOn(manager, "OnAppExit"));
-  localised(label(world, yes, "Label", "LEAVE", {360, 120}, 48), "sl.leave.yes");
+  localisedLabel(label(world, yes, "Label", "LEAVE", {360, 120}, 48), "sl.leave.yes");
   engine::Ref<GameObject> self(root);
   auto& no = button(world, panel, "No", "ui/button_secondary", {220, -150}, {400, 140}, [self] {
     if (GameObject* o = self.get()) o->setActive(false);
   });
-  localised(label(world, no, "Label", "STAY", {360, 120}, 48), "sl.leave.no");
+  localisedLabel(label(world, no, "Label", "STAY", {360, 120}, 48), "sl.leave.no");
   root.setActive(false);
   objects.leavePanel = self;
   auto& leave = button(world, canvas, "LeaveButton", "ui/back", {-300, -120}, {150, 150}, [self] {
@@ -367,7 +368,7 @@ void buildSoundButton(World& world, GameObject& canvas, SnakeLadderSound& sound)
 }  // namespace
 
 void buildSnakeLadderScene(World& world) {
-  buildCamera(world);
+  buildSnakeLadderCamera(world);
   auto& objectsObj = world.createObject("Objects");
   auto& objects = objectsObj.addComponent<SnakeLadderBoard>();
   for (int pips = 1; pips <= 6; ++pips)
@@ -386,7 +387,8 @@ void buildSnakeLadderScene(World& world) {
 
   auto& canvas = world.createObject("Canvas");
   canvas.addComponent<engine::Canvas>();
-  auto& title = localised(label(world, canvas, "Text3D", "SNAKE AND LADDER", {700, 120}, 60), "sl.title");
+  auto& title =
+      localisedLabel(label(world, canvas, "Text3D", "SNAKE AND LADDER", {700, 120}, 60), "sl.title");
   title.gameObject().transform().setAnchor({0.5f, 1});
   title.gameObject().transform().setLocalPosition({0, -260, 0});
   buildLives(world, canvas, objects, manager);

@@ -3,15 +3,16 @@
 // and the centre.
 #include <gtest/gtest.h>
 
+#include "Seats.h"
+
 #include "ludo/rules/Board.hpp"
 #include "ludo/rules/DiceDraw.hpp"
 #include "ludo/rules/Sixes.hpp"
 
 using namespace ludo::rules;
+using namespace rules_test;
 
 namespace {
-constexpr int kBlue = 1, kYellow = 2, kGreen = 3, kRed = 4;
-TokenState onTrack(int square) { return {square, kOutsideColumn, true}; }
 TokenState inColumn(int square, int left) { return {square, left, true}; }
 }  // namespace
 

@@ -3,14 +3,15 @@
 // whole seeded match replayed.
 #include <gtest/gtest.h>
 
+#include "Seats.h"
+
 #include "ludo/rules/DiceDraw.hpp"
 #include "ludo/rules/Match.hpp"
 
 using namespace ludo::rules;
+using namespace rules_test;
 
 namespace {
-constexpr int kBlue = 1, kYellow = 2, kGreen = 3, kRed = 4;
-TokenState onTrack(int square) { return {square, kOutsideColumn, true}; }
 TokenState atCentre(int seat) {
   TokenState t = leftYard(seat);
   Walk w;

@@ -25,16 +25,26 @@ const ludoExe = desktopBuild && join(desktopBuild, "app/ludo");
 const results = [];
 // LUDO_WEB_ONLY=REGEX runs only the cases whose names match (while working on one)
 const only = process.env.LUDO_WEB_ONLY ? new RegExp(process.env.LUDO_WEB_ONLY) : null;
+// A case that runs past its time fails with what the page said last, so one stuck case cannot
+// hold the whole run (LUDO_WEB_CASE_SECONDS, 180 by default).
+const caseSeconds = Number(process.env.LUDO_WEB_CASE_SECONDS || 180);
 async function check(name, body) {
   if (only && !only.test(name)) return;
   const t0 = Date.now();
+  let timer;
   try {
-    await body();
+    const late = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`not done in ${caseSeconds} s`)), caseSeconds * 1000);
+    });
+    await Promise.race([body(), late]);
     results.push(true);
     console.log(`ok   ${name} (${Date.now() - t0} ms)`);
   } catch (e) {
     results.push(false);
-    console.log(`FAIL ${name}: ${e.message}`);
+    const said = page && page.logs ? page.logs.slice(-10).join("\n       ") : "";
+    console.log(`FAIL ${name} (after ${Date.now() - t0} ms): ${e.message}${said ? "\n     the page said last:\n       " + said : ""}`);
+  } finally {
+    clearTimeout(timer);
   }
 }
 function expect(cond, message) { if (!cond) throw new Error(message); }
@@ -65,7 +75,8 @@ function colourShares(shot) {
 
 const site = await serveFolder(webBuild);
 const gameUrl = site.url + "app/";
-const browser = await launchBrowser({ width: 390, height: 844 });
+// the browser ends itself only well after every case has had its time
+const browser = await launchBrowser({ width: 390, height: 844, lifetimeMs: 40 * 60 * 1000 });
 let page = browser.session;
 const started = () => page.waitFor("window.ludo && window.ludo.ready && window.ludo.firstFrameMs", 60000,
                                    "the game's first frame");

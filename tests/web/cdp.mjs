@@ -130,6 +130,11 @@ export class Session {
   }
   constructor(ws) {
     this.ws = ws; this.next = 1; this.waiting = new Map(); this.logs = []; this.listeners = [];
+    // the browser gone (ended, crashed, killed) answers nothing more: every call still waiting fails
+    ws.on("close", () => {
+      for (const { reject } of this.waiting.values()) reject(new Error("the browser's DevTools connection closed"));
+      this.waiting.clear();
+    });
     ws.on("message", (data) => {
       const msg = JSON.parse(data);
       if (msg.id && this.waiting.has(msg.id)) {
@@ -145,10 +150,20 @@ export class Session {
       for (const l of this.listeners) l(msg);
     });
   }
-  send(method, params = {}) {
+  /// A call fails after `timeoutMs` without an answer, so a page that stopped answering cannot
+  /// hold the run.
+  send(method, params = {}, timeoutMs = 60000) {
     const id = this.next++;
+    if (this.ws.readyState !== WebSocket.OPEN) return Promise.reject(new Error(`${method}: the browser's DevTools connection is closed`));
     this.ws.send(JSON.stringify({ id, method, params }));
-    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.waiting.delete(id);
+        reject(new Error(`${method}: no answer from the browser in ${timeoutMs / 1000} s`));
+      }, timeoutMs);
+      const done = (f) => (v) => { clearTimeout(timer); f(v); };
+      this.waiting.set(id, { resolve: done(resolve), reject: done(reject) });
+    });
   }
   /// The value of a JavaScript expression in the page (awaited when it is a promise).
   async evaluate(expression) {

@@ -6,9 +6,8 @@
 namespace engine::sdl {
 namespace {
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 SDL_Color sdlColor(const Color& c, float alpha = 1) {
-  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
+  return {colourByte(c.r), colourByte(c.g), colourByte(c.b), colourByte(c.a * alpha)};
 }
 
 SDL_FPoint minus(SDL_FPoint a, SDL_FPoint b) { return {a.x - b.x, a.y - b.y}; }

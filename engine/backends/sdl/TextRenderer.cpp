@@ -32,8 +32,6 @@ std::vector<std::string> splitOn(const std::string& text, char sep) {
   }
 }
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
-
 }  // namespace
 
 FontFiles findFonts(const std::filesystem::path& assetsDir) {
@@ -258,14 +256,14 @@ void TextRenderer::draw(const draw::TextBox& box, float sx, float sy) {
   if (box.background) {
     const Color& c = *box.background;
     fillRoundedRect(m_renderer, p.background(box.align), p.pixelSize * 0.6f,
-                    SDL_Color{channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
+                    SDL_Color{colourByte(c.r), colourByte(c.g), colourByte(c.b), colourByte(c.a)});
   }
   bool turned = std::abs(box.angle) > 0.01f;
   float rad = box.angle * kPi / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
   for (auto& run : p.layout->runs) {
-    SDL_SetTextureColorMod(run.texture.get(), channel(box.color.r), channel(box.color.g),
-                           channel(box.color.b));
-    SDL_SetTextureAlphaMod(run.texture.get(), channel(box.color.a));
+    SDL_SetTextureColorMod(run.texture.get(), colourByte(box.color.r), colourByte(box.color.g),
+                           colourByte(box.color.b));
+    SDL_SetTextureAlphaMod(run.texture.get(), colourByte(box.color.a));
     float x = p.lineLeft(run.line, box.align) + run.x, y = p.top + run.y;
     float w = static_cast<float>(run.w), h = static_cast<float>(run.h);
     if (!turned) {
