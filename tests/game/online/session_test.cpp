@@ -445,7 +445,10 @@ TEST_F(OnlineSessionTest, OneLeavingAWaitingRoomOfThreeMovesTheLaterOnesUp) {
   ASSERT_TRUE(runUntil([&] { return ann.session.mayStartMatch(); })) << "a full room of three starts";
   EXPECT_EQ(cid.session.seat(), OnlineSeat::Yellow);
   bob.session.leaveRoom();
-  ASSERT_TRUE(runUntil([&] { return cid.session.seat() == OnlineSeat::Green; })) << "the third is second now";
+  // each device hears of the leave in its own time
+  ASSERT_TRUE(runUntil([&] {
+    return cid.session.seat() == OnlineSeat::Green && ann.lastMessage() == text::playerLeftRoom("bob");
+  })) << "the third is second now";
   EXPECT_EQ(ann.session.seat(), OnlineSeat::Blue);
   EXPECT_EQ(cid.lastMessage(), text::playerLeftRoom("bob"));
   EXPECT_FALSE(ann.session.mayStartMatch());
