@@ -95,7 +95,8 @@ for n in 1 2 3; do
 done
 servers="127.0.0.1:${rooms_ports[0]},127.0.0.1:${rooms_ports[1]},127.0.0.1:${rooms_ports[2]}"
 echo "cluster: Redis on 127.0.0.1:$redis_port"
-echo "cluster: point games at the nodes (the next is tried when one does not answer):"
+echo "cluster: point games at the nodes (the next is tried when one does not answer; the game is"
+echo "cluster: built by: cmake --build --preset release --target ludo):"
 echo "cluster:   ./build/release/app/ludo --server $servers"
 echo "cluster: Ctrl-C stops everything."
 wait
