@@ -12,8 +12,10 @@ std::string_view trimmed(std::string_view text) {
 }
 }  // namespace
 
-std::optional<std::vector<ServerAddress>> resolveServerList(std::string_view serverFlag, std::string_view chatPortFlag,
-                                                            const char* serverVariable, const char* chatPortVariable,
+std::optional<std::vector<ServerAddress>> resolveServerList(std::string_view serverFlag,
+                                                            std::string_view chatPortFlag,
+                                                            const char* serverVariable,
+                                                            const char* chatPortVariable,
                                                             std::string& error) {
   std::vector<ServerAddress> servers;
   std::string_view server = !serverFlag.empty() ? serverFlag : (serverVariable ? serverVariable : "");

@@ -15,9 +15,9 @@ namespace app {
 /// service on PORT + 1, unless a chat port is given: then every node's chat is on that port.
 /// Nothing, with a message naming the setting in `error`, when a part is not an address.
 std::optional<std::vector<game::online::ServerAddress>> resolveServerList(std::string_view serverFlag,
-                                                                         std::string_view chatPortFlag,
-                                                                         const char* serverVariable,
-                                                                         const char* chatPortVariable,
-                                                                         std::string& error);
+                                                                          std::string_view chatPortFlag,
+                                                                          const char* serverVariable,
+                                                                          const char* chatPortVariable,
+                                                                          std::string& error);
 
 }  // namespace app

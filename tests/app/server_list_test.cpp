@@ -44,9 +44,10 @@ TEST(ServerList, RefusesAListWithABadPartNamingTheSetting) {
     const char* variable;
     const char* named;
   };
-  for (const Case& c : {Case{"a:7000,", "", nullptr, "--server"}, Case{",a:7000", "", nullptr, "--server"},
-                        Case{"a:7000,,b", "", nullptr, "--server"}, Case{"a:7000,b:x", "", nullptr, "\"b:x\""},
-                        Case{"", "", "nope:x", "LUDO_SERVER"}, Case{"", "0", nullptr, "--chat-port"}}) {
+  for (const Case& c :
+       {Case{"a:7000,", "", nullptr, "--server"}, Case{",a:7000", "", nullptr, "--server"},
+        Case{"a:7000,,b", "", nullptr, "--server"}, Case{"a:7000,b:x", "", nullptr, "\"b:x\""},
+        Case{"", "", "nope:x", "LUDO_SERVER"}, Case{"", "0", nullptr, "--chat-port"}}) {
     std::string error;
     EXPECT_FALSE(resolveServerList(c.flag, c.chatFlag, c.variable, nullptr, error)) << c.flag;
     EXPECT_NE(error.find(c.named), std::string::npos) << c.flag << ": " << error;
