@@ -21,6 +21,7 @@
 #include "app/ConsoleLoop.h"
 #include "app/GameCommands.h"
 #include "app/OnlineCommands.h"
+#include "app/ServerList.h"
 #include "engine/backends/headless/Console.h"
 #include "engine/core/World.h"
 #include "engine/platform/DesktopPlatform.h"
@@ -28,7 +29,6 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/online/OnlineSession.h"
-#include "game/online/ServerAddress.h"
 #include "game/scenes/Scenes.h"
 
 #ifdef LUDO_HAVE_SDL
@@ -105,8 +105,9 @@ int main(int argc, char** argv) {
                  "console commands run before the window opens (set a match up, then look at it)")
       ->check(CLI::ExistingFile);
   cli.add_option("--server", server,
-                 "the rooms service for online play, HOST or HOST:PORT; the chat service is on PORT + 1 "
-                 "(default 127.0.0.1:7440; environment LUDO_SERVER)");
+                 "the rooms service for online play, HOST or HOST:PORT, or several nodes of one realm "
+                 "A,B,C tried in turn when one does not answer; the chat service is on the reached "
+                 "node's PORT + 1 (default 127.0.0.1:7440; environment LUDO_SERVER)");
   cli.add_option("--chat-port", chatPort,
                  "the chat service's port, when not PORT + 1 (environment LUDO_CHAT_PORT)");
   cli.add_option("--online-grace", graceSeconds,
@@ -120,10 +121,9 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
   seedGiven = seedOpt->count() > 0;
   std::string serverError;
-  auto serverAddress =
-      game::online::resolveServerAddress(server, chatPort, std::getenv(game::online::kServerVariable),
-                                         std::getenv(game::online::kChatPortVariable), serverError);
-  if (!serverAddress) {
+  auto servers = app::resolveServerList(server, chatPort, std::getenv(game::online::kServerVariable),
+                                        std::getenv(game::online::kChatPortVariable), serverError);
+  if (!servers) {
     std::cerr << "ludo: " << serverError << "\n";
     return 2;
   }
@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::audio::OpenAlBackend> audio;
 #endif
   // declared before the world, which holds the object that services it
-  game::online::OnlineSession online(game::online::OnlineSession::Settings{*serverAddress, graceSeconds});
+  game::online::OnlineSession::Settings onlineSettings{servers->front(), graceSeconds};
+  onlineSettings.moreServers.assign(servers->begin() + 1, servers->end());
+  game::online::OnlineSession online(std::move(onlineSettings));
   engine::World world;
   world.setLogger([](const std::string& line) { spdlog::debug("{}", line); });
   // every install draws its own numbers (room codes, guest names, dice); --seed repeats a run

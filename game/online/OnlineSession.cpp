@@ -82,6 +82,20 @@ net::ClientSettings clientSettings(const ServerAddress& server, std::uint16_t po
   return settings;
 }
 
+net::ClientSettings roomsSettings(const OnlineSession::Settings& online) {
+  net::ClientSettings settings = clientSettings(online.server, online.server.roomsPort);
+  for (const ServerAddress& more : online.moreServers)
+    settings.fallbacks.push_back({more.host, more.roomsPort});
+  return settings;
+}
+
+// "A (chat port N)", or "A (chat port N) or B (chat port M)" when there are several.
+std::string describeServers(const OnlineSession::Settings& online) {
+  std::string text = online.server.describe();
+  for (const ServerAddress& more : online.moreServers) text += " or " + more.describe();
+  return text;
+}
+
 }  // namespace
 
 const char* phaseName(SessionPhase phase) {
@@ -131,8 +145,7 @@ void OnlineSession::forEachSessionListener(Fn&& fn) {
 
 OnlineSession::OnlineSession(Settings settings)
     : m_settings(std::move(settings)),
-      m_rooms(
-          std::make_unique<net::RoomsClient>(clientSettings(m_settings.server, m_settings.server.roomsPort))),
+      m_rooms(std::make_unique<net::RoomsClient>(roomsSettings(m_settings))),
       m_chatRelay(std::make_unique<ChatRelay>(*this)),
       m_chat(std::make_unique<net::ChatClient>(clientSettings(m_settings.server, m_settings.server.chatPort),
                                                m_chatRelay.get())),
@@ -495,7 +508,13 @@ void OnlineSession::onConnectedToMaster() {
   const Credential stored = m_records->credential();
   if (stored.userId != m_userId || stored.token != m_rooms->token())
     m_records->keepCredential({m_userId, m_rooms->token()});
-  if (m_chat->state() == net::ChatState::Disconnected) m_chat->connect(m_userId, m_rooms->token());
+  if (m_chat->state() == net::ChatState::Disconnected) {
+    // chat lives beside the rooms service this connection reached
+    std::size_t at = m_rooms->addressIndex();
+    const ServerAddress& reached = at == 0 ? m_settings.server : m_settings.moreServers.at(at - 1);
+    m_chat->setAddress({reached.host, reached.chatPort});
+    m_chat->connect(m_userId, m_rooms->token());
+  }
   if (m_asking) {
     askHowItEnded();
     return;
@@ -719,9 +738,10 @@ void OnlineSession::onDisconnected(net::DisconnectCause cause) {
   }
   if (was == SessionPhase::Connecting && cause == net::DisconnectCause::ConnectFailed) {
     if (m_reportConnectFailure) {
-      menuMessage(text::unreachable(m_settings.server.describe()));
+      menuMessage(text::unreachable(describeServers(m_settings)));
     } else if (m_world) {
-      m_world->log("online: " + text::unreachable(m_settings.server.describe()));
+      m_world->log("online: " + text::unreachable(describeServers(m_settings)) + ": " +
+                   m_rooms->closeReason());
     }
     return;
   }

@@ -111,6 +111,9 @@ class OnlineSession final : public ::ludo::net::RoomsListener, public RoomsGatew
     double graceSeconds = 20;  // how long the other player may be away before this one wins
     int menuScene = 0;
     int matchScene = 1;
+    // More nodes of the same realm, tried in turn when `server` does not answer; chat goes to
+    // the one the rooms client reached.
+    std::vector<ServerAddress> moreServers{};
   };
 
   explicit OnlineSession(Settings settings);

@@ -73,31 +73,4 @@ std::optional<ServerAddress> parseServerAddress(std::string_view text, std::stri
   return out;
 }
 
-std::optional<ServerAddress> resolveServerAddress(std::string_view serverFlag, std::string_view chatPortFlag,
-                                                  const char* serverVariable, const char* chatPortVariable,
-                                                  std::string& error) {
-  ServerAddress address;
-  std::string_view server = !serverFlag.empty() ? serverFlag : (serverVariable ? serverVariable : "");
-  const char* serverFrom = !serverFlag.empty() ? "--server: " : "LUDO_SERVER: ";
-  if (!server.empty()) {
-    auto parsed = parseServerAddress(server, error);
-    if (!parsed) {
-      error = serverFrom + error;
-      return std::nullopt;
-    }
-    address = *parsed;
-  }
-  std::string_view chat = !chatPortFlag.empty() ? chatPortFlag : (chatPortVariable ? chatPortVariable : "");
-  const char* chatFrom = !chatPortFlag.empty() ? "--chat-port: " : "LUDO_CHAT_PORT: ";
-  if (!chat.empty()) {
-    auto port = parsePort(chat, error);
-    if (!port) {
-      error = chatFrom + error;
-      return std::nullopt;
-    }
-    address.chatPort = *port;
-  }
-  return address;
-}
-
 }  // namespace game::online

@@ -1,7 +1,7 @@
 #pragma once
-// Where the rooms and chat services live: one setting, a flag or an
-// environment variable, defaulting to this machine and the server's own
-// default ports.
+// Where the rooms and chat services live: one node's address, defaulting to
+// this machine and the server's own default ports (app/ServerList reads the
+// game's setting, a list of them).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,11 +32,5 @@ std::optional<ServerAddress> parseServerAddress(std::string_view text, std::stri
 
 /// Reads a port number 1..65535; nothing, with a message in `error`, otherwise.
 std::optional<std::uint16_t> parsePort(std::string_view text, std::string& error);
-
-/// The address from the flag values (empty: not given), else from the environment values
-/// (null or empty: not set), else the default. A chat port given on its own wins over PORT + 1.
-std::optional<ServerAddress> resolveServerAddress(std::string_view serverFlag, std::string_view chatPortFlag,
-                                                  const char* serverVariable, const char* chatPortVariable,
-                                                  std::string& error);
 
 }  // namespace game::online

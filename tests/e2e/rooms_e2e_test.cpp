@@ -1,4 +1,8 @@
 // Real games meeting through the real server by the menu's taps.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "tests/e2e/GameProcess.hpp"
@@ -159,6 +163,63 @@ TEST_F(OnlineGames, ASecondMatchInTheSameGamesStartsClean) {
   }
   EXPECT_EQ(creator->prefInt("coin"), 1100);
   EXPECT_EQ(joiner->prefInt("coin"), 900);
+}
+
+// A free loopback port P with P + 1 free as well (a node whose chat is on PORT + 1), and a
+// port that refuses (taken and let go at once); 0 when none was found.
+std::uint16_t freeLoopbackPort(bool withNext = false) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    int a = ::socket(AF_INET, SOCK_STREAM, 0), b = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    bool ok = ::bind(a, reinterpret_cast<sockaddr*>(&addr), size) == 0 &&
+              ::getsockname(a, reinterpret_cast<sockaddr*>(&addr), &size) == 0;
+    const std::uint16_t port = ntohs(addr.sin_port);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port + 1));
+    if (withNext) ok = ok && port < 65535 && ::bind(b, reinterpret_cast<sockaddr*>(&addr), size) == 0;
+    ::close(a);
+    ::close(b);
+    if (ok) return port;
+  }
+  return 0;
+}
+
+// --server A,B: A is down, so the game gets in through B, and its chat goes to B's PORT + 1.
+TEST(ServerList, TheGameGetsInThroughTheNextNodeWhenOneIsDownAndChatsBesideIt) {
+  const std::uint16_t rooms = freeLoopbackPort(true), dead = freeLoopbackPort();
+  ASSERT_NE(rooms, 0);
+  ludo::testing::ServerProcess live(
+      {"--rooms-port", std::to_string(rooms), "--chat-port", std::to_string(rooms + 1)});
+  ASSERT_TRUE(live.started());
+  GameProcess g("ann", 11,
+                {"--server", "127.0.0.1:" + std::to_string(dead) + ",127.0.0.1:" + std::to_string(rooms)});
+  g.openMainMenu("ann", 1000);
+  g.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+  g.ok("room await phase=Lobby");
+  g.ok("tap \"" + std::string(kOnlinePanel) + "/Panel/Create\"");
+  g.ok("room await phase=Waiting");
+  json said = g.send("room chat hello");
+  for (int i = 0; i < 50 && !said.value("ok", false); ++i) {
+    g.ok("room run 0.1");
+    said = g.send("room chat hello");
+  }
+  EXPECT_TRUE(said.value("ok", false)) << "no chat beside the node reached: " << said.dump() << "\n"
+                                       << g.log();
+}
+
+TEST(ServerList, NoNodeAnsweringGetsAMessageNamingThemAll) {
+  const std::uint16_t a = freeLoopbackPort(), b = freeLoopbackPort();
+  const std::string first = "127.0.0.1:" + std::to_string(a), second = "127.0.0.1:" + std::to_string(b);
+  GameProcess g("ann", 11, {"--server", first + "," + second});
+  g.openMainMenu("ann", 1000);
+  g.ok("tap Canvas/MainMenu/Modes/OnlineMode");
+  const std::string message = "Cannot reach the game server at " + first + " (chat port " +
+                              std::to_string(a + 1) + ") or " + second + " (chat port " +
+                              std::to_string(b + 1) + ")";
+  g.ok("room await phase=Offline \"notice=" + message + "\"");
+  EXPECT_FALSE(g.active(kOnlinePanel));
 }
 
 }  // namespace

@@ -80,6 +80,11 @@ ChatClient::~ChatClient() = default;
 
 void ChatClient::setListener(ChatListener* listener) { m_impl->listener = listener; }
 
+void ChatClient::setAddress(const ServiceAddress& address) {
+  m_impl->settings.host = address.host;
+  m_impl->settings.port = address.port;
+}
+
 bool ChatClient::connect(const std::string& userId, const std::string& token) {
   Impl& d = *m_impl;
   if (d.state != ChatState::Disconnected || d.transport.isActive()) return false;

@@ -34,6 +34,11 @@ const char* describe(DisconnectCause cause) {
   return "disconnected";
 }
 
+std::string describe(const ServiceAddress& address) {
+  bool v6 = address.host.find(':') != std::string::npos;
+  return (v6 ? "[" + address.host + "]" : address.host) + ":" + std::to_string(address.port);
+}
+
 const Player* Room::player(ActorNumber actor) const {
   auto it =
       std::find_if(m_players.begin(), m_players.end(), [&](const Player& p) { return p.actor == actor; });
@@ -322,7 +327,26 @@ void RoomsClient::Impl::handle(const StreamStateReceived& m) {
   }
 }
 
+void RoomsClient::Impl::openAddress() {
+  settings.host = addresses[address].host;
+  settings.port = addresses[address].port;
+  transport.open(settings);
+}
+
+bool RoomsClient::Impl::tryNextAddress(const TransportClosed& failure) {
+  if (state != ClientState::Connecting || move != Move::None ||
+      failure.cause != DisconnectCause::ConnectFailed)
+    return false;
+  if (!connectFailures.empty()) connectFailures += "; ";
+  connectFailures += describe(addresses[address]) + ": " + failure.reason;
+  address = (address + 1) % addresses.size();  // all tried: back where this connect() began
+  if (++addressesTried >= addresses.size()) return false;
+  openAddress();
+  return true;
+}
+
 void RoomsClient::Impl::handle(const TransportClosed& m) {
+  if (tryNextAddress(m)) return;
   if (move == Move::Closing) {
     // The old node's connection is done with; the owning node's is opened.
     move = Move::Connecting;
@@ -336,6 +360,8 @@ void RoomsClient::Impl::handle(const TransportClosed& m) {
   lobbyName.clear();
   roomList.clear();
   if (!m.reason.empty() && m.cause != DisconnectCause::HelloRefused) closeReason = m.reason;
+  // Every node given was tried: each one's answer, not just the last.
+  if (addresses.size() > 1 && addressesTried == addresses.size()) closeReason = connectFailures;
   DisconnectCause cause = m.cause;
   notify([cause](RoomsListener& l) { l.onDisconnected(cause); });
 }
@@ -434,7 +460,6 @@ void RoomsClient::Impl::handle(const RoomElsewhere& m) {
       notify([&](RoomsListener& l) { l.onJoinRoomFailed(ErrorCode::ServerBusy, why); });
     return;
   }
-  if (!home) home = std::pair{settings.host, settings.port};
   settings.host = host;
   settings.port = static_cast<std::uint16_t>(port);
   // The new node has this client in no lobby; a failure there leaves it on the master side.
@@ -502,10 +527,10 @@ bool RoomsClient::connect(const std::string& userId, const std::string& token) {
   d.requestedUserId = userId;
   d.token = userId.empty() ? std::string() : token;
   d.closeReason.clear();
-  // A new session starts where the game pointed it, not on the node a redirect last chose.
-  if (d.home) std::tie(d.settings.host, d.settings.port) = *d.home;
-  d.home.reset();
-  d.transport.open(d.settings);
+  // A new session starts on a node the game named, not on the one a redirect last chose.
+  d.addressesTried = 0;
+  d.connectFailures.clear();
+  d.openAddress();
   return true;
 }
 
@@ -715,6 +740,8 @@ const std::string& RoomsClient::token() const { return m_impl->token; }
 ErrorCode RoomsClient::helloRefusal() const { return m_impl->helloRefusal; }
 const std::string& RoomsClient::lobbyName() const { return m_impl->lobbyName; }
 const std::vector<RoomInfo>& RoomsClient::roomList() const { return m_impl->roomList; }
+std::size_t RoomsClient::addressIndex() const { return m_impl->address; }
+
 const std::string& RoomsClient::closeReason() const { return m_impl->closeReason; }
 
 }  // namespace ludo::net

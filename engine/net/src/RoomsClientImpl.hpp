@@ -40,7 +40,10 @@ struct RoomsClient::Impl {
   };
   using Pending = std::variant<wire::rooms::ServerMessage, TransportClosed, LocalLevelLoad>;
 
-  explicit Impl(ClientSettings s) : settings(std::move(s)) {}
+  explicit Impl(ClientSettings s) : settings(std::move(s)) {
+    addresses.push_back({settings.host, settings.port});
+    addresses.insert(addresses.end(), settings.fallbacks.begin(), settings.fallbacks.end());
+  }
 
   // ---- sending
   void send(const wire::rooms::ClientMessage& message) { transport.send(wire::rooms::encode(message)); }
@@ -50,6 +53,11 @@ struct RoomsClient::Impl {
   // Sends a room request, kept so that a redirect can repeat it on another node.
   void sendEntry(wire::rooms::ClientMessage request);
   bool sendRemoteCall(NetObjectState& object, const std::string& method, RpcTarget target, ValueList args);
+
+  // Opens the connection to addresses[address].
+  void openAddress();
+  // After a connect that found nobody at addresses[address]: opens the next one not yet tried.
+  bool tryNextAddress(const TransportClosed& failure);
 
   // ---- receiving
   void pollTransport();
@@ -129,7 +137,13 @@ struct RoomsClient::Impl {
   Move move = Move::None;
   std::optional<wire::rooms::ClientMessage> entryRequest;
   int redirects = 0;
-  std::optional<std::pair<std::string, std::uint16_t>> home;  // the address connect() was given
+
+  // The nodes the game was given, host:port first. connect() starts at the one that answered
+  // last and goes round them once; a redirect's node is never kept for the next connect().
+  std::vector<ServiceAddress> addresses;
+  std::size_t address = 0;
+  std::size_t addressesTried = 0;  // by this connect()
+  std::string connectFailures;     // what each address tried said, for closeReason()
 };
 
 }  // namespace ludo::net

@@ -38,15 +38,33 @@ struct WsTransport::Connection : std::enable_shared_from_this<Connection> {
     if (finished) return;
     if (ec)
       return finish(DisconnectCause::ConnectFailed, "cannot resolve " + settings.host + ": " + ec.message());
+    for (const auto& entry : results) endpoints.push_back(entry.endpoint());
+    if (endpoints.empty()) return finish(DisconnectCause::ConnectFailed, settings.host + " has no address");
+    connectNext();
+  }
+
+  // Each address of the name in turn, each with the whole connect limit: one that does not
+  // answer leaves the others their chance.
+  void connectNext() {
     beast::get_lowest_layer(ws).expires_after(settings.connectTimeout);
     beast::get_lowest_layer(ws).async_connect(
-        results,
-        [self = shared_from_this()](beast::error_code e, const tcp::endpoint&) { self->onConnected(e); });
+        endpoints[next], [self = shared_from_this()](beast::error_code e) { self->onConnected(e); });
+  }
+
+  // An address that refused, or did not answer in time, before the WebSocket was open.
+  void failAttempt(const std::string& why) {
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws).socket().close(ignored);
+    if (++next < endpoints.size()) return connectNext();
+    std::string where = endpoints.size() > 1 ? " (all " + std::to_string(endpoints.size()) +
+                                                   " addresses of " + settings.host + " tried)"
+                                             : "";
+    finish(DisconnectCause::ConnectFailed, why + where);
   }
 
   void onConnected(beast::error_code ec) {
     if (finished) return;
-    if (ec) return finish(DisconnectCause::ConnectFailed, ec.message());
+    if (ec) return failAttempt(ec.message());
     beast::get_lowest_layer(ws).expires_never();
     beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true), ec);
     websocket::stream_base::timeout timeouts{};
@@ -60,7 +78,7 @@ struct WsTransport::Connection : std::enable_shared_from_this<Connection> {
 
   void onHandshake(beast::error_code ec) {
     if (finished) return;
-    if (ec) return finish(DisconnectCause::ConnectFailed, "WebSocket handshake failed: " + ec.message());
+    if (ec) return failAttempt("WebSocket handshake failed: " + ec.message());
     open = true;
     ws.binary(true);
     owner.m_events.push_back({Event::Kind::Opened, {}, DisconnectCause::None, {}});
@@ -155,6 +173,8 @@ struct WsTransport::Connection : std::enable_shared_from_this<Connection> {
   beast::flat_buffer buffer;
   std::deque<wire::Bytes> queue;  // references to elements stay valid while more are added
   ClientSettings settings;
+  std::vector<tcp::endpoint> endpoints;  // what the host name resolved to
+  std::size_t next = 0;                  // the one being tried
   bool open = false;
   bool writing = false;
   bool closing = false;

@@ -32,23 +32,5 @@ TEST(ServerAddress, RefusesWhatIsNoAddressWithAMessage) {
   }
 }
 
-TEST(ServerAddress, FlagBeatsEnvironmentBeatsDefault) {
-  std::string error;
-  EXPECT_EQ(*resolveServerAddress("", "", nullptr, nullptr, error), ServerAddress{});
-  auto env = resolveServerAddress("", "", "10.1.2.3:8000", "9100", error);
-  ASSERT_TRUE(env) << error;
-  EXPECT_EQ(env->host, "10.1.2.3");
-  EXPECT_EQ(env->roomsPort, 8000);
-  EXPECT_EQ(env->chatPort, 9100);
-  auto flag = resolveServerAddress("example.org:6000", "", "10.1.2.3:8000", nullptr, error);
-  ASSERT_TRUE(flag) << error;
-  EXPECT_EQ(flag->host, "example.org");
-  EXPECT_EQ(flag->chatPort, 6001);
-  EXPECT_FALSE(resolveServerAddress("", "", "nope:x", nullptr, error));
-  EXPECT_NE(error.find("LUDO_SERVER"), std::string::npos) << error;
-  EXPECT_FALSE(resolveServerAddress("", "0", nullptr, nullptr, error));
-  EXPECT_NE(error.find("--chat-port"), std::string::npos) << error;
-}
-
 }  // namespace
 }  // namespace game::online

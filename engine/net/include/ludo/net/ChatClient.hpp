@@ -37,6 +37,8 @@ class ChatClient {
   // The listener must outlive the client or be replaced first.
   void setListener(ChatListener* listener);
 
+  // Where the next connect() goes (the node the rooms client reached, for one).
+  void setAddress(const ServiceAddress& address);
   // As the user id and token the rooms service issued: the service stamps every message with it.
   bool connect(const std::string& userId, const std::string& token);
   void disconnect();

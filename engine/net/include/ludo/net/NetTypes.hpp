@@ -21,12 +21,23 @@ using wire::StringList;
 using wire::Value;
 using wire::ValueList;
 
+// One place a service listens.
+struct ServiceAddress {
+  std::string host;
+  std::uint16_t port = 0;
+  bool operator==(const ServiceAddress&) const = default;
+};
+
 // Where a service is and what this application calls itself there.
 struct ClientSettings {
   std::string host = "127.0.0.1";
   std::uint16_t port = 0;
+  // More nodes of the same service, tried in turn by the rooms client's connect() when the one
+  // before does not answer (refused, or silent past connectTimeout); host:port comes first.
+  std::vector<ServiceAddress> fallbacks;
   std::string appId = "ludo";
   std::string appVersion;
+  // Per address tried: a host name with several addresses has this much for each of them.
   std::chrono::milliseconds connectTimeout{5000};
   // Silence from the service that counts as a lost connection; pinged at half of it.
   std::chrono::milliseconds idleTimeout{5000};
@@ -44,6 +55,8 @@ enum class DisconnectCause {
 };
 
 const char* describe(DisconnectCause cause);
+// "host:port", an IPv6 host in brackets.
+std::string describe(const ServiceAddress& address);
 
 // An Error answer that no dedicated callback reports.
 struct ServerError {

@@ -175,8 +175,13 @@ class RoomsClient {
   const std::string& lobbyName() const;
   // The lobby's rooms, kept up to date from the updates.
   const std::vector<RoomInfo>& roomList() const;
-  // Why the service last closed the connection, if it said.
+  // Why the service last closed the connection, if it said; after a connect() that reached none
+  // of several addresses, what each of them said.
   const std::string& closeReason() const;
+  // Which of the addresses given the client is on (or reached last): 0 the settings' host:port,
+  // i their fallbacks[i - 1]. The next connect() tries it first. A redirect to the node holding
+  // a room does not change it.
+  std::size_t addressIndex() const;
   // The code of the service's refusal of the last Hello (HelloRefused), e.g. BadCredential.
   ErrorCode helloRefusal() const;
 
