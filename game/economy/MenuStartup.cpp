@@ -27,7 +27,9 @@ void MenuStartup::start() {
       PlayerPrefs::setInt(keys::updateBonusGiven, 1);
     });
     coinSound(world());
-    custom::Toast::message(world(), "Thanks! For Update, You've earned 1000 coins! Please Rate This Game");
+    custom::Toast::message(
+        world(),
+        notice("notice.updateBonus", "Thanks! For Update, You've earned 1000 coins! Please Rate This Game"));
   } else {
     PlayerPrefs::setInt(keys::updateBonusGiven, 1);
   }
@@ -60,7 +62,11 @@ void MenuStartup::playAsGuest() {
 
 void MenuStartup::announceGuestBonus() {
   coinSound(world());
-  custom::Toast::message(world(), "Congratulations! You've earned 1000 coins!");
+  custom::Toast::message(world(), notice("notice.firstBonus", "Congratulations! You've earned 1000 coins!"));
+}
+
+std::string MenuStartup::notice(std::string_view key, std::string_view english) const {
+  return noticeText ? noticeText(key) : std::string(english);
 }
 
 void MenuStartup::claimReward() { Session::rewardClaimed = true; }
