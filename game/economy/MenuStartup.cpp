@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
+#include "game/core/RoomsGateway.h"
 #include "game/core/SharedState.h"
 #include "game/economy/Wallet.h"
 #include "game/shell/SoundPlayer.h"
@@ -46,6 +47,11 @@ void MenuStartup::start() {
     PlayerPrefs::setInt(keys::tokenSkin, 1);
   }
   MatchConfig::offeredRoomCode = world().random().range(1111, 9999);
+  // an online match left by a kill, a closed tab or a reload is settled at this start, before
+  // the sign-in: the connection finds it (back into it, or its end from the server) and pays it
+  // from what was stored at its start; a player who stops at the sign-in screen escapes nothing
+  if (PlayerPrefs::hasKey(keys::pendingMatchId))
+    if (auto* rooms = world().service<RoomsGateway>()) rooms->connect();
 }
 
 void MenuStartup::playAsGuest() {

@@ -1,7 +1,8 @@
 #pragma once
 // The menu's start work: the one-time update bonus, the first-start defaults
 // (switches on, first skins) until the guest bonus is taken, the default seat
-// count and colour, and a fresh room code. Also the guest bonus itself.
+// count and colour, a fresh room code, and the connection that settles an
+// online match an earlier run left undecided. Also the guest bonus itself.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -7,6 +7,7 @@
 #include "game/economy/MenuStartup.h"
 #include "game/economy/SpinCountdown.h"
 #include "game/economy/SpinPanel.h"
+#include "tests/game/CountingRooms.h"
 #include "tests/game/LocalTime.h"
 #include "tests/game/menu/MenuFixture.h"
 #include "tests/support/OfflineMatch.h"
@@ -63,6 +64,18 @@ TEST_F(EconomyInMenu, FirstStartWritesDefaultsAndTheGuestBonusIsAnnouncedASecond
   world.findObjectOfType<game::MenuStartup>()->playAsGuest();  // a second guest start
   run(2);
   EXPECT_EQ(coins(), 1000);
+}
+
+TEST_F(EconomyInMenu, AnOnlineMatchLeftUndecidedConnectsAtTheNextStartBeforeTheSignIn) {
+  testrooms::CountingRooms rooms;
+  world.setService<game::RoomsGateway>(&rooms);
+  openMenu();
+  EXPECT_EQ(rooms.connects, 0) << "nothing to settle: the sign-in connects";
+  PlayerPrefs::setString(keys::pendingMatchId, "m-7");  // recorded at the match's start
+  reloadMenu();
+  EXPECT_EQ(rooms.connects, 1);
+  EXPECT_FALSE(active(kMenu + "/Modes")) << "still before the sign-in";
+  world.setService<game::RoomsGateway>(nullptr);
 }
 
 TEST_F(EconomyInMenu, UpdateBonusIsPaidOnceAcrossMenuLoads) {
