@@ -22,6 +22,11 @@ find_package(msgpack REQUIRED)            # msgpackc-cxx (config lives in cmake/
 find_package(CURL REQUIRED)               # CURL::libcurl
 find_package(PNG REQUIRED)                # PNG::PNG
 find_package(OpenAL REQUIRED)             # OpenAL::OpenAL
+# the sounds are Ogg Vorbis: the sound generator encodes them with libvorbis (the game decodes
+# them with stb_vorbis, a header of libstb-dev)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LUDO_VORBISENC REQUIRED IMPORTED_TARGET GLOBAL vorbisenc vorbis ogg)
+add_library(Vorbis::vorbisenc ALIAS PkgConfig::LUDO_VORBISENC)
 if(LUDO_BUILD_SDL)
   find_package(SDL2 REQUIRED)             # SDL2::SDL2
   find_package(SDL2_image REQUIRED)       # no version: its version file is broken here

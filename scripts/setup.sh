@@ -8,6 +8,9 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev librsvg2-common
   fonts-dejavu-core fonts-noto-core
   libopenal-dev libopenal1
+  # the sounds are Ogg Vorbis: the generator encodes them (libvorbis), the game decodes them
+  # (stb_vorbis: a decoder only, a third of libvorbis in the page)
+  libvorbis-dev libogg-dev libstb-dev
   libsqlite3-dev
   # several server nodes through Redis: the client library, and the server the cluster tests start
   libhiredis-dev redis-server
@@ -26,6 +29,8 @@ PACKAGES=(
   chromium node-ws
   # the page's files are served precompressed: brotli beside gzip
   brotli
+  # the page's fonts cut to the letters the game shows (hb-subset)
+  libharfbuzz-bin
 )
 
 missing=()

@@ -125,6 +125,11 @@ web_libraries() {
     cp -a /usr/include/msgpack.hpp /usr/include/msgpack /usr/include/nlohmann /usr/include/CLI "$PREFIX/include/"
     done_ headers
   fi
+  # the Ogg Vorbis decoder: one header of Debian's libstb-dev
+  if ! built stb; then
+    mkdir -p "$PREFIX/include/stb" && cp -a /usr/include/stb/stb_vorbis.h "$PREFIX/include/stb/"
+    done_ stb
+  fi
   if [ $((SECONDS - t0)) -gt 1 ]; then echo "web: libraries built in $((SECONDS - t0)) s"; fi
 }
 
@@ -137,11 +142,25 @@ web_setup() {
 }
 
 # The pictures and tables as a native build stages them (the sounds are made
-# by a host tool), plus the fonts, which a page cannot find on the system.
+# by a host tool), plus the fonts, which a page cannot find on the system: cut
+# to the letters the game shows (scripts/web_fonts.py).
 FONTS=(/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
   /usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf /usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf)
 WEB_ASSETS="$ROOT/build/web-assets"
 WEB_ICONS="$ROOT/build/web-icons"  # the app's icons, drawn from the game's board
+WEB_FONTS="$ROOT/build/web-fonts"
+web_fonts() {
+  # a font that comes out the same keeps its file and time, so the page is not repacked
+  rm -rf "$WEB_FONTS.new"
+  python3 scripts/web_fonts.py "$WEB_FONTS.new" "${FONTS[@]}"
+  mkdir -p "$WEB_FONTS"
+  for f in "$WEB_FONTS.new"/*.ttf; do
+    cmp -s "$f" "$WEB_FONTS/${f##*/}" || cp "$f" "$WEB_FONTS/"
+  done
+  for f in "$WEB_FONTS"/*.ttf; do [ -e "$WEB_FONTS.new/${f##*/}" ] || rm -f "$f"; done
+  rm -rf "$WEB_FONTS.new"
+  cp -p "$WEB_FONTS"/*.ttf "$WEB_ASSETS/fonts/"
+}
 web_assets() {
   cmake --preset release >/dev/null
   cmake --build --preset release -j "$JOBS" --target ludo_assets ludo_sounds ludo_web_icons >/dev/null
@@ -150,7 +169,7 @@ web_assets() {
   # cmake_install.cmake); their times kept, so that an unchanged file does not repack the page
   (cd build/release/assets && find . -type f -not -path './CMakeFiles/*' -not -name '*.cmake' \
     -exec cp -p --parents {} "$WEB_ASSETS/" \;)
-  cp -p "${FONTS[@]}" "$WEB_ASSETS/fonts/"
+  web_fonts
   rm -rf "$WEB_ICONS" && cp -a build/release/web-icons "$WEB_ICONS"
 }
 

@@ -1,5 +1,5 @@
 // The browser build's size and speed, measured in Debian's headless Chromium:
-//   node bench/web/web_bench.mjs build/web [LOADS] [FRAMES]
+//   node bench/web/web_bench.mjs build/web [LOADS] [FRAMES] [IDLE_SECONDS] [COLD_LOADS]
 // - download size: the page's files as served, and gzip -9 of each (what a
 //   server compressing its answers sends);
 // - time to the first frame: page time from navigation to the game's first
@@ -12,8 +12,9 @@
 //   IDLE_SECONDS, as a share of one core, with the frame callbacks the browser made
 //   and the world steps among them.
 // - a cold load through scripts/web_serve.py (a new browser profile: nothing cached), plain
-//   and precompressed: the bytes the server sent until the first frame and then for the
-//   service worker's copy of the build, and the time to the first frame.
+//   and precompressed, COLD_LOADS times each: the bytes the server sent until the first frame
+//   and then for the service worker's copy of the build, and the time to the first frame,
+//   medians.
 // Never run by the test command: the numbers depend on the machine.
 import { spawn } from "node:child_process";
 import { readFileSync, readdirSync, statSync } from "node:fs";
@@ -23,12 +24,13 @@ import { fileURLToPath } from "node:url";
 import { serveFolder, launchBrowser, sleep } from "../../tests/web/cdp.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [webBuild, loadsArg, framesArg, idleArg] = process.argv.slice(2);
+const [webBuild, loadsArg, framesArg, idleArg, coldArg] = process.argv.slice(2);
 if (!webBuild) {
-  console.error("usage: node bench/web/web_bench.mjs WEB_BUILD [LOADS] [FRAMES] [IDLE_SECONDS]");
+  console.error("usage: node bench/web/web_bench.mjs WEB_BUILD [LOADS] [FRAMES] [IDLE_SECONDS] [COLD_LOADS]");
   process.exit(2);
 }
 const loads = Number(loadsArg || 7), frames = Number(framesArg || 600), idleSeconds = Number(idleArg || 10);
+const coldLoads = Number(coldArg || 5);
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 const quantile = (xs, q) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(s.length * q))]; };
 const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
@@ -76,21 +78,26 @@ async function startServer(plain) {
 }
 
 for (const plain of [true, false]) {
-  const server = await startServer(plain);
-  const cold = await launchBrowser({ width: 390, height: 844 });
-  try {
-    await cold.session.navigate(server.url);
-    const first = await cold.session.waitFor("window.ludo && window.ludo.firstFrameMs", 60000, "the first frame");
-    const toFirst = server.sent();
-    await cold.session.waitFor("window.ludo.offlineReady", 60000, "the service worker's copy");
-    await sleep(1000);
-    const all = server.sent();
-    console.log(`cold load through web_serve.py${plain ? " --plain" : ""}: ${kb(toFirst)} to the first frame ` +
-                `(${first.toFixed(0)} ms), ${kb(all - toFirst)} more for the offline copy, ${kb(all)} in all`);
-  } finally {
-    await cold.close();
-    server.stop();
+  const sentFirst = [], sentAll = [], firstMs = [];
+  for (let i = 0; i < coldLoads; i++) {
+    const server = await startServer(plain);
+    const cold = await launchBrowser({ width: 390, height: 844 });
+    try {
+      await cold.session.navigate(server.url);
+      firstMs.push(await cold.session.waitFor("window.ludo && window.ludo.firstFrameMs", 60000, "the first frame"));
+      sentFirst.push(server.sent());
+      await cold.session.waitFor("window.ludo.offlineReady", 60000, "the service worker's copy");
+      await sleep(1000);
+      sentAll.push(server.sent());
+    } finally {
+      await cold.close();
+      server.stop();
+    }
   }
+  const toFirst = median(sentFirst), all = median(sentAll);
+  console.log(`cold load through web_serve.py${plain ? " --plain" : ""}, median of ${coldLoads}: ${kb(toFirst)} to the ` +
+              `first frame (${median(firstMs).toFixed(0)} ms; all: ${firstMs.map((x) => x.toFixed(0)).join(" ")}), ` +
+              `${kb(all - toFirst)} more for the offline copy, ${kb(all)} in all`);
 }
 
 const site = await serveFolder(webBuild);

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/WavFile.h"
+#include "engine/audio/SoundFile.h"
 
 namespace engine::audio {
 namespace {
 
-ALenum formatOf(const WavSound& s) {
+ALenum formatOf(const PcmSound& s) {
   if (s.channels == 1) return s.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
   return s.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
 }
@@ -59,20 +59,20 @@ float OpenAlBackend::clampPitch(float p) { return std::isnan(p) ? 1.0f : std::cl
 const OpenAlBackend::Clip* OpenAlBackend::loadClip(const std::string& name) {
   if (auto it = m_clips.find(name); it != m_clips.end()) return &it->second;
   if (m_badClips.count(name)) return nullptr;
-  auto read = readWav(m_assetsDir / (name + ".wav"));
+  auto read = readSoundFile(m_assetsDir / name);
   if (auto* error = std::get_if<std::string>(&read)) {
     spdlog::warn("sound '{}' is not played: {}", name, *error);
     m_badClips.insert(name);
     return nullptr;
   }
-  auto& wav = std::get<WavSound>(read);
+  auto& pcm = std::get<PcmSound>(read);
   Clip clip;
-  clip.seconds = wav.seconds();
+  clip.seconds = pcm.seconds();
   if (m_context) {
     alGetError();
     alGenBuffers(1, &clip.buffer);
-    alBufferData(clip.buffer, formatOf(wav), wav.data.data(), static_cast<ALsizei>(wav.data.size()),
-                 wav.sampleRate);
+    alBufferData(clip.buffer, formatOf(pcm), pcm.data.data(), static_cast<ALsizei>(pcm.data.size()),
+                 pcm.sampleRate);
     if (ALenum err = alGetError(); err != AL_NO_ERROR) {
       spdlog::warn("sound '{}' is not played: the device refused it (OpenAL error {})", name, err);
       alDeleteBuffers(1, &clip.buffer);

@@ -1,7 +1,7 @@
 #pragma once
 // The sound player on a real device, through OpenAL Soft. A clip name
-// ("sounds/dice") is the WAV file <assets>/sounds/dice.wav, loaded on first
-// use and kept. Each voice is one OpenAL source: play restarts it from the
+// ("sounds/dice") is the file <assets>/sounds/dice.ogg (or .wav), loaded on
+// first use and kept. Each voice is one OpenAL source: play restarts it from the
 // beginning with the voice's volume and pitch.
 //
 // Without a device (no sound card, no server) the backend runs silent and

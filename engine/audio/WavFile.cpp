@@ -14,13 +14,7 @@ uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 
 }  // namespace
 
-double WavSound::seconds() const {
-  int frameBytes = channels * bitsPerSample / 8;
-  if (frameBytes <= 0 || sampleRate <= 0) return 0;
-  return static_cast<double>(data.size() / static_cast<size_t>(frameBytes)) / sampleRate;
-}
-
-std::variant<WavSound, std::string> readWav(const std::filesystem::path& file) {
+std::variant<PcmSound, std::string> readWav(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return "cannot open " + file.string();
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -28,7 +22,7 @@ std::variant<WavSound, std::string> readWav(const std::filesystem::path& file) {
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
       std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
     return bad("no RIFF/WAVE header");
-  WavSound sound;
+  PcmSound sound;
   bool haveFormat = false, haveData = false;
   size_t pos = 12;
   while (pos + 8 <= bytes.size()) {

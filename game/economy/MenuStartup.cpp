@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
+#include "game/core/RoomsGateway.h"
 #include "game/core/SharedState.h"
 #include "game/economy/Wallet.h"
 #include "game/shell/SoundPlayer.h"
@@ -27,7 +28,9 @@ void MenuStartup::start() {
       PlayerPrefs::setInt(keys::updateBonusGiven, 1);
     });
     coinSound(world());
-    custom::Toast::message(world(), "Thanks! For Update, You've earned 1000 coins! Please Rate This Game");
+    custom::Toast::message(
+        world(),
+        notice("notice.updateBonus", "Thanks! For Update, You've earned 1000 coins! Please Rate This Game"));
   } else {
     PlayerPrefs::setInt(keys::updateBonusGiven, 1);
   }
@@ -44,6 +47,11 @@ void MenuStartup::start() {
     PlayerPrefs::setInt(keys::tokenSkin, 1);
   }
   MatchConfig::offeredRoomCode = world().random().range(1111, 9999);
+  // an online match left by a kill, a closed tab or a reload is settled at this start, before
+  // the sign-in: the connection finds it (back into it, or its end from the server) and pays it
+  // from what was stored at its start; a player who stops at the sign-in screen escapes nothing
+  if (PlayerPrefs::hasKey(keys::pendingMatchId))
+    if (auto* rooms = world().service<RoomsGateway>()) rooms->connect();
 }
 
 void MenuStartup::playAsGuest() {
@@ -60,7 +68,11 @@ void MenuStartup::playAsGuest() {
 
 void MenuStartup::announceGuestBonus() {
   coinSound(world());
-  custom::Toast::message(world(), "Congratulations! You've earned 1000 coins!");
+  custom::Toast::message(world(), notice("notice.firstBonus", "Congratulations! You've earned 1000 coins!"));
+}
+
+std::string MenuStartup::notice(std::string_view key, std::string_view english) const {
+  return noticeText ? noticeText(key) : std::string(english);
 }
 
 void MenuStartup::claimReward() { Session::rewardClaimed = true; }

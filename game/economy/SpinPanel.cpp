@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Audio.h"
@@ -192,10 +193,15 @@ void SpinPanel::showReward() {
   if (!sector || !text) return;
   int amount = 0;
   const std::string& name = sector->name();
-  if (startsWith(name, "BETTER LUCK"))
+  const bool paid = !startsWith(name, "BETTER LUCK");
+  if (!paid)
     text->text = name;
   else if (sectorPays(amount))
     text->text = "YOU GOT\n$" + name;
+  using Shown = std::pair<engine::Ref<engine::GameObject>*, bool>;
+  for (const auto& [part, shown] :
+       {Shown{&rewardCoins, paid}, Shown{&collectButton, paid}, Shown{&closeButton, !paid}})
+    if (engine::GameObject* o = part->get()) o->setActive(shown);
 }
 
 void SpinPanel::exposeFields(engine::FieldSink& s) const {

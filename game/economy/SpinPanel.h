@@ -28,6 +28,9 @@ class SpinPanel : public engine::Behaviour {
   engine::Ref<engine::GameObject> lastSector;   // the sector last seen entering the pointer
   engine::Ref<engine::GameObject> rewardPanel;  // shown when the wheel stops
   engine::Ref<engine::GameObject> backButton;   // hidden while the wheel turns
+  // the reward panel's coins and COLLECT, shown for a paying sector; its plain close for
+  // a "BETTER LUCK" one, which pays nothing
+  engine::Ref<engine::GameObject> rewardCoins, collectButton, closeButton;
   // share of the speed taken off at each tick of the slow-down; the stop tunes it a little so
   // the wheel halts on the paid sector
   float stopDrag = 0.02f;

@@ -89,7 +89,9 @@ void buildMenuScene(engine::World& world) {
   auto& buttons = controller.addComponent<MenuButtons>();
   refs->buttons = Ref<MenuButtons>(buttons);
   refs->scenes = Ref<SceneSwitcher>(controller.addComponent<SceneSwitcher>());
-  refs->startWork = Ref<MenuStartup>(controller.addComponent<MenuStartup>());
+  auto& startWork = controller.addComponent<MenuStartup>();
+  startWork.noticeText = [](std::string_view key) { return LocalizationManager::translate(key); };
+  refs->startWork = Ref<MenuStartup>(startWork);
   refs->panelAnimator = Ref<PanelAnimator>(controller.addComponent<PanelAnimator>());
   controller.addComponent<AdvertPanelMarker>();
   controller.addComponent<AnalyticsMarker>();

@@ -1,6 +1,7 @@
 // The sound recipes and their generator: every effect the game plays comes out
-// as a sane, repeatable 16-bit mono 44.1 kHz WAV, and a broken recipe is
-// refused with a message that points at the mistake.
+// as a sane, repeatable 16-bit mono 44.1 kHz clip, built into an Ogg Vorbis
+// file that decodes to it, and a broken recipe is refused with a message that
+// points at the mistake.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/OggFile.h"
 #include "tools/soundgen/Recipe.h"
 #include "tools/soundgen/Synth.h"
 #include "tools/soundgen/Wav.h"
@@ -38,6 +40,25 @@ struct Levels {
   int peak = 0;
   double rms = 0;  // fraction of full scale
 };
+
+std::vector<std::int16_t> samplesOf(const engine::audio::PcmSound& pcm) {
+  std::vector<std::int16_t> out(pcm.data.size() / 2);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<std::int16_t>(pcm.data[2 * i] | pcm.data[2 * i + 1] << 8);
+  return out;
+}
+
+// How far a decoded clip is from what was encoded: the error's level against
+// the clip's own, in dB (the higher the cleaner).
+double signalToError(const std::vector<std::int16_t>& original, const std::vector<std::int16_t>& decoded) {
+  double signal = 0, error = 0;
+  for (size_t i = 0; i < original.size(); ++i) {
+    signal += double(original[i]) * original[i];
+    const double d = double(decoded[i]) - original[i];
+    error += d * d;
+  }
+  return 10 * std::log10(signal / std::max(error, 1.0));
+}
 
 Levels measure(const std::vector<std::int16_t>& s) {
   Levels l;
@@ -88,12 +109,18 @@ TEST(SoundRecipes, EachRendersASaneRepeatableClipAndTheBuildWroteIt) {
       EXPECT_LE(std::abs(int(a.back())), 1);
     }
 
-    const auto built = readWav(kBuilt / (file.stem().string() + ".wav"));
-    ASSERT_TRUE(built) << "the build did not write " << (kBuilt / (file.stem().string() + ".wav"));
-    EXPECT_EQ(built->channels, 1);
-    EXPECT_EQ(built->sampleRate, 44100);
-    EXPECT_EQ(built->bitsPerSample, 16);
-    EXPECT_EQ(built->samples, a) << "built file differs from a fresh render";
+    const fs::path builtFile = kBuilt / (file.stem().string() + ".ogg");
+    auto built = engine::audio::readOgg(builtFile);
+    ASSERT_TRUE(std::holds_alternative<engine::audio::PcmSound>(built)) << std::get<std::string>(built);
+    const auto& pcm = std::get<engine::audio::PcmSound>(built);
+    EXPECT_EQ(pcm.channels, 1);
+    EXPECT_EQ(pcm.sampleRate, 44100);
+    const std::vector<std::int16_t> decoded = samplesOf(pcm);
+    ASSERT_EQ(decoded.size(), a.size()) << "the built file is not the clip's length";
+    // lossy, but the clip: 9 dB and more here (noise keeps its sound, not its
+    // waveform), where another clip or a changed recipe comes out near 0 dB
+    EXPECT_GT(signalToError(a, decoded), 6) << "the built file is not a fresh render of the recipe";
+    EXPECT_NEAR(measure(decoded).rms, l.rms, l.rms * 0.1);
   }
 }
 
@@ -201,7 +228,7 @@ TEST(SoundRecipes, SilenceIsAnError) {
 }
 
 // The generator as the build runs it: a bad recipe fails the step with a
-// message and leaves no WAV behind for the build to take as done.
+// message and leaves no file behind for the build to take as done.
 TEST(SoundGenerator, BadRecipeFailsAndWritesNothing) {
   const fs::path dir = fs::temp_directory_path() / ("ludo-soundgen-test-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -222,5 +249,17 @@ TEST(SoundGenerator, BadRecipeFailsAndWritesNothing) {
   ASSERT_TRUE(w);
   EXPECT_EQ(w->samples.size(), 4410u);
   EXPECT_FALSE(fs::exists(dir / "out" / "good.wav.part"));
+
+  // the build's format: the same recipe gives the same bytes, of the recipe's length
+  auto bytesOf = [](const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  ASSERT_EQ(run((dir / "good.json").string() + " " + (dir / "a.ogg").string()), 0);
+  ASSERT_EQ(run((dir / "good.json").string() + " " + (dir / "b.ogg").string()), 0);
+  EXPECT_EQ(bytesOf(dir / "a.ogg"), bytesOf(dir / "b.ogg"));
+  auto ogg = engine::audio::readOgg(dir / "a.ogg");
+  ASSERT_TRUE(std::holds_alternative<engine::audio::PcmSound>(ogg)) << std::get<std::string>(ogg);
+  EXPECT_NEAR(std::get<engine::audio::PcmSound>(ogg).seconds(), 0.1, 1e-6);
   fs::remove_all(dir);
 }

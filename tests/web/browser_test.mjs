@@ -476,6 +476,26 @@ await check("after the first visit an offline reload reaches the menu and plays 
   }
 });
 
+await check("a reload mid computer match leaves its stake paid, as leaving it undecided does", async () => {
+  const me = await atMainMenu("ola");
+  const before = await me.ok("pref get loss");
+  const lines = scriptLines("to-computer-match.txt");
+  for (const line of lines.slice(lines.indexOf('tap "Canvas/MainMenu/Modes/ComputerMode"'))) await me.ok(line);
+  expect((await me.ok("time")).scene === 1, "not in the computer match");
+  const held = (await me.ok("pref get coin")).value;
+  expect(held < 1000, `the match's start held no stake: ${held} coins`);
+  // the stake held at the start is in IndexedDB before the page goes
+  await page.waitFor("!window.ludo.persisting", 10000, "the copy to IndexedDB");
+  await page.navigate(gameUrl);
+  await started();
+  await me.ok("frames 2");
+  expect((await me.ok("time")).scene === 0, "the reload did not start at the menu");
+  const after = (await me.ok("pref get coin")).value;
+  expect(after === held, `after the reload ${after} coins, ${held} when the match started`);
+  const losses = await me.ok("pref get loss");
+  expect(JSON.stringify(losses) === JSON.stringify(before), `the count changed: ${JSON.stringify(before)} -> ${JSON.stringify(losses)}`);
+});
+
 await check("the back gesture is the game's back key: on the menu the game asks, and its Yes leaves the page", async () => {
   await page.navigate("about:blank");  // this tab lets go of the profile
   const tab = await browser.openTab(gameUrl);
@@ -737,6 +757,29 @@ if (desktopBuild) {
       await bob.ok("wait 3");
       expect(await coins(ann) === 1100, `the desktop's coins after the win: ${await coins(ann)}`);
       expect(await coins(bob) === 900, `the browser's coins after leaving: ${await coins(bob)}`);
+    });
+  });
+
+  await check("a match left by closing the tab is settled at the next start, before the sign-in: the one gone pays, the one left wins", async () => {
+    await onlineMatch({ LUDO_SERVER_MATCH_GRACE_MS: "1000" }, async (ann, bob) => {
+      // the match's start is stored (the stake and the room) before the page goes
+      await page.waitFor("!window.ludo.persisting", 10000, "the copy to IndexedDB");
+      expect(await bob.ok("pref has PendingMatchId"), "no match recorded at its start");
+      const url = await page.evaluate("location.href");
+      // gone for longer than the server waits (a reload within it goes back into the match)
+      await page.navigate("about:blank");
+      await ann.ok('room await outcome=Won "notice=Opponent left: you win"');
+      await page.navigate(url);
+      await started();
+      // the next start connects by itself, finds the match over and settles it from the record
+      const until = Date.now() + 30000;
+      while (await bob.ok("pref has PendingMatchId")) {
+        expect(Date.now() < until, `the match recorded at its start was never settled: ${JSON.stringify(await bob.ok("room status"))}`);
+        await sleep(200);
+      }
+      await ann.ok("wait 3");
+      expect(await coins(ann) === 1100, `the desktop's coins after the win: ${await coins(ann)}`);
+      expect(await coins(bob) === 900, `the browser's coins after the reload: ${await coins(bob)}`);
     });
   });
 

@@ -3,21 +3,22 @@
 #include <array>
 #include <cstring>
 #include <fstream>
-#include <system_error>
+
+#include "tools/soundgen/OutputFile.h"
 
 namespace ludo::soundgen {
 namespace {
 
-void put32(std::ofstream& out, std::uint32_t v) {
-  const std::array<char, 4> b{char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff),
-                              char((v >> 24) & 0xff)};
-  out.write(b.data(), 4);
+void put32(std::vector<char>& out, std::uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(char((v >> shift) & 0xff));
 }
 
-void put16(std::ofstream& out, std::uint16_t v) {
-  const std::array<char, 2> b{char(v & 0xff), char((v >> 8) & 0xff)};
-  out.write(b.data(), 2);
+void put16(std::vector<char>& out, std::uint16_t v) {
+  out.push_back(char(v & 0xff));
+  out.push_back(char((v >> 8) & 0xff));
 }
+
+void putTag(std::vector<char>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 std::uint32_t get32(const unsigned char* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -30,38 +31,24 @@ std::uint16_t get16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] <
 
 std::optional<std::string> writeWav(const std::filesystem::path& file,
                                     const std::vector<std::int16_t>& samples, int sampleRate) {
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) return "cannot create " + file.parent_path().string() + ": " + ec.message();
-  std::filesystem::path tmp = file;
-  tmp += ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot write " + tmp.string();
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    put32(out, 36 + dataBytes);
-    out.write("WAVE", 4);
-    out.write("fmt ", 4);
-    put32(out, 16);  // PCM format chunk size
-    put16(out, 1);   // PCM
-    put16(out, 1);   // mono
-    put32(out, static_cast<std::uint32_t>(sampleRate));
-    put32(out, static_cast<std::uint32_t>(sampleRate * 2));  // bytes per second
-    put16(out, 2);                                           // block align
-    put16(out, 16);                                          // bits per sample
-    out.write("data", 4);
-    put32(out, dataBytes);
-    for (std::int16_t s : samples) put16(out, static_cast<std::uint16_t>(s));
-    out.flush();
-    if (!out) return "write failed for " + tmp.string();
-  }
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return "cannot move " + tmp.string() + " to " + file.string();
-  }
-  return std::nullopt;
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  std::vector<char> out;
+  out.reserve(44 + dataBytes);
+  putTag(out, "RIFF");
+  put32(out, 36 + dataBytes);
+  putTag(out, "WAVE");
+  putTag(out, "fmt ");
+  put32(out, 16);  // PCM format chunk size
+  put16(out, 1);   // PCM
+  put16(out, 1);   // mono
+  put32(out, static_cast<std::uint32_t>(sampleRate));
+  put32(out, static_cast<std::uint32_t>(sampleRate * 2));  // bytes per second
+  put16(out, 2);                                           // block align
+  put16(out, 16);                                          // bits per sample
+  putTag(out, "data");
+  put32(out, dataBytes);
+  for (std::int16_t s : samples) put16(out, static_cast<std::uint16_t>(s));
+  return writeWholeFile(file, out);
 }
 
 std::optional<WavData> readWav(const std::filesystem::path& file) {

@@ -16,9 +16,8 @@ struct WavData {
   std::vector<std::int16_t> samples;
 };
 
-// Writes through a temporary file and a rename, so a failed run never leaves
-// a truncated WAV that a build would take for finished. Returns an error
-// message, or nothing on success.
+// Writes the whole file at once (writeWholeFile). Returns an error message,
+// or nothing on success.
 std::optional<std::string> writeWav(const std::filesystem::path& file,
                                     const std::vector<std::int16_t>& samples, int sampleRate);
 

@@ -1,12 +1,14 @@
-// ludo-soundgen: turns sound recipes into WAV files at build time.
+// ludo-soundgen: turns sound recipes into sound files at build time, Ogg
+// Vorbis or WAV by the output's extension.
 //
-//   ludo-soundgen RECIPE.json OUT.wav
-//   ludo-soundgen --all RECIPE_DIR OUT_DIR
+//   ludo-soundgen RECIPE.json OUT.ogg|OUT.wav
+//   ludo-soundgen --all RECIPE_DIR OUT_DIR      (Ogg Vorbis)
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tools/soundgen/Ogg.h"
 #include "tools/soundgen/Recipe.h"
 #include "tools/soundgen/Synth.h"
 #include "tools/soundgen/Wav.h"
@@ -19,7 +21,10 @@ namespace {
 bool makeOne(const fs::path& recipe, const fs::path& out) {
   try {
     const Recipe r = loadRecipe(recipe);
-    if (auto err = writeWav(out, render(r), kSampleRate)) {
+    const std::vector<std::int16_t> samples = render(r);
+    auto err =
+        out.extension() == ".wav" ? writeWav(out, samples, kSampleRate) : writeOgg(out, samples, kSampleRate);
+    if (err) {
       std::fprintf(stderr, "ludo-soundgen: %s\n", err->c_str());
       return false;
     }
@@ -32,7 +37,7 @@ bool makeOne(const fs::path& recipe, const fs::path& out) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: ludo-soundgen RECIPE.json OUT.wav\n"
+               "usage: ludo-soundgen RECIPE.json OUT.ogg|OUT.wav\n"
                "       ludo-soundgen --all RECIPE_DIR OUT_DIR\n");
   return 2;
 }
@@ -52,6 +57,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool ok = true;
-  for (const fs::path& r : recipes) ok = makeOne(r, fs::path(argv[3]) / (r.stem().string() + ".wav")) && ok;
+  for (const fs::path& r : recipes) ok = makeOne(r, fs::path(argv[3]) / (r.stem().string() + ".ogg")) && ok;
   return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/SharedState.h"
 #include "game/shell/menu/BottomBar.h"
+#include "game/shell/menu/LocalizationManager.h"
 #include "game/shell/menu/MenuButtons.h"
 
 namespace game::menu {
@@ -86,7 +87,11 @@ void FieldText::update() {
   auto* field = owner ? owner->getComponent<engine::InputField>() : nullptr;
   if (!label || !field) return;
   const bool empty = field->text().empty();
-  label->text = empty ? field->placeholder : field->text();
+  if (!empty)
+    label->text = field->text();
+  else
+    label->text =
+        placeholderKey.empty() ? field->placeholder : LocalizationManager::translate(placeholderKey);
   label->color.a = empty ? 0.45f : 1.0f;
 }
 

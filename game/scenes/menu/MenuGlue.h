@@ -108,10 +108,12 @@ class StartHidden : public engine::Behaviour {
   void start() override { gameObject().setActive(false); }
 };
 
-// Shows the text of the input field on its parent (the placeholder, paler, while empty).
+// Shows the text of the input field on its parent (the placeholder, paler, while empty). With a
+// `placeholderKey` the placeholder is that key's text in the language in use.
 class FieldText : public engine::Behaviour {
   ENGINE_COMPONENT(FieldText)
  public:
+  std::string placeholderKey;
   void update() override;
 };
 

@@ -89,13 +89,21 @@ void buildSpinPanel(const Kit& kit, const Refs& refs) {
   kit.picture(reward, "Card", "ui/panel_small", {0, 0}, {860, 600}, kCentre, false)
       .getComponent<engine::Image>()
       ->preserveAspect = false;
-  kit.picture(reward, "Coins", "ui/coin_stack", {0, 150}, {220, 183}, kCentre, false);
+  spin.rewardCoins =
+      Ref<GameObject>(kit.picture(reward, "Coins", "ui/coin_stack", {0, 150}, {220, 183}, kCentre, false));
   kit.text(reward, "RewardText", "", {0, -10}, {780, 150}, 60,
            colours::kInk);  // child 3: the payout writes here
   Ref<GameObject> rewardRef(reward);
-  kit.button(reward, "Collect", "ui/button_primary", {0, -190}, {420, 150}, "spin.collect", [rewardRef] {
+  auto closeReward = [rewardRef] {
     if (GameObject* r = rewardRef.get()) r->setActive(false);
-  });
+  };
+  spin.collectButton = Ref<GameObject>(
+      kit.button(reward, "Collect", "ui/button_primary", {0, -190}, {420, 150}, "spin.collect", closeReward)
+          .gameObject());
+  // nothing won, nothing to collect: the same place closes it
+  spin.closeButton = Ref<GameObject>(
+      kit.button(reward, "Close", "ui/button_primary", {0, -190}, {420, 150}, "spin.close", closeReward)
+          .gameObject());
   spin.rewardPanel = rewardRef;
   reward.setActive(false);
 

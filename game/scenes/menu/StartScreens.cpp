@@ -5,6 +5,7 @@
 #include "game/economy/MenuStartup.h"
 #include "game/profile/MenuController.h"
 #include "game/profile/PhoneSignInPanel.h"
+#include "game/scenes/menu/MenuGlue.h"
 #include "game/scenes/menu/MenuParts.h"
 #include "game/shell/menu/Decorations.h"
 #include "game/shell/menu/LoadingPanel.h"
@@ -87,14 +88,16 @@ void buildPhonePanel(const Kit& kit, const Refs& refs) {
   refs->phonePanel = Ref<GameObject>(root);
   root.addComponent<PhoneSignInPanel>();
   GameObject& panel = *root.child(0);
-  auto field = [&](const char* name, float x, float y, float w, const char* placeholder) {
+  auto field = [&](const char* name, float x, float y, float w, const char* placeholder, const char* key) {
     auto& input = kit.inputField(panel, name, {x, y}, {w, 130}, placeholder, 46);
     // there is no sign-in server: the form is shown, nothing is sent
     input.interactable = false;
+    if (GameObject* shown = input.gameObject().child(0); shown && *key)
+      if (auto* text = shown->getComponent<FieldText>()) text->placeholderKey = key;
   };
-  field("CuntryCode", -300, 300, 200, "+91");
-  field("phoneNumber", 110, 300, 560, "Phone number");
-  field("verificationCode", 0, 130, 760, "Code");
+  field("CuntryCode", -300, 300, 200, "+91", "");
+  field("phoneNumber", 110, 300, 560, "Phone number", "phone.number");
+  field("verificationCode", 0, 130, 760, "Code", "phone.code");
   auto& send =
       kit.button(panel, "SendCode", "ui/button_primary", {0, -50}, {520, 150}, "phone.send", nullptr);
   send.interactable = false;

@@ -10,9 +10,11 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/audio/OggFile.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/World.h"
+#include "tools/soundgen/Ogg.h"
 
 using engine::audio::OpenAlBackend;
 namespace fs = std::filesystem;
@@ -55,6 +57,20 @@ void writeTone(const fs::path& file, double seconds, int channels = 1, int bits 
                      : static_cast<uint32_t>(128 + s * 127),
           bytesPerSample);
   }
+}
+
+// An Ogg Vorbis file of a 440 Hz tone over noise (so that it spans many
+// pages), as the build encodes the game's sounds.
+void writeOggTone(const fs::path& file, double seconds) {
+  const int rate = 44100;
+  std::vector<int16_t> samples(static_cast<size_t>(seconds * rate));
+  uint32_t noise = 1;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    samples[i] = static_cast<int16_t>(std::sin(2 * 3.14159265 * 440 * double(i) / rate) * 12000 +
+                                      static_cast<int>(noise >> 20) - 2048);
+  }
+  ASSERT_FALSE(ludo::soundgen::writeOgg(file, samples, rate));
 }
 
 class OpenAlSounds : public ::testing::Test {
@@ -168,6 +184,61 @@ TEST_F(OpenAlSounds, AnAudioSourceInTheWorldPlaysThroughTheDevice) {
   }
 }
 
+TEST_F(OpenAlSounds, AnOggClipIsDecodedAndTakesThePlaceOfAWavOfItsName) {
+  writeOggTone(dir / "sounds" / "tone.ogg", 1.5);
+  writeTone(dir / "sounds" / "tone.wav", 0.5);
+  {
+    OpenAlBackend audio(dir);
+    ASSERT_FALSE(audio.silent());
+    auto v = audio.createVoice();
+    audio.play(v, "sounds/tone", 1, 1, false);
+    EXPECT_TRUE(audio.isPlaying(v));
+    EXPECT_TRUE(within(std::chrono::milliseconds(2000), [&] { return audio.deviceOffset(v).value() > 0.6; }))
+        << "plays past the WAV's half second: the Ogg's clip";
+  }
+  OpenAlBackend silent(dir, std::string("no such audio device"));
+  auto v = silent.createVoice();
+  silent.play(v, "sounds/tone", 1, 1, false);
+  silent.tick(1.4);
+  EXPECT_TRUE(silent.isPlaying(v));
+  silent.tick(1.6);
+  EXPECT_FALSE(silent.isPlaying(v));
+}
+
+TEST(OggFile, DecodesToTheEncodedLengthAndNamesWhatIsWrong) {
+  auto dir = fs::temp_directory_path() / ("ludo-ogg-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path good = dir / "good.ogg";
+  writeOggTone(good, 3);
+  auto read = engine::audio::readOgg(good);
+  ASSERT_TRUE(std::holds_alternative<engine::audio::PcmSound>(read)) << std::get<std::string>(read);
+  const auto& pcm = std::get<engine::audio::PcmSound>(read);
+  EXPECT_EQ(pcm.channels, 1);
+  EXPECT_EQ(pcm.bitsPerSample, 16);
+  EXPECT_NEAR(pcm.seconds(), 3, 1e-6) << "to the sample";
+
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {{"text.ogg", "not a sound"}, {"headers-only.ogg", bytes.substr(0, 200)}, {"empty.ogg", ""}};
+  for (const Case& c : cases) {
+    std::ofstream(dir / c.name, std::ios::binary) << c.content;
+    auto bad = engine::audio::readOgg(dir / c.name);
+    ASSERT_TRUE(std::holds_alternative<std::string>(bad)) << c.name;
+    EXPECT_NE(std::get<std::string>(bad).find(c.name), std::string::npos) << std::get<std::string>(bad);
+  }
+  // a file cut short plays what it has
+  std::ofstream(dir / "cut.ogg", std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+  auto cut = engine::audio::readOgg(dir / "cut.ogg");
+  ASSERT_TRUE(std::holds_alternative<engine::audio::PcmSound>(cut)) << std::get<std::string>(cut);
+  EXPECT_GT(std::get<engine::audio::PcmSound>(cut).seconds(), 1);
+  EXPECT_LT(std::get<engine::audio::PcmSound>(cut).seconds(), 3);
+  EXPECT_TRUE(std::holds_alternative<std::string>(engine::audio::readOgg(dir / "missing.ogg")));
+  fs::remove_all(dir);
+}
+
 TEST(WavFile, ReadsTheFormatsTheGamePlaysAndNamesWhatIsWrong) {
   auto dir = fs::temp_directory_path() / ("ludo-wav-" + std::to_string(::getpid()));
   struct Case {
@@ -181,8 +252,8 @@ TEST(WavFile, ReadsTheFormatsTheGamePlaysAndNamesWhatIsWrong) {
     writeTone(file, 0.5, c.channels, c.bits, c.format);
     auto read = engine::audio::readWav(file);
     if (c.ok) {
-      ASSERT_TRUE(std::holds_alternative<engine::audio::WavSound>(read)) << std::get<std::string>(read);
-      EXPECT_NEAR(std::get<engine::audio::WavSound>(read).seconds(), 0.5, 0.001);
+      ASSERT_TRUE(std::holds_alternative<engine::audio::PcmSound>(read)) << std::get<std::string>(read);
+      EXPECT_NEAR(std::get<engine::audio::PcmSound>(read).seconds(), 0.5, 0.001);
     } else {
       ASSERT_TRUE(std::holds_alternative<std::string>(read))
           << c.channels << " channels, " << c.bits << " bits";
@@ -194,7 +265,7 @@ TEST(WavFile, ReadsTheFormatsTheGamePlaysAndNamesWhatIsWrong) {
   writeTone(file, 0.5);
   fs::resize_file(file, fs::file_size(file) - 11025);
   auto read = engine::audio::readWav(file);
-  ASSERT_TRUE(std::holds_alternative<engine::audio::WavSound>(read));
-  EXPECT_NEAR(std::get<engine::audio::WavSound>(read).seconds(), 0.25, 0.001);
+  ASSERT_TRUE(std::holds_alternative<engine::audio::PcmSound>(read));
+  EXPECT_NEAR(std::get<engine::audio::PcmSound>(read).seconds(), 0.25, 0.001);
   fs::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include "game/economy/MenuStartup.h"
 #include "game/economy/SpinCountdown.h"
 #include "game/economy/SpinPanel.h"
+#include "tests/game/CountingRooms.h"
 #include "tests/game/LocalTime.h"
 #include "tests/game/menu/MenuFixture.h"
 #include "tests/support/OfflineMatch.h"
@@ -63,6 +64,18 @@ TEST_F(EconomyInMenu, FirstStartWritesDefaultsAndTheGuestBonusIsAnnouncedASecond
   world.findObjectOfType<game::MenuStartup>()->playAsGuest();  // a second guest start
   run(2);
   EXPECT_EQ(coins(), 1000);
+}
+
+TEST_F(EconomyInMenu, AnOnlineMatchLeftUndecidedConnectsAtTheNextStartBeforeTheSignIn) {
+  testrooms::CountingRooms rooms;
+  world.setService<game::RoomsGateway>(&rooms);
+  openMenu();
+  EXPECT_EQ(rooms.connects, 0) << "nothing to settle: the sign-in connects";
+  PlayerPrefs::setString(keys::pendingMatchId, "m-7");  // recorded at the match's start
+  reloadMenu();
+  EXPECT_EQ(rooms.connects, 1);
+  EXPECT_FALSE(active(kMenu + "/Modes")) << "still before the sign-in";
+  world.setService<game::RoomsGateway>(nullptr);
 }
 
 TEST_F(EconomyInMenu, UpdateBonusIsPaidOnceAcrossMenuLoads) {
@@ -279,6 +292,8 @@ TEST_F(EconomyInMenu, SpinWheelPaysOncePerDay) {
     EXPECT_EQ(text(kSpin + "/RewardedPanel/RewardText"),
               betterLuck ? sector->name() : "YOU GOT\n$" + sector->name());
   }
+  EXPECT_EQ(active(kSpin + "/RewardedPanel/Coins"), !betterLuck);
+  EXPECT_EQ(active(kSpin + "/RewardedPanel/Collect"), !betterLuck);
   EXPECT_TRUE(active(kSpin + "/Wheel/Timer")) << "the countdown covers the spin control";
 
   // later the same day the countdown is there again; the next day it is gone
@@ -300,7 +315,8 @@ TEST_F(EconomyInMenu, AStoppedWheelCanBeLeftByItsButtonAndTheBackKey) {
   auto* wheel = at(kSpin).getComponent<game::SpinPanel>();
   for (int i = 0; i < 60 * 30 && wheel->isInvoking("spin"); ++i) step();
   ASSERT_FALSE(wheel->isInvoking("spin"));
-  tap(kSpin + "/RewardedPanel/Collect");
+  tap(kSpin + (active(kSpin + "/RewardedPanel/Collect") ? "/RewardedPanel/Collect" : "/RewardedPanel/Close"));
+  EXPECT_FALSE(active(kSpin + "/RewardedPanel"));
   EXPECT_TRUE(active(kSpin + "/Panel/BackButton")) << "the way out comes back with the stop";
   backKey();
   EXPECT_FALSE(active(kSpin)) << "the back key closes a wheel that has stopped";
@@ -329,7 +345,7 @@ TEST_F(EconomyInMenu, AStoppedWheelCanBeLeftByItsButtonAndTheBackKey) {
   EXPECT_EQ(coins(), paid);
 }
 
-TEST_F(EconomyInMenu, BetterLuckShowsItsNameAndPaysNothing) {
+TEST_F(EconomyInMenu, BetterLuckShowsItsNameAndPaysNothingWithNothingToCollect) {
   returningPlayer(0);
   openMainMenu();
   // every sector a "BETTER LUCK" one, whichever stops under the pointer
@@ -339,6 +355,12 @@ TEST_F(EconomyInMenu, BetterLuckShowsItsNameAndPaysNothing) {
   auto* wheel = at(kSpin).getComponent<game::SpinPanel>();
   for (int i = 0; i < 60 * 30 && wheel->isInvoking("spin"); ++i) step();
   EXPECT_EQ(coins(), 0);
+  // nothing to collect: no coins on the card, and the button closes it
+  EXPECT_FALSE(active(kSpin + "/RewardedPanel/Coins"));
+  EXPECT_FALSE(active(kSpin + "/RewardedPanel/Collect"));
+  EXPECT_EQ(text(kSpin + "/RewardedPanel/Close/Caption"), "OK");
+  tap(kSpin + "/RewardedPanel/Close");
+  EXPECT_FALSE(active(kSpin + "/RewardedPanel"));
   if (!rewardTextInItsPlace())
     GTEST_SKIP() << "the scene keeps the reward text out of child 3 of the panel's child 4";
   EXPECT_EQ(text(kSpin + "/RewardedPanel/RewardText"), "BETTER LUCK");

@@ -96,6 +96,21 @@ TEST_F(LanguagePanel, ChoosingALanguageSwitchesTheLabelsAtOnce) {
   EXPECT_EQ(text(list + "Hindi/Caption"), "हिन्दी");
 }
 
+TEST_F(LanguagePanel, HindiReachesThePhoneFormsPlaceholdersAndTheGuestBonusNotice) {
+  tap(list + "Hindi");
+  tap("Canvas/Language Panel/Panel/StartButtons/OK");
+  at("Canvas/Phone Panel").setActive(true);
+  step();
+  const std::string form = "Canvas/Phone Panel/Panel/";
+  EXPECT_EQ(text(form + "phoneNumber/Text"), "फ़ोन नंबर");
+  EXPECT_EQ(text(form + "verificationCode/Text"), "कोड");
+  EXPECT_EQ(text(form + "CuntryCode/Text"), "+91");
+  at("Canvas/Phone Panel").setActive(false);
+  tap("Canvas/LogIn Panel/PlayAsGuest");
+  run(1.1);
+  EXPECT_EQ(platform->toasts, std::vector<std::string>{"बधाई हो! आपने 1000 सिक्के कमाए!"});
+}
+
 TEST_F(LanguagePanel, OkKeepsTheTappedLanguageAndSkipFallsBackToEnglish) {
   tap(list + "Spanish");
   tap("Canvas/Language Panel/Panel/StartButtons/OK");

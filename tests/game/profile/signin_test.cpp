@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Renderers.h"
-#include "game/core/RoomsGateway.h"
 #include "game/profile/LabelOverBoard.h"
 #include "game/profile/PhoneSignInPanel.h"
 #include "game/profile/PlayerIcon.h"
 #include "game/profile/PlayerNameLabel.h"
 #include "game/profile/ProfilePanel.h"
 #include "game/profile/ShareInvitation.h"
+#include "tests/game/CountingRooms.h"
 #include "tests/game/profile/MenuTestWorld.h"
 
 namespace {
@@ -156,23 +156,13 @@ TEST_F(SignIn, AMenuLoadedAgainSharesWithoutWaitingForAFocusEventThatCameBefore)
   EXPECT_FALSE(hidden.hasFocus);
 }
 
-// Counts the connect requests a completed log-in makes.
-struct CountingRooms : game::RoomsGateway {
-  int connects = 0;
-  bool inLobby() const override { return false; }
-  bool inRoom() const override { return false; }
-  void connect() override { ++connects; }
-  bool leaveRoom(bool) override { return false; }
-  void loadSceneForRoom(int) override {}
-};
-
 struct Profile : SignIn {
   game::ProfilePanel* panel = nullptr;
   engine::InputField* field = nullptr;
   engine::Text* name = nullptr;
   game::PlayerIcon* holder = nullptr;
   std::vector<engine::Image*> buttons;
-  CountingRooms rooms;
+  testrooms::CountingRooms rooms;  // the connect requests a completed log-in makes
 
   void SetUp() override {
     SignIn::SetUp();
