@@ -578,7 +578,7 @@ await check("Snake and Ladder opens from the menu and draws its board", async ()
   await sleep(500);
   const shot = await page.screenshot();
   if (process.env.LUDO_WEB_SHOTS) {
-    const r = await page.send("Page.captureScreenshot", { format: "png" });
+    const r = await page.capture();
     writeFileSync(join(process.env.LUDO_WEB_SHOTS, "snake-and-ladder.png"), Buffer.from(r.data, "base64"));
   }
   const colours = new Set();

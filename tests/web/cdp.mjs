@@ -212,8 +212,33 @@ export class Session {
     await this.send("Input.dispatchKeyEvent", { type: "keyUp", ...k });
   }
   async screenshot() {
-    const r = await this.send("Page.captureScreenshot", { format: "png" });
+    const r = await this.capture();
     return decodePng(Buffer.from(r.data, "base64"));
+  }
+  /// Page.captureScreenshot's answer. Chromium answers a capture with the next frame it draws, and
+  /// a still game asks for none: a speck the eye cannot see keeps changing until the capture is
+  /// answered, so a frame comes.
+  async capture(params = { format: "png" }) {
+    await this.evaluate(`(() => {
+      const speck = document.createElement("div");
+      speck.id = "capture-speck";
+      speck.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;background:#000";
+      document.body.appendChild(speck);
+      speck.animate([{ opacity: 0.002 }, { opacity: 0.004 }], { duration: 100, iterations: Infinity });
+      return true;
+    })()`);
+    try {
+      try {
+        return await this.send("Page.captureScreenshot", params, 20000);
+      } catch (e) {
+        // once seen on a loaded machine: no answer at all; the page brought to the front answers
+        if (!/no answer/.test(e.message)) throw e;
+        await this.send("Page.bringToFront");
+        return await this.send("Page.captureScreenshot", params, 20000);
+      }
+    } finally {
+      await this.evaluate(`document.getElementById("capture-speck")?.remove(), true`).catch(() => {});
+    }
   }
   close() { this.ws.close(); }
 }
