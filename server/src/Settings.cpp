@@ -13,6 +13,32 @@ namespace ludo::server {
 namespace {
 
 // A duration flag in milliseconds.
+// HOST:PORT, the port after the last colon so that a bare IPv6 address reads
+// too, the host maybe in brackets.
+bool splitHostPort(const std::string& text, std::string& host, std::uint16_t& port) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  const std::string digits = text.substr(colon + 1);
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const unsigned long number = std::stoul(digits);
+  if (number == 0 || number > 65535) return false;
+  host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  port = static_cast<std::uint16_t>(number);
+  return true;
+}
+
+// "ws://HOST:PORT", maybe with a last "/", the host maybe an IPv6 address in
+// brackets: what the game's client follows when sent to another node.
+bool splitAddress(const std::string& address, std::string& host, std::uint16_t& port) {
+  const std::string scheme = "ws://";
+  if (address.rfind(scheme, 0) != 0) return false;
+  std::string rest = address.substr(scheme.size());
+  if (!rest.empty() && rest.back() == '/') rest.pop_back();
+  return splitHostPort(rest, host, port) && host.find_first_of("/[]@ ") == std::string::npos;
+}
+
 void addMillis(CLI::App& app, const std::string& flag, Millis& target, const std::string& env,
                const std::string& help) {
   app.add_option_function<long>(
@@ -59,6 +85,17 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
       ->envname("LUDO_SERVER_THREADS")
       ->check(CLI::Range(1u, 256u));
 
+  app.add_option("--drain-seconds", s.drainSeconds,
+                 "on SIGTERM, how long running rooms may go on (no new ones, no new connections) before "
+                 "every connection is closed; 0: closed at once, as on SIGINT")
+      ->envname("LUDO_SERVER_DRAIN_SECONDS")
+      ->check(CLI::Range(0u, 86400u));
+
+  app.add_option("--metrics-port", s.metricsPort,
+                 "port of GET /metrics (Prometheus) and GET /healthz; 0: any free port; none: off")
+      ->envname("LUDO_SERVER_METRICS_PORT")
+      ->check(CLI::Range(0, 65535));
+
   ConnectionLimits& c = s.connection;
   app.add_option("--max-message-bytes", c.maxMessageBytes, "largest message answered normally")
       ->envname("LUDO_SERVER_MAX_MESSAGE_BYTES")
@@ -77,8 +114,9 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
             "WebSocket handshake limit");
   addMillis(app, "--hello-timeout-ms", c.helloTimeout, "LUDO_SERVER_HELLO_TIMEOUT_MS",
             "time allowed before Hello");
-  addMillis(app, "--idle-timeout-ms", c.idleTimeout, "LUDO_SERVER_IDLE_TIMEOUT_MS",
-            "silence that ends a connection, pinged at half of it");
+  addMillis(
+      app, "--idle-timeout-ms", c.idleTimeout, "LUDO_SERVER_IDLE_TIMEOUT_MS",
+      "silence that ends a connection, pinged at half of it; also how long what it is sent may go unread");
   app.add_option("--rate", c.messagesPerSecond, "messages per second per connection")
       ->envname("LUDO_SERVER_RATE")
       ->check(CLI::PositiveNumber);
@@ -182,6 +220,14 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
   std::string redis;
   app.add_option("--redis", redis, "HOST:PORT of the Redis that joins this node to a cluster (none: alone)")
       ->envname("LUDO_SERVER_REDIS");
+  std::vector<std::string> sentinels;
+  app.add_option(
+         "--redis-sentinel", sentinels,
+         "HOST:PORT of Redis Sentinels, comma-separated, which name the primary to use (instead of --redis)")
+      ->envname("LUDO_SERVER_REDIS_SENTINEL")
+      ->delimiter(',');
+  app.add_option("--redis-master", k.redisMaster, "the name under which the sentinels watch the primary")
+      ->envname("LUDO_SERVER_REDIS_MASTER");
   app.add_option("--node-id", k.nodeId, "this node's name in the cluster (made up when not given)")
       ->envname("LUDO_SERVER_NODE_ID");
   app.add_option("--public-address", k.publicAddress,
@@ -215,28 +261,38 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
     exitCode = 2;
     return std::nullopt;
   }
-  if (!redis.empty()) {
-    // cluster: HOST:PORT, the port after the last colon so that a bare IPv6 address reads too
-    std::size_t colon = redis.rfind(':');
-    unsigned long port = 0;
-    try {
-      if (colon != std::string::npos) port = std::stoul(redis.substr(colon + 1));
-    } catch (const std::exception&) {
-      port = 0;
-    }
-    if (colon == std::string::npos || colon == 0 || port == 0 || port > 65535) {
-      std::fprintf(stderr, "ludo-server: --redis must be HOST:PORT, not \"%s\"\n", redis.c_str());
+  if (!redis.empty() && !sentinels.empty()) {
+    std::fprintf(stderr, "ludo-server: give --redis or --redis-sentinel, not both\n");
+    exitCode = 2;
+    return std::nullopt;
+  }
+  if (!sentinels.empty() && k.redisMaster.empty()) {
+    std::fprintf(stderr, "ludo-server: --redis-sentinel needs --redis-master, the name the sentinels know\n");
+    exitCode = 2;
+    return std::nullopt;
+  }
+  if (!redis.empty() && !splitHostPort(redis, k.redisHost, k.redisPort)) {
+    std::fprintf(stderr, "ludo-server: --redis must be HOST:PORT, not \"%s\"\n", redis.c_str());
+    exitCode = 2;
+    return std::nullopt;
+  }
+  for (const std::string& sentinel : sentinels) {
+    RedisAddress at;
+    if (!splitHostPort(sentinel, at.host, at.port)) {
+      std::fprintf(stderr, "ludo-server: --redis-sentinel wants HOST:PORT,HOST:PORT..., not \"%s\"\n",
+                   sentinel.c_str());
       exitCode = 2;
       return std::nullopt;
     }
-    k.redisHost = redis.substr(0, colon);
-    if (k.redisHost.size() > 2 && k.redisHost.front() == '[')
-      k.redisHost = k.redisHost.substr(1, k.redisHost.size() - 2);
-    k.redisPort = static_cast<std::uint16_t>(port);
+    k.sentinels.push_back(at);
+  }
+  if (k.enabled()) {
     // A password never goes on the command line, where every user of the machine can read it.
     if (const char* password = std::getenv("LUDO_SERVER_REDIS_PASSWORD")) k.redisPassword = password;
-    if (!k.publicAddress.empty() && k.publicAddress.rfind("ws://", 0) != 0) {
-      std::fprintf(stderr, "ludo-server: --public-address must start with ws://, not \"%s\"\n",
+    if (!k.publicAddress.empty() && !splitAddress(k.publicAddress, k.publicHost, k.publicPort)) {
+      std::fprintf(stderr,
+                   "ludo-server: --public-address must be ws://HOST:PORT (the game's client needs the port), "
+                   "not \"%s\"\n",
                    k.publicAddress.c_str());
       exitCode = 2;
       return std::nullopt;

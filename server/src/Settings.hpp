@@ -28,6 +28,9 @@ struct ConnectionLimits {
   std::size_t maxConnections = 10000;
   std::size_t maxNameBytes = 64;  // user ids, nick names, room, lobby, channel, method names
   Millis busyLag{10};             // a loop this late turns new connections and rooms away
+  // This process's made-up name, which a plain GET of /ludo-instance on the
+  // rooms port answers: how a node checks that its public address is its own.
+  std::string instance;
 };
 
 struct RoomsLimits {
@@ -73,16 +76,25 @@ struct ChatLimits {
   std::size_t maxChannels = 10000;
 };
 
-// Several nodes serving one realm through Redis (see src/cluster/). Empty
-// redisHost: this process runs alone.
+struct RedisAddress {
+  std::string host;
+  std::uint16_t port = 0;
+};
+
+// Several nodes serving one realm through Redis (see src/cluster/): one
+// Redis, or the primary the sentinels name. Neither: this process runs alone.
 struct ClusterSettings {
   std::string redisHost;
   std::uint16_t redisPort = 6379;
-  std::string redisPassword;  // from the environment only, never logged
-  std::string nodeId;         // made up when not given
+  std::vector<RedisAddress> sentinels;  // asked for the primary, in turn
+  std::string redisMaster;              // the name they know it by
+  std::string redisPassword;            // from the environment only, never logged
+  std::string nodeId;                   // made up when not given
   std::string publicAddress;  // where clients reach this node's rooms service; ws://bind:port when empty
+  std::string publicHost;     // ... its host and port, when given
+  std::uint16_t publicPort = 0;
   Millis directoryTtl{3000};  // a dead node's rooms leave the directory within this
-  bool enabled() const { return !redisHost.empty(); }
+  bool enabled() const { return !redisHost.empty() || !sentinels.empty(); }
 };
 
 struct ServerSettings {
@@ -95,6 +107,10 @@ struct ServerSettings {
   // Threads of the rooms service, each holding its own share of the rooms;
   // 0 until parsed, then the number of cores.
   unsigned roomsThreads = 0;
+  // SIGTERM drains for this long: the rooms running go on, nothing new is
+  // taken, and the connections close when the last room does or the time is up.
+  unsigned drainSeconds = 0;
+  int metricsPort = -1;  // GET /metrics and /healthz on this port; -1: none, 0: any free port
   ConnectionLimits connection;
   RoomsLimits rooms;
   ChatLimits chat;

@@ -10,6 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,9 +24,7 @@ extern char** environ;
 
 namespace ludo::testing {
 
-namespace {
-
-std::uint16_t freePort() {
+std::uint16_t freeLoopbackPort() {
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -35,6 +37,8 @@ std::uint16_t freePort() {
   close(s);
   return port;
 }
+
+namespace {
 
 bool accepts(std::uint16_t port) {
   int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -49,15 +53,55 @@ bool accepts(std::uint16_t port) {
 
 }  // namespace
 
-RedisProcess::RedisProcess() : m_port(freePort()) { start(); }
+RedisProcess::RedisProcess() : RedisProcess(std::vector<std::string>{}) {}
 
-RedisProcess::~RedisProcess() { kill9(); }
+RedisProcess::RedisProcess(std::vector<std::string> more) : m_port(freeLoopbackPort()) {
+  m_args = {"--port", std::to_string(m_port), "--bind", "127.0.0.1",  "--save",
+            "",       "--appendonly",         "no",     "--loglevel", "warning"};
+  m_args.insert(m_args.end(), more.begin(), more.end());
+  start();
+}
+
+RedisProcess::RedisProcess(const Sentinel& watching) : m_port(freeLoopbackPort()) {
+  // A sentinel writes what it learns back into its configuration file.
+  char folder[] = "/tmp/ludo-sentinel-XXXXXX";
+  if (!mkdtemp(folder)) {
+    ADD_FAILURE() << "cannot make a folder for a sentinel";
+    return;
+  }
+  m_folder = folder;
+  const std::string file = m_folder + "/sentinel.conf";
+  std::ofstream conf(file);
+  conf << "port " << m_port << "\nbind 127.0.0.1\ndir " << folder << "\nsentinel monitor " << watching.name
+       << " 127.0.0.1 " << watching.primaryPort << " " << watching.quorum
+       << "\nsentinel down-after-milliseconds " << watching.name << " 500\nsentinel failover-timeout "
+       << watching.name << " 5000\n";
+  conf.close();
+  m_args = {file, "--sentinel", "--loglevel", "warning"};
+  start();
+}
+
+std::string RedisProcess::ask(const std::string& command) const {
+  const std::string line = "redis-cli -p " + std::to_string(m_port) + " " + command + " 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = popen(line.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+RedisProcess::~RedisProcess() {
+  kill9();
+  std::error_code ignored;
+  if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
+}
 
 bool RedisProcess::start() {
   if (m_pid > 0) return true;
-  std::vector<std::string> args{"redis-server", "--port", std::to_string(m_port), "--bind", "127.0.0.1",
-                                "--save",       "",       "--appendonly",         "no",     "--loglevel",
-                                "warning"};
+  std::vector<std::string> args{"redis-server"};
+  args.insert(args.end(), m_args.begin(), m_args.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -82,6 +126,14 @@ bool RedisProcess::start() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+void RedisProcess::freeze() {
+  if (m_pid > 0) kill(m_pid, SIGSTOP);
+}
+
+void RedisProcess::thaw() {
+  if (m_pid > 0) kill(m_pid, SIGCONT);
 }
 
 void RedisProcess::kill9() {

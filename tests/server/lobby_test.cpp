@@ -125,3 +125,45 @@ TEST(LobbyList, FailedJoinsAreLimitedPerAddressOverEveryConnection) {
   second.send(CreateRoom{6, "", {false, true, 2, {}}, {}});
   EXPECT_TRUE(second.expectRooms<JoinedRoom>().created);
 }
+
+// A room that closes in one lobby and is made again at once in another
+// leaves the first lobby's list, on one rooms thread or several.
+class LobbyMoves : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LobbyMoves, ANameMadeAgainInAnotherLobbyLeavesTheOldList) {
+  // A long gathering time, so that the closing and the new room fall in one list update.
+  ServerProcess server{{"--threads", GetParam(), "--lobby-update-ms", "300"}};
+  auto inLobby = [&](const std::string& user, const std::string& lobby) {
+    auto c = std::make_unique<WireClient>();
+    EXPECT_TRUE(c->connect(server.roomsPort()));
+    c->helloRooms(user);
+    c->send(JoinLobby{2, lobby, wire::LobbyType::Default});
+    c->expectRooms<RoomList>();
+    return c;
+  };
+  auto watcher = inLobby("Watcher", "L");
+  auto ann = inLobby("Ann", "L");
+  ann->send(CreateRoom{3, "4821", {true, true, 4, {}}, {}});
+  ann->expectRooms<JoinedRoom>();
+  RoomList listed = watcher->expectRooms<RoomList>();
+  ASSERT_EQ(listed.rooms.size(), 1u);
+  EXPECT_FALSE(listed.rooms[0].removed);
+
+  auto bob = inLobby("Bob", "M");
+  ann->send(LeaveRoom{4, false});
+  ann->expectRooms<LeftRoom>();
+  bob->send(CreateRoom{3, "4821", {true, true, 4, {}}, {}});
+  bob->expectRooms<JoinedRoom>();
+  std::set<std::string> shown{"4821"};
+  while (auto m = watcher->nextRooms(std::chrono::milliseconds(700)))
+    if (auto* list = std::get_if<RoomList>(&*m))
+      for (const RoomListEntry& entry : list->rooms) {
+        if (entry.removed)
+          shown.erase(entry.name);
+        else
+          shown.insert(entry.name);
+      }
+  EXPECT_TRUE(shown.empty()) << "L still lists the room made in M";
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, LobbyMoves, ::testing::Values("1", "4"));

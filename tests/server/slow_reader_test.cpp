@@ -1,7 +1,8 @@
 // A member that stops reading is thrown out and its room told at once, however
 // it stopped (its queue overflowed, a write stayed blocked while it went on
-// sending, the process's send memory ran out); and a room at its limits can
-// always be sent to a newcomer.
+// sending, what it was sent went unread for the idle limit while the socket
+// still took it, the process's send memory ran out); and a room at its
+// limits can always be sent to a newcomer.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ TEST(SlowReader, IsTakenOutOfItsRoomAtOnce) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
+    std::size_t bytes = 15000;          // of each message sent to the victim
+    std::chrono::milliseconds every{};  // between them
   };
   // Every case lets a client send far more than the queue, and keeps the idle
   // limit out of the way unless the case is about it.
@@ -38,6 +41,8 @@ TEST(SlowReader, IsTakenOutOfItsRoomAtOnce) {
       {"the process's send memory ran out",
        {"--idle-timeout-ms", "30000", "--max-queued-bytes", "268435456", "--max-total-queued-bytes",
         "2097152"}},
+      // A trickle the socket's buffers take for a long while: what it was sent went unread.
+      {"it read nothing of a slow stream for the idle limit", {"--idle-timeout-ms", "1000"}, 8000, 100ms},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -62,9 +67,10 @@ TEST(SlowReader, IsTakenOutOfItsRoomAtOnce) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     for (int i = 0; !left && std::chrono::steady_clock::now() < deadline; ++i) {
       if (i < 3000)
-        sender.send(RemoteCall{4, kDice, "DiceAnimationStart", wire::RpcTarget::Others, {filler(15000)}});
-      if (i % 10 == 0) victim.sendWithoutReading(RemoteCall{5, kDice, "Tick", wire::RpcTarget::Others, {i}});
-      while (auto m = sender.nextRooms(i < 3000 ? 0ms : 20ms)) {
+        sender.send(RemoteCall{4, kDice, "DiceAnimationStart", wire::RpcTarget::Others, {filler(c.bytes)}});
+      if (i % 10 == 0 || c.every > 0ms)
+        victim.sendWithoutReading(RemoteCall{5, kDice, "Tick", wire::RpcTarget::Others, {i}});
+      while (auto m = sender.nextRooms(i < 3000 ? c.every : 20ms)) {
         if (auto* p = std::get_if<PlayerLeft>(&*m)) left = *p;
         if (left) break;
       }

@@ -98,17 +98,39 @@ void ChatService::handle(Connection& c, const Subscribe& m) {
   c.peer.send(share(encode(Subscribed{m.reqId, m.channels})));
   // Each channel's history follows its confirmation, as one delivery.
   for (const std::string& channel : m.channels) {
-    ChatSlice slice = m_store->history(ChannelKey{c.realm, channel}, m.historyLength, m.sinceMessageId);
-    if (slice.messages.empty()) continue;
+    const std::uint64_t request = ++c.historyRequests;
+    c.awaitedHistory[channel] = {request, {}};
+    m_store->history(ChannelKey{c.realm, channel}, m.historyLength, m.sinceMessageId,
+                     [this, id = c.peer.id(), channel, request](ChatSlice slice) {
+                       historyArrived(id, channel, request, std::move(slice));
+                     });
+  }
+}
+
+void ChatService::historyArrived(SessionId id, const std::string& channel, std::uint64_t request,
+                                 ChatSlice slice) {
+  auto it = m_connections.find(id);
+  if (it == m_connections.end()) return;
+  Connection& c = it->second;
+  auto awaited = c.awaitedHistory.find(channel);
+  // Unsubscribed meanwhile, or subscribed again: a later answer is awaited.
+  if (awaited == c.awaitedHistory.end() || awaited->second.request != request) return;
+  auto held = std::move(awaited->second.held);
+  c.awaitedHistory.erase(awaited);
+  if (!slice.messages.empty()) {
     c.historyUpTo[channel] = slice.firstMessageId + slice.messages.size() - 1;
     c.peer.send(share(encode(
         ChatMessages{channel, slice.firstMessageId, std::move(slice.senders), std::move(slice.messages)})));
   }
+  const auto seen = c.historyUpTo.find(channel);
+  for (auto& [messageId, bytes] : held)
+    if (seen == c.historyUpTo.end() || messageId > seen->second) c.peer.send(std::move(bytes));
 }
 
 void ChatService::unsubscribe(Connection& c, const std::string& channel) {
   if (!c.channels.erase(channel)) return;
   c.historyUpTo.erase(channel);
+  c.awaitedHistory.erase(channel);
   ChannelKey key{c.realm, channel};
   auto it = m_subscribers.find(key);
   if (it == m_subscribers.end()) return;
@@ -135,10 +157,20 @@ void ChatService::handle(Connection& c, const Publish& m) {
     return fail(ErrorCode::LimitExceeded,
                 fmt::format("a chat message holds at most {} bytes", m_settings.chat.maxMessageBytes));
   ChannelKey key{c.realm, m.channel};
-  std::uint64_t id = m_store->append(key, c.userId, m.message);
-  if (id == 0) return fail(ErrorCode::ServerBusy, "the chat store is unreachable; try again later");
-  if (!m_storeDelivers) deliver(key, id, c.userId, m.message);
-  c.peer.sendAck(m.reqId, Op::Publish);
+  // cluster: answered once Redis has numbered and kept it; the store sends it to the subscribers
+  std::string delivered = m_storeDelivers ? std::string() : m.message;
+  m_store->append(key, c.userId, m.message,
+                  [this, id = c.peer.id(), reqId = m.reqId, key, sender = c.userId,
+                   message = std::move(delivered)](std::uint64_t messageId) {
+                    if (messageId != 0 && !m_storeDelivers) deliver(key, messageId, sender, message);
+                    auto it = m_connections.find(id);
+                    if (it == m_connections.end()) return;
+                    if (messageId == 0)
+                      it->second.peer.sendError(reqId, opByte(Op::Publish), ErrorCode::ServerBusy,
+                                                "the chat store is unreachable; try again later");
+                    else
+                      it->second.peer.sendAck(reqId, Op::Publish);
+                  });
 }
 
 void ChatService::deliver(const ChannelKey& channel, std::uint64_t id, const std::string& sender,
@@ -152,7 +184,11 @@ void ChatService::deliver(const ChannelKey& channel, std::uint64_t id, const std
     // A message already sent with the history of a fresh subscription is not sent twice.
     auto seen = it->second.historyUpTo.find(channel.name);
     if (seen != it->second.historyUpTo.end() && id <= seen->second) continue;
-    it->second.peer.send(delivery);
+    auto awaited = it->second.awaitedHistory.find(channel.name);
+    if (awaited != it->second.awaitedHistory.end())
+      awaited->second.held.emplace_back(id, delivery);
+    else
+      it->second.peer.send(delivery);
   }
 }
 

@@ -24,6 +24,15 @@ struct ChatConnection : ClientConnection {
   using ClientConnection::ClientConnection;
   std::set<std::string> channels;
   std::map<std::string, std::uint64_t> historyUpTo;  // the last message id sent as history, by channel
+  // cluster: channels whose history is still on its way, each with the
+  // number of its request and the messages of the feed held back until the
+  // history has gone out (so that none comes twice or out of order).
+  struct AwaitedHistory {
+    std::uint64_t request = 0;
+    std::vector<std::pair<std::uint64_t, SharedBytes>> held;
+  };
+  std::map<std::string, AwaitedHistory> awaitedHistory;
+  std::uint64_t historyRequests = 0;
 };
 
 class ChatService final : public ServiceBase<ChatService, ChatConnection, wire::chat::ClientMessage,
@@ -43,6 +52,7 @@ class ChatService final : public ServiceBase<ChatService, ChatConnection, wire::
 
  private:
   void unsubscribe(Connection& c, const std::string& channel);
+  void historyArrived(SessionId id, const std::string& channel, std::uint64_t request, ChatSlice slice);
   void deliver(const ChannelKey& channel, std::uint64_t id, const std::string& sender,
                const std::string& message);
 

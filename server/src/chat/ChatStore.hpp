@@ -30,13 +30,18 @@ class ChatStore {
   using Delivery = std::function<void(const ChannelKey& channel, std::uint64_t id, const std::string& sender,
                                       const std::string& message)>;
 
-  // Keeps the message and returns its id; the ids of a channel count up from 1.
-  // 0 when a shared store cannot be reached: nothing was kept or sent.
-  virtual std::uint64_t append(const ChannelKey& channel, const std::string& sender,
-                               const std::string& message) = 0;
+  using Appended = std::function<void(std::uint64_t id)>;
+  using Sliced = std::function<void(ChatSlice)>;
+
+  // Keeps the message; `done` hears its id (the ids of a channel count up
+  // from 1), or 0 when a shared store cannot be reached: nothing was kept or
+  // sent. A store in this process answers before it returns; a shared one
+  // later, on the service's thread, in the order it was asked.
+  virtual void append(const ChannelKey& channel, const std::string& sender, const std::string& message,
+                      Appended done) = 0;
   // At most `count` of the latest kept messages (all kept when negative)
-  // with ids above `sinceId`.
-  virtual ChatSlice history(const ChannelKey& channel, std::int32_t count, std::uint64_t sinceId) const = 0;
+  // with ids above `sinceId`; answered as append is.
+  virtual void history(const ChannelKey& channel, std::int32_t count, std::uint64_t sinceId, Sliced done) = 0;
   // Forgets a channel and its messages.
   virtual void drop(const ChannelKey& channel) = 0;
   // A store shared by several nodes hands every message of every node to

@@ -12,9 +12,16 @@ class MemoryChatStore final : public ChatStore {
  public:
   explicit MemoryChatStore(std::size_t historyLength) : m_historyLength(historyLength) {}
 
-  std::uint64_t append(const ChannelKey& channel, const std::string& sender,
-                       const std::string& message) override;
-  ChatSlice history(const ChannelKey& channel, std::int32_t count, std::uint64_t sinceId) const override;
+  void append(const ChannelKey& channel, const std::string& sender, const std::string& message,
+              Appended done) override {
+    done(append(channel, sender, message));
+  }
+  void history(const ChannelKey& channel, std::int32_t count, std::uint64_t sinceId, Sliced done) override {
+    done(history(channel, count, sinceId));
+  }
+  // The same, answered as they return.
+  std::uint64_t append(const ChannelKey& channel, const std::string& sender, const std::string& message);
+  ChatSlice history(const ChannelKey& channel, std::int32_t count, std::uint64_t sinceId) const;
   void drop(const ChannelKey& channel) override { m_channels.erase(channel); }
 
  private:

@@ -1,7 +1,5 @@
 #include "cluster/ClusterChatStore.hpp"
 
-#include <poll.h>
-
 #include <spdlog/spdlog.h>
 #include <boost/asio/post.hpp>
 
@@ -47,97 +45,107 @@ std::optional<Entry> unpackEntry(std::string_view packed) {
 
 }  // namespace
 
-ClusterChatStore::ClusterChatStore(asio::io_context& io, const ClusterSettings& settings,
+ClusterChatStore::ClusterChatStore(asio::io_context& service, const ClusterSettings& settings,
                                    std::size_t historyLength)
-    : m_io(io),
-      m_settings(settings),
+    : m_service(service),
       m_historyLength(historyLength),
-      m_link({settings.redisHost, settings.redisPort, settings.redisPassword}, "chat") {}
+      m_keepRunning(m_loop.get_executor()),
+      m_link(m_loop, RedisEndpoint::of(settings), "chat"),
+      m_feed(m_loop, RedisEndpoint::of(settings), "chat feed") {
+  m_thread = std::thread([this] { m_loop.run(); });
+}
 
 ClusterChatStore::~ClusterChatStore() {
-  m_stopping = true;
-  if (m_feed.joinable()) m_feed.join();
+  asio::post(m_loop, [this] {
+    m_link.close();
+    m_feed.close();
+    m_loop.stop();
+  });
+  m_thread.join();
 }
 
 bool ClusterChatStore::deliverThrough(Delivery deliver) {
   m_deliver = std::move(deliver);
-  m_feed = std::thread([this] { readFeed(); });
+  asio::post(m_loop, [this] {
+    m_feed.onPushed([this](RedisReply message) { pushed(message); });
+    // Every connection subscribes first thing; what was published while there
+    // was none reaches the subscribers only through the histories.
+    m_feed.onConnected([this] { subscribe(); });
+    m_feed.run({{"PING"}}, nullptr);  // opens the first
+  });
   return true;
 }
 
-std::uint64_t ClusterChatStore::append(const ChannelKey& channel, const std::string& sender,
-                                       const std::string& message) {
+void ClusterChatStore::subscribe() { m_feed.run({{"SUBSCRIBE", kChatFeed}}, nullptr); }
+
+void ClusterChatStore::append(const ChannelKey& channel, const std::string& sender,
+                              const std::string& message, Appended done) {
   std::string packed = Packer().text(sender).done() + message;
   std::string header = Packer().text(channel.realm).text(channel.name).done();
-  std::optional<RedisReply> id =
-      m_link.run({"EVAL", kAppend, "2", chatKey(channel.realm, channel.name),
-                  chatCounterKey(channel.realm, channel.name), packed, std::to_string(m_historyLength),
-                  kChatFeed, kChannelLifetimeMs, header});
-  if (!id || id->kind != RedisReply::Kind::Integer || id->integer <= 0) return 0;
-  return static_cast<std::uint64_t>(id->integer);
-}
-
-ChatSlice ClusterChatStore::history(const ChannelKey& channel, std::int32_t count,
-                                    std::uint64_t sinceId) const {
-  ChatSlice out;
-  if (count == 0 || m_historyLength == 0) return out;
-  std::optional<RedisReply> kept = m_link.run({"LRANGE", chatKey(channel.realm, channel.name), "0", "-1"});
-  if (!kept) return out;  // no history rather than no chat while Redis is away
-  std::vector<Entry> entries;
-  for (const RedisReply& item : kept->items)
-    if (auto entry = unpackEntry(item.text); entry && entry->id > sinceId)
-      entries.push_back(std::move(*entry));
-  std::size_t first = 0;
-  if (count > 0 && entries.size() > static_cast<std::size_t>(count))
-    first = entries.size() - static_cast<std::size_t>(count);
-  if (first >= entries.size()) return out;
-  out.firstMessageId = entries[first].id;
-  for (std::size_t i = first; i < entries.size(); ++i) {
-    out.senders.push_back(std::move(entries[i].sender));
-    out.messages.push_back(std::move(entries[i].message));
-  }
-  return out;
-}
-
-void ClusterChatStore::readFeed() {
-  RedisLink link({m_settings.redisHost, m_settings.redisPort, m_settings.redisPassword}, "chat feed");
-  bool subscribed = false;
-  while (!m_stopping) {
-    if (!link.connected()) subscribed = false;
-    if (!subscribed) {
-      // SUBSCRIBE answers with a confirmation, which is read here like any pushed message.
-      subscribed = link.pipeline({{"SUBSCRIBE", kChatFeed}}).has_value();
-      if (!subscribed) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        continue;
-      }
-    }
-    // Waits briefly so that a stop is noticed; reads only when the socket has data.
-    std::optional<RedisReply> pushed = link.nextPushed(false);
-    if (!pushed) {
-      pollfd p{link.fd(), POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      pushed = link.nextPushed(true);
-      if (!link.connected()) {
-        subscribed = false;
-        continue;
-      }
-      if (!pushed) continue;
-    }
-    // ["message", feed, "<channel><entry>"]
-    if (pushed->kind != RedisReply::Kind::List || pushed->items.size() != 3 ||
-        pushed->items[0].text != "message")
-      continue;
-    Unpacker in(pushed->items[2].text);
-    auto realm = in.text();
-    auto name = in.text();
-    if (!realm || !name) continue;
-    auto entry = unpackEntry(in.rest());
-    if (!entry) continue;
-    asio::post(m_io, [this, key = ChannelKey{*realm, *name}, entry = std::move(*entry)] {
-      m_deliver(key, entry.id, entry.sender, entry.message);
+  RedisCommand command{"EVAL",
+                       kAppend,
+                       "2",
+                       chatKey(channel.realm, channel.name),
+                       chatCounterKey(channel.realm, channel.name),
+                       std::move(packed),
+                       std::to_string(m_historyLength),
+                       kChatFeed,
+                       kChannelLifetimeMs,
+                       std::move(header)};
+  asio::post(m_loop, [this, command = std::move(command), done = std::move(done)]() mutable {
+    m_link.run({std::move(command)}, [this, done = std::move(done)](RedisLink::Answers answers) mutable {
+      std::uint64_t id = 0;
+      if (answers && answers->front().kind == RedisReply::Kind::Integer && answers->front().integer > 0)
+        id = static_cast<std::uint64_t>(answers->front().integer);
+      asio::post(m_service, [done = std::move(done), id] { done(id); });
     });
+  });
+}
+
+void ClusterChatStore::history(const ChannelKey& channel, std::int32_t count, std::uint64_t sinceId,
+                               Sliced done) {
+  if (count == 0 || m_historyLength == 0) {
+    asio::post(m_service, [done = std::move(done)] { done(ChatSlice{}); });
+    return;
   }
+  RedisCommand command{"LRANGE", chatKey(channel.realm, channel.name), "0", "-1"};
+  asio::post(m_loop, [this, command = std::move(command), count, sinceId, done = std::move(done)]() mutable {
+    m_link.run({std::move(command)},
+               [this, count, sinceId, done = std::move(done)](RedisLink::Answers answers) mutable {
+                 ChatSlice out;  // no history rather than no chat while Redis is away
+                 std::vector<Entry> entries;
+                 if (answers)
+                   for (const RedisReply& item : answers->front().items)
+                     if (auto entry = unpackEntry(item.text); entry && entry->id > sinceId)
+                       entries.push_back(std::move(*entry));
+                 std::size_t first = 0;
+                 if (count > 0 && entries.size() > static_cast<std::size_t>(count))
+                   first = entries.size() - static_cast<std::size_t>(count);
+                 if (first < entries.size()) {
+                   out.firstMessageId = entries[first].id;
+                   for (std::size_t i = first; i < entries.size(); ++i) {
+                     out.senders.push_back(std::move(entries[i].sender));
+                     out.messages.push_back(std::move(entries[i].message));
+                   }
+                 }
+                 asio::post(m_service, [done = std::move(done), out = std::move(out)]() mutable {
+                   done(std::move(out));
+                 });
+               });
+  });
+}
+
+void ClusterChatStore::pushed(const RedisReply& message) {
+  // ["message", feed, "<channel><entry>"]
+  Unpacker in(message.items[2].text);
+  auto realm = in.text();
+  auto name = in.text();
+  if (!realm || !name) return;
+  auto entry = unpackEntry(in.rest());
+  if (!entry) return;
+  asio::post(m_service, [this, key = ChannelKey{*realm, *name}, entry = std::move(*entry)] {
+    m_deliver(key, entry.id, entry.sender, entry.message);
+  });
 }
 
 }  // namespace ludo::server

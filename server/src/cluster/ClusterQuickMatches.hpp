@@ -4,19 +4,20 @@
 // and one inbox per node, where the group each seeker belongs to is left for
 // its node to collect.
 //
-// Threads: the rooms threads only hand seekers over (under a mutex); every
-// Redis call is made on this object's own thread, which never holds a rooms
-// thread up, and each group found is posted to the rooms thread of each of
-// its seekers on this node. A seeker that could not be queued (Redis away)
-// is queued again at the next heartbeat; a node whose heartbeat stops has
-// its seekers dropped from the queues by the next node that looks.
+// Threads: the rooms threads only post seekers to this object's own event
+// loop, on a thread of its own, where every Redis call goes over one
+// asynchronous link, so no rooms thread ever waits on Redis; each group found
+// is posted to the rooms thread of each of its seekers on this node. A seeker
+// that could not be queued (Redis away) is queued again at the next
+// heartbeat; a node whose heartbeat stops has its seekers dropped from the
+// queues by the next node that looks.
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
 #include <functional>
 #include <map>
-#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -42,6 +43,8 @@ class ClusterQuickMatches final : public QuickMatchPairing {
   void start();
   /// Takes this node's seekers out of the queues and ends the thread.
   void stop();
+  /// Whether its Redis link answers, as last seen; any thread may ask.
+  bool redisAnswering() const { return m_link.answering(); }
 
   void seek(const QuickMatchKey& key, const Seeker& seeker) override;
   void stopSeeking(const QuickMatchKey& key, const Seeker& seeker) override;
@@ -52,31 +55,30 @@ class ClusterQuickMatches final : public QuickMatchPairing {
     std::string entry;    // as the queue holds it
     bool queued = false;  // in Redis's queue (else to be put there)
   };
-  using Clock = std::chrono::steady_clock;
 
-  void run();
   // The thread's work.
   void beat();
-  void enqueue(SessionId session, Waiting& waiting);
+  void enqueue(SessionId session);
   void dequeue(const Waiting& waiting);
   void collect();
+  void collectLater();
+  void leave();
   std::string madeUpRoom();
 
   const ClusterSettings& m_settings;
   std::string m_nodeId;
   Deliver m_deliver;
 
-  // Shared with the rooms threads, under m_mutex.
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::deque<std::function<void()>> m_work;
-  bool m_stopping = false;
-
   // The thread's own.
+  boost::asio::io_context m_loop{1};
+  boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_keepRunning;
   RedisLink m_link;
+  boost::asio::steady_timer m_beatTimer;
+  boost::asio::steady_timer m_collectTimer;
+  bool m_collecting = false;  // a look at the inbox is under way or due
+  bool m_stopping = false;
   std::map<SessionId, Waiting> m_waiting;  // this node's seekers
   std::mt19937_64 m_random;
-  Clock::time_point m_nextBeat{};
   std::thread m_thread;
 };
 

@@ -16,12 +16,19 @@ using wire::rooms::RoomListEntry;
 namespace {
 
 // A name is this node's when free, already its own, or held by a node whose
-// heartbeat has stopped (its entry would expire in a moment anyway).
+// heartbeat has stopped (its entry would expire in a moment anyway); {1}
+// when claimed, {0, address} when another node holds it. A claim also says
+// that its node lives (KEYS[2], its address), so that it counts as held
+// even before the node's first heartbeat, or its first after an outage.
 const std::string kClaim = R"(
 local owner = redis.call('GET', KEYS[1])
-if owner and owner ~= ARGV[1] and redis.call('EXISTS', ARGV[3] .. owner) == 1 then return 0 end
+if owner and owner ~= ARGV[1] then
+  local address = redis.call('GET', ARGV[3] .. owner)
+  if address then return {0, address} end
+end
 redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2])
-return 1)";
+redis.call('SET', KEYS[2], ARGV[4], 'PX', ARGV[2])
+return {1})";
 
 // The owner and its address, forgetting an entry whose node is gone.
 const std::string kLocate = R"(
@@ -74,21 +81,34 @@ std::string ClusterRoomStore::madeUpNodeId() {
   return fmt::format("node-{:08x}", random());
 }
 
-ClusterRoomStore::ClusterRoomStore(asio::io_context& io, const ClusterSettings& settings,
+ClusterRoomStore::ClusterRoomStore(asio::io_context& service, const ClusterSettings& settings,
                                    const RoomsLimits& limits, std::string nodeId)
-    : m_io(io),
+    : m_service(service),
       m_settings(settings),
       m_limits(limits),
       m_nodeId(std::move(nodeId)),
-      m_link({settings.redisHost, settings.redisPort, settings.redisPassword}, "rooms") {}
+      m_keepRunning(m_loop.get_executor()),
+      m_link(m_loop, RedisEndpoint::of(settings), "rooms"),
+      m_beatTimer(m_loop),
+      m_gatherTimer(m_loop) {
+  // Back from an outage, which may have emptied Redis (or let its entries
+  // expire while it stood still): this node is written again at once.
+  m_link.onAnsweringAgain([this] {
+    if (!m_beating) beatAfter(RedisLink::Millis(0));
+  });
+}
 
 ClusterRoomStore::~ClusterRoomStore() { stop(); }
 
 void ClusterRoomStore::start(const std::string& publicAddress) {
   m_address = publicAddress;
-  spdlog::info("cluster: node \"{}\" at {}, Redis at {}:{}", m_nodeId, m_address, m_settings.redisHost,
-               m_settings.redisPort);
-  m_thread = std::thread([this] { run(); });
+  spdlog::info("cluster: node \"{}\" at {}, Redis: {}", m_nodeId, m_address,
+               RedisEndpoint::of(m_settings).describe());
+  asio::post(m_loop, [this] {
+    beat();
+    gather();
+  });
+  m_thread = std::thread([this] { m_loop.run(); });
 }
 
 void ClusterRoomStore::stop() {
@@ -97,25 +117,90 @@ void ClusterRoomStore::stop() {
     if (m_stopping) return;
     m_stopping = true;
   }
-  m_wake.notify_all();
-  if (m_thread.joinable()) m_thread.join();
+  if (!m_thread.joinable()) return;
+  asio::post(m_loop, [this] { leave(); });
+  m_thread.join();
 }
 
 // ---- the service's thread ---------------------------------------------------------
 
 InsertResult ClusterRoomStore::insert(const RoomKey& key, RoomState room) {
-  if (m_local.listing(key)) return InsertResult::NameTaken;
-  // Without the directory nobody can tell whether the name is free realm-wide.
-  if (!m_healthy) return InsertResult::Unavailable;
-  std::optional<RedisReply> claimed =
-      m_link.run({"EVAL", kClaim, "1", roomKey(key.realm, key.name), m_nodeId,
-                  std::to_string(m_settings.directoryTtl.count()), kNodePrefix});
-  if (!claimed) return InsertResult::Unavailable;
-  if (claimed->integer != 1) return InsertResult::NameTaken;
   Published now{room.lobby(), room.visible() ? std::optional(room.listing()) : std::nullopt};
   InsertResult result = m_local.insert(key, std::move(room));
-  publish(key, std::move(now));
+  if (result == InsertResult::Added) publish(key, std::move(now));
   return result;
+}
+
+void ClusterRoomStore::withdraw() {
+  asio::post(m_loop, [this] {
+    if (std::exchange(m_withdrawn, true)) return;
+    m_beatTimer.cancel();
+    m_gatherTimer.cancel();
+    forget(nullptr);
+  });
+}
+
+void ClusterRoomStore::claim(const RoomKey& key, std::function<void(NameClaim)> done) {
+  asio::post(m_loop, [this, key, done = std::move(done)]() mutable {
+    if (m_withdrawn)
+      return asio::post(m_service, [done = std::move(done)] { done({NameClaim::Outcome::Unavailable, {}}); });
+    m_link.run({{"EVAL", kClaim, "2", roomKey(key.realm, key.name), nodeKey(m_nodeId), m_nodeId,
+                 std::to_string(m_settings.directoryTtl.count()), kNodePrefix, m_address}},
+               [this, done = std::move(done)](RedisLink::Answers answers) mutable {
+                 NameClaim claim{NameClaim::Outcome::Unavailable, {}};
+                 const RedisReply* reply = answers ? &answers->front() : nullptr;
+                 if (reply && reply->kind == RedisReply::Kind::List && !reply->items.empty()) {
+                   if (reply->items[0].integer == 1)
+                     claim.outcome = NameClaim::Outcome::Claimed;
+                   else if (reply->items.size() == 2 && !pointsHere(reply->items[1].text))
+                     claim = {NameClaim::Outcome::HeldElsewhere, reply->items[1].text};
+                 } else if (reply) {
+                   spdlog::warn("cluster: Redis refused a name's claim: {}", reply->text);
+                 }
+                 asio::post(m_service, [done = std::move(done), claim = std::move(claim)] { done(claim); });
+               });
+  });
+}
+
+void ClusterRoomStore::locate(const RoomKey& key, std::function<void(RoomLocation)> done) {
+  asio::post(m_loop, [this, key, done = std::move(done)]() mutable {
+    m_link.run({{"EVAL", kLocate, "1", roomKey(key.realm, key.name), kNodePrefix}},
+               [this, done = std::move(done)](RedisLink::Answers answers) mutable {
+                 RoomLocation where{false, std::nullopt};
+                 const RedisReply* reply = answers ? &answers->front() : nullptr;
+                 if (reply && reply->kind == RedisReply::Kind::List && reply->items.size() == 2) {
+                   // An entry of this node's own for a room it no longer holds is on its way out.
+                   where.known = reply->items[0].text == m_nodeId || !pointsHere(reply->items[1].text);
+                   if (reply->items[0].text != m_nodeId && where.known) where.address = reply->items[1].text;
+                 } else if (reply && reply->kind != RedisReply::Kind::Error) {
+                   where.known = true;  // nil: no node holds it
+                 }
+                 asio::post(m_service, [done = std::move(done), where = std::move(where)] { done(where); });
+               });
+  });
+}
+
+// The store's thread: another node advertised at this process's own address
+// would send players here and back without end (its --public-address is
+// wrong); its rooms are taken as out of reach.
+bool ClusterRoomStore::pointsHere(const std::string& address) {
+  if (address != m_address) return false;
+  if (!m_misdirected) {
+    m_misdirected = true;
+    spdlog::error("cluster: another node advertises this node's address {}; its --public-address is wrong",
+                  address);
+  }
+  return true;
+}
+
+void ClusterRoomStore::abandon(const RoomKey& key) {
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_owned.count(key)) return;
+    m_released.insert(key);
+    m_dirty.insert(key);
+  }
+  wakeWriter();
 }
 
 bool ClusterRoomStore::update(const RoomKey& key, const std::function<void(RoomState&)>& change) {
@@ -159,59 +244,63 @@ void ClusterRoomStore::publish(const RoomKey& key, std::optional<Published> now)
     m_lastPublished[key] = std::move(*now);
   else
     m_lastPublished.erase(last);
-  m_wake.notify_one();
+  wakeWriter();
+}
+
+void ClusterRoomStore::wakeWriter() {
+  // One wake-up posted at a time, however many rooms change meanwhile.
+  if (!m_writeWanted.exchange(true))
+    asio::post(m_loop, [this] {
+      m_writeWanted = false;
+      writeChanges();
+    });
 }
 
 std::optional<RoomListEntry> ClusterRoomStore::listing(const RoomKey& key) const {
   if (auto entry = m_local.listing(key)) return entry;
-  auto lobby = m_remoteLobby.find(key);
-  if (lobby == m_remoteLobby.end()) return std::nullopt;
-  auto rooms = m_remote.find(LobbyKey{key.realm, lobby->second});
-  if (rooms == m_remote.end()) return std::nullopt;
-  auto it = rooms->second.find(key.name);
-  if (it == rooms->second.end()) return std::nullopt;
-  return it->second;
+  for (const auto& [lobby, rooms] : m_remote) {
+    if (lobby.realm != key.realm) continue;
+    if (auto it = rooms.find(key.name); it != rooms.end()) return it->second.begin()->second;
+  }
+  return std::nullopt;
+}
+
+// A room of this node's in that lobby first, then the first node's that lists one.
+std::optional<RoomListEntry> ClusterRoomStore::listingIn(const LobbyKey& lobby,
+                                                         const std::string& name) const {
+  std::optional<RoomListEntry> local = m_local.listingIn(lobby, name);
+  if (local && !local->removed) return local;
+  auto rooms = m_remote.find(lobby);
+  if (rooms == m_remote.end()) return local;
+  auto it = rooms->second.find(name);
+  if (it == rooms->second.end()) return local;
+  return it->second.begin()->second;
 }
 
 std::vector<RoomListEntry> ClusterRoomStore::listLobby(const LobbyKey& lobby, std::size_t limit) const {
   std::vector<RoomListEntry> out = m_local.listLobby(lobby, limit);
   auto rooms = m_remote.find(lobby);
   if (rooms == m_remote.end()) return out;
-  for (const auto& [name, entry] : rooms->second) {
+  std::set<std::string> local;
+  for (const RoomListEntry& entry : out) local.insert(entry.name);
+  for (const auto& [name, byNode] : rooms->second) {
     if (out.size() >= limit) break;
-    out.push_back(entry);
+    if (!local.count(name)) out.push_back(byNode.begin()->second);
   }
   return out;
 }
 
-RoomLocation ClusterRoomStore::locate(const RoomKey& key) {
-  if (!m_healthy) return {false, std::nullopt};
-  std::optional<RedisReply> found =
-      m_link.run({"EVAL", kLocate, "1", roomKey(key.realm, key.name), kNodePrefix});
-  if (!found) return {false, std::nullopt};
-  if (found->kind != RedisReply::Kind::List || found->items.size() != 2) return {};
-  // An entry of this node's own for a room it no longer holds is on its way out.
-  if (found->items[0].text == m_nodeId) return {};
-  return {true, found->items[1].text};
-}
-
 void ClusterRoomStore::applyRemote(const std::vector<RemoteChange>& changes) {
   for (const RemoteChange& change : changes) {
-    LobbyKey lobby{change.key.realm, change.lobby};
-    auto old = m_remoteLobby.find(change.key);
-    if (old != m_remoteLobby.end() && old->second != change.lobby) {
-      m_remote[LobbyKey{change.key.realm, old->second}].erase(change.key.name);
-    }
+    const LobbyKey lobby{change.key.realm, change.lobby};
     if (change.entry) {
-      m_remote[lobby][change.key.name] = *change.entry;
-      m_remoteLobby[change.key] = change.lobby;
-    } else {
-      auto rooms = m_remote.find(lobby);
-      if (rooms != m_remote.end()) {
-        rooms->second.erase(change.key.name);
-        if (rooms->second.empty()) m_remote.erase(rooms);
+      m_remote[lobby][change.key.name][change.node] = *change.entry;
+    } else if (auto rooms = m_remote.find(lobby); rooms != m_remote.end()) {
+      if (auto byNode = rooms->second.find(change.key.name); byNode != rooms->second.end()) {
+        byNode->second.erase(change.node);
+        if (byNode->second.empty()) rooms->second.erase(byNode);
       }
-      m_remoteLobby.erase(change.key);
+      if (rooms->second.empty()) m_remote.erase(rooms);
     }
     if (m_watcher) m_watcher(change.key, change.lobby);
   }
@@ -219,56 +308,16 @@ void ClusterRoomStore::applyRemote(const std::vector<RemoteChange>& changes) {
 
 // ---- the store's thread -------------------------------------------------------------
 
-void ClusterRoomStore::run() {
-  RedisLink link({m_settings.redisHost, m_settings.redisPort, m_settings.redisPassword}, "heartbeat");
-  const auto beatEvery = m_settings.directoryTtl / 3;
-  // Lists of other nodes are read twice per update interval, so a change shows within one.
-  const auto gatherEvery = std::max(Millis(20), m_limits.lobbyUpdateInterval / 2);
-  auto nextBeat = std::chrono::steady_clock::now();
-  auto nextGather = nextBeat;
-  bool wasHealthy = false;
-  for (;;) {
-    auto now = std::chrono::steady_clock::now();
-    if (now >= nextBeat) {
-      bool healthy = heartbeat(link);
-      if (healthy && !wasHealthy) {
-        // Back from an outage, which may have emptied Redis: everything is written again.
-        std::lock_guard lock(m_mutex);
-        for (const auto& [key, published] : m_owned) m_dirty.insert(key);
-        m_nodeVersions.clear();
-      }
-      wasHealthy = healthy;
-      m_healthy = healthy;
-      nextBeat = now + (healthy ? beatEvery : Millis(250));
-    }
-    if (wasHealthy && !writeChanges(link)) {
-      wasHealthy = false;
-      m_healthy = false;
-      nextBeat = now;
-    }
-    if (wasHealthy && now >= nextGather) {
-      gather(link);
-      nextGather = now + gatherEvery;
-    }
-    std::unique_lock lock(m_mutex);
-    if (m_stopping) break;
-    auto until = std::min(nextBeat, nextGather);
-    m_wake.wait_until(lock, until, [this] { return m_stopping || !m_dirty.empty(); });
-    if (m_stopping) break;
-  }
-  // Leaving: this node's rooms go from the directory at once rather than at their expiry.
-  if (m_healthy) {
-    std::vector<RedisCommand> commands;
-    std::lock_guard lock(m_mutex);
-    for (const auto& [key, published] : m_owned)
-      commands.push_back({"EVAL", kRelease, "1", roomKey(key.realm, key.name), m_nodeId});
-    commands.push_back({"DEL", nodeKey(m_nodeId), nodeRoomsKey(m_nodeId), nodeVersionKey(m_nodeId)});
-    commands.push_back({"SREM", kNodesSet, m_nodeId});
-    link.pipeline(commands);
-  }
+void ClusterRoomStore::beatAfter(RedisLink::Millis pause) {
+  m_beatTimer.expires_after(pause);
+  m_beatTimer.async_wait([this](const boost::system::error_code& ec) {
+    if (!ec) beat();
+  });
 }
 
-bool ClusterRoomStore::heartbeat(RedisLink& link) {
+void ClusterRoomStore::beat() {
+  if (m_beating || m_withdrawn) return;
+  m_beating = true;
   const std::string ttl = std::to_string(m_settings.directoryTtl.count());
   std::vector<RedisCommand> commands{{"SET", nodeKey(m_nodeId), m_address, "PX", ttl},
                                      {"SADD", kNodesSet, m_nodeId},
@@ -282,23 +331,35 @@ bool ClusterRoomStore::heartbeat(RedisLink& link) {
       commands.push_back({"EVAL", kRefresh, "1", roomKey(key.realm, key.name), m_nodeId, ttl});
     }
   }
-  std::optional<std::vector<RedisReply>> replies = link.pipeline(commands);
-  if (!replies) return false;
-  for (std::size_t i = 0; i < rooms.size(); ++i)
-    if ((*replies)[4 + i].integer == 0)
-      spdlog::warn("cluster: room \"{}\" is also held by another node; new players there go there",
-                   rooms[i].name);
-  return true;
+  m_link.run(std::move(commands), [this, rooms = std::move(rooms)](RedisLink::Answers answers) {
+    m_beating = false;
+    const bool healthy = answers && firstError(*answers).empty();
+    if (healthy && !m_healthy) {
+      // Back from an outage, which may have emptied Redis: everything is written again.
+      std::lock_guard lock(m_mutex);
+      for (const auto& [key, published] : m_owned) m_dirty.insert(key);
+      m_nodeVersions.clear();
+    }
+    m_healthy = healthy;
+    beatAfter(healthy ? m_settings.directoryTtl / 3 : RedisLink::Millis(250));
+    if (!healthy) return;
+    for (std::size_t i = 0; i < rooms.size(); ++i)
+      if ((*answers)[4 + i].integer == 0)
+        spdlog::warn("cluster: room \"{}\" is also held by another node; new players there go there",
+                     rooms[i].name);
+    writeChanges();
+  });
 }
 
-bool ClusterRoomStore::writeChanges(RedisLink& link) {
+void ClusterRoomStore::writeChanges() {
+  if (!m_healthy || m_writing || m_withdrawn) return;
   std::set<RoomKey> dirty;
   std::set<RoomKey> released;
   std::vector<RedisCommand> commands;
   const std::string ttl = std::to_string(m_settings.directoryTtl.count());
   {
     std::lock_guard lock(m_mutex);
-    if (m_dirty.empty()) return true;
+    if (m_dirty.empty()) return;
     dirty.swap(m_dirty);
     released.swap(m_released);
     for (const RoomKey& key : dirty) {
@@ -316,86 +377,161 @@ bool ClusterRoomStore::writeChanges(RedisLink& link) {
   commands.push_back({"INCR", nodeVersionKey(m_nodeId)});
   commands.push_back({"PEXPIRE", nodeRoomsKey(m_nodeId), ttl});
   commands.push_back({"PEXPIRE", nodeVersionKey(m_nodeId), ttl});
-  if (link.pipeline(commands)) return true;
-  // Kept for the next try; a room entered again meanwhile is no longer released.
-  std::lock_guard lock(m_mutex);
-  m_dirty.insert(dirty.begin(), dirty.end());
-  for (const RoomKey& key : released)
-    if (!m_owned.count(key)) m_released.insert(key);
-  return false;
+  m_writing = true;
+  m_link.run(std::move(commands),
+             [this, dirty = std::move(dirty), released = std::move(released)](RedisLink::Answers answers) {
+               m_writing = false;
+               if (answers) return writeChanges();  // whatever changed meanwhile
+               // Kept for the next try; a room entered again meanwhile is no longer released.
+               {
+                 std::lock_guard lock(m_mutex);
+                 m_dirty.insert(dirty.begin(), dirty.end());
+                 for (const RoomKey& key : released)
+                   if (!m_owned.count(key)) m_released.insert(key);
+               }
+               m_healthy = false;
+               if (!m_beating) beatAfter(RedisLink::Millis(0));
+             });
 }
 
-void ClusterRoomStore::gather(RedisLink& link) {
-  std::optional<RedisReply> members = link.run({"SMEMBERS", kNodesSet});
-  if (!members) return;
-  std::vector<std::string> others;
-  for (const RedisReply& item : members->items)
-    if (item.text != m_nodeId) others.push_back(item.text);
+void ClusterRoomStore::gatherAfter(RedisLink::Millis pause) {
+  m_gatherTimer.expires_after(pause);
+  m_gatherTimer.async_wait([this](const boost::system::error_code& ec) {
+    if (!ec) gather();
+  });
+}
+
+// Lists of other nodes are read twice per update interval, so a change shows within one.
+void ClusterRoomStore::gather() {
+  if (m_withdrawn) return;
+  const RedisLink::Millis every = std::max(RedisLink::Millis(20), m_limits.lobbyUpdateInterval / 2);
+  gatherAfter(every);
+  if (!m_healthy || m_gathering) return;
+  m_gathering = true;
+  m_link.run({{"SMEMBERS", kNodesSet}}, [this](RedisLink::Answers answers) {
+    if (!answers || answers->front().kind != RedisReply::Kind::List) {
+      m_gathering = false;
+      return;
+    }
+    std::vector<std::string> others;
+    for (const RedisReply& item : answers->front().items)
+      if (item.text != m_nodeId) others.push_back(item.text);
+    probeNodes(std::move(others));
+  });
+}
+
+void ClusterRoomStore::probeNodes(std::vector<std::string> others) {
   std::vector<RedisCommand> probes;
   for (const std::string& node : others) {
     probes.push_back({"EXISTS", nodeKey(node)});
     probes.push_back({"GET", nodeVersionKey(node)});
   }
-  std::optional<std::vector<RedisReply>> answers = link.pipeline(probes);
-  if (!answers) return;
+  m_link.run(std::move(probes), [this, others](RedisLink::Answers answers) {
+    if (!answers) {
+      m_gathering = false;
+      return;
+    }
+    std::vector<RemoteChange> changes;
+    std::set<std::string> alive;
+    std::vector<std::string> toRead;
+    std::vector<RedisCommand> forget;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      const std::string& node = others[i];
+      if ((*answers)[2 * i].integer == 0) {
+        forget.push_back({"SREM", kNodesSet, node});  // its heartbeat stopped: its rooms leave every list
+        continue;
+      }
+      alive.insert(node);
+      const RedisReply& version = (*answers)[2 * i + 1];
+      std::string seen = version.nil() ? std::string() : version.text;
+      auto last = m_nodeVersions.find(node);
+      if (last == m_nodeVersions.end() || last->second != seen) {
+        toRead.push_back(node);
+        m_nodeVersions[node] = seen;
+      }
+    }
+    if (!forget.empty()) m_link.run(std::move(forget), nullptr);
+    for (auto it = m_nodeRooms.begin(); it != m_nodeRooms.end();) {
+      if (alive.count(it->first)) {
+        ++it;
+        continue;
+      }
+      spdlog::info("cluster: node \"{}\" is gone; its {} listed rooms leave the lists", it->first,
+                   it->second.size());
+      for (auto& [field, change] : it->second)
+        changes.push_back({it->first, change.key, change.lobby, std::nullopt});
+      m_nodeVersions.erase(it->first);
+      it = m_nodeRooms.erase(it);
+    }
+    readLists(std::move(toRead), std::move(changes));
+  });
+}
 
-  std::vector<RemoteChange> changes;
-  std::set<std::string> alive;
-  std::vector<std::string> toRead;
-  for (std::size_t i = 0; i < others.size(); ++i) {
-    const std::string& node = others[i];
-    if ((*answers)[2 * i].integer == 0) {
-      link.run({"SREM", kNodesSet, node});  // its heartbeat stopped: its rooms leave every list
-      continue;
+void ClusterRoomStore::readLists(std::vector<std::string> toRead, std::vector<RemoteChange> changes) {
+  if (toRead.empty()) return gathered(std::move(changes));
+  std::vector<RedisCommand> reads;
+  for (const std::string& node : toRead) reads.push_back({"HGETALL", nodeRoomsKey(node)});
+  m_link.run(std::move(reads), [this, toRead,
+                                changes = std::move(changes)](RedisLink::Answers lists) mutable {
+    if (!lists) {
+      // Read again next time.
+      for (const std::string& node : toRead) m_nodeVersions.erase(node);
+      return gathered(std::move(changes));
     }
-    alive.insert(node);
-    const RedisReply& version = (*answers)[2 * i + 1];
-    std::string seen = version.nil() ? std::string() : version.text;
-    auto last = m_nodeVersions.find(node);
-    if (last == m_nodeVersions.end() || last->second != seen) {
-      toRead.push_back(node);
-      m_nodeVersions[node] = seen;
-    }
-  }
-  for (auto it = m_nodeRooms.begin(); it != m_nodeRooms.end();) {
-    if (alive.count(it->first)) {
-      ++it;
-      continue;
-    }
-    spdlog::info("cluster: node \"{}\" is gone; its {} listed rooms leave the lists", it->first,
-                 it->second.size());
-    for (auto& [field, change] : it->second) changes.push_back({change.key, change.lobby, std::nullopt});
-    m_nodeVersions.erase(it->first);
-    it = m_nodeRooms.erase(it);
-  }
-  if (!toRead.empty()) {
-    std::vector<RedisCommand> reads;
-    for (const std::string& node : toRead) reads.push_back({"HGETALL", nodeRoomsKey(node)});
-    std::optional<std::vector<RedisReply>> lists = link.pipeline(reads);
-    if (!lists) return;
     for (std::size_t n = 0; n < toRead.size(); ++n) {
-      std::map<std::string, RemoteChange> fresh;
+      NodeRooms fresh;
       const auto& items = (*lists)[n].items;
       for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
         auto field = unpackField(items[i].text);
         if (!field) continue;
         auto entry = unpackEntry(field->first.name, items[i + 1].text);
         if (!entry) continue;
-        fresh[items[i].text] = RemoteChange{field->first, entry->first, entry->second};
+        fresh[items[i].text] = RemoteChange{toRead[n], field->first, entry->first, entry->second};
       }
-      std::map<std::string, RemoteChange>& known = m_nodeRooms[toRead[n]];
+      NodeRooms& known = m_nodeRooms[toRead[n]];
       for (const auto& [field, change] : known)
-        if (!fresh.count(field)) changes.push_back({change.key, change.lobby, std::nullopt});
+        if (!fresh.count(field)) changes.push_back({change.node, change.key, change.lobby, std::nullopt});
       for (const auto& [field, change] : fresh) {
         auto old = known.find(field);
+        // A name made again in another lobby leaves the old lobby's list too.
+        if (old != known.end() && old->second.lobby != change.lobby)
+          changes.push_back({change.node, change.key, old->second.lobby, std::nullopt});
         if (old == known.end() || old->second.lobby != change.lobby || !(old->second.entry == change.entry))
           changes.push_back(change);
       }
       known = std::move(fresh);
     }
-  }
+    gathered(std::move(changes));
+  });
+}
+
+void ClusterRoomStore::gathered(std::vector<RemoteChange> changes) {
+  m_gathering = false;
   if (changes.empty()) return;
-  asio::post(m_io, [this, changes = std::move(changes)] { applyRemote(changes); });
+  asio::post(m_service, [this, changes = std::move(changes)] { applyRemote(changes); });
+}
+
+void ClusterRoomStore::leave() {
+  m_beatTimer.cancel();
+  m_gatherTimer.cancel();
+  m_keepRunning.reset();
+  if (!m_healthy || std::exchange(m_withdrawn, true)) return m_loop.stop();
+  forget([this] { m_loop.stop(); });
+}
+
+// This node's rooms go from the directory at once rather than at their expiry, and the node from the lists.
+void ClusterRoomStore::forget(std::function<void()> then) {
+  std::vector<RedisCommand> commands;
+  {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [key, published] : m_owned)
+      commands.push_back({"EVAL", kRelease, "1", roomKey(key.realm, key.name), m_nodeId});
+  }
+  commands.push_back({"DEL", nodeKey(m_nodeId), nodeRoomsKey(m_nodeId), nodeVersionKey(m_nodeId)});
+  commands.push_back({"SREM", kNodesSet, m_nodeId});
+  m_link.run(std::move(commands), [then = std::move(then)](RedisLink::Answers) {
+    if (then) then();
+  });
 }
 
 }  // namespace ludo::server

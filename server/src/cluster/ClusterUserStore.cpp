@@ -50,43 +50,60 @@ std::optional<MatchRecord> unpackRecord(std::string_view packed) {
 ClusterUserStore::ClusterUserStore(const ClusterSettings& settings, std::chrono::milliseconds keepRecords)
     : m_keep(keepRecords),
       m_keepRunning(m_loop.get_executor()),
-      m_link({settings.redisHost, settings.redisPort, settings.redisPassword}, "users") {
+      m_link(m_loop, RedisEndpoint::of(settings), "users") {
+  // connected before the first Hello needs it
+  boost::asio::post(m_loop, [this] { m_link.run({{"PING"}}, nullptr); });
   m_thread = std::thread([this] { m_loop.run(); });
 }
 
-ClusterUserStore::~ClusterUserStore() {
-  // No stop(): the loop runs out once what was posted is done.
+ClusterUserStore::~ClusterUserStore() { stop(); }
+
+void ClusterUserStore::stop() {
+  if (!m_thread.joinable()) return;
+  // The records asked for so far go first, on the one link; the loop ends once they are
+  // answered (or given up on).
+  boost::asio::post(m_loop, [this] {
+    m_link.run({{"PING"}}, [this](RedisLink::Answers) {
+      m_link.close();
+      m_loop.stop();
+    });
+  });
   m_keepRunning.reset();
   m_thread.join();
 }
 
+void ClusterUserStore::ask(std::vector<RedisCommand> commands, RedisLink::Done then) {
+  boost::asio::post(m_loop, [this, commands = std::move(commands), then = std::move(then)]() mutable {
+    m_link.run(std::move(commands), std::move(then));
+  });
+}
+
 void ClusterUserStore::issue(boost::asio::io_context& answerOn, const std::string& userId,
                              const std::string& digest, Issued done) {
-  boost::asio::post(m_loop, [this, &answerOn, userId, digest, done = std::move(done)]() mutable {
-    std::optional<RedisReply> reply =
-        m_link.run({"SET", userKey(userId), digest, "NX", "PX", kCredentialLifetimeMs});
-    const bool kept = reply && reply->kind == RedisReply::Kind::Status;  // nil: the id exists already
-    if (kept) confirmed(userId, digest);
-    boost::asio::post(answerOn, [done = std::move(done), kept] { done(kept); });
-  });
+  ask({{"SET", userKey(userId), digest, "NX", "PX", kCredentialLifetimeMs}},
+      [this, &answerOn, userId, digest, done = std::move(done)](RedisLink::Answers answers) {
+        // nil: the id exists already
+        const bool kept = answers && answers->front().kind == RedisReply::Kind::Status;
+        if (kept) confirmed(userId, digest);
+        boost::asio::post(answerOn, [done, kept] { done(kept); });
+      });
 }
 
 void ClusterUserStore::check(boost::asio::io_context& answerOn, const std::string& userId,
                              const std::string& digest, Checked done) {
-  boost::asio::post(m_loop, [this, &answerOn, userId, digest, done = std::move(done)]() mutable {
-    // Each use keeps the credential for another year.
-    auto replies =
-        m_link.pipeline({{"GET", userKey(userId)}, {"PEXPIRE", userKey(userId), kCredentialLifetimeMs}});
-    Check verdict = Check::Unavailable;
-    if (replies && replies->front().kind == RedisReply::Kind::Text)
-      verdict = sameDigest(replies->front().text, digest) ? Check::Valid : Check::Wrong;
-    else if (replies && replies->front().nil())
-      verdict = Check::Wrong;
-    if (verdict == Check::Valid) confirmed(userId, digest);
-    if (auto seen = m_confirmed.find(userId); verdict == Check::Unavailable && seen != m_confirmed.end())
-      verdict = sameDigest(seen->second, digest) ? Check::Valid : Check::Wrong;
-    boost::asio::post(answerOn, [done = std::move(done), verdict] { done(verdict); });
-  });
+  // Each use keeps the credential for another year.
+  ask({{"GET", userKey(userId)}, {"PEXPIRE", userKey(userId), kCredentialLifetimeMs}},
+      [this, &answerOn, userId, digest, done = std::move(done)](RedisLink::Answers answers) {
+        Check verdict = Check::Unavailable;
+        if (answers && answers->front().kind == RedisReply::Kind::Text)
+          verdict = sameDigest(answers->front().text, digest) ? Check::Valid : Check::Wrong;
+        else if (answers && answers->front().nil())
+          verdict = Check::Wrong;
+        if (verdict == Check::Valid) confirmed(userId, digest);
+        if (auto seen = m_confirmed.find(userId); verdict == Check::Unavailable && seen != m_confirmed.end())
+          verdict = sameDigest(seen->second, digest) ? Check::Valid : Check::Wrong;
+        boost::asio::post(answerOn, [done, verdict] { done(verdict); });
+      });
 }
 
 void ClusterUserStore::confirmed(const std::string& userId, const std::string& digest) {
@@ -96,26 +113,26 @@ void ClusterUserStore::confirmed(const std::string& userId, const std::string& d
 
 void ClusterUserStore::record(const std::string& userId, const MatchRecord& record) {
   const std::string key = userMatchesKey(userId);
-  std::vector<RedisCommand> commands{{"LPUSH", key, packRecord(record)},
-                                     {"LTRIM", key, "0", std::to_string(kMatchRecordsKept - 1)},
-                                     {"PEXPIRE", key, std::to_string(m_keep.count())}};
-  boost::asio::post(m_loop, [this, commands = std::move(commands)] { m_link.pipeline(commands); });
+  ask({{"LPUSH", key, packRecord(record)},
+       {"LTRIM", key, "0", std::to_string(kMatchRecordsKept - 1)},
+       {"PEXPIRE", key, std::to_string(m_keep.count())}},
+      nullptr);
 }
 
 void ClusterUserStore::outcome(boost::asio::io_context& answerOn, const std::string& userId,
                                const std::string& matchId, Found done) {
-  boost::asio::post(m_loop, [this, &answerOn, userId, matchId, done = std::move(done)]() mutable {
-    Lookup found;
-    std::optional<RedisReply> list = m_link.run({"LRANGE", userMatchesKey(userId), "0", "-1"});
-    found.reached = list.has_value();
-    if (list)
-      for (const RedisReply& item : list->items)
-        if (auto record = unpackRecord(item.text); record && record->matchId == matchId) {
-          found.record = std::move(record);
-          break;
-        }
-    boost::asio::post(answerOn, [done = std::move(done), found = std::move(found)] { done(found); });
-  });
+  ask({{"LRANGE", userMatchesKey(userId), "0", "-1"}},
+      [&answerOn, matchId, done = std::move(done)](RedisLink::Answers answers) {
+        Lookup found;
+        found.reached = answers && answers->front().kind != RedisReply::Kind::Error;
+        if (found.reached)
+          for (const RedisReply& item : answers->front().items)
+            if (auto record = unpackRecord(item.text); record && record->matchId == matchId) {
+              found.record = std::move(record);
+              break;
+            }
+        boost::asio::post(answerOn, [done, found = std::move(found)] { done(found); });
+      });
 }
 
 }  // namespace ludo::server

@@ -6,10 +6,10 @@
 // records, each list kept as long as --match-record-hours after its latest.
 //
 // Threads: the store has an event loop of its own, on a thread of its own,
-// with its own Redis link; the services' threads only post requests to it
-// and hear the answers posted back to their loops, so none of them waits on
-// Redis. One link, in order: a match's record is written before any later
-// question about it is read. While Redis does not answer, no new identity is
+// with its own asynchronous Redis link; the services' threads only post
+// requests to it and hear the answers posted back to their loops, so none of
+// them waits on Redis. One link, in order: a match's record is written before
+// any later question about it is read. While Redis does not answer, no new identity is
 // issued, and a credential is taken only if this node has seen it confirmed.
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -27,8 +27,10 @@ namespace ludo::server {
 class ClusterUserStore final : public UserStore {
  public:
   ClusterUserStore(const ClusterSettings& settings, std::chrono::milliseconds keepRecords);
-  /// Writes what is still waiting (a cancelled match's records at shutdown), then ends its thread.
   ~ClusterUserStore() override;
+  /// Writes what is still waiting (a cancelled match's records at shutdown), then ends its
+  /// thread; called once the services' loops have stopped, while they still exist.
+  void stop();
 
   void issue(boost::asio::io_context& answerOn, const std::string& userId, const std::string& digest,
              Issued done) override;
@@ -37,8 +39,12 @@ class ClusterUserStore final : public UserStore {
   void record(const std::string& userId, const wire::rooms::MatchRecord& record) override;
   void outcome(boost::asio::io_context& answerOn, const std::string& userId, const std::string& matchId,
                Found done) override;
+  /// Whether its Redis link answers, as last seen; any thread may ask.
+  bool redisAnswering() const { return m_link.answering(); }
 
  private:
+  // Sends the commands on the store's thread; `then` hears the answers there.
+  void ask(std::vector<RedisCommand> commands, RedisLink::Done then);
   void confirmed(const std::string& userId, const std::string& digest);
 
   std::chrono::milliseconds m_keep;

@@ -19,6 +19,7 @@ void LoadGauge::setActive(bool active) {
   if (active == m_active || m_stopped) return;
   m_active = active;
   m_lagMs = 0;
+  m_lagShown.store(0, std::memory_order_relaxed);
   m_busy = false;
   if (active)
     arm();
@@ -35,6 +36,7 @@ void LoadGauge::arm() {
     const double lag =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_due).count();
     m_lagMs = 0.98 * m_lagMs + 0.02 * lag;  // about the last second: a burst of arrivals is not overload
+    m_lagShown.store(m_lagMs, std::memory_order_relaxed);
     const double limit = static_cast<double>(m_limit.count());
     const bool busy = m_busy ? m_lagMs > limit / 2 : m_lagMs > limit;
     if (busy && !m_busy)

@@ -7,6 +7,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <atomic>
 #include <chrono>
 
 #include "Settings.hpp"
@@ -23,6 +24,8 @@ class LoadGauge {
   void stop();
   /// True while the loop runs later than the limit (and until it is back under half of it).
   bool busy() const { return m_busy; }
+  /// How late the loop runs, smoothed; 0 while idle. Any thread may ask.
+  double lagMs() const { return m_lagShown.load(std::memory_order_relaxed); }
 
  private:
   void arm();
@@ -31,6 +34,7 @@ class LoadGauge {
   Millis m_limit;
   std::chrono::steady_clock::time_point m_due;
   double m_lagMs = 0;  // smoothed over the last few checks
+  std::atomic<double> m_lagShown{0};
   bool m_busy = false;
   bool m_stopped = false;
   bool m_active = false;

@@ -16,6 +16,9 @@ Peer::Peer(std::shared_ptr<WsSession> session, const ConnectionLimits& limits)
 // Error and Ack are the same bytes for both services.
 void Peer::sendError(wire::RequestId reqId, std::uint8_t requestOp, wire::ErrorCode code,
                      const std::string& message) {
+  const auto number = static_cast<std::size_t>(code);
+  if (Traffic* traffic = m_session->traffic(); traffic && number < traffic->errorsSent.size())
+    traffic->count(traffic->errorsSent[number]);
   send(framedWith([&](wire::Bytes& out) {
     wire::rooms::encodeTo(out, wire::Error{reqId, requestOp, code, message});
   }));

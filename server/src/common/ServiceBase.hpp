@@ -39,6 +39,7 @@ class ServiceBase : public SessionHandler {
  public:
   void onOpen(const std::shared_ptr<WsSession>& session) override {
     if (m_shuttingDown || atCapacity() || !takePlace()) {
+      m_traffic.count(m_traffic.turnedAway);
       session->send(share(
           wire::rooms::encode(wire::Error{0, 0, wire::ErrorCode::ServerBusy,
                                           fmt::format("the {} service is full; try again later", m_name)})));
@@ -54,6 +55,7 @@ class ServiceBase : public SessionHandler {
 
   void onMessage(WsSession& session, wire::ByteView bytes) override {
     if (!session.context) return;
+    m_traffic.count(m_traffic.messagesIn);
     Connection& c = *static_cast<Connection*>(session.context);
     if (!c.peer.admit()) return;
     auto decoded = Decode(bytes);
@@ -110,6 +112,13 @@ class ServiceBase : public SessionHandler {
     for (auto& [id, c] : m_connections)
       c.peer.session().close(websocket::close_code::going_away, "server shutting down");
   }
+
+  /// Connections open now (of every thread, for services spread over threads); any thread may ask.
+  std::size_t openConnections() const { return m_openConnections->load(std::memory_order_relaxed); }
+  /// What this thread's connections did, and how late its loop runs; any thread may ask.
+  Traffic* traffic() override { return &m_traffic; }
+  const Traffic& counted() const { return m_traffic; }
+  double loopLagMs() const { return m_gauge.lagMs(); }
 
   /// Counts this service's connections in `shared` too, for services spread over threads.
   void shareConnectionCount(std::atomic<std::size_t>& shared) { m_openConnections = &shared; }
@@ -217,6 +226,7 @@ class ServiceBase : public SessionHandler {
   const ServerSettings& m_settings;
   std::unordered_map<SessionId, Connection> m_connections;
   LoadGauge m_gauge;
+  Traffic m_traffic;
 
  private:
   std::string m_name;

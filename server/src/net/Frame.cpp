@@ -71,6 +71,14 @@ void SharedBytes::recycle(Block* block) {
     ::operator delete(block);
 }
 
+void SharedBytes::releaseKept() {
+  if (!Pool::gone) {
+    for (Block* block : t_pool.free) ::operator delete(block);
+    std::vector<Block*>().swap(t_pool.free);
+  }
+  wire::Bytes().swap(frameScratch());
+}
+
 SharedBytes SharedBytes::frame(std::uint8_t opcode, const std::uint8_t* payload, std::size_t size) {
   const std::size_t header = headerSize(size);
   Block* block = allocate(header + size);

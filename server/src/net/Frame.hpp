@@ -40,6 +40,8 @@ class SharedBytes {
 
   /// A frame of `opcode` around `size` bytes of payload.
   static SharedBytes frame(std::uint8_t opcode, const std::uint8_t* payload, std::size_t size);
+  /// Frees the blocks this thread keeps for reuse (and the framing scratch), after a crowd has gone.
+  static void releaseKept();
 
   const std::uint8_t* data() const { return m_block->bytes(); }
   std::size_t size() const { return m_block->size; }

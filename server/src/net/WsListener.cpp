@@ -14,9 +14,8 @@ namespace {
 std::atomic<SessionId> nextSessionId{1};
 }  // namespace
 
-std::unique_ptr<WsListener> WsListener::open(asio::io_context& io, const tcp::endpoint& endpoint,
-                                             const ConnectionLimits& limits, SendBudget& budget,
-                                             SessionHandler& handler, std::string& error) {
+std::optional<tcp::acceptor> listenOn(asio::io_context& io, const tcp::endpoint& endpoint,
+                                      std::string& error) {
   tcp::acceptor acceptor(io);
   beast::error_code ec;
   acceptor.open(endpoint.protocol(), ec);
@@ -25,9 +24,17 @@ std::unique_ptr<WsListener> WsListener::open(asio::io_context& io, const tcp::en
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
     error = ec.message();
-    return nullptr;
+    return std::nullopt;
   }
-  return std::unique_ptr<WsListener>(new WsListener(io, std::move(acceptor), limits, budget, handler));
+  return acceptor;
+}
+
+std::unique_ptr<WsListener> WsListener::open(asio::io_context& io, const tcp::endpoint& endpoint,
+                                             const ConnectionLimits& limits, SendBudget& budget,
+                                             SessionHandler& handler, std::string& error) {
+  std::optional<tcp::acceptor> acceptor = listenOn(io, endpoint, error);
+  if (!acceptor) return nullptr;
+  return std::unique_ptr<WsListener>(new WsListener(io, std::move(*acceptor), limits, budget, handler));
 }
 
 std::unique_ptr<WsListener> WsListener::alongside(asio::io_context& io, WsListener& first,

@@ -6,11 +6,16 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/WsSession.hpp"
 
 namespace ludo::server {
+
+/// A socket listening on `endpoint` (address reused), or nothing and why in `error`.
+std::optional<tcp::acceptor> listenOn(asio::io_context& io, const tcp::endpoint& endpoint,
+                                      std::string& error);
 
 class WsListener {
  public:

@@ -16,8 +16,14 @@ namespace {
 
 // Close reasons are carried in a control frame of at most 125 bytes.
 constexpr std::size_t kMaxCloseReason = 120;
-// One read takes in everything that has arrived, up to this.
-constexpr std::size_t kReadBuffer = 64 * 1024;
+// A read takes in everything that has arrived, up to what the connection's
+// input buffer offers: small while it is quiet (most connections, most of
+// the time), doubled after each read that filled it, up to the largest, and
+// halved again after reads that needed little of it.
+constexpr std::size_t kSmallestRead = 2 * 1024;
+constexpr std::size_t kLargestRead = 64 * 1024;
+// A message buffer grown past this by a large message is let go of after it.
+constexpr std::size_t kKeptMessageBuffer = 16 * 1024;
 // Frames in one gathered write.
 constexpr std::size_t kMaxGather = 64;
 // How long a closing connection gets before the socket is shut: an orderly
@@ -55,6 +61,7 @@ WsSession::WsSession(tcp::socket socket, SessionId id, const ConnectionLimits& l
       m_limits(limits),
       m_budget(budget),
       m_handler(handler),
+      m_traffic(handler.traffic()),
       m_deadline(m_socket.get_executor()),
       m_ticker(m_socket.get_executor()) {
   beast::error_code ec;
@@ -68,10 +75,12 @@ WsSession::WsSession(tcp::socket socket, WsSession& from, SessionHandler& handle
       m_limits(from.m_limits),
       m_budget(from.m_budget),
       m_handler(handler),
+      m_traffic(handler.traffic()),
       m_remote(std::move(from.m_remote)),
       m_deadline(m_socket.get_executor()),
       m_ticker(m_socket.get_executor()),
       m_in(std::move(from.m_in)),
+      m_readSize(from.m_readSize),
       m_inStart(from.m_inStart),
       m_inEnd(from.m_inEnd),
       m_inFrame(from.m_inFrame),
@@ -88,7 +97,13 @@ WsSession::WsSession(tcp::socket socket, WsSession& from, SessionHandler& handle
       m_queue(std::move(from.m_queue)),
       m_queuedBytes(std::exchange(from.m_queuedBytes, 0)),  // still counted in the budget
       m_lastHeard(from.m_lastHeard),
-      m_pingSent(from.m_pingSent),
+      m_pingOut(from.m_pingOut),
+      m_pingNumber(from.m_pingNumber),
+      m_pingAt(from.m_pingAt),
+      m_pushedBytes(from.m_pushedBytes),
+      m_pingCovers(from.m_pingCovers),
+      m_unread(from.m_unread),
+      m_unreadSince(from.m_unreadSince),
       m_open(true) {
   std::memcpy(m_mask, from.m_mask, sizeof m_mask);
   from.m_queue.clear();
@@ -113,7 +128,12 @@ void WsSession::onRequest(beast::error_code ec, std::size_t) {
   const auto& request = m_request->get();
   const auto key = request[beast::http::field::sec_websocket_key];
   std::string answer;
-  if (!websocket::is_upgrade(request) || key.size() != 24) {
+  if (!websocket::is_upgrade(request) && request.target() == "/ludo-instance" && !m_limits.instance.empty()) {
+    // cluster: a node checking that its public address leads back to itself
+    answer = fmt::format(
+        "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/plain\r\nContent-Length: {}\r\n\r\n{}",
+        m_limits.instance.size(), m_limits.instance);
+  } else if (!websocket::is_upgrade(request) || key.size() != 24) {
     answer = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
   } else if (request[beast::http::field::sec_websocket_version] != "13") {
     answer =
@@ -129,7 +149,7 @@ void WsSession::onRequest(beast::error_code ec, std::size_t) {
   }
   const bool accepted = answer.rfind("HTTP/1.1 101", 0) == 0;
   // Whatever came after the request is the first frames.
-  m_in.resize(std::max(kReadBuffer, m_requestBuffer.size()));
+  m_in.resize(std::max(m_readSize, m_requestBuffer.size()));
   auto rest = m_requestBuffer.cdata();
   std::memcpy(m_in.data(), rest.data(), rest.size());
   m_inEnd = rest.size();
@@ -163,7 +183,10 @@ void WsSession::readNext() {
     m_inEnd -= m_inStart;
     m_inStart = 0;
   }
-  if (m_in.size() - m_inEnd < kReadBuffer / 4) m_in.resize(m_inEnd + kReadBuffer);
+  if (m_inEnd == 0 && m_in.capacity() > 2 * m_readSize)
+    std::vector<std::uint8_t>(m_readSize).swap(m_in);  // quiet again: the memory goes back
+  else if (m_in.size() - m_inEnd < m_readSize)
+    m_in.resize(m_inEnd + m_readSize);
   // asio tries the read at once and waits for the socket only when it finds
   // nothing: an empty read costs less than registering the wait again
   // (epoll_ctl), which a wait without the read does every time.
@@ -182,6 +205,10 @@ void WsSession::onRead(beast::error_code ec, std::size_t bytes) {
   }
   if (!m_reading) return;  // an eject: nothing more is read
   m_lastHeard = Clock::now();
+  if (bytes == m_in.size() - m_inEnd)
+    m_readSize = std::min(2 * m_readSize, kLargestRead);
+  else if (bytes < m_readSize / 4)
+    m_readSize = std::max(m_readSize / 2, kSmallestRead);
   m_inEnd += bytes;
   if (parseFrames()) readNext();
 }
@@ -275,7 +302,7 @@ void WsSession::endFrame() {
     case Ping:
       if (!m_closing) push(frame(Pong, m_control.data(), m_control.size()));
       return;
-    case Pong: return;
+    case Pong: return onPong();
     default: break;
   }
   if (!m_fin) return;
@@ -292,6 +319,7 @@ void WsSession::endFrame() {
     m_handler.onMessage(*this, wire::ByteView(m_message.data(), m_message.size()));
   }
   m_message.clear();
+  if (m_message.capacity() > kKeptMessageBuffer) std::vector<std::uint8_t>().swap(m_message);
 }
 
 void WsSession::onCloseFrame() {
@@ -342,6 +370,11 @@ void WsSession::push(SharedBytes bytes) {
   const std::size_t size = bytes.size();
   m_budget.used.fetch_add(size, std::memory_order_relaxed);
   m_queuedBytes += size;
+  m_pushedBytes += size;
+  if (!m_unread) {
+    m_unread = true;
+    m_unreadSince = Clock::now();
+  }
   m_queue.push_back(std::move(bytes));
   scheduleFlush();
 }
@@ -401,7 +434,6 @@ void WsSession::flush() {
   m_gather.erase(m_gather.begin(), m_gather.begin() + static_cast<std::ptrdiff_t>(first));
   m_gather.front() += skip;
   m_writing = true;
-  m_writeStarted = Clock::now();
   asio::async_write(m_socket, m_gather, beast::bind_front_handler(&WsSession::onWrite, shared_from_this()));
 }
 
@@ -418,6 +450,7 @@ void WsSession::onWrite(beast::error_code ec, std::size_t) {
     m_queuedBytes -= size;
     m_budget.used.fetch_sub(size, std::memory_order_relaxed);
   }
+  if (m_traffic) m_traffic->count(m_traffic->framesOut, m_inFlight);
   m_inFlight = 0;
   if (m_handOffTo)
     detach();
@@ -490,27 +523,50 @@ void WsSession::resumeReading() {
 // ---- time limits --------------------------------------------------------------------
 
 // One timer per connection, set for the next moment a limit could be
-// reached rather than once per message: a ping after half the idle limit
-// without a word, the close after the whole, and a write the peer has not
-// taken within the idle limit marks a reader that stopped reading (even one
-// that goes on sending).
+// reached rather than once per message. Silence: a ping after half the idle
+// limit without a word, the close after the whole. Reading: a client that
+// has not read what it was sent within the idle limit has stopped reading,
+// even one that goes on sending (a write the socket does not take is the
+// same, sooner or later). It is asked with a ping once what it was sent is
+// half the limit old, so a client that reads and answers is never near it.
 void WsSession::tick() {
   if (m_finished || m_closing) return;
   const Clock::time_point now = Clock::now();
   const auto idle = m_limits.idleTimeout;
-  if (m_paused) m_lastHeard = now;  // what the client sent waits for us to read it
-  if (now - m_lastHeard < idle / 2) m_pingSent = false;
+  if (m_paused) m_lastHeard = now;  // what the client sent (a pong too) waits for us to read it
   if (now - m_lastHeard >= idle) return finish(CloseCause::TimedOut);
-  if (m_writing && now - m_writeStarted >= idle)
-    return eject(websocket::close_code::policy_error, "too slow: a write was not read in time",
+  if (m_unread && !m_paused && now - m_unreadSince >= idle)
+    return eject(websocket::close_code::policy_error, "too slow: what it was sent went unread",
                  CloseCause::TooSlow);
-  if (now - m_lastHeard >= idle / 2 && !m_pingSent) {
-    m_pingSent = true;
-    push(frame(Ping, nullptr, 0));
-  }
-  Clock::time_point next = m_lastHeard + (m_pingSent ? idle : idle / 2);
-  if (m_writing) next = std::min(next, m_writeStarted + idle);
+  const bool quiet = now - m_lastHeard >= idle / 2;
+  const bool behind = m_unread && now - m_unreadSince >= idle / 2;
+  if ((quiet || behind) && !m_pingOut) ping(now);
+  Clock::time_point next = m_lastHeard + (quiet ? idle : idle / 2);
+  if (m_unread) next = std::min(next, m_unreadSince + (behind ? idle : idle / 2));
   watch(std::max(next, now + idle / 16));
+}
+
+void WsSession::ping(Clock::time_point now) {
+  std::uint8_t payload[8];
+  const std::uint64_t number = ++m_pingNumber;
+  for (int i = 0; i < 8; ++i) payload[i] = static_cast<std::uint8_t>(number >> (56 - 8 * i));
+  push(frame(Ping, payload, sizeof payload));
+  m_pingOut = true;
+  m_pingAt = now;
+  m_pingCovers = m_pushedBytes;
+}
+
+void WsSession::onPong() {
+  // Only the answer to our own last ping says what was read; a pong sent unasked says nothing.
+  if (!m_pingOut || m_control.size() != 8) return;
+  std::uint64_t number = 0;
+  for (std::uint8_t byte : m_control) number = (number << 8) | byte;
+  if (number != m_pingNumber) return;
+  m_pingOut = false;
+  if (m_pushedBytes == m_pingCovers)
+    m_unread = false;
+  else
+    m_unreadSince = m_pingAt;  // what came after the ping is no older than it
 }
 
 void WsSession::watch(Clock::time_point at) {

@@ -23,6 +23,7 @@
 #include "Settings.hpp"
 #include "ludo/wire/Codec.hpp"
 #include "net/Frame.hpp"
+#include "net/Traffic.hpp"
 
 namespace ludo::server {
 
@@ -61,6 +62,8 @@ class SessionHandler {
   virtual void onUnreadable(WsSession& session, wire::ErrorCode code, const std::string& reason) = 0;
   // The last call for a session; it sends nothing more.
   virtual void onClose(WsSession& session, CloseCause cause) = 0;
+  // Where its sessions count what they do; none: not counted.
+  virtual Traffic* traffic() { return nullptr; }
 };
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
@@ -72,6 +75,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
   SessionId id() const { return m_id; }
   const std::string& remote() const { return m_remote; }
+  Traffic* traffic() const { return m_traffic; }
 
   // What the service keeps for this connection, so a message finds it
   // without a lookup; null until the service sets it.
@@ -132,6 +136,8 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void dropQueue(std::size_t keep);
 
   void tick();
+  void ping(Clock::time_point now);
+  void onPong();
   void watch(Clock::time_point at);
   void beginClose(websocket::close_code code, const std::string& reason, Millis grace);
   void afterCloseSent();
@@ -143,9 +149,10 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   const ConnectionLimits& m_limits;
   SendBudget& m_budget;
   SessionHandler& m_handler;
+  Traffic* m_traffic;  // the handler's
   std::string m_remote;
   asio::steady_timer m_deadline;  // handshake, Hello, then the close grace
-  asio::steady_timer m_ticker;    // pings, silence and stalled writes
+  asio::steady_timer m_ticker;    // pings, silence and what went unread
 
   // The opening request.
   beast::flat_buffer m_requestBuffer;
@@ -153,6 +160,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
   // Input and the frame being read.
   std::vector<std::uint8_t> m_in;
+  std::size_t m_readSize = 2 * 1024;  // what the next read is offered at least
   std::size_t m_inStart = 0;
   std::size_t m_inEnd = 0;
   bool m_inFrame = false;
@@ -177,10 +185,17 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool m_writing = false;
   bool m_flushPosted = false;
 
-  // Time limits: when the client was last heard and the write began.
+  // Time limits. When the client was last heard; and what it has read of
+  // what we sent, learnt from the pong to our last ping (its answer comes
+  // only once the client has read everything sent before the ping).
   Clock::time_point m_lastHeard;
-  Clock::time_point m_writeStarted;
-  bool m_pingSent = false;
+  bool m_pingOut = false;          // a ping awaits its pong
+  std::uint64_t m_pingNumber = 0;  // its payload, so that no other pong counts
+  Clock::time_point m_pingAt;
+  std::uint64_t m_pushedBytes = 0;  // every byte queued, ever
+  std::uint64_t m_pingCovers = 0;   // ... up to and with the ping
+  bool m_unread = false;            // something sent is not known to be read
+  Clock::time_point m_unreadSince;  // the oldest such byte was queued no earlier
 
   bool m_open = false;
   bool m_closing = false;  // no more messages either way

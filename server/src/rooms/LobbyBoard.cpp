@@ -61,7 +61,7 @@ void LobbyBoard::flush() {
     std::set<std::string>& shown = m_shown[lobby];
     std::vector<wire::rooms::RoomListEntry> entries;
     for (const std::string& name : names) {
-      auto entry = m_store.listing(RoomKey{lobby.realm, name});
+      auto entry = m_store.listingIn(lobby, name);
       if (entry && !entry->removed) {
         shown.insert(name);
         entries.push_back(*entry);

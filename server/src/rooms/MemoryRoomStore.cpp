@@ -31,6 +31,13 @@ std::optional<wire::rooms::RoomListEntry> MemoryRoomStore::listing(const RoomKey
   return it->second.listing();
 }
 
+std::optional<wire::rooms::RoomListEntry> MemoryRoomStore::listingIn(const LobbyKey& lobby,
+                                                                     const std::string& name) const {
+  auto it = m_rooms.find(RoomKey{lobby.realm, name});
+  if (it == m_rooms.end() || it->second.lobby() != lobby.name) return std::nullopt;
+  return it->second.listing();
+}
+
 std::vector<wire::rooms::RoomListEntry> MemoryRoomStore::listLobby(const LobbyKey& lobby,
                                                                    std::size_t limit) const {
   std::vector<wire::rooms::RoomListEntry> out;

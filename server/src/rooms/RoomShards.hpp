@@ -47,6 +47,7 @@ class RoomShards {
 
   std::atomic<std::size_t> rooms{0};          // on every shard, for --max-rooms (kept by the services)
   std::atomic<std::size_t> connections{0};    // on every shard, for --max-connections
+  std::atomic<std::size_t> members{0};        // players in the rooms of every shard, for the metrics
   QuickMatchPairing* quickMatches = nullptr;  // cluster: the realm's pairing; none: the shards pair
   FailedJoins failedJoins;                    // per client address, whatever shard its connections are on
 

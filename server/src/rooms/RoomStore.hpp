@@ -17,13 +17,23 @@ namespace ludo::server {
 enum class InsertResult {
   Added,
   NameTaken,
-  Unavailable,  // a shared store cannot be reached: no new rooms for now
 };
 
 // Where a room that is not kept by this process lives.
 struct RoomLocation {
-  bool known = true;                   // false: the directory cannot be asked now
+  bool known = true;                   // false: the directory could not be asked
   std::optional<std::string> address;  // the rooms service holding it; nothing when none does
+};
+
+// What the directory of a store shared by several processes said to a
+// request for a name that no room of this process holds.
+struct NameClaim {
+  enum class Outcome {
+    Claimed,        // this process's now: the room may be made here
+    HeldElsewhere,  // another process holds a room of that name, at `address`
+    Unavailable,    // the directory could not be asked: no new rooms for now
+  } outcome = Outcome::Claimed;
+  std::string address;
 };
 
 class RoomStore {
@@ -32,7 +42,8 @@ class RoomStore {
 
   virtual ~RoomStore() = default;
 
-  // Adds a room under its key unless the name is taken.
+  // Adds a room under its key unless the name is taken (with a directory:
+  // once claimed).
   virtual InsertResult insert(const RoomKey& key, RoomState room) = 0;
 
   // Runs `change` on the room as one atomic step and returns true, or
@@ -45,14 +56,30 @@ class RoomStore {
   // How a room shows in its lobby's list; nothing when there is no such room.
   virtual std::optional<wire::rooms::RoomListEntry> listing(const RoomKey& key) const = 0;
 
+  // What the list of `lobby` shows under `name`: nothing (or a removed
+  // entry) when it shows no such room there, whatever a room of that name
+  // elsewhere is. A lobby member told of a change is sent this, so it must
+  // agree with listLobby, which a newcomer is sent.
+  virtual std::optional<wire::rooms::RoomListEntry> listingIn(const LobbyKey& lobby,
+                                                              const std::string& name) const = 0;
+
   // The visible rooms of a lobby, at most `limit` of them.
   virtual std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby,
                                                             std::size_t limit) const = 0;
 
   virtual std::size_t roomCount() const = 0;
 
-  // Asked about a room this process does not hold: another process's address, if one holds it.
-  virtual RoomLocation locate(const RoomKey&) { return {}; }
+  // cluster: a store shared with other processes has a directory of room
+  // names, asked before a room is made or looked for elsewhere. Its answers
+  // come later, on the service's thread, never before the call returns.
+  virtual bool hasDirectory() const { return false; }
+  // Claims a name for a room to be made here, unless another process holds it.
+  virtual void claim(const RoomKey&, std::function<void(NameClaim)> done) { done({}); }
+  // Where a room this process does not hold lives, if anywhere.
+  virtual void locate(const RoomKey&, std::function<void(RoomLocation)> done) { done({}); }
+  // A claimed name that no room took after all (its requester left, or the
+  // answer came too late): the directory lets go of it.
+  virtual void abandon(const RoomKey&) {}
   // Called, on the service's thread, when a room held elsewhere changes in a lobby list.
   virtual void watchListings(ListingWatcher) {}
 };

@@ -59,6 +59,7 @@ RoomsService::RoomsService(asio::io_context& io, const ServerSettings& settings,
       m_shards(shards && shards->count() > 1 ? shards : nullptr),
       m_index(index),
       m_mirror(m_shards ? dynamic_cast<ShardRoomStore*>(m_store.get()) : nullptr),
+      m_shardsCounted(shards),
       m_ownFailedJoins(shards ? nullptr : std::make_unique<FailedJoins>(settings.rooms.failedJoinsPerMinute)),
       m_failedJoins(shards ? &shards->failedJoins : m_ownFailedJoins.get()),
       m_realmPairing(shards ? shards->quickMatches : nullptr) {
@@ -84,6 +85,20 @@ void RoomsService::shutdown(std::function<void()> done) {
   for (const auto& [room, referee] : m_referees)
     if (!referee->over()) cancelMatch(room, *referee);
   ServiceBase::shutdown(std::move(done));
+}
+
+void RoomsService::drain() {
+  m_draining = true;
+  std::vector<Connection*> roomless;
+  for (auto& [id, c] : m_connections)
+    if (!c.room && !c.awaitingDirectory) roomless.push_back(&c);
+  for (Connection* c : roomless) closedForDrain(*c);
+}
+
+bool RoomsService::closedForDrain(Connection& c) {
+  if (!m_draining || c.room) return false;
+  c.peer.session().close(websocket::close_code::going_away, "server shutting down");
+  return true;
 }
 
 void RoomsService::replaced(SessionId session) {
@@ -191,18 +206,29 @@ void RoomsService::arrive(const std::shared_ptr<WsSession>& session, Connection 
   Connection& c = adopt(session, std::move(connection));
   if (request) dispatch(c, *request);
   if (!session->context) return;  // closed while being handled
+  // cluster: a request waiting on the directory settles this when answered
+  if (!c.awaitingDirectory && (closedForDrain(c) || backToLobby(c))) return;
+  session->resume();
+}
+
+void RoomsService::settle(Connection& c) {
+  if (closedForDrain(c) || backToLobby(c)) return;
+  c.peer.session().resumeReading();
+}
+
+bool RoomsService::backToLobby(Connection& c) {
   // Turned away by the room it came for: back to the lobby it was in, whose
   // whole list it is sent again, since changes may have passed it by.
   auto lobby = std::exchange(c.lobbyInTransit, std::nullopt);
-  if (lobby && !c.room && !m_lobbies.lobbyOf(c.peer.id())) {
-    const std::size_t keeper = m_shards->shardOf(*lobby);
-    if (keeper != m_index) {
-      c.lobbyInTransit = lobby;
-      return moveTo(keeper, c, std::nullopt);
-    }
-    m_lobbies.join(c.peer.id(), *lobby);
+  if (!lobby || c.room || m_lobbies.lobbyOf(c.peer.id())) return false;
+  const std::size_t keeper = m_shards->shardOf(*lobby);
+  if (keeper != m_index) {
+    c.lobbyInTransit = lobby;
+    moveTo(keeper, c, std::nullopt);
+    return true;
   }
-  session->resume();
+  m_lobbies.join(c.peer.id(), *lobby);
+  return false;
 }
 
 void RoomsService::mirrorListing(const RoomKey& room, const std::string& lobby,
@@ -216,7 +242,7 @@ void RoomsService::listingChanged(const RoomKey& room, const std::string& lobby)
   // cluster: the store publishes its rooms, and the keeper reads them back with every node's
   if (!m_mirror || m_shards->shardOf(lobbyKey) == m_index) return m_lobbies.roomChanged(room, lobby);
   const RoomShards::Shard keeper = m_shards->shard(m_shards->shardOf(lobbyKey));
-  asio::post(*keeper.io, [keeper, room, lobby, entry = m_store->listing(room)] {
+  asio::post(*keeper.io, [keeper, room, lobby, entry = m_store->listingIn(lobbyKey, room.name)] {
     keeper.service->mirrorListing(room, lobby, entry);
   });
 }
@@ -332,111 +358,146 @@ void RoomsService::handle(Connection& c, const CreateRoom& m) {
   if (!c.room && !m.name.empty() && triesExhausted(c, m.reqId, Op::CreateRoom)) return;
   // A room without a name is made up here, under a name this shard holds.
   if (!c.room && !m.name.empty() && movedToOwner(c, RoomKey{c.realm, m.name}, m)) return;
-  enterRoom(c, m.reqId, Op::CreateRoom, EntryMode::Create, m.name, m.options, m.expectedUsers);
+  enterRoom(c, {m.reqId, Op::CreateRoom, EntryMode::Create, m.name, m.options, m.expectedUsers});
 }
 
 void RoomsService::handle(Connection& c, const JoinRoom& m) {
   if (!c.room && triesExhausted(c, m.reqId, Op::JoinRoom)) return;
   if (!c.room && movedToOwner(c, RoomKey{c.realm, m.name}, m)) return;
-  enterRoom(c, m.reqId, Op::JoinRoom, EntryMode::Join, m.name, RoomOptions{}, m.expectedUsers);
+  enterRoom(c, {m.reqId, Op::JoinRoom, EntryMode::Join, m.name, RoomOptions{}, m.expectedUsers});
 }
 
 void RoomsService::handle(Connection& c, const JoinOrCreateRoom& m) {
   // It enters a room as JoinRoom would, so an address out of tries makes none either.
   if (!c.room && triesExhausted(c, m.reqId, Op::JoinOrCreateRoom)) return;
   if (!c.room && movedToOwner(c, RoomKey{c.realm, m.name}, m)) return;
-  enterRoom(c, m.reqId, Op::JoinOrCreateRoom, EntryMode::JoinOrCreate, m.name, m.options, m.expectedUsers);
+  enterRoom(c, {m.reqId, Op::JoinOrCreateRoom, EntryMode::JoinOrCreate, m.name, m.options, m.expectedUsers});
 }
 
-void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryMode mode, std::string name,
-                             const RoomOptions& options, const wire::StringList& expectedUsers) {
+void RoomsService::enterRoom(Connection& c, Entry entry) {
   const std::size_t maxName = m_settings.connection.maxNameBytes;
-  const RoomsLimits& limits = m_settings.rooms;
+  const Op op = entry.op;
   if (c.room) {
-    c.peer.sendError(reqId, opByte(op), ErrorCode::AlreadyInRoom, "already in room " + c.room->name);
+    c.peer.sendError(entry.reqId, opByte(op), ErrorCode::AlreadyInRoom, "already in room " + c.room->name);
     return;
   }
-  m_nameGiven = !name.empty();
-  if (mode == EntryMode::Create && name.empty()) {
-    do name = madeUpName("room");
-    while (!owns(RoomKey{c.realm, name}) || m_store->listing(RoomKey{c.realm, name}));
-  } else if (badName(c, reqId, op, checkName("room name", name, maxName))) {
+  if (entry.mode == EntryMode::Create && entry.name.empty()) {
+    entry.madeUp = true;
+    do entry.name = madeUpName("room");
+    while (!owns(RoomKey{c.realm, entry.name}) || m_store->listing(RoomKey{c.realm, entry.name}));
+  } else if (badName(c, entry.reqId, op, checkName("room name", entry.name, maxName))) {
     return;
   }
-  if (expectedUsers.size() >= limits.maxPlayersPerRoom) {
-    c.peer.sendError(reqId, opByte(op), ErrorCode::LimitExceeded, "more expected users than a room holds");
+  if (entry.expectedUsers.size() >= m_settings.rooms.maxPlayersPerRoom) {
+    c.peer.sendError(entry.reqId, opByte(op), ErrorCode::LimitExceeded,
+                     "more expected users than a room holds");
     return;
   }
-  for (const std::string& user : expectedUsers)
-    if (badName(c, reqId, op, checkName("expected user id", user, maxName))) return;
+  for (const std::string& user : entry.expectedUsers)
+    if (badName(c, entry.reqId, op, checkName("expected user id", user, maxName))) return;
 
-  const RoomKey key{c.realm, name};
-  bool created = false;
+  if (entry.mode != EntryMode::Create && joinHeld(c, entry)) return;
+  std::optional<NewRoom> made;
+  std::optional<Refusal> problem;
+  if (entry.mode != EntryMode::Join) problem = prepareRoom(c, entry, made);
+
+  if (!m_store->hasDirectory()) {
+    // This thread holds every room its names hash to: a room not here is nowhere.
+    if (entry.mode == EntryMode::Join) problem = Refusal{ErrorCode::NoSuchRoom, "no such room"};
+    if (!entryRefused(c, entry, problem)) createRoom(c, entry, std::move(*made));
+    return;
+  }
+  // cluster: the directory says whether the name is free here or held elsewhere
+  const RoomKey key{c.realm, entry.name};
+  if (entry.mode == EntryMode::Create && entryRefused(c, entry, problem)) return;
+  awaitDirectory(c);
+  const SessionId id = c.peer.id();
+  if (entry.mode == EntryMode::Join || problem) {
+    // A room held elsewhere is entered there even when none could be made here.
+    m_store->locate(key, [this, id, entry = std::move(entry), problem](const RoomLocation& where) {
+      located(id, entry, problem, where);
+    });
+    return;
+  }
+  ++m_claiming[key];
+  m_store->claim(
+      key, [this, id, key, entry = std::move(entry), made = std::move(made)](const NameClaim& claim) mutable {
+        claimed(id, key, entry, std::move(made), claim);
+      });
+}
+
+bool RoomsService::joinHeld(Connection& c, const Entry& entry) {
+  const RoomKey key{c.realm, entry.name};
   ActorNumber actor = 0;
   RoomSnapshot snapshot;
   std::vector<StoredObject> cached;
-
   std::optional<Refusal> problem;
-  bool exists = false;
   const bool seatHeld = prepareReturn(key, c.userId);
-  if (mode != EntryMode::Create) {
-    exists = m_store->update(key, [&](RoomState& room) {
-      problem = room.admit(c.userId, c.nickName, expectedUsers, actor, seatHeld);
-      if (problem) return;
-      snapshot = room.snapshot(actor);
-      for (const StoredObject* object : room.objectsInOrder()) cached.push_back(*object);
-    });
-    // cluster: a room held by another node is entered there
-    if (!exists && !problem) {
-      RoomLocation where = m_store->locate(key);
-      if (redirected(c, reqId, key, where)) return;
-      if (mode == EntryMode::Join)
-        problem = where.known ? Refusal{ErrorCode::NoSuchRoom, "no such room"} : directoryDown();
-    }
-  }
-  if (!exists && !problem) {
-    if (options.maxPlayers > limits.maxPlayersPerRoom) {
-      problem = Refusal{ErrorCode::LimitExceeded,
-                        fmt::format("a room holds at most {} players", limits.maxPlayersPerRoom)};
-    } else if ((m_shards ? m_shards->rooms.load(std::memory_order_relaxed) : m_store->roomCount()) >=
-               limits.maxRooms) {
-      problem = Refusal{ErrorCode::ServerBusy, "too many rooms open; try again later"};
-    } else if (atCapacity()) {
-      problem = Refusal{ErrorCode::ServerBusy, "the server is at capacity; try again later"};
-    } else {
-      for (const auto& [propertyKey, value] : options.properties)
-        if (badName(c, reqId, op, checkName("property key", propertyKey, maxName))) return;
-      std::string lobby;
-      if (auto current = lobbyOf(c)) lobby = current->name;
-      RoomState room(name, lobby, options, limits.maxPlayersPerRoom);
-      problem = room.checkInitialProperties(limits);
-      if (!problem) problem = room.admit(c.userId, c.nickName, expectedUsers, actor);
-      if (!problem) {
-        snapshot = room.snapshot(actor);
-        switch (m_store->insert(key, std::move(room))) {
-          case InsertResult::Added: created = true; break;
-          case InsertResult::NameTaken:
-            // cluster: another node created it a moment ago
-            if (mode == EntryMode::JoinOrCreate && redirected(c, reqId, key, m_store->locate(key))) return;
-            if (!problem) problem = Refusal{ErrorCode::RoomExists, "room already exists"};
-            break;
-          case InsertResult::Unavailable: problem = directoryDown(); break;
-        }
-      }
-    }
-  }
-  // A try by name that finds no room to enter is counted: a refused join, a name found taken, and
-  // also a room made under a name asked for, since a free name answers a guess as surely as a
-  // refusal does (JoinOrCreateRoom would otherwise try codes at full speed).
-  const bool namedByClient = mode != EntryMode::Create || m_nameGiven;
-  const bool missed =
-      problem ? (problem->code == ErrorCode::NoSuchRoom || problem->code == ErrorCode::RoomClosed ||
-                 problem->code == ErrorCode::RoomFull || problem->code == ErrorCode::RoomExists)
-              : created && namedByClient;
-  if (missed)
-    m_failedJoins->failed(FailedJoins::addressOf(c.peer.session().remote()), FailedJoins::Clock::now());
-  if (refused(c, reqId, op, problem)) return;
+  const bool exists = m_store->update(key, [&](RoomState& room) {
+    problem = room.admit(c.userId, c.nickName, entry.expectedUsers, actor, seatHeld);
+    if (problem) return;
+    snapshot = room.snapshot(actor);
+    for (const StoredObject* object : room.objectsInOrder()) cached.push_back(*object);
+  });
+  if (!exists) return false;
+  if (!entryRefused(c, entry, problem)) seat(c, entry.reqId, key, actor, false, seatHeld, snapshot, cached);
+  return true;
+}
 
+bool RoomsService::entryRefused(Connection& c, const Entry& entry, const std::optional<Refusal>& problem) {
+  // A try by name that finds no room to enter is counted: a refused join and a name found taken
+  // (createRoom counts a room made under a name asked for).
+  if (problem && (problem->code == ErrorCode::NoSuchRoom || problem->code == ErrorCode::RoomClosed ||
+                  problem->code == ErrorCode::RoomFull || problem->code == ErrorCode::RoomExists))
+    triedName(c);
+  return refused(c, entry.reqId, entry.op, problem);
+}
+
+void RoomsService::triedName(Connection& c) {
+  m_failedJoins->failed(FailedJoins::addressOf(c.peer.session().remote()), FailedJoins::Clock::now());
+}
+
+std::optional<Refusal> RoomsService::prepareRoom(Connection& c, const Entry& entry,
+                                                 std::optional<NewRoom>& made) {
+  const RoomsLimits& limits = m_settings.rooms;
+  if (entry.options.maxPlayers > limits.maxPlayersPerRoom)
+    return Refusal{ErrorCode::LimitExceeded,
+                   fmt::format("a room holds at most {} players", limits.maxPlayersPerRoom)};
+  if (m_draining) return Refusal{ErrorCode::ServerBusy, "the server is shutting down; try again later"};
+  if ((m_shardsCounted ? m_shardsCounted->rooms.load(std::memory_order_relaxed) : m_store->roomCount()) >=
+      limits.maxRooms)
+    return Refusal{ErrorCode::ServerBusy, "too many rooms open; try again later"};
+  if (atCapacity()) return Refusal{ErrorCode::ServerBusy, "the server is at capacity; try again later"};
+  for (const auto& [propertyKey, value] : entry.options.properties)
+    if (auto problem = checkName("property key", propertyKey, m_settings.connection.maxNameBytes))
+      return Refusal{ErrorCode::InvalidName, *problem};
+  std::string lobby;
+  if (auto current = lobbyOf(c)) lobby = current->name;
+  NewRoom room{RoomState(entry.name, lobby, entry.options, limits.maxPlayersPerRoom), 0};
+  if (auto problem = room.room.checkInitialProperties(limits)) return problem;
+  if (auto problem = room.room.admit(c.userId, c.nickName, entry.expectedUsers, room.actor)) return problem;
+  made = std::move(room);
+  return std::nullopt;
+}
+
+void RoomsService::createRoom(Connection& c, const Entry& entry, NewRoom made) {
+  const RoomKey key{c.realm, entry.name};
+  const RoomSnapshot snapshot = made.room.snapshot(made.actor);
+  if (m_store->insert(key, std::move(made.room)) == InsertResult::NameTaken) {
+    entryRefused(c, entry, Refusal{ErrorCode::RoomExists, "room already exists"});
+    return;
+  }
+  // A free name answers a guess as surely as a refusal does, so a room made under a name asked
+  // for spends a try too (JoinOrCreateRoom would otherwise try codes at full speed).
+  if (!entry.madeUp) triedName(c);
+  if (m_shardsCounted) m_shardsCounted->rooms.fetch_add(1, std::memory_order_relaxed);
+  spdlog::info("rooms: {} created room \"{}\"", c.userId, entry.name);
+  seat(c, entry.reqId, key, made.actor, true, false, snapshot, {});
+}
+
+void RoomsService::seat(Connection& c, wire::RequestId reqId, const RoomKey& key, ActorNumber actor,
+                        bool created, bool seatHeld, const RoomSnapshot& snapshot,
+                        const std::vector<StoredObject>& cached) {
   m_lobbies.leave(c.peer.id());
   leaveQuickMatch(c);
   c.lobbyInTransit.reset();
@@ -445,11 +506,7 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
   RoomMembers& members = m_members[key];
   members[actor] = &c;
   c.members = &members;
-  if (created) {
-    if (m_shards) m_shards->rooms.fetch_add(1, std::memory_order_relaxed);
-    spdlog::info("rooms: {} created room \"{}\"", c.userId, name);
-  }
-
+  if (m_shardsCounted) m_shardsCounted->members.fetch_add(1, std::memory_order_relaxed);
   // The newcomer learns the room, then its objects and their last state,
   // before anything else that happens in it.
   sendTo(c, JoinedRoom{reqId, created, snapshot});
@@ -461,6 +518,68 @@ void RoomsService::enterRoom(Connection& c, wire::RequestId reqId, Op op, EntryM
   broadcast(key, PlayerEntered{PlayerInfo{actor, c.userId, c.nickName}}, actor);
   if (seatHeld) rejoinMatch(c);
   listingChanged(key, snapshot.lobby);
+}
+
+// ---- cluster: waiting on the directory ----------------------------------------------
+
+void RoomsService::awaitDirectory(Connection& c) {
+  // Its next requests wait behind this one, as they would on one thread.
+  c.awaitingDirectory = true;
+  c.peer.session().pauseReading();
+}
+
+RoomsService::Connection* RoomsService::directoryAnswered(SessionId id) {
+  auto it = m_connections.find(id);
+  if (it == m_connections.end()) return nullptr;  // gone meanwhile
+  it->second.awaitingDirectory = false;
+  return &it->second;
+}
+
+void RoomsService::located(SessionId id, const Entry& entry, std::optional<Refusal> instead,
+                           const RoomLocation& where) {
+  Connection* c = directoryAnswered(id);
+  if (!c) return;
+  // Made on this thread meanwhile, by another request: entered here.
+  if (!joinHeld(*c, entry) && !redirected(*c, entry.reqId, RoomKey{c->realm, entry.name}, where)) {
+    if (!instead) instead = where.known ? Refusal{ErrorCode::NoSuchRoom, "no such room"} : directoryDown();
+    entryRefused(*c, entry, instead);
+  }
+  settle(*c);
+}
+
+void RoomsService::claimed(SessionId id, const RoomKey& key, const Entry& entry, std::optional<NewRoom> made,
+                           const NameClaim& claim) {
+  auto claiming = m_claiming.find(key);
+  if (claiming != m_claiming.end() && --claiming->second == 0) m_claiming.erase(claiming);
+  Connection* c = directoryAnswered(id);
+  if (!c) {
+    if (claim.outcome == NameClaim::Outcome::Claimed) unclaim(key);
+    return;
+  }
+  switch (claim.outcome) {
+    case NameClaim::Outcome::Claimed:
+      // Made on this thread meanwhile, by another request: JoinOrCreate enters it.
+      if (entry.mode != EntryMode::JoinOrCreate || !joinHeld(*c, entry))
+        createRoom(*c, entry, std::move(*made));
+      break;
+    case NameClaim::Outcome::HeldElsewhere:
+      if (entry.mode == EntryMode::JoinOrCreate)
+        sendTo(*c, RoomElsewhere{entry.reqId, entry.name, claim.address});
+      else
+        entryRefused(*c, entry, Refusal{ErrorCode::RoomExists, "room already exists"});
+      break;
+    case NameClaim::Outcome::Unavailable:
+      refused(*c, entry.reqId, entry.op, directoryDown());
+      unclaim(key);  // its answer may only have come too late
+      break;
+  }
+  settle(*c);
+}
+
+void RoomsService::unclaim(const RoomKey& key) {
+  // Not while another request of this thread claims it too, or a room here holds it.
+  if (m_claiming.count(key) || m_members.count(key)) return;
+  m_store->abandon(key);
 }
 
 bool RoomsService::redirected(Connection& c, wire::RequestId reqId, const RoomKey& key,
@@ -488,6 +607,7 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   c.room.reset();
   c.actor = 0;
   c.members = nullptr;
+  if (m_shardsCounted) m_shardsCounted->members.fetch_sub(1, std::memory_order_relaxed);
   auto members = m_members.find(key);
   if (members != m_members.end()) {
     members->second.erase(actor);
@@ -505,7 +625,7 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   }
   if (referee && !closed) referee->memberLeft(actor);
   if (closed) {
-    if (m_shards) m_shards->rooms.fetch_sub(1, std::memory_order_relaxed);
+    if (m_shardsCounted) m_shardsCounted->rooms.fetch_sub(1, std::memory_order_relaxed);
     spdlog::info("rooms: room \"{}\" closed: its last player left", key.name);
   }
   listingChanged(key, lobby);
@@ -516,6 +636,7 @@ void RoomsService::handle(Connection& c, const LeaveRoom& m) {
   if (notInRoom(c, m.reqId, Op::LeaveRoom)) return;
   leaveRoom(c, wire::LeaveReason::Left);
   sendTo(c, LeftRoom{m.reqId});
+  closedForDrain(c);
 }
 
 // ---- room state --------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,6 +43,7 @@ struct RoomsConnection : ClientConnection {
   // Moving between shards: the lobby it was in, for a room it creates, and
   // to return to if the room turns it away.
   std::optional<LobbyKey> lobbyInTransit;
+  bool awaitingDirectory = false;  // cluster: its request to enter a room waits on the directory
 };
 
 class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wire::rooms::ClientMessage,
@@ -71,6 +73,8 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   void quickMatchFound(SessionId session, const wire::rooms::QuickMatchFound& found);
 
   void shutdown(std::function<void()> done);
+  /// Before a shutdown: no new rooms, and a connection in none is closed, now or once it leaves its room.
+  void drain();
   void closing(Connection& c, CloseCause cause);
 
   // One handler per request; public so the dispatcher can reach them.
@@ -101,11 +105,55 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   // A Hello whose credential (or new identity) is settled: the connection is welcomed as `userId`.
   void welcomeUser(Connection& c, const wire::rooms::Hello& m, const std::string& userId,
                    const std::string& issuedToken);
-  void enterRoom(Connection& c, wire::RequestId reqId, wire::Op op, EntryMode mode, std::string name,
-                 const wire::rooms::RoomOptions& options, const wire::StringList& expectedUsers);
+  // A request to enter a room, kept while the directory is asked about its name.
+  struct Entry {
+    wire::RequestId reqId = 0;
+    wire::Op op{};
+    EntryMode mode{};
+    std::string name;
+    wire::rooms::RoomOptions options;
+    wire::StringList expectedUsers;
+    bool madeUp = false;  // its name was made up here, not asked for
+  };
+  // A room about to be made, its creator admitted.
+  struct NewRoom {
+    RoomState room;
+    ActorNumber actor = 0;
+  };
+  void enterRoom(Connection& c, Entry entry);
+  // Enters the room if this thread holds it (or turns the request down); false when it holds no such room.
+  bool joinHeld(Connection& c, const Entry& entry);
+  // The room the creator would make, or why none can be made here.
+  std::optional<Refusal> prepareRoom(Connection& c, const Entry& entry, std::optional<NewRoom>& made);
+  // Makes the room; one made under a name asked for spends a try by name.
+  void createRoom(Connection& c, const Entry& entry, NewRoom made);
+  // Seats the member in the room; one back to the seat a refereed match keeps for it (`seatHeld`)
+  // takes that seat again.
+  void seat(Connection& c, wire::RequestId reqId, const RoomKey& key, ActorNumber actor, bool created,
+            bool seatHeld, const wire::rooms::RoomSnapshot& snapshot,
+            const std::vector<StoredObject>& cached);
+  // Refuses the entry unless `problem` is empty, spending a try by name when it found no room to
+  // enter (none, closed, full, or the name taken); true when it refused.
+  bool entryRefused(Connection& c, const Entry& entry, const std::optional<Refusal>& problem);
+  // Counts a try by name against the connection's address.
+  void triedName(Connection& c);
   void leaveRoom(Connection& c, wire::LeaveReason reason);
+  // cluster: the directory's answers, each on this thread; the connection reads again after them.
+  void awaitDirectory(Connection& c);
+  Connection* directoryAnswered(SessionId id);
+  void located(SessionId id, const Entry& entry, std::optional<Refusal> instead, const RoomLocation& where);
+  void claimed(SessionId id, const RoomKey& key, const Entry& entry, std::optional<NewRoom> made,
+               const NameClaim& claim);
+  void unclaim(const RoomKey& key);
   // cluster: sends RoomElsewhere when another node holds the room; true when it did.
   bool redirected(Connection& c, wire::RequestId reqId, const RoomKey& key, const RoomLocation& where);
+  // After a move from another shard: back to the lobby it came from if its
+  // request left it in no room; true when that moved it on again.
+  bool backToLobby(Connection& c);
+  // While draining, a connection in no room goes (to another node); true when it was closed.
+  bool closedForDrain(Connection& c);
+  // Reads the connection's next request, or sends it where it goes next, once its last is settled.
+  void settle(Connection& c);
 
   // Sends an Error unless `problem` is empty; true when it sent one.
   bool refused(Connection& c, wire::RequestId reqId, wire::Op op, const std::optional<Refusal>& problem);
@@ -178,7 +226,6 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   std::optional<LobbyKey> lobbyOf(const Connection& c) const;
 
   asio::io_context& m_io;
-  bool m_nameGiven = false;  // the room being entered was asked for by name (not made up here)
   std::unique_ptr<RoomStore> m_store;
   UserAccess m_users;
   LobbyBoard m_lobbies;
@@ -191,8 +238,13 @@ class RoomsService final : public ServiceBase<RoomsService, RoomsConnection, wir
   RoomShards* m_shards;  // null: one thread holds every room
   std::size_t m_index;
   ShardRoomStore* m_mirror;  // the store, when it keeps other shards' listings (not with a cluster)
+  RoomShards*
+      m_shardsCounted;  // its rooms and members are counted there (for --max-rooms, the drain, the metrics)
   std::unique_ptr<FailedJoins> m_ownFailedJoins;  // without shards to share them
   FailedJoins* m_failedJoins;
+  bool m_draining = false;
+  // cluster: claims of names sent to the directory and not yet answered, by name
+  std::unordered_map<RoomKey, std::size_t, RoomKeyHash> m_claiming;
   QuickMatchPairing* m_realmPairing;  // cluster: pairs the realm's seekers instead of m_quickMatches
 };
 

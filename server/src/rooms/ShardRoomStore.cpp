@@ -20,6 +20,16 @@ std::optional<wire::rooms::RoomListEntry> ShardRoomStore::listing(const RoomKey&
   return std::nullopt;
 }
 
+std::optional<wire::rooms::RoomListEntry> ShardRoomStore::listingIn(const LobbyKey& lobby,
+                                                                    const std::string& name) const {
+  if (auto entry = m_local.listingIn(lobby, name); entry && !entry->removed) return entry;
+  auto mirrored = m_mirrored.find(lobby);
+  if (mirrored == m_mirrored.end()) return std::nullopt;
+  auto it = mirrored->second.find(name);
+  if (it == mirrored->second.end()) return std::nullopt;
+  return it->second;
+}
+
 std::vector<wire::rooms::RoomListEntry> ShardRoomStore::listLobby(const LobbyKey& lobby,
                                                                   std::size_t limit) const {
   std::vector<wire::rooms::RoomListEntry> out = m_local.listLobby(lobby, limit);

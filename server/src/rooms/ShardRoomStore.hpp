@@ -14,6 +14,8 @@ class ShardRoomStore final : public RoomStore {
   InsertResult insert(const RoomKey& key, RoomState room) override;
   bool update(const RoomKey& key, const std::function<void(RoomState&)>& change) override;
   std::optional<wire::rooms::RoomListEntry> listing(const RoomKey& key) const override;
+  std::optional<wire::rooms::RoomListEntry> listingIn(const LobbyKey& lobby,
+                                                      const std::string& name) const override;
   std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby, std::size_t limit) const override;
   std::size_t roomCount() const override { return m_local.roomCount(); }
 

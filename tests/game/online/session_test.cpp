@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -469,8 +470,9 @@ TEST_F(OnlineSessionTest, AQuickMatchStartsByItselfOnceItsRoomIsFullAndACancelSt
   EXPECT_FALSE(ann.session.inQuickMatch()) << "a match like any other from here";
   EXPECT_EQ(ann.session.roomName(), bob.session.roomName());
   EXPECT_EQ(ann.session.roomName().rfind("quick-", 0), 0u) << ann.session.roomName();
-  EXPECT_EQ(ann.session.seat(), OnlineSeat::Blue);
-  EXPECT_EQ(bob.session.seat(), OnlineSeat::Green);
+  // seated by the order they entered the room, which the queue's order does not fix
+  EXPECT_EQ(std::set<OnlineSeat>({ann.session.seat(), bob.session.seat()}),
+            (std::set<OnlineSeat>{OnlineSeat::Blue, OnlineSeat::Green}));
   ASSERT_TRUE(runUntil([&] { return !ann.session.matchUpdates().empty(); }));
   EXPECT_EQ(ann.session.matchStake(), (Stake{100, 2}));
   EXPECT_EQ(ann.session.rooms().currentRoom()->isVisible(), false) << "in no lobby list";

@@ -1,5 +1,11 @@
 #include "tests/server/support/ServerProcess.hpp"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -94,6 +100,29 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
   }
   m_roomsPort = static_cast<std::uint16_t>(std::stoi(match[1]));
   m_chatPort = static_cast<std::uint16_t>(std::stoi(match[2]));
+  static const std::regex metrics(R"( metrics [^ ]+:(\d+))");
+  if (std::regex_search(line, match, metrics))
+    m_metricsPort = static_cast<std::uint16_t>(std::stoi(match[1]));
+}
+
+std::optional<ServerProcess::HttpAnswer> ServerProcess::get(const std::string& target) const {
+  namespace beast = boost::beast;
+  namespace http = beast::http;
+  boost::asio::io_context io;
+  beast::tcp_stream stream(io);
+  beast::error_code ec;
+  stream.expires_after(std::chrono::seconds(3));
+  stream.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), m_metricsPort),
+                 ec);
+  if (ec) return std::nullopt;
+  http::request<http::empty_body> request(http::verb::get, target, 11);
+  request.set(http::field::host, "127.0.0.1");
+  http::write(stream, request, ec);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  if (!ec) http::read(stream, buffer, response, ec);
+  if (ec) return std::nullopt;
+  return HttpAnswer{response.result_int(), response.body()};
 }
 
 int ServerProcess::stop(int signal, std::chrono::milliseconds timeout) {

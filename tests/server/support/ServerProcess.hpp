@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ class ServerProcess {
   bool started() const { return m_roomsPort != 0; }
   std::uint16_t roomsPort() const { return m_roomsPort; }
   std::uint16_t chatPort() const { return m_chatPort; }
+  // With --metrics-port: its port, and a GET of `target` there (nothing when it cannot be had).
+  std::uint16_t metricsPort() const { return m_metricsPort; }
+  struct HttpAnswer {
+    unsigned status = 0;
+    std::string body;
+  };
+  std::optional<HttpAnswer> get(const std::string& target) const;
   pid_t pid() const { return m_pid; }
 
   // Sends `signal` and waits for the exit; the exit status, or -1 when the
@@ -35,6 +43,7 @@ class ServerProcess {
   int m_stdout = -1;
   std::uint16_t m_roomsPort = 0;
   std::uint16_t m_chatPort = 0;
+  std::uint16_t m_metricsPort = 0;
 };
 
 }  // namespace ludo::testing
