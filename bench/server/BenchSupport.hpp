@@ -115,9 +115,10 @@ struct ServerChild {
       _exit(127);
     }
     close(out[1]);
-    // The ready line, past whatever a wrapper (a profiler) prints first.
+    // The ready line (ludo-server's or the bare relay's), past whatever a wrapper (a profiler)
+    // prints first.
     std::string line;
-    for (bool more = true; more && line.rfind("ludo-server ready", 0) != 0;) {
+    for (bool more = true; more && line.find(" ready: rooms ") == std::string::npos;) {
       line.clear();
       char c;
       while ((more = read(out[0], &c, 1) == 1) && c != '\n') line += c;

@@ -60,8 +60,7 @@ std::string_view headerValue(std::string_view request, std::string_view name) {
     const std::size_t end = request.find("\r\n", start);
     std::string_view text = request.substr(start, end == std::string_view::npos ? end : end - start);
     const std::size_t colon = text.find(':');
-    if (colon == name.size() &&
-        std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) {
+    if (colon == name.size() && std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) {
           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
         })) {
       std::string_view value = text.substr(colon + 1);
@@ -76,10 +75,10 @@ std::string_view headerValue(std::string_view request, std::string_view name) {
 
 struct Connection {
   int fd = -1;
-  int partner = -1;  // -1 until paired
-  bool open = false;  // the handshake is done
-  bool dirty = false;  // has bytes to write this turn
-  bool waitingToWrite = false;  // registered for EPOLLOUT: the last write was cut short
+  int partner = -1;               // -1 until paired
+  bool open = false;              // the handshake is done
+  bool dirty = false;             // has bytes to write this turn
+  bool waitingToWrite = false;    // registered for EPOLLOUT: the last write was cut short
   std::vector<std::uint8_t> in;   // a frame (or the request) not yet whole
   std::vector<std::uint8_t> out;  // bytes for this connection not yet written
   std::size_t outSent = 0;
@@ -265,7 +264,8 @@ class Relay {
       headerSize = 4;
     } else {
       header[1] = 127;
-      for (int i = 0; i < 8; ++i) header[2 + i] = static_cast<std::uint8_t>(std::uint64_t{length} >> (56 - 8 * i));
+      for (int i = 0; i < 8; ++i)
+        header[2 + i] = static_cast<std::uint8_t>(std::uint64_t{length} >> (56 - 8 * i));
       headerSize = 10;
     }
     queue(to, header, headerSize);
@@ -317,7 +317,7 @@ class Relay {
 
   int m_listener = -1;
   int m_epoll = -1;
-  int m_waiting = -1;  // a connection open without a partner yet
+  int m_waiting = -1;                                      // a connection open without a partner yet
   std::vector<std::unique_ptr<Connection>> m_connections;  // by file descriptor
   std::vector<int> m_dirty;                                // connections written to this turn
   std::uint8_t m_scratch[65536];

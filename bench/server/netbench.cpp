@@ -756,8 +756,9 @@ void raiseLoad(const Options& o, const Placement& placement, const std::vector<S
                int workerCount, Figures& out) {
   Load load(workerCount, nodes, o.cluster || placement.roomsThreads > 0, placement.loadCpus, o.cpus,
             o.traffic);
-  const int steps[] = {500,  1000, 2000,  3000,  4000,  5000,  6500,
-                       8000, 9000, 10000, 12000, 14000, 16000, 20000};
+  // 500 apart up to 4,000, where one core's capacity lies: the rooms held are read to that step.
+  const int steps[] = {500,  1000, 1500, 2000,  2500,  3000,  3500,  4000, 5000,
+                       6500, 8000, 9000, 10000, 12000, 14000, 16000, 20000};
   const int scale = std::max(1, placement.roomsThreads) * o.nodeCount;
   const int limit = std::min(o.maxRooms, o.fileRooms);
   int rooms = 0;
