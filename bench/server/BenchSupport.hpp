@@ -97,8 +97,9 @@ struct ServerChild {
     env.push_back("LUDO_SERVER_THREADS=" + std::to_string(std::max(roomsThreads, 1)));
     // Every bench client is a new device from one address, each issued an identity.
     env.push_back("LUDO_SERVER_IDENTITIES_PER_MINUTE=1000000");
-    // every load client shares one address and makes its rooms by name: no limit on tries by name
-    env.push_back("LUDO_SERVER_FAILED_JOINS_PER_MINUTE=100000000");
+    // every load client shares one address and makes its rooms by name: the most tries by name the
+    // server allows (a value past its range stops it starting)
+    env.push_back("LUDO_SERVER_FAILED_JOINS_PER_MINUTE=100000");
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -114,9 +115,10 @@ struct ServerChild {
       _exit(127);
     }
     close(out[1]);
-    // The ready line, past whatever a wrapper (a profiler) prints first.
+    // The ready line (ludo-server's or the bare relay's), past whatever a wrapper (a profiler)
+    // prints first.
     std::string line;
-    for (bool more = true; more && line.rfind("ludo-server ready", 0) != 0;) {
+    for (bool more = true; more && line.find(" ready: rooms ") == std::string::npos;) {
       line.clear();
       char c;
       while ((more = read(out[0], &c, 1) == 1) && c != '\n') line += c;

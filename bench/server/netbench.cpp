@@ -103,10 +103,13 @@ const char* const kTurnCalls[] = {
 
 struct Worker;
 
-// What a room's load is made of.
-enum class Traffic { Relay, Match };
+// What a room's load is made of. Bare is relay traffic sent to ludo-bare-relay: each message
+// already the bytes of the event the server would send the other member, timestamp and all.
+enum class Traffic { Relay, Match, Bare };
 
-const char* trafficName(Traffic traffic) { return traffic == Traffic::Match ? "match" : "relay"; }
+const char* trafficName(Traffic traffic) {
+  return traffic == Traffic::Match ? "match" : traffic == Traffic::Bare ? "bare relay" : "relay";
+}
 
 struct BenchRoom {
   std::string name;  // the room's name now; a refereed room is made again under a new one
@@ -341,6 +344,16 @@ struct Worker {
       };
       room->member[side] = std::make_shared<Client>(io, onMessage);
     }
+    if (traffic == Traffic::Bare) {
+      // The relay pairs connections as they open, not by room: any two open ones make a pair,
+      // and every connection sends and is timed alike, so the figures are those of its rooms.
+      room->diceId = 1001;
+      for (int side = 0; side < 2; ++side)
+        room->member[side]->start(port, [this, room] {
+          if (++room->ready == 2) roomReady(*room);
+        });
+      return;
+    }
     room->member[0]->start(port, [room, name] { room->greet(0, name); });
     room->member[1]->start(port, [] {});
   }
@@ -378,14 +391,25 @@ struct Worker {
   // One of a player's ten remote calls a second, the methods of a Ludo turn in turn.
   void call(BenchRoom& room, int side) {
     const char* method = kTurnCalls[room.callIndex[side]++ % std::size(kTurnCalls)];
-    room.member[side]->send(rooms::RemoteCall{0, room.diceId, method, RpcTarget::All, {stamp(), 6}});
+    const rooms::RemoteCall remote{0, room.diceId, method, RpcTarget::All, {stamp(), 6}};
+    if (traffic != Traffic::Bare) return room.member[side]->send(remote);
+    Bytes event;  // what the server sends the other member for that call
+    rooms::encodeCallReceived(event, static_cast<ActorNumber>(side + 1), remote);
+    room.member[side]->sendBytes(std::move(event));
   }
 
   // The room's property write a second: the turn passes.
   void endTurn(BenchRoom& room) {
     Client& holder = *room.member[room.holder];
     int next = room.holder == 0 ? 3 : 1;
-    holder.send(rooms::SetRoomProperties{0, {{"Player", next}, {"sentAt", stamp()}}, {}});
+    const PropertyMap changed{{"Player", next}, {"sentAt", stamp()}};
+    if (traffic == Traffic::Bare) {
+      Bytes event;  // what the server sends the members for that write
+      rooms::encodePropertiesChanged(event, static_cast<ActorNumber>(room.holder + 1), changed);
+      holder.sendBytes(std::move(event));
+    } else {
+      holder.send(rooms::SetRoomProperties{0, changed, {}});
+    }
     room.holder = 1 - room.holder;
   }
 
@@ -659,6 +683,8 @@ struct Options {
   bool cluster = false;      // --nodes given: the nodes join through a Redis, one node too
   std::vector<int> threads;  // --threads: rooms threads to measure in turn; empty: one, as before
   int cpus = 1;
+  bool cpusGiven = false;  // --cpus: the run keeps to cores 0 to N-1, the load pinned below the server
+  bool limit = true;       // --limit: the bare relay measured beside the servers' relay traffic
   std::vector<Traffic> traffics{Traffic::Relay};  // --traffic: what the rooms do, in turn
   Traffic traffic = Traffic::Relay;               // this measurement's
 };
@@ -667,10 +693,11 @@ struct Options {
 struct Figures {
   int sustained = 0;
   double rpcP50 = 0, echoP50 = 0;
-  Step best;                 // the last step that passed
-  bool loadBound = false;    // the load generator near its limit at a step up to the first that failed
-  bool filesCapped = false;  // the last step passed cut to the rooms the file descriptors allow
-  bool mostTried = false;    // no step failed
+  Step best;                      // the last step that passed
+  std::map<int, double> coresAt;  // the server's cores used at each step that passed, by rooms
+  bool loadBound = false;         // the load generator near its limit at a step up to the first that failed
+  bool filesCapped = false;       // the last step passed cut to the rooms the file descriptors allow
+  bool mostTried = false;         // no step failed
 };
 
 // The step's line of the table; with --threads the CPU of both sides, against the cores each may use.
@@ -716,7 +743,11 @@ void printHeader(const std::string& binary, const Options& o, const Placement& p
     std::printf("\n## %s, %d node(s)\n\nnodes pinned to cpus %d-%d, Redis to cpu %d, of %d; loopback only\n",
                 binary.c_str(), o.nodeCount, top - o.nodeCount + 1, top, top - o.nodeCount, o.cpus);
   } else {
-    std::printf("\n## %s\n\npinned to cpu %d of %d; loopback only\n", binary.c_str(), top, o.cpus);
+    std::printf("\n## %s\n\npinned to cpu %d of %d%s; loopback only\n", binary.c_str(), top, o.cpus,
+                placement.loadCpus.empty() ? ""
+                                           : (", the load's " + std::to_string(workerCount) +
+                                              " thread(s) to " + cpuRange(placement.loadCpus))
+                                                 .c_str());
   }
 }
 
@@ -725,8 +756,9 @@ void raiseLoad(const Options& o, const Placement& placement, const std::vector<S
                int workerCount, Figures& out) {
   Load load(workerCount, nodes, o.cluster || placement.roomsThreads > 0, placement.loadCpus, o.cpus,
             o.traffic);
-  const int steps[] = {500,  1000, 2000,  3000,  4000,  5000,  6500,
-                       8000, 9000, 10000, 12000, 14000, 16000, 20000};
+  // 500 apart up to 4,000, where one core's capacity lies: the rooms held are read to that step.
+  const int steps[] = {500,  1000, 1500, 2000,  2500,  3000,  3500,  4000, 5000,
+                       6500, 8000, 9000, 10000, 12000, 14000, 16000, 20000};
   const int scale = std::max(1, placement.roomsThreads) * o.nodeCount;
   const int limit = std::min(o.maxRooms, o.fileRooms);
   int rooms = 0;
@@ -761,6 +793,7 @@ void raiseLoad(const Options& o, const Placement& placement, const std::vector<S
     }
     out.sustained = rooms;
     out.best = step;
+    out.coresAt[rooms] = step.serverCores;
     out.filesCapped = cut;  // it passed: the file descriptors, not the server, end the steps
   }
   out.mostTried = !pastCapacity;
@@ -817,19 +850,21 @@ Figures measure(const std::string& binary, const Options& o, const Placement& pl
     workerCount = (workerCount + o.nodeCount - 1) / o.nodeCount * o.nodeCount;  // the same on every node
   printHeader(binary + ", " + trafficName(o.traffic) + " traffic", o, placement, workerCount);
 
-  // 1. Idle latency beside a bare echo on the same core.
-  Percentiles rpc = idleRemoteCalls(nodes.front().roomsPort, 2000);
-  Percentiles echo;
-  {
-    EchoServer echoServer(top);
-    echo = echoRoundTrips(echoServer.port(), 2000);
+  // 1. Idle latency beside a bare echo on the same core (the bare relay has no rooms to call in).
+  if (o.traffic != Traffic::Bare) {
+    Percentiles rpc = idleRemoteCalls(nodes.front().roomsPort, 2000);
+    Percentiles echo;
+    {
+      EchoServer echoServer(top);
+      echo = echoRoundTrips(echoServer.port(), 2000);
+    }
+    std::printf("idle remote call, sender to other member: p50 %.1f us, p99 %.1f us (%zu calls)\n", rpc.p50,
+                rpc.p99, rpc.count);
+    std::printf("bare Beast WebSocket echo round trip:     p50 %.1f us, p99 %.1f us (%zu messages)\n",
+                echo.p50, echo.p99, echo.count);
+    out.rpcP50 = rpc.p50;
+    out.echoP50 = echo.p50;
   }
-  std::printf("idle remote call, sender to other member: p50 %.1f us, p99 %.1f us (%zu calls)\n", rpc.p50,
-              rpc.p99, rpc.count);
-  std::printf("bare Beast WebSocket echo round trip:     p50 %.1f us, p99 %.1f us (%zu messages)\n", echo.p50,
-              echo.p99, echo.count);
-  out.rpcP50 = rpc.p50;
-  out.echoP50 = echo.p50;
 
   // 2. Rooms with Ludo's traffic, raised step by step.
   raiseLoad(o, placement, nodes, workerCount, out);
@@ -887,6 +922,43 @@ void printMedians(const std::vector<std::string>& servers, const std::vector<std
                 medianOf(figures[i], [](const Figures& f) { return f.sustained; }),
                 medianOf(figures[i], [](const Figures& f) { return f.rpcP50; }),
                 medianOf(figures[i], [](const Figures& f) { return f.echoP50; }));
+}
+
+// Each server's relay traffic against the bare relay's: rooms held, and CPU per room at the
+// steps both passed, each a median over the runs; the limit's figure over ours is how near we are.
+void printAgainstLimit(const std::vector<std::string>& labels,
+                       const std::vector<std::pair<std::string, Traffic>>& measured,
+                       const std::vector<std::vector<Figures>>& figures, int runs) {
+  const std::vector<Figures>& limit = figures.back();
+  const double limitRooms = medianOf(limit, [](const Figures& f) { return f.sustained; });
+  // CPU per room at a step, in % of a core: the median over the runs that passed it (0: none did).
+  const auto perRoom = [](const std::vector<Figures>& runsOf, int rooms) {
+    std::vector<double> values;
+    for (const Figures& f : runsOf)
+      if (auto it = f.coresAt.find(rooms); it != f.coresAt.end())
+        values.push_back(it->second * 100.0 / rooms);
+    return median(values);
+  };
+  std::printf(
+      "\n## Against the bare relay, medians over %d run(s)\n\n"
+      "| server | rooms at p99 < 50 ms | ours / limit | CPU per room at 1,000 / 2,000 / 3,000 rooms (%% of a "
+      "core) | limit / ours, CPU per room |\n|---|---|---|---|---|\n",
+      runs);
+  for (std::size_t i = 0; i < measured.size(); ++i) {
+    if (measured[i].second == Traffic::Match) continue;
+    const double rooms = medianOf(figures[i], [](const Figures& f) { return f.sustained; });
+    std::string costs, ratios;
+    for (int step : {1000, 2000, 3000}) {
+      const double ours = perRoom(figures[i], step), theirs = perRoom(limit, step);
+      char text[64];
+      std::snprintf(text, sizeof text, "%s%.4f%%", costs.empty() ? "" : " / ", ours);
+      costs += ours > 0 ? text : (costs.empty() ? "-" : " / -");
+      std::snprintf(text, sizeof text, "%s%.2f", ratios.empty() ? "" : " / ", theirs / ours);
+      ratios += ours > 0 && theirs > 0 ? text : (ratios.empty() ? "-" : " / -");
+    }
+    std::printf("| %s | %.0f | %.2f | %s | %s |\n", labels[i].c_str(), rooms,
+                limitRooms > 0 ? rooms / limitRooms : 0.0, costs.c_str(), ratios.c_str());
+  }
 }
 
 // One table a server: each thread count's rooms and its best passing step, medians over the runs.
@@ -988,6 +1060,10 @@ int main(int argc, char** argv) {
       servers.push_back(argv[i + 1]);
     else if (flag == "--nodes")
       o.nodeCount = std::max(1, std::stoi(argv[i + 1])), o.cluster = true;
+    else if (flag == "--cpus")
+      o.cpus = std::clamp(std::stoi(argv[i + 1]), 2, o.cpus), o.cpusGiven = true;
+    else if (flag == "--limit")
+      o.limit = std::string(argv[i + 1]) != "off";
     else if (flag == "--runs")
       runs = std::max(1, std::stoi(argv[i + 1]));
     else if (flag == "--traffic") {
@@ -1011,7 +1087,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: ludo-netbench [--max-rooms N] [--step-seconds S] [--load-threads N]\n"
                    "                     [--server BINARY]... [--runs N] [--nodes N] [--threads N,N...|all]\n"
-                   "                     [--traffic relay|match|relay,match]\n");
+                   "                     [--traffic relay|match|relay,match] [--cpus N] [--limit on|off]\n");
       return 2;
     }
   }
@@ -1038,6 +1114,13 @@ int main(int argc, char** argv) {
       measured.emplace_back(server, traffic);
       labels.push_back(o.traffics.size() > 1 ? server + " (" + trafficName(traffic) + ")" : server);
     }
+  // The limit takes its turn in every run, after the servers, on the same core with the same load.
+  const bool withLimit = o.limit && o.threads.empty() && !o.cluster &&
+                         std::find(o.traffics.begin(), o.traffics.end(), Traffic::Relay) != o.traffics.end();
+  if (withLimit) {
+    measured.emplace_back(LUDO_BARE_RELAY_BINARY, Traffic::Bare);
+    labels.push_back("ludo-bare-relay (the limit)");
+  }
   const auto with = [&o](Traffic traffic) {
     Options one = o;
     one.traffic = traffic;
@@ -1046,6 +1129,8 @@ int main(int argc, char** argv) {
   if (o.threads.empty()) {
     Placement placement;
     placement.serverCpus = {o.cpus - 1};
+    if (o.cpusGiven)
+      for (int cpu = 0; cpu < o.cpus - 1; ++cpu) placement.loadCpus.push_back(cpu);
     const int workerCount = o.workerCount > 0 ? o.workerCount : std::max(1, std::min(8, o.cpus - 2));
     // Several binaries (an older build beside this one) take turns, run after run.
     std::vector<std::vector<Figures>> figures(measured.size());
@@ -1053,6 +1138,7 @@ int main(int argc, char** argv) {
       for (std::size_t i = 0; i < measured.size(); ++i)
         figures[i].push_back(measure(measured[i].first, with(measured[i].second), placement, workerCount));
     printMedians(labels, figures, runs);
+    if (withLimit) printAgainstLimit(labels, measured, figures, runs);
     return 0;
   }
   // figures[server][thread count]: the thread counts and binaries take turns, run after run.

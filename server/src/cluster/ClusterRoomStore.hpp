@@ -57,6 +57,7 @@ class ClusterRoomStore final : public RoomStore {
                                                       const std::string& name) const override;
   std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby, std::size_t limit) const override;
   std::size_t roomCount() const override { return m_local.roomCount(); }
+  const RoomState* held(const RoomKey& key) const override { return m_local.held(key); }
   bool hasDirectory() const override { return true; }
   void claim(const RoomKey& key, std::function<void(NameClaim)> done) override;
   void locate(const RoomKey& key, std::function<void(RoomLocation)> done) override;

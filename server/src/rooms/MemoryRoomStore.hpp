@@ -19,6 +19,10 @@ class MemoryRoomStore final : public RoomStore {
                                                       const std::string& name) const override;
   std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby, std::size_t limit) const override;
   std::size_t roomCount() const override { return m_rooms.size(); }
+  const RoomState* held(const RoomKey& key) const override {
+    auto it = m_rooms.find(key);
+    return it == m_rooms.end() ? nullptr : &it->second;  // a node's place survives rehashing
+  }
 
  private:
   std::unordered_map<RoomKey, RoomState, RoomKeyHash> m_rooms;

@@ -69,6 +69,11 @@ class RoomStore {
 
   virtual std::size_t roomCount() const = 0;
 
+  // A room this process keeps, to read without a look-up per message: the
+  // pointer stays good until the room is removed, which happens only once its
+  // last player has left. Null when it is not kept here.
+  virtual const RoomState* held(const RoomKey&) const { return nullptr; }
+
   // cluster: a store shared with other processes has a directory of room
   // names, asked before a room is made or looked for elsewhere. Its answers
   // come later, on the service's thread, never before the call returns.

@@ -506,6 +506,7 @@ void RoomsService::seat(Connection& c, wire::RequestId reqId, const RoomKey& key
   RoomMembers& members = m_members[key];
   members[actor] = &c;
   c.members = &members;
+  c.roomState = m_store->held(key);
   if (m_shardsCounted) m_shardsCounted->members.fetch_add(1, std::memory_order_relaxed);
   // The newcomer learns the room, then its objects and their last state,
   // before anything else that happens in it.
@@ -607,6 +608,7 @@ void RoomsService::leaveRoom(Connection& c, wire::LeaveReason reason) {
   c.room.reset();
   c.actor = 0;
   c.members = nullptr;
+  c.roomState = nullptr;
   if (m_shardsCounted) m_shardsCounted->members.fetch_sub(1, std::memory_order_relaxed);
   auto members = m_members.find(key);
   if (members != m_members.end()) {
@@ -727,9 +729,14 @@ void RoomsService::handle(Connection& c, const RemoteCall& m) {
               checkName("method name", m.method, m_settings.connection.maxNameBytes)))
     return;
   // Any member may call a method on any object of its room. A call to All
-  // has already run on the sender, so both targets go to the others.
-  if (!changeRoom(c, m.reqId, Op::RemoteCall, [&](RoomState& room) { return room.checkObject(m.objectId); }))
+  // has already run on the sender, so both targets go to the others. The
+  // room only reads here: it is read where it lies when this process keeps it.
+  if (c.roomState) {
+    if (refused(c, m.reqId, Op::RemoteCall, c.roomState->checkObject(m.objectId))) return;
+  } else if (!changeRoom(c, m.reqId, Op::RemoteCall,
+                         [&](RoomState& room) { return room.checkObject(m.objectId); })) {
     return;
+  }
   relay(*c.members, c.actor, [&](wire::Bytes& out) { encodeCallReceived(out, c.actor, m); });
 }
 

@@ -38,6 +38,7 @@ struct RoomsConnection : ClientConnection {
   std::optional<RoomKey> room;
   ActorNumber actor = 0;
   RoomMembers* members = nullptr;           // of its room, reached without a lookup per message
+  const RoomState* roomState = nullptr;     // its room, read without a lookup (null: through the store)
   Referee* referee = nullptr;               // of its room's match, while the service referees one there
   std::optional<QuickMatchKey> quickMatch;  // the quick match it waits for, if any
   // Moving between shards: the lobby it was in, for a room it creates, and

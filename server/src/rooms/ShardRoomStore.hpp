@@ -18,6 +18,7 @@ class ShardRoomStore final : public RoomStore {
                                                       const std::string& name) const override;
   std::vector<wire::rooms::RoomListEntry> listLobby(const LobbyKey& lobby, std::size_t limit) const override;
   std::size_t roomCount() const override { return m_local.roomCount(); }
+  const RoomState* held(const RoomKey& key) const override { return m_local.held(key); }
 
   /// How a room of another shard now shows in a lobby kept here; nothing or a removed entry drops it.
   void mirror(const RoomKey& key, const std::string& lobby,
