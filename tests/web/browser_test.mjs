@@ -28,7 +28,9 @@ const only = process.env.LUDO_WEB_ONLY ? new RegExp(process.env.LUDO_WEB_ONLY) :
 // A case that runs past its time fails with what the page said last, so one stuck case cannot
 // hold the whole run (LUDO_WEB_CASE_SECONDS, 180 by default).
 const caseSeconds = Number(process.env.LUDO_WEB_CASE_SECONDS || 180);
-async function check(name, body) {
+// Chromium itself leaving a DevTools call unanswered (seen once, on a loaded machine) gives the
+// case one more go in a fresh tab; a game that stops answering fails the second go as well.
+async function check(name, body, again = true) {
   if (only && !only.test(name)) return;
   const t0 = Date.now();
   let timer;
@@ -40,8 +42,14 @@ async function check(name, body) {
     results.push(true);
     console.log(`ok   ${name} (${Date.now() - t0} ms)`);
   } catch (e) {
-    results.push(false);
     const said = page && page.logs ? page.logs.slice(-10).join("\n       ") : "";
+    if (again && /no answer from the browser/.test(e.message)) {
+      console.log(`     ${name}: ${e.message}; once more in a fresh tab`);
+      clearTimeout(timer);
+      page = await browser.reopen("about:blank");
+      return check(name, body, false);
+    }
+    results.push(false);
     console.log(`FAIL ${name} (after ${Date.now() - t0} ms): ${e.message}${said ? "\n     the page said last:\n       " + said : ""}`);
   } finally {
     clearTimeout(timer);
