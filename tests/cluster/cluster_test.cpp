@@ -36,6 +36,14 @@ void showList(const RoomList& list, std::set<std::string>& shown) {
   }
 }
 
+// A wire client of `server`, welcomed as `user`.
+std::unique_ptr<WireClient> welcomedClient(const ServerProcess& server, const std::string& user) {
+  auto c = std::make_unique<WireClient>();
+  EXPECT_TRUE(c->connect(server.roomsPort()));
+  c->helloRooms(user);
+  return c;
+}
+
 class Cluster : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,10 +58,7 @@ class Cluster : public ::testing::Test {
 
   // A welcomed wire client of node `n`.
   std::unique_ptr<WireClient> client(int n, const std::string& user) {
-    auto c = std::make_unique<WireClient>();
-    EXPECT_TRUE(c->connect(nodes[n]->roomsPort()));
-    c->helloRooms(user);
-    return c;
+    return welcomedClient(*nodes[n], user);
   }
 
   // Services the game's client until `done` holds or 5 s have passed; whether it held.
@@ -511,14 +516,8 @@ TEST(ClusterDrain, ADrainingNodeLeavesTheDirectoryAndTheListsWhileItsRoomsGoOn) 
   };
   auto draining = node("leaving", {"--drain-seconds", "30"});
   auto staying = node("staying", {});
-  auto welcomed = [](const ServerProcess& server, const std::string& user) {
-    auto c = std::make_unique<WireClient>();
-    EXPECT_TRUE(c->connect(server.roomsPort()));
-    c->helloRooms(user);
-    return c;
-  };
-  auto ann = welcomed(*draining, "ann");
-  auto bob = welcomed(*draining, "bob");
+  auto ann = welcomedClient(*draining, "ann");
+  auto bob = welcomedClient(*draining, "bob");
   for (WireClient* c : {ann.get(), bob.get()}) {
     for (int attempt = 0; attempt < 50; ++attempt) {  // until the node's first heartbeat
       c->send(JoinOrCreateRoom{2, "MATCH", RoomOptions{true, true, 2, {}}, {}});
@@ -527,10 +526,10 @@ TEST(ClusterDrain, ADrainingNodeLeavesTheDirectoryAndTheListsWhileItsRoomsGoOn) 
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  auto carl = welcomed(*staying, "carl");
+  auto carl = welcomedClient(*staying, "carl");
   carl->send(JoinRoom{3, "MATCH", {}});
   ASSERT_TRUE(std::holds_alternative<RoomElsewhere>(carl->nextRooms().value_or(RoomList{})));
-  auto watcher = welcomed(*staying, "dana");
+  auto watcher = welcomedClient(*staying, "dana");
   watcher->send(JoinLobby{1, "", wire::LobbyType::Default});
   std::set<std::string> shown;
   auto listsMatch = [&](bool wanted) {
@@ -574,12 +573,7 @@ TEST(ClusterTries, TriesByNameAreSpentWhereTheDirectoryAnswers) {
                                  "--threads", "2", "--failed-joins-per-minute", "3"}));
     ASSERT_TRUE(nodes.back()->started());
   }
-  auto welcomed = [&](int n, const std::string& user) {
-    auto c = std::make_unique<WireClient>();
-    EXPECT_TRUE(c->connect(nodes[n]->roomsPort()));
-    c->helloRooms(user);
-    return c;
-  };
+  auto welcomed = [&](int n, const std::string& user) { return welcomedClient(*nodes[n], user); };
   auto ann = welcomed(0, "ann");
   auto guesser = welcomed(1, "guesser");
   bool made = false;
@@ -656,12 +650,7 @@ TEST(ClusterFailover, NodesFollowTheSentinelsToTheNewPrimary) {
     nodes.push_back(std::make_unique<ServerProcess>(std::vector<std::string>{
         "--redis-sentinel", sentinelList, "--redis-master", "ludo", "--node-id",
         "node" + std::to_string(i + 1), "--threads", "2", "--directory-ttl-ms", "2000"}));
-  auto welcomed = [&](int n, const std::string& user) {
-    auto c = std::make_unique<WireClient>();
-    EXPECT_TRUE(c->connect(nodes[n]->roomsPort()));
-    c->helloRooms(user);
-    return c;
-  };
+  auto welcomed = [&](int n, const std::string& user) { return welcomedClient(*nodes[n], user); };
   auto ann = welcomed(0, "ann");
   auto bob = welcomed(0, "bob");
   for (WireClient* c : {ann.get(), bob.get()}) {
